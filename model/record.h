@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/onelist.h"
+
+#include <QString>
+#include <memory>
+
+class Zelvobase;
+
+// One record: one text value per field, in field order, and a highlight flag.
+class Record {
+public:
+    OneList<QString> content;
+
+    void removefield(qint64 i);
+    void changefield(qint64, qint64) {}
+    void init(const Zelvobase& database);
+    void clone(const Record& other);
+    void doselect() { selected = true; }
+    void dodeselect() { selected = false; }
+    bool sel() const { return selected; }
+
+private:
+    bool selected = false;
+};
+
+// Records are shared by reference: the database, views and dialogs may hold one.
+using RecordRef = std::shared_ptr<Record>;

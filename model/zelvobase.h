@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/onelist.h"
+#include "model/record.h"
+
+#include <QString>
+#include <memory>
+
+// The in-memory database of one open document.
+class Zelvobase {
+public:
+    OneList<RecordRef> record;   // all records in storage order
+    OneList<QString> fieldName;
+    OneList<qint64> fieldType;   // 0 Text, 1 Number, 2 Date, 3 Boolean
+    QString dbname;
+    QString fieldDelim;
+    QString recDelim;
+    OneList<qint64> sel;         // the shown set, in display order
+    OneList<bool> fieldPop;
+    OneList<qint64> sortorder;   // three field numbers, 0 = no key
+    bool sortAscending = false;
+
+    void init();
+    void documentation() {}
+    void addfield(qint64 position, const QString& name, qint64 typeCode, bool popup);
+    void deletefield(qint64 i);
+    void addRecord(const RecordRef& r);
+    void makeRecord(const QString& line, const QString& separator);
+    void deleteRecord(qint64 n);
+    void define() {}
+    void zd_sort();
+    void qsort(qint64 low, qint64 high);
+    void zd_searchRecord(const Record& templ, qint64 mode);
+    void bubblesort();
+    qint64 zd_selected() const;
+    QString recordToString(qint64 n) const;
+    QString databaseToString() const;
+    void stringToDatabase(const QString& text);
+    void update(qint64 n);
+    void CrSet(qint64 n);
+    qint64 CrGet() const { return cr; }
+    void swapfields(qint64 a, qint64 b);
+    void zd_filter(const QString& text);
+    void zd_search(qint64 field1, const QString& operator1, const QString& value1,
+                   const QString& joiner, qint64 field2, const QString& operator2,
+                   const QString& value2);
+
+    // Removes many records in one pass; the result equals calling deleteRecord
+    // for each of them from the highest number down.
+    void deleteRecords(const QList<qint64>& numbers);
+
+private:
+    qint64 cr = 0;
+
+    qint64 zd_compare(qint64 a, qint64 b);
+    bool zd_compare2(qint64 typeCode, const QString& value, const QString& operand,
+                     const QString& op);
+};
+
+using ZelvobaseRef = std::shared_ptr<Zelvobase>;

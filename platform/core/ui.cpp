@@ -1,0 +1,39 @@
+#include "platform/core/ui.h"
+
+#include <QElapsedTimer>
+
+namespace platform {
+namespace {
+
+class QuietUi final : public Ui {
+public:
+    void msgBox(const QString&) override {}
+    void beep() override {}
+    DialogButton messageDialog(const MessageDialogSpec&) override { return DialogButton::Cancel; }
+    QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    void runModal(QWidget*) override {}
+    void openUrl(const QString&) override {}
+    Modifiers modifiers() override { return {}; }
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+    qint64 ticks() override {
+        static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
+        return t.elapsed();
+    }
+    QStringList fontFamilies() override { return {}; }
+};
+
+QuietUi quiet;
+Ui* current = &quiet;
+
+} // namespace
+
+Ui& ui() { return *current; }
+
+Ui* setUi(Ui* u) {
+    Ui* old = current;
+    current = u ? u : &quiet;
+    return old == &quiet ? nullptr : old;
+}
+
+} // namespace platform

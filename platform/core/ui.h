@@ -1,0 +1,65 @@
+#pragma once
+// Everything that waits for a person or touches the desktop goes through Ui,
+// so the program can be driven by tests without a window ever blocking.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+struct Modifiers {
+    bool shift = false;
+    bool control = false; // Command on the original desktop
+    bool alt = false;     // Option on the original desktop
+};
+
+// The three-button message dialog: icon, message, explanation and up to three
+// captioned buttons. Returns which button was pressed.
+struct MessageDialogSpec {
+    enum class Icon { None, Note, Caution, Stop };
+    Icon icon = Icon::Note;
+    QString message;
+    QString explanation;
+    QString actionCaption = QStringLiteral("OK");
+    QString cancelCaption;    // empty: no cancel button
+    QString alternateCaption; // empty: no alternate button
+};
+enum class DialogButton { Action, Cancel, Alternate };
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Modal message box with one text and an OK button. A CR in the text is a line break.
+    virtual void msgBox(const QString& text) = 0;
+    virtual void beep() = 0;
+    virtual DialogButton messageDialog(const MessageDialogSpec& spec) = 0;
+
+    // File choosers: an empty result means the user cancelled.
+    // filter is a Qt name filter such as "ZelvoData (*.zd)"; empty means any file.
+    virtual QString openFile(const QString& title, const QString& filter) = 0;
+    virtual QString saveFile(const QString& title, const QString& defaultName,
+                             const QString& filter) = 0;
+
+    // Shows a dialog modally and returns when it was hidden or closed.
+    virtual void runModal(QWidget* dialog) = 0;
+
+    virtual void openUrl(const QString& url) = 0;
+    virtual Modifiers modifiers() = 0;
+    virtual QDateTime now() = 0;
+    // Milliseconds on a monotonic clock (the tick counter).
+    virtual qint64 ticks() = 0;
+    // The installed font families in the platform's order.
+    virtual QStringList fontFamilies() = 0;
+};
+
+// The Ui in force. Until one is installed a quiet default answers: it shows
+// nothing, cancels every chooser and returns no modifiers.
+Ui& ui();
+// Installs u (not owned) and returns the previous one; nullptr restores the default.
+Ui* setUi(Ui* u);
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/widgets/qtui.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+namespace platform {
+
+QString displayText(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+void QtUi::msgBox(const QString& text) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(displayText(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void QtUi::beep() { QApplication::beep(); }
+
+DialogButton QtUi::messageDialog(const MessageDialogSpec& spec) {
+    QMessageBox box(QApplication::activeWindow());
+    switch (spec.icon) {
+    case MessageDialogSpec::Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageDialogSpec::Icon::Note: box.setIcon(QMessageBox::Information); break;
+    case MessageDialogSpec::Icon::Caution: box.setIcon(QMessageBox::Warning); break;
+    case MessageDialogSpec::Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setText(displayText(spec.message));
+    box.setInformativeText(displayText(spec.explanation));
+    QPushButton* action = box.addButton(spec.actionCaption, QMessageBox::AcceptRole);
+    QPushButton* cancel = nullptr;
+    QPushButton* alternate = nullptr;
+    if (!spec.alternateCaption.isEmpty())
+        alternate = box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
+    if (!spec.cancelCaption.isEmpty()) {
+        cancel = box.addButton(spec.cancelCaption, QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+    }
+    box.setDefaultButton(action);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == action) return DialogButton::Action;
+    if (alternate && clicked == alternate) return DialogButton::Alternate;
+    return DialogButton::Cancel;
+}
+
+QString QtUi::openFile(const QString& title, const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
+}
+
+QString QtUi::saveFile(const QString& title, const QString& defaultName, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, defaultName, filter);
+}
+
+void QtUi::runModal(QWidget* dialog) {
+    if (!dialog) return;
+    if (auto* d = qobject_cast<QDialog*>(dialog)) {
+        d->exec();
+        return;
+    }
+    // A plain window run modally: wait until it is hidden or destroyed.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    QPointer<QWidget> guard(dialog);
+    QEventLoop loop;
+    while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtUi::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+
+Modifiers QtUi::modifiers() {
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
+            m.testFlag(Qt::AltModifier)};
+}
+
+QDateTime QtUi::now() { return QDateTime::currentDateTime(); }
+
+qint64 QtUi::ticks() {
+    static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
+    return t.elapsed();
+}
+
+QStringList QtUi::fontFamilies() { return QFontDatabase::families(); }
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/core/ui.h"
+
+namespace platform {
+
+// The real desktop: Qt's dialogs, choosers, beep and URL opening.
+class QtUi final : public Ui {
+public:
+    void msgBox(const QString& text) override;
+    void beep() override;
+    DialogButton messageDialog(const MessageDialogSpec& spec) override;
+    QString openFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& defaultName,
+                     const QString& filter) override;
+    void runModal(QWidget* dialog) override;
+    void openUrl(const QString& url) override;
+    Modifiers modifiers() override;
+    QDateTime now() override;
+    qint64 ticks() override;
+    QStringList fontFamilies() override;
+};
+
+// Text of the system's messages uses CR for a line break.
+QString displayText(const QString& text);
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+namespace testsupport {
+
+FakeUi::FakeUi() { previous_ = platform::setUi(this); }
+FakeUi::~FakeUi() { platform::setUi(previous_); }
+
+void FakeUi::msgBox(const QString& text) { messages << text; }
+void FakeUi::beep() { ++beeps; }
+
+platform::DialogButton FakeUi::messageDialog(const platform::MessageDialogSpec& spec) {
+    dialogs << spec;
+    if (dialogAnswers.empty()) {
+        ADD_FAILURE() << "unexpected message dialog: " << spec.message.toStdString();
+        return platform::DialogButton::Cancel;
+    }
+    auto a = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return a;
+}
+
+QString FakeUi::openFile(const QString& title, const QString&) {
+    openTitles << title;
+    if (openAnswers.empty()) {
+        ADD_FAILURE() << "unexpected open chooser: " << title.toStdString();
+        return {};
+    }
+    QString a = openAnswers.front();
+    openAnswers.pop_front();
+    return a;
+}
+
+QString FakeUi::saveFile(const QString& title, const QString& defaultName, const QString&) {
+    saveTitles << title;
+    saveDefaultNames << defaultName;
+    if (saveAnswers.empty()) {
+        ADD_FAILURE() << "unexpected save chooser: " << title.toStdString();
+        return {};
+    }
+    QString a = saveAnswers.front();
+    saveAnswers.pop_front();
+    return a;
+}
+
+void FakeUi::runModal(QWidget* dialog) {
+    if (!dialog) return;
+    modalShown << (dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
+                                                  : dialog->objectName());
+    if (modalScripts.empty()) {
+        ADD_FAILURE() << "unexpected modal window: " << modalShown.last().toStdString();
+        dialog->hide();
+        return;
+    }
+    auto script = std::move(modalScripts.front());
+    modalScripts.pop_front();
+    script(dialog);
+    dialog->hide();
+}
+
+void FakeUi::openUrl(const QString& url) { urls << url; }
+
+} // namespace testsupport

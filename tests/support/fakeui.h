@@ -1,0 +1,59 @@
+#pragma once
+// A scripted stand-in for the desktop: answers questions in the order the test
+// queued them and records everything the program showed. Nothing ever blocks;
+// a question the test did not expect is reported as a test failure.
+
+#include "platform/core/ui.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace testsupport {
+
+class FakeUi : public platform::Ui {
+public:
+    FakeUi();
+    ~FakeUi() override;
+
+    // What the program showed.
+    QStringList messages;                           // msgBox texts, in order
+    QList<platform::MessageDialogSpec> dialogs;     // three-button dialogs shown
+    QStringList urls;                               // openUrl
+    QStringList openTitles, saveTitles, saveDefaultNames;
+    QStringList modalShown;                         // objectName or class name of each modal run
+    int beeps = 0;
+
+    // Answers, taken from the front.
+    std::deque<platform::DialogButton> dialogAnswers;
+    std::deque<QString> openAnswers; // "" = cancel
+    std::deque<QString> saveAnswers; // "" = cancel
+    // Each modal run takes the next script, which may set controls and press
+    // buttons of the dialog; the dialog is hidden afterwards if the script left it open.
+    std::deque<std::function<void(QWidget*)>> modalScripts;
+
+    platform::Modifiers mods;
+    QDateTime clock = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0));
+    qint64 tick = 1000;
+    QStringList fonts = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
+
+    void msgBox(const QString& text) override;
+    void beep() override;
+    platform::DialogButton messageDialog(const platform::MessageDialogSpec& spec) override;
+    QString openFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& defaultName,
+                     const QString& filter) override;
+    void runModal(QWidget* dialog) override;
+    void openUrl(const QString& url) override;
+    platform::Modifiers modifiers() override { return mods; }
+    QDateTime now() override { return clock; }
+    qint64 ticks() override { return tick; }
+    QStringList fontFamilies() override { return fonts; }
+
+private:
+    platform::Ui* previous_;
+};
+
+} // namespace testsupport
