@@ -1,0 +1,229 @@
+#pragma once
+// The document window: one per open database. Declared here once; each
+// subsystem defines its own operations in its own folder (storage/, commands/,
+// entry/, designer/, printing/).
+
+#include "layout/layout.h"
+#include "model/onelist.h"
+#include "model/zelvobase.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QIODevice;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+namespace platform {
+class Graphics;
+}
+
+class LayoutCanvas;     // the layout view's drawing surface (docwindow/)
+class RecordListModel;  // the record list's table model over the shown set (docwindow/)
+class Sortwindow;       // the reused sort dialog (commands/)
+
+using LayoutRef = std::shared_ptr<Layout>;
+
+class w_Base : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit w_Base(QWidget* parent = nullptr);
+    ~w_Base() override;
+
+    // Properties, in declared order.
+    ZelvobaseRef base;
+    QString file;             // the document file's path; empty = none
+    bool OK = false;
+    qint64 currLay = 0;
+    qint64 currXScroll = 0;
+    qint64 currYScroll = 0;
+    OneList<LayoutRef> lay;
+    bool changed = false;
+    qint64 draggedRow = 0;
+    QString printerSettings;
+    bool mouseSelected = false;
+    QString LiBoWidths;
+    QDateTime ClickTime;
+    qint64 myInputTop = 0;
+    qint64 myInputLeft = 0;
+    qint64 myInputWidth = 0;
+    qint64 myInputHeight = 0;
+    qint64 myLayouterTop = 0;
+    qint64 myLayouterLeft = 0;
+    qint64 myLayouterWidth = 0;
+    qint64 myLayouterHeight = 0;
+    bool initPageRunning = false;
+
+    // Construction steps (the window settings, the controls, the menu handlers).
+    void Layout_();
+    void CreateControls();
+    void AddMenuHandlers();
+
+    // Control accessors.
+    QTabWidget* TabPanel1() const { return tabPanel1_; }
+    QScrollBar* s_y() const { return s_y_; }
+    QScrollBar* s_x() const { return s_x_; }
+    QComboBox* p_layout() const { return p_layout_; }
+    QLabel* StaticText1() const { return staticText1_; }
+    QLineEdit* e_dbname() const { return e_dbname_; }
+    QListWidget* Fieldlist() const { return fieldlist_; }
+    QLineEdit* e_fieldname() const { return e_fieldname_; }
+    QComboBox* p_fieldtype() const { return p_fieldtype_; }
+    QPushButton* b_delete() const { return b_delete_; }
+    QPushButton* b_add() const { return b_add_; }
+    QLabel* StaticText2() const { return staticText2_; }
+    QLabel* StaticText3() const { return staticText3_; }
+    QLabel* StaticText4() const { return staticText4_; }
+    QLabel* StaticText5() const { return staticText5_; }
+    QCheckBox* c_popup() const { return c_popup_; }
+    QLabel* StaticText6() const { return staticText6_; }
+    QLineEdit* e_filter() const { return e_filter_; }
+    QLabel* t_filter() const { return t_filter_; }
+    QLabel* Status() const { return status_; }
+    LayoutCanvas* mycanvas() const { return mycanvas_; }
+    QToolButton* LayoutNew() const { return layoutNew_; }
+    QToolButton* LayoutDelete() const { return layoutDelete_; }
+    QToolButton* LayoutEdit() const { return layoutEdit_; }
+    QToolButton* bNewRecord() const { return bNewRecord_; }
+    QToolButton* bDeleteRecord() const { return bDeleteRecord_; }
+
+    // Control events of the document window.
+    void TabPanel1_Change();
+    void s_y_ValueChanged();
+    void s_x_ValueChanged();
+    void p_layout_Change();
+    void Listbox1_DoubleClick(int row, int column);
+    bool Listbox1_SortColumn(int column);
+    bool Listbox1_HeaderPressed(int column);
+    void Listbox1_Change();
+    bool Listbox1_MouseDown(int x, int y);
+    bool Listbox1_KeyDown(const QString& key);
+    void e_filter_TextChange();
+    void mycanvas_MouseUp(int x, int y);
+    bool mycanvas_MouseDown(int x, int y);
+    void mycanvas_Paint(platform::Graphics& g);
+    bool mycanvas_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void LayoutNew_Action();
+    void LayoutDelete_Action();
+    void LayoutEdit_Action();
+    void bNewRecord_Action();
+    void bDeleteRecord_Action();
+
+    // Control events of the Settings page (field editor).
+    void e_dbname_TextChange();
+    void e_dbname_LostFocus();
+    void Fieldlist_Change();
+    bool Fieldlist_DragReorderRows(int newPosition, int parentRow);
+    bool Fieldlist_DragRow(int row);
+    bool e_fieldname_KeyDown(const QString& key);
+    void e_fieldname_TextChange();
+    void p_fieldtype_Change();
+    void b_delete_Action();
+    void b_add_Action();
+    void c_popup_Action();
+
+    // Window events.
+    // The close request: true keeps the window open.
+    bool Event_CancelClose(bool appQuitting);
+    void Event_EnableMenuItems();
+
+    // Menu handlers (registered by item name; each returns whether it handled the item).
+    bool FileSave_Action();
+    bool FileSaveAs_Action();
+    bool DatabaseDeleteSelection_Action();
+    bool DatabaseDuplicateRecord_Action();
+    bool DatabaseHideSelection_Action();
+    bool DatabaseInvertSelection_Action();
+    bool DatabaseNewRecord_Action();
+    bool DatabaseSerialNumber_Action();
+    bool DatabaseSetValue_Action();
+    bool DatabaseShowAll_Action();
+    bool DatabaseShowSelection_Action();
+    bool DatabaseSort_Action();
+    bool FileClose_Action();
+    bool FileExport_Action();
+    bool FileImport_Action();
+    bool FilePageSetup_Action();
+    bool FilePrint_Action();
+    bool FilePrintLabel_Action();
+    bool DatabaseFind_Action();
+    bool DatabaseResetWindows_Action();
+
+    // Storage.
+    void init(qint64 mode);
+    void load(qint64 mode);
+    // Writes the document to its file (asking for one when there is none).
+    // Returns whether the document was written; the close prompt and quitting rely on it.
+    bool fSave();
+    void Save(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow);
+    void WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode);
+    void SelectionOnly();
+
+    // Highlight, current row and the layout view.
+    void DeselectAll();
+    void SetCr(qint64 n);
+    void DrawSelRecord(qint64 n);
+    void DrawHead(platform::Graphics& g);
+    void DrawDetail(platform::Graphics& g, qint64 n);
+    void DrawFoot(platform::Graphics& g, qint64 unused = 0);
+    void initPage();
+    void RefreshRow(qint64 row, qint64 position);
+    void CreateStandardLayout();
+
+    // Operations of the database commands, record entry and layout designer.
+    void editLayout(bool isNew, qint64 kind, qint64 source);
+    void DoSort(qint64 column);
+    void ShowAll();
+    void editRecord(qint64 startField);
+    void DeleteSelection();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool FileConvert();
+    bool FileOpen();
+
+    QTableView* Listbox1() const { return listbox1_; }
+
+    Sortwindow* mySortWindow = nullptr;
+
+    QTabWidget* tabPanel1_ = nullptr;
+    QScrollBar* s_y_ = nullptr;
+    QScrollBar* s_x_ = nullptr;
+    QComboBox* p_layout_ = nullptr;
+    QLabel* staticText1_ = nullptr;
+    QTableView* listbox1_ = nullptr;
+    RecordListModel* listModel_ = nullptr;
+    QLineEdit* e_dbname_ = nullptr;
+    QListWidget* fieldlist_ = nullptr;
+    QLineEdit* e_fieldname_ = nullptr;
+    QComboBox* p_fieldtype_ = nullptr;
+    QPushButton* b_delete_ = nullptr;
+    QPushButton* b_add_ = nullptr;
+    QLabel* staticText2_ = nullptr;
+    QLabel* staticText3_ = nullptr;
+    QLabel* staticText4_ = nullptr;
+    QLabel* staticText5_ = nullptr;
+    QCheckBox* c_popup_ = nullptr;
+    QLabel* staticText6_ = nullptr;
+    QLineEdit* e_filter_ = nullptr;
+    QLabel* t_filter_ = nullptr;
+    QLabel* status_ = nullptr;
+    LayoutCanvas* mycanvas_ = nullptr;
+    QToolButton* layoutNew_ = nullptr;
+    QToolButton* layoutDelete_ = nullptr;
+    QToolButton* layoutEdit_ = nullptr;
+    QToolButton* bNewRecord_ = nullptr;
+    QToolButton* bDeleteRecord_ = nullptr;
+};
