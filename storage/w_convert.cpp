@@ -1,0 +1,108 @@
+#include "storage/w_convert.h"
+
+#include "platform/core/ui.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+w_convert::w_convert(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("w_convert"));
+    setWindowTitle(QStringLiteral("Convert data with"));
+    resize(201, 83);
+
+    staticText1_ = new QLabel(QStringLiteral("Field delimiter:"), this);
+    staticText1_->setGeometry(10, 12, 100, 22);
+
+    e_fd_ = new QLineEdit(QStringLiteral("9"), this);
+    e_fd_->setGeometry(120, 12, 50, 22);
+
+    b_cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    b_cancel_->setGeometry(10, 48, 80, 26);
+
+    bOK_ = new QPushButton(QStringLiteral("OK"), this);
+    bOK_->setGeometry(111, 48, 80, 26);
+
+    b_cancel_->setAutoDefault(false);
+    bOK_->setAutoDefault(false);
+    bOK_->setDefault(true);
+
+    connect(bOK_, &QPushButton::clicked, this, &w_convert::bOK_Action);
+    connect(b_cancel_, &QPushButton::clicked, this, &w_convert::b_cancel_Action);
+}
+
+void w_convert::bOK_Action()
+{
+    OK = true;
+    done(QDialog::Accepted);
+}
+
+void w_convert::b_cancel_Action()
+{
+    OK = false;
+    done(QDialog::Rejected);
+}
+
+void w_convert::reject() { b_cancel_Action(); }
+
+namespace storagecmd {
+
+TextEncoding askEncoding()
+{
+    platform::MessageDialogSpec spec;
+    spec.icon = platform::MessageDialogSpec::Icon::Note;
+    spec.message = QStringLiteral("Open file using which encoding?");
+    spec.explanation = QStringLiteral(
+        "(Windows encodings are not supported and may lead to strange behaviour. In case of "
+        "doubt use a tool like BBEdit to convert to UTF8 or MacRoman.)");
+    spec.actionCaption = QStringLiteral("UTF8");
+    // Cancel takes the cancel role so that Escape and the close box never
+    // choose an encoding.
+    spec.cancelCaption = QStringLiteral("Cancel");
+    spec.alternateCaption = QStringLiteral("MacRoman");
+    switch (platform::ui().messageDialog(spec)) {
+    case platform::DialogButton::Action:
+        return TextEncoding::Utf8;
+    case platform::DialogButton::Alternate:
+        return TextEncoding::MacRoman;
+    case platform::DialogButton::Cancel:
+        break;
+    }
+    return TextEncoding::Cancel;
+}
+
+qint64 delimiterFromEntry(const QString& text)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !t.front().isDigit()) return -1;
+    const qint64 code = t.toLongLong(&ok);
+    if (!ok) return -1;
+    // One UTF-16 unit, not a line end, not the quote, not half of a surrogate pair.
+    if (code < 1 || code > 0xFFFF || code == 10 || code == 13 || code == 34) return -1;
+    if (code >= 0xD800 && code <= 0xDFFF) return -1;
+    return code;
+}
+
+qint64 askDelimiter(qint64 guess)
+{
+    QString entry = QString::number(guess);
+    for (;;) {
+        w_convert dlg;
+        dlg.e_fd()->setText(entry);
+        platform::ui().runModal(&dlg);
+        if (!dlg.OK) return -1;
+        entry = dlg.e_fd()->text();
+        const qint64 code = delimiterFromEntry(entry);
+        if (code >= 0) return code;
+        platform::ui().msgBox(QStringLiteral(
+            "Please enter the character code of the field delimiter, for example 9 for Tab, "
+            "44 for comma or 59 for semicolon. Line breaks and the double quote cannot be "
+            "used."));
+    }
+}
+
+} // namespace storagecmd
