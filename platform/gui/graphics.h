@@ -1,0 +1,164 @@
+#pragma once
+// The drawing context that layouts, the layout view, the designer and printing
+// draw into. One layout unit is one unit here: a pixel on screen, 1/72 inch on
+// paper (the printer's painter is scaled so). Fonts are set by pixel size equal
+// to the stated size, so text fits the boxes it was designed in everywhere.
+//
+// Rectangles follow the layout's pixel convention: a w x h rectangle at (x, y)
+// covers the columns x .. x+w-1 and the rows y .. y+h-1, its outline included.
+// A rectangle with no width or no height paints nothing.
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace platform {
+
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+
+    // The ink: fills, outlines, lines and text are all drawn in it (0xAARRGGBB, as QRgb).
+    virtual void setForeColor(quint32 rgb) = 0;
+    virtual quint32 foreColor() const = 0;
+
+    // The font name is kept as given even when the machine lacks the font; it is
+    // then drawn and measured with a substitute. A size of 0 or less means 12.
+    virtual void setTextFont(const QString& name) = 0;
+    virtual QString textFont() const = 0;
+    virtual void setTextSize(double pixels) = 0;
+    virtual double textSize() const = 0;
+    virtual void setBold(bool bold) = 0;
+    virtual bool bold() const = 0;
+
+    virtual void fillRect(double x, double y, double w, double h) = 0;
+    // The outline one pixel wide, lying inside the w x h rectangle.
+    virtual void drawRect(double x, double y, double w, double h) = 0;
+    // A one-pixel line; both end points are painted.
+    virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
+
+    // One line of text, its left edge at x and its baseline at y; never wrapped or clipped.
+    virtual void drawString(const QString& text, double x, double y) = 0;
+    // Text broken into lines no wider than wrapWidth (at blanks where possible, and at
+    // CR, LF and CR LF); the first baseline at y, each further line textHeight() lower.
+    virtual void drawStringWrapped(const QString& text, double x, double y,
+                                   double wrapWidth) = 0;
+
+    // Metrics of the current font and size.
+    virtual double textHeight() = 0;  // the height of one line
+    virtual double textAscent() = 0;  // from the top of a line to its baseline
+    virtual double stringWidth(const QString& text) = 0;
+    // The height of the text as drawStringWrapped lays it out: lines x textHeight().
+    virtual double stringHeight(const QString& text, double wrapWidth) = 0;
+
+    // The drawable area in layout units (a printer page's printable area).
+    virtual double width() const = 0;
+    virtual double height() const = 0;
+
+    // Ends the page and starts a new one with the same origin. False where the
+    // context has no pages (screen, image) or the device refused.
+    virtual bool nextPage() = 0;
+};
+
+// The one implementation over QPainter: screen canvases, images and printers.
+// The painter must be active for the lifetime of this object. For paper, the
+// caller scales the painter so that one unit is 1/72 inch and passes the device
+// so that nextPage() can start pages.
+class PainterGraphics : public Graphics {
+public:
+    PainterGraphics(QPainter& painter, double width, double height,
+                    QPagedPaintDevice* pages = nullptr);
+    ~PainterGraphics() override;
+
+    void setForeColor(quint32 rgb) override;
+    quint32 foreColor() const override;
+    void setTextFont(const QString& name) override;
+    QString textFont() const override;
+    void setTextSize(double pixels) override;
+    double textSize() const override;
+    void setBold(bool bold) override;
+    bool bold() const override;
+
+    void fillRect(double x, double y, double w, double h) override;
+    void drawRect(double x, double y, double w, double h) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    void drawString(const QString& text, double x, double y) override;
+    void drawStringWrapped(const QString& text, double x, double y, double wrapWidth) override;
+
+    double textHeight() override;
+    double textAscent() override;
+    double stringWidth(const QString& text) override;
+    double stringHeight(const QString& text, double wrapWidth) override;
+
+    double width() const override;
+    double height() const override;
+    bool nextPage() override;
+
+    QPainter& painter() { return painter_; }
+
+private:
+    struct State;
+    QPainter& painter_;
+    State* d;
+};
+
+// A context that writes down every call (for tests of what a drawing does) and
+// passes it on to a real context for metrics and pixels. Without an inner
+// context it draws into an image of its own of the given size.
+class RecordingGraphics : public Graphics {
+public:
+    struct Call {
+        QString op;          // "fillRect", "drawRect", "drawLine", "drawString",
+                             // "drawStringWrapped", "nextPage"
+        double a = 0, b = 0, c = 0, d = 0;  // the coordinates in argument order
+        QString text;        // the text of a string call
+        quint32 color = 0;   // the ink at the time of the call
+        QString font;        // the font name and size at the time of the call
+        double size = 0;
+    };
+
+    explicit RecordingGraphics(Graphics& inner);
+    RecordingGraphics(int width = 600, int height = 400);
+    ~RecordingGraphics() override;
+
+    QList<Call> calls;
+    // Only the calls of one operation, in order.
+    QList<Call> callsOf(const QString& op) const;
+
+    void setForeColor(quint32 rgb) override;
+    quint32 foreColor() const override;
+    void setTextFont(const QString& name) override;
+    QString textFont() const override;
+    void setTextSize(double pixels) override;
+    double textSize() const override;
+    void setBold(bool bold) override;
+    bool bold() const override;
+
+    void fillRect(double x, double y, double w, double h) override;
+    void drawRect(double x, double y, double w, double h) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    void drawString(const QString& text, double x, double y) override;
+    void drawStringWrapped(const QString& text, double x, double y, double wrapWidth) override;
+
+    double textHeight() override;
+    double textAscent() override;
+    double stringWidth(const QString& text) override;
+    double stringHeight(const QString& text, double wrapWidth) override;
+
+    double width() const override;
+    double height() const override;
+    bool nextPage() override;
+
+private:
+    struct Own;
+    Own* own_ = nullptr;
+    Graphics* inner_;
+    void record(const QString& op, double a, double b, double c, double d,
+                const QString& text = QString());
+};
+
+} // namespace platform
