@@ -10,9 +10,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 
+class QFont;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -104,6 +106,8 @@ private:
     struct State;
     QPainter& painter_;
     State* d;
+    const QFont& currentFont();
+    const QStringList& wrappedLines(const QString& text, double wrapWidth);
 };
 
 // A context that writes down every call (for tests of what a drawing does) and

@@ -1,0 +1,343 @@
+#include "platform/gui/graphics.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace platform {
+namespace {
+
+// Coordinates from stored layouts can be anything; the raster engine works in
+// fixed point, so everything is kept well inside its range.
+constexpr double kLimit = 1.0e6;
+constexpr int kDefaultSize = 12;
+constexpr int kMaxSize = 1000;
+
+double clampCoord(double v) {
+    if (std::isnan(v)) return 0;
+    return std::clamp(v, -kLimit, kLimit);
+}
+
+// New objects carry a font that Linux machines rarely have. A fixed substitute
+// makes text measure the same on every machine that lacks it.
+void installSubstitutes() {
+    static const bool done = [] {
+        const QString lucida = QStringLiteral("Lucida Grande");
+        if (QFont::substitutes(lucida).isEmpty())
+            QFont::insertSubstitution(lucida, QStringLiteral("DejaVu Sans"));
+        return true;
+    }();
+    (void)done;
+}
+
+// Splits text at CR LF, CR and LF.
+QStringList paragraphs(const QString& text) {
+    QStringList out;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            out.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    out.append(text.mid(start));
+    return out;
+}
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+} // namespace
+
+struct PainterGraphics::State {
+    double width = 0;
+    double height = 0;
+    QPagedPaintDevice* pages = nullptr;
+
+    quint32 color = 0xff000000u;
+    QString fontName;
+    double size = 0;
+    bool bold = false;
+
+    // Resolved lazily after a font change.
+    std::optional<QFont> font;
+    std::optional<QFontMetricsF> metrics;
+    bool painterHasFont = false;
+
+    // The last line breaking, since a field is drawn and then measured with the same text.
+    QString wrapText;
+    double wrapWidth = -1;
+    QStringList wrapLines;
+    bool wrapValid = false;
+};
+
+PainterGraphics::PainterGraphics(QPainter& painter, double width, double height,
+                                 QPagedPaintDevice* pages)
+    : painter_(painter), d(new State) {
+    installSubstitutes();
+    d->width = width;
+    d->height = height;
+    d->pages = pages;
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+PainterGraphics::~PainterGraphics() { delete d; }
+
+void PainterGraphics::setForeColor(quint32 rgb) { d->color = rgb | 0xff000000u; }
+quint32 PainterGraphics::foreColor() const { return d->color; }
+
+void PainterGraphics::setTextFont(const QString& name) {
+    if (name == d->fontName) return;
+    d->fontName = name;
+    d->font.reset();
+}
+QString PainterGraphics::textFont() const { return d->fontName; }
+
+void PainterGraphics::setTextSize(double pixels) {
+    if (pixels == d->size) return;
+    d->size = pixels;
+    d->font.reset();
+}
+double PainterGraphics::textSize() const { return d->size; }
+
+void PainterGraphics::setBold(bool bold) {
+    if (bold == d->bold) return;
+    d->bold = bold;
+    d->font.reset();
+}
+bool PainterGraphics::bold() const { return d->bold; }
+
+// Builds the font and its metrics for the current name, size and weight.
+const QFont& PainterGraphics::currentFont() {
+    State* d = this->d;
+    QPainter& painter = painter_;
+    if (!d->font) {
+        QFont f;
+        if (!d->fontName.isEmpty()) f.setFamilies({d->fontName});
+        int px = std::isnan(d->size) ? 0 : int(std::lround(std::clamp(d->size, -1.0, 1.0e4)));
+        if (px <= 0) px = kDefaultSize;
+        f.setPixelSize(std::min(px, kMaxSize));
+        f.setBold(d->bold);
+        d->font = f;
+        d->metrics.emplace(f, painter.device());
+        d->painterHasFont = false;
+        d->wrapValid = false;
+    }
+    return *d->font;
+}
+
+void PainterGraphics::fillRect(double x, double y, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return;
+    const double l = clampCoord(x), t = clampCoord(y);
+    const double r = clampCoord(x + w), b = clampCoord(y + h);
+    if (r <= l || b <= t) return;
+    painter_.fillRect(QRectF(l, t, r - l, b - t), QColor::fromRgba(d->color));
+}
+
+void PainterGraphics::drawRect(double x, double y, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return;
+    fillRect(x, y, w, 1);
+    if (h > 1) fillRect(x, y + h - 1, w, 1);
+    fillRect(x, y, 1, h);
+    if (w > 1) fillRect(x + w - 1, y, 1, h);
+}
+
+void PainterGraphics::drawLine(double x1, double y1, double x2, double y2) {
+    x1 = clampCoord(x1), y1 = clampCoord(y1), x2 = clampCoord(x2), y2 = clampCoord(y2);
+    // Straight lines as fills, so both end points are painted exactly.
+    if (y1 == y2) {
+        fillRect(std::min(x1, x2), y1, std::abs(x2 - x1) + 1, 1);
+        return;
+    }
+    if (x1 == x2) {
+        fillRect(x1, std::min(y1, y2), 1, std::abs(y2 - y1) + 1);
+        return;
+    }
+    QPen pen(QColor::fromRgba(d->color));
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+    painter_.setPen(pen);
+    painter_.drawLine(QLineF(x1, y1, x2, y2));
+}
+
+void PainterGraphics::drawString(const QString& text, double x, double y) {
+    if (text.isEmpty()) return;
+    if (std::abs(x) >= kLimit || std::abs(y) >= kLimit || std::isnan(x) || std::isnan(y)) return;
+    const QFont& f = currentFont();
+    if (!d->painterHasFont) {
+        painter_.setFont(f);
+        d->painterHasFont = true;
+    }
+    painter_.setPen(QColor::fromRgba(d->color));
+    painter_.drawText(QPointF(x, y), text);
+}
+
+// Breaks text into the lines that drawStringWrapped draws.
+const QStringList& PainterGraphics::wrappedLines(const QString& text, double wrapWidth) {
+    QPainter& painter = painter_;
+    const QFont& f = currentFont();
+    if (d->wrapValid && d->wrapWidth == wrapWidth && d->wrapText == text) return d->wrapLines;
+    QStringList lines;
+    const QFontMetricsF& fm = *d->metrics;
+    const QStringList paras = hasLineBreak(text) ? paragraphs(text) : QStringList{text};
+    for (const QString& para : paras) {
+        if (para.isEmpty() || !(wrapWidth > 0) || fm.horizontalAdvance(para) <= wrapWidth) {
+            lines.append(para);
+            continue;
+        }
+        QTextLayout tl(para, f, painter.device());
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        tl.setTextOption(opt);
+        tl.beginLayout();
+        for (;;) {
+            QTextLine line = tl.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(std::min(wrapWidth, kLimit));
+            QString part = para.mid(line.textStart(), line.textLength());
+            while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
+            lines.append(part);
+        }
+        tl.endLayout();
+    }
+    d->wrapText = text;
+    d->wrapWidth = wrapWidth;
+    d->wrapLines = lines;
+    d->wrapValid = true;
+    return d->wrapLines;
+}
+
+void PainterGraphics::drawStringWrapped(const QString& text, double x, double y,
+                                        double wrapWidth) {
+    if (text.isEmpty()) return;
+    const QStringList lines = wrappedLines(text, wrapWidth);
+    const double lh = textHeight();
+    for (qsizetype i = 0; i < lines.size(); ++i) drawString(lines.at(i), x, y + double(i) * lh);
+}
+
+double PainterGraphics::textHeight() {
+    currentFont();
+    return d->metrics->lineSpacing();
+}
+
+double PainterGraphics::textAscent() {
+    currentFont();
+    return d->metrics->ascent();
+}
+
+double PainterGraphics::stringWidth(const QString& text) {
+    currentFont();
+    return d->metrics->horizontalAdvance(text);
+}
+
+double PainterGraphics::stringHeight(const QString& text, double wrapWidth) {
+    const qsizetype n = wrappedLines(text, wrapWidth).size();
+    return double(std::max<qsizetype>(n, 1)) * textHeight();
+}
+
+double PainterGraphics::width() const { return d->width; }
+double PainterGraphics::height() const { return d->height; }
+
+bool PainterGraphics::nextPage() {
+    if (!d->pages) return false;
+    return d->pages->newPage();
+}
+
+// ---------------------------------------------------------------------------
+
+struct RecordingGraphics::Own {
+    QImage image;
+    QPainter painter;
+    PainterGraphics g;
+    Own(int w, int h)
+        : image(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32),
+          painter((image.fill(Qt::white), &image)), g(painter, w, h) {}
+};
+
+RecordingGraphics::RecordingGraphics(Graphics& inner) : inner_(&inner) {}
+
+RecordingGraphics::RecordingGraphics(int width, int height)
+    : own_(new Own(width, height)), inner_(&own_->g) {}
+
+RecordingGraphics::~RecordingGraphics() { delete own_; }
+
+QList<RecordingGraphics::Call> RecordingGraphics::callsOf(const QString& op) const {
+    QList<Call> out;
+    for (const Call& c : calls)
+        if (c.op == op) out.append(c);
+    return out;
+}
+
+void RecordingGraphics::record(const QString& op, double a, double b, double c, double d,
+                               const QString& text) {
+    Call call;
+    call.op = op;
+    call.a = a, call.b = b, call.c = c, call.d = d;
+    call.text = text;
+    call.color = inner_->foreColor();
+    call.font = inner_->textFont();
+    call.size = inner_->textSize();
+    calls.append(call);
+}
+
+void RecordingGraphics::setForeColor(quint32 rgb) { inner_->setForeColor(rgb); }
+quint32 RecordingGraphics::foreColor() const { return inner_->foreColor(); }
+void RecordingGraphics::setTextFont(const QString& name) { inner_->setTextFont(name); }
+QString RecordingGraphics::textFont() const { return inner_->textFont(); }
+void RecordingGraphics::setTextSize(double pixels) { inner_->setTextSize(pixels); }
+double RecordingGraphics::textSize() const { return inner_->textSize(); }
+void RecordingGraphics::setBold(bool bold) { inner_->setBold(bold); }
+bool RecordingGraphics::bold() const { return inner_->bold(); }
+
+void RecordingGraphics::fillRect(double x, double y, double w, double h) {
+    record(QStringLiteral("fillRect"), x, y, w, h);
+    inner_->fillRect(x, y, w, h);
+}
+
+void RecordingGraphics::drawRect(double x, double y, double w, double h) {
+    record(QStringLiteral("drawRect"), x, y, w, h);
+    inner_->drawRect(x, y, w, h);
+}
+
+void RecordingGraphics::drawLine(double x1, double y1, double x2, double y2) {
+    record(QStringLiteral("drawLine"), x1, y1, x2, y2);
+    inner_->drawLine(x1, y1, x2, y2);
+}
+
+void RecordingGraphics::drawString(const QString& text, double x, double y) {
+    record(QStringLiteral("drawString"), x, y, 0, 0, text);
+    inner_->drawString(text, x, y);
+}
+
+void RecordingGraphics::drawStringWrapped(const QString& text, double x, double y,
+                                          double wrapWidth) {
+    record(QStringLiteral("drawStringWrapped"), x, y, wrapWidth, 0, text);
+    inner_->drawStringWrapped(text, x, y, wrapWidth);
+}
+
+double RecordingGraphics::textHeight() { return inner_->textHeight(); }
+double RecordingGraphics::textAscent() { return inner_->textAscent(); }
+double RecordingGraphics::stringWidth(const QString& text) { return inner_->stringWidth(text); }
+double RecordingGraphics::stringHeight(const QString& text, double wrapWidth) {
+    return inner_->stringHeight(text, wrapWidth);
+}
+double RecordingGraphics::width() const { return inner_->width(); }
+double RecordingGraphics::height() const { return inner_->height(); }
+
+bool RecordingGraphics::nextPage() {
+    record(QStringLiteral("nextPage"), 0, 0, 0, 0);
+    return inner_->nextPage();
+}
+
+} // namespace platform
