@@ -1,0 +1,74 @@
+#pragma once
+// The About window: version, copyright, the support and home-page links, a note
+// to the user, and a short chime at doubling intervals while it stays open.
+
+#include <QDialog>
+#include <QLabel>
+#include <functional>
+
+class QPushButton;
+class QSoundEffect;
+class QTimer;
+
+// A label that reports a mouse press and, when the press handler accepted it,
+// the following release wherever the pointer then is.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    std::function<bool(qint64, qint64)> mouseDown;
+    std::function<void(qint64, qint64)> mouseUp;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+class AboutWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutWindow(QWidget* parent = nullptr);
+
+    // The interval the next firing gives the timer, in milliseconds.
+    qint64 time = 0;
+    // QTimer holds an int: intervals stop growing here instead of wrapping.
+    static constexpr qint64 maxInterval = 2147483647;
+
+    QPushButton* PushButton1() const { return pushButton1_; }
+    QTimer* Timer1() const { return timer1_; }
+    QLabel* StaticText1() const { return staticText1_; }
+    ClickLabel* StaticText3() const { return staticText3_; }
+    QLabel* StaticText5() const { return staticText5_; }
+    ClickLabel* StaticText4() const { return staticText4_; }
+    QLabel* StaticText2() const { return staticText2_; }
+
+    void PushButton1_Action();
+    void Timer1_Action();
+    bool StaticText3_MouseDown(qint64 x, qint64 y);
+    void StaticText3_MouseUp(qint64 x, qint64 y);
+    void StaticText4_MouseUp(qint64 x, qint64 y);
+    bool StaticText4_MouseDown(qint64 x, qint64 y);
+    void Event_Open();
+
+public slots:
+    // Only OK or Return closes the window: Escape does nothing.
+    void reject() override {}
+
+private:
+    QPushButton* pushButton1_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    QLabel* staticText1_ = nullptr;
+    ClickLabel* staticText3_ = nullptr;
+    QLabel* staticText5_ = nullptr;
+    ClickLabel* staticText4_ = nullptr;
+    QLabel* staticText2_ = nullptr;
+};
+
+// The About chime, loaded once per run on first use; nullptr when it could not
+// be loaded. Playing needs no audio device: without one it is silently skipped.
+QSoundEffect* AboutSound();
+// Whether AboutSound has tried to load the chime in this run.
+bool AboutSoundLoaded();
