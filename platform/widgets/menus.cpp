@@ -1,0 +1,229 @@
+#include "platform/widgets/menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+QString key(const QString& name) { return name.toCaseFolded(); }
+
+MenuRegistry* installed = nullptr;
+MenuRegistry* fallback = nullptr;
+} // namespace
+
+// ---- MenuItem ---------------------------------------------------------------
+
+bool MenuItem::enabled() const { return action_->isEnabled(); }
+void MenuItem::setEnabled(bool on) { action_->setEnabled(on); }
+bool MenuItem::visible() const { return action_->isVisible(); }
+void MenuItem::setVisible(bool on) { action_->setVisible(on); }
+
+MenuItem* MenuItem::addItem(const QString& name, const QString& caption, const QString& shortcut,
+                            bool autoEnabled) {
+    MenuItem* it = registry_->newItem(name, caption, shortcut, autoEnabled, false);
+    items_.append(it);
+    return it;
+}
+
+MenuItem* MenuItem::addSeparator(const QString& name, bool autoEnabled) {
+    return addItem(name, QStringLiteral("-"), QString(), autoEnabled);
+}
+
+// ---- MenuHandlers -----------------------------------------------------------
+
+void MenuHandlers::add(const QString& name, MenuHandler handler) {
+    handlers_.insert(key(name), std::move(handler));
+}
+
+bool MenuHandlers::has(const QString& name) const { return handlers_.contains(key(name)); }
+
+bool MenuHandlers::invoke(const QString& name) const {
+    auto it = handlers_.constFind(key(name));
+    if (it == handlers_.constEnd() || !*it) return false;
+    // Copy: the handler may close its window and so drop this set.
+    MenuHandler h = *it;
+    return h();
+}
+
+// ---- MenuRegistry -----------------------------------------------------------
+
+MenuRegistry::MenuRegistry() {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        app->installEventFilter(this);
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this] { enablePass(); });
+    }
+}
+
+MenuRegistry::~MenuRegistry() {
+    if (installed == this) installed = nullptr;
+}
+
+MenuItem* MenuRegistry::newItem(const QString& name, const QString& caption,
+                                const QString& shortcut, bool autoEnabled, bool isMenu) {
+    auto it = std::unique_ptr<MenuItem>(new MenuItem);
+    it->registry_ = this;
+    it->name_ = name;
+    it->caption_ = caption;
+    it->shortcut_ = shortcut;
+    it->autoEnabled_ = autoEnabled;
+    it->isMenu_ = isMenu;
+    it->action_ = new QAction(caption, this);
+    it->action_->setObjectName(name);
+    if (caption == QLatin1String("-")) it->action_->setSeparator(true);
+    if (!shortcut.isEmpty())
+        it->action_->setShortcut(QKeySequence::fromString(qtShortcut(shortcut),
+                                                          QKeySequence::PortableText));
+    if (!isMenu && caption != QLatin1String("-")) {
+        const QString n = name;
+        connect(it->action_, &QAction::triggered, this, [this, n] { dispatch(n); });
+        // Until the first pass, only auto-enabled items are on.
+        it->action_->setEnabled(autoEnabled);
+    }
+    MenuItem* raw = it.get();
+    all_.push_back(std::move(it));
+    byName_.insert(key(name), raw);
+    return raw;
+}
+
+MenuItem* MenuRegistry::addMenu(const QString& name, const QString& caption, bool autoEnabled) {
+    MenuItem* m = newItem(name, caption, QString(), autoEnabled, true);
+    menus_.append(m);
+    return m;
+}
+
+MenuItem* MenuRegistry::item(const QString& name) const { return byName_.value(key(name)); }
+
+void MenuRegistry::fillMenu(QMenu* menu, const MenuItem* title) {
+    for (MenuItem* it : title->items()) {
+        if (it->isMenu()) {
+            QMenu* sub = menu->addMenu(it->caption());
+            sub->setObjectName(it->name());
+            fillMenu(sub, it);
+        } else {
+            menu->addAction(it->action());
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, &MenuRegistry::enablePass);
+}
+
+QMenuBar* MenuRegistry::buildMenuBar(QMainWindow* window) {
+    auto* bar = new QMenuBar(window);
+    for (MenuItem* m : std::as_const(menus_)) {
+        QMenu* menu = bar->addMenu(m->caption());
+        menu->setObjectName(m->name());
+        fillMenu(menu, m);
+    }
+    window->setMenuBar(bar);
+    return bar;
+}
+
+MenuHandlers& MenuRegistry::handlers(QWidget* window) {
+    auto it = windows_.find(window);
+    if (it != windows_.end()) return **it;
+    auto set = std::make_shared<MenuHandlers>();
+    windows_.insert(window, set);
+    connect(window, &QObject::destroyed, this,
+            [this, window] { windows_.remove(static_cast<const QWidget*>(window)); });
+    return *set;
+}
+
+MenuHandlers* MenuRegistry::findHandlers(const QWidget* window) const {
+    auto it = windows_.constFind(window);
+    return it == windows_.constEnd() ? nullptr : it->get();
+}
+
+void MenuRegistry::removeHandlers(QWidget* window) { windows_.remove(window); }
+
+QWidget* MenuRegistry::target() const {
+    if (pinned_) return pinnedTarget_.data();
+    QWidget* w = QApplication::activeWindow();
+    return w && windows_.contains(w) ? w : nullptr;
+}
+
+bool MenuRegistry::dispatch(const QString& name) {
+    enablePass();
+    // A command whose item is switched off does not run, whatever asked for it.
+    if (MenuItem* it = item(name); it && !it->isMenu() && !it->enabled()) return false;
+    bool handled = false;
+    QPointer<QWidget> w = target();
+    if (w) {
+        // Keep the set alive even if the handler closes and destroys its window.
+        std::shared_ptr<MenuHandlers> set = windows_.value(w.data());
+        if (set) handled = set->invoke(name);
+    }
+    if (!handled) handled = application_.invoke(name);
+    enablePass();
+    return handled;
+}
+
+void MenuRegistry::enablePass() {
+    if (inPass_) return;
+    inPass_ = true;
+    for (const auto& it : all_) {
+        if (it->isMenu() || it->isSeparator()) continue;
+        it->action_->setEnabled(it->autoEnabled());
+    }
+    if (application_.enabler) application_.enabler();
+    if (QWidget* w = target()) {
+        std::shared_ptr<MenuHandlers> set = windows_.value(w);
+        if (set && set->enabler) set->enabler();
+    }
+    inPass_ = false;
+}
+
+bool MenuRegistry::eventFilter(QObject* watched, QEvent* event) {
+    // The shortcut map looks at the actions right after this event, so the
+    // pass decides whether a shortcut fires, as it does for a menu opened by mouse.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            enablePass();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString MenuRegistry::qtShortcut(const QString& text) {
+    QStringList parts = text.split(QLatin1Char('+'));
+    for (QString& p : parts) {
+        const QString t = p.trimmed();
+        if (t.compare(QLatin1String("Cmd"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QLatin1String("Command"), Qt::CaseInsensitive) == 0)
+            p = QStringLiteral("Ctrl");
+        else if (t.compare(QLatin1String("Option"), Qt::CaseInsensitive) == 0 ||
+                 t.compare(QLatin1String("Opt"), Qt::CaseInsensitive) == 0)
+            p = QStringLiteral("Alt");
+        else
+            p = t;
+    }
+    return parts.join(QLatin1Char('+'));
+}
+
+MenuRegistry& menus() {
+    if (installed) return *installed;
+    if (!fallback) {
+        fallback = new MenuRegistry;
+        // Its actions must go while the application still exists.
+        qAddPostRoutine([] {
+            delete fallback;
+            fallback = nullptr;
+        });
+    }
+    return *fallback;
+}
+
+MenuRegistry* setMenus(MenuRegistry* r) {
+    MenuRegistry* old = installed;
+    installed = r;
+    return old;
+}
+
+} // namespace platform
