@@ -1,0 +1,144 @@
+#pragma once
+// The document file (".zd"): reading versions 0.6 and 0.5, writing version 0.6,
+// and the two export forms (tab text, HTML table) that share the writer's
+// choice of records. Everything here works on bytes, streams and model objects;
+// the document window's FileOpen, Save and WriteRecord call these.
+//
+// File layout (version 0.6): a header of CR-ended lines ("ZeDa0.6", then
+// "<tag>value" lines), one SOH (character 1), then the body: one row per
+// record, values joined by Tab, each row ended by NUL.
+
+#include "layout/layout.h"
+#include "model/onelist.h"
+#include "model/zelvobase.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+namespace Globals {
+// The value of tag in a document header: the text after the first occurrence
+// of tag (letter case ignored) that stands at the start of a header line, up to
+// the next CR. Empty when the tag is absent (silently) or when its value is
+// empty or no CR ends it; these two show "ERROR: No endmarker found for <tag>!".
+QString getValue(const QString& text, const QString& tag);
+} // namespace Globals
+
+namespace storage {
+
+using LayoutList = OneList<std::shared_ptr<Layout>>;
+
+// Export/save modes of the document window's Save.
+enum SaveMode : qint64 { ModeDocument = 0, ModeTabText = 1, ModeHtml = 2 };
+
+struct Geometry {
+    qint64 top = 0;
+    qint64 left = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+};
+
+// The document window's numbers that a document file carries. On reading,
+// the has* flags tell which groups the file held (a group that is absent
+// leaves the window's own values alone); on writing they are ignored and every
+// value is written.
+struct WindowNumbers {
+    bool hasWindow = false;  // window geometry and currLay ("<w.top>" ...)
+    Geometry window;
+    qint64 currLay = 0;      // as stored: may name no layout, callers must check
+    bool hasInput = false;   // the record entry window ("<wInput.top>" ...)
+    Geometry input;
+    bool hasLayouter = false; // the layout designer ("<wLayouter.top>" ...)
+    Geometry layouter;
+    QString LiBoWidths;      // the record list's column-widths text, opaque
+};
+
+// Geometry read from a file is clamped into [0, kMaxGeometry]; band sizes and
+// page widths of layouts read from a file likewise.
+inline constexpr qint64 kMaxGeometry = 100000;
+
+struct ReadResult {
+    bool ok = false;       // read as 0.6 or 0.5; false: refused (nothing was changed)
+    QString refusal;       // the message shown when refused
+    int version = 0;       // 6 or 5 when ok
+    bool macRoman = false; // the bytes were taken as Mac Roman
+    LayoutList lay;        // the layouts, each bound to the database that was filled
+    WindowNumbers window;  // see WindowNumbers; hasWindow etc. tell what was present
+};
+
+// The refusal messages of the magic check.
+QString oldVersionMessage();
+QString notZelvoDataMessage();
+
+// Reads a document file's bytes into `base`, which must be a fresh database
+// (Zelvobase::init done, no fields, no records). fileName is the file's name
+// without folder: version 0.6 names the database after it unchanged, 0.5 after
+// Globals::addZd(fileName).
+//
+// macRoman: the Option (Alt) key was held when the file was opened: the bytes
+// are taken as Mac Roman. Bytes that are not valid UTF-8 are taken as Mac Roman
+// too. Either way "Opening file as 'MacRoman'" is shown first.
+//
+// Messages (the encoding note, a refusal, "ERROR: No endmarker found for ...")
+// are shown through platform::ui().msgBox as they arise. On refusal `base` is
+// untouched and result.ok is false; never throws, whatever the bytes.
+ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
+                        bool macRoman);
+
+// Reads the file at path and hands it to readDocument, taking the Alt key's
+// state from platform::ui().modifiers(). A file that cannot be read shows
+// "The file could not be read." and ends as a refusal.
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base);
+
+// The records a Save writes, in order. With selectionOnly (the shown set has
+// just been narrowed to the highlighted records) it is the shown set. Otherwise
+// it is the shown set when that is a true permutation of all records (every
+// record exactly once), else all records in storage order. Shown-set entries
+// that name no record, and repeats, are never written.
+QList<qint64> recordsToWrite(const Zelvobase& db, bool selectionOnly);
+
+// The whole document header in mode 0: magic, window numbers, field lines,
+// layout lines, and the closing SOH, as UTF-8.
+QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w);
+
+// One row in the form of `mode` (field names when n < 1, else record n),
+// its ending included (NUL, CR or "</tr>" CR), as UTF-8. A record number that
+// names no record gives a row of empty values.
+QByteArray rowBytes(const Zelvobase& db, qint64 n, qint64 mode);
+
+// The HTML page head (with the escaped database name as title) and tail.
+QByteArray htmlHead(const QString& dbname);
+QByteArray htmlTail();
+
+// The body of the document window's Save: writes the database in `mode`
+// (0 document, 1 tab text, 2 HTML table; anything else counts as 0) to stream.
+// The caller narrows the shown set first when selectionOnly is set (that is
+// the window's SelectionOnly). `lay` and `w` are read in mode 0 only.
+// Returns false when the stream refused a write.
+bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
+          qint64 mode, bool selectionOnly, bool fieldNameRow);
+
+// One row, as rowBytes gives it, written to stream. Returns false on a failed write.
+bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);
+
+// Writes a file through QSaveFile: write() fills the stream; the old file is
+// replaced only when every write succeeded. On failure the old file is whole,
+// false is returned and *error (when given) holds the reason.
+bool writeFileSafely(const QString& path, const std::function<void(QIODevice&)>& write,
+                     QString* error = nullptr);
+
+// Text that the file format cannot carry, made safe for it. A text without
+// such characters comes back unchanged.
+QString safeValue(const QString& value);      // record value: Tab -> two blanks, NUL and SOH dropped
+QString safeFieldName(const QString& name);   // as a value, and CR -> blank
+QString safeHeaderText(const QString& text);  // layout line, widths: CR -> blank, SOH dropped
+
+// The export transforms of one text.
+QString tabTextCell(const QString& text);     // CR and Tab -> blank
+QString htmlEscape(const QString& text);      // & < > " escaped
+QString htmlCell(const QString& text);        // escaped, then CRLF / LF / CR -> "<br>"
+
+} // namespace storage

@@ -1,0 +1,27 @@
+#pragma once
+// Turning the bytes of a file into text. Documents and exports are always
+// written as UTF-8; older files and text from other programs may be Mac Roman.
+
+#include <QByteArray>
+#include <QString>
+
+namespace storage {
+
+enum class Encoding { Utf8, MacRoman };
+
+// Bytes as UTF-8, taken as they are: invalid sequences become U+FFFD.
+QString decodeUtf8(const QByteArray& bytes);
+
+// Bytes as UTF-8 when they are valid UTF-8; *valid tells whether they were.
+// On invalid input the returned text is empty.
+QString decodeUtf8Strict(const QByteArray& bytes, bool* valid);
+
+// Bytes as Mac Roman (bytes 0..127 are ASCII, 128..255 the Mac Roman letters).
+QString decodeMacRoman(const QByteArray& bytes);
+
+// The reverse, for tests and tools; characters Mac Roman lacks become '?'.
+QByteArray encodeMacRoman(const QString& text);
+
+QString decode(const QByteArray& bytes, Encoding encoding);
+
+} // namespace storage
