@@ -34,7 +34,12 @@ public:
     void truncate(qsizetype n) { v_.resize(size_t(std::max<qsizetype>(n, 0)) + 1); }
     void clear() { truncate(0); }
     void reserve(qsizetype n) { v_.reserve(size_t(n) + 1); }
-    void swapItems(qsizetype a, qsizetype b) { std::swap(v_[size_t(a)], v_[size_t(b)]); }
+    // Written out so that it also works for the proxies of std::vector<bool>.
+    void swapItems(qsizetype a, qsizetype b) {
+        T t = std::move(v_[size_t(a)]);
+        v_[size_t(a)] = std::move(v_[size_t(b)]);
+        v_[size_t(b)] = std::move(t);
+    }
 
     // Iteration over the used elements 1..count().
     iterator begin() { return v_.begin() + 1; }

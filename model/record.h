@@ -20,6 +20,9 @@ public:
     void dodeselect() { selected = false; }
     bool sel() const { return selected; }
 
+    // Value i, or "" where the record has none (never throws or reads past the end).
+    const QString& value(qint64 i) const;
+
 private:
     bool selected = false;
 };

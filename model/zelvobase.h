@@ -3,7 +3,9 @@
 #include "model/onelist.h"
 #include "model/record.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // The in-memory database of one open document.
@@ -50,7 +52,16 @@ public:
     void deleteRecords(const QList<qint64>& numbers);
 
 private:
+    friend class ZelvobaseOperation;
+
     qint64 cr = 0;
+    // Messages that a loop over records or comparisons would repeat are shown
+    // once per operation; an operation may call others (qsort calls itself).
+    int operationDepth_ = 0;
+    QStringList reported_;
+    void reportOnce(const QString& text);
+    // Reports an entry of the shown set that names no record.
+    void checkShownSet();
 
     qint64 zd_compare(qint64 a, qint64 b);
     bool zd_compare2(qint64 typeCode, const QString& value, const QString& operand,

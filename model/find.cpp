@@ -1,0 +1,243 @@
+#include "model/values.h"
+#include "model/zelvobase.h"
+#include "model/zelvobase_p.h"
+#include "platform/core/ui.h"
+
+#include <QStringMatcher>
+
+namespace {
+
+const QString oops = QStringLiteral("Oops...");
+
+// 1 for a true word, 0 for a false word, -1 for anything else.
+int booleanWord(const QString& v) {
+    static const QLatin1String trueWords[] = {QLatin1String("Yes"), QLatin1String("true"),
+                                              QLatin1String("1")};
+    static const QLatin1String falseWords[] = {QLatin1String("No"), QLatin1String("false"),
+                                               QLatin1String("0")};
+    for (const auto& w : trueWords)
+        if (v.compare(w, Qt::CaseInsensitive) == 0) return 1;
+    for (const auto& w : falseWords)
+        if (v.compare(w, Qt::CaseInsensitive) == 0) return 0;
+    return -1;
+}
+
+// The date clock's zero point, which stands for every value that is no date.
+const qint64 zeroDay = QDate(1904, 1, 1).toJulianDay();
+
+// One find condition with its operand read once.
+class Condition {
+public:
+    Condition(qint64 typeCode, const QString& operand, const QString& op)
+        : type_(typeCode), operand_(operand) {
+        static const QLatin1String names[] = {QLatin1String("="), QLatin1String("#"),
+                                              QLatin1String("<="), QLatin1String(">="),
+                                              QLatin1String("contains"),
+                                              QLatin1String("does not contain")};
+        for (int i = 0; i < 6; ++i)
+            if (op.compare(names[i], Qt::CaseInsensitive) == 0) op_ = Op(i);
+        switch (type_) {
+        case 0:
+            valid_ = op_ != Invalid;
+            if (op_ == Contains || op_ == NotContains)
+                matcher_ = QStringMatcher(operand_, Qt::CaseInsensitive);
+            break;
+        case 1:
+            valid_ = op_ <= Ge;
+            number_ = zvalues::leadingNumber(operand_);
+            break;
+        case 2:
+            valid_ = op_ <= Ge;
+            day_ = dayOf(operand_);
+            break;
+        case 3:
+            valid_ = op_ == Eq;
+            boolean_ = booleanWord(operand_);
+            break;
+        default:
+            valid_ = false;
+            break;
+        }
+    }
+
+    bool valid() const { return valid_; }
+
+    // Whether the value meets the condition; only for a valid condition.
+    bool judge(const QString& value) const {
+        switch (type_) {
+        case 0:
+            switch (op_) {
+            case Eq:
+                return value.compare(operand_, Qt::CaseInsensitive) == 0;
+            case Ne:
+                return value.compare(operand_, Qt::CaseInsensitive) != 0;
+            case Le:
+                return value.compare(operand_, Qt::CaseInsensitive) <= 0;
+            case Ge:
+                return value.compare(operand_, Qt::CaseInsensitive) >= 0;
+            case Contains:
+                return contains(value);
+            case NotContains:
+                return !contains(value);
+            case Invalid:
+                return false;
+            }
+            return false;
+        case 1:
+            return relation(zvalues::leadingNumber(value), number_);
+        case 2:
+            return relation(double(dayOf(value)), double(day_));
+        case 3: {
+            const int w = booleanWord(value);
+            return w >= 0 && w == boolean_;
+        }
+        }
+        return false;
+    }
+
+private:
+    enum Op { Eq, Ne, Le, Ge, Contains, NotContains, Invalid };
+
+    static qint64 dayOf(const QString& v) {
+        const QDate d = zvalues::ShortDate::current().parse(v);
+        return d.isValid() ? d.toJulianDay() : zeroDay;
+    }
+    bool contains(const QString& value) const {
+        // Qt's own answer for the empty operand: it occurs in every value.
+        return operand_.isEmpty() || matcher_.indexIn(value) >= 0;
+    }
+    bool relation(double a, double b) const {
+        switch (op_) {
+        case Eq:
+            return a == b;
+        case Ne:
+            return a != b;
+        case Le:
+            return a <= b;
+        case Ge:
+            return a >= b;
+        default:
+            return false;
+        }
+    }
+
+    qint64 type_;
+    QString operand_;
+    Op op_ = Invalid;
+    bool valid_ = false;
+    QStringMatcher matcher_;
+    double number_ = 0;
+    qint64 day_ = 0;
+    int boolean_ = -1;
+};
+
+} // namespace
+
+bool Zelvobase::zd_compare2(qint64 typeCode, const QString& value, const QString& operand,
+                            const QString& op) {
+    const Condition c(typeCode, operand, op);
+    if (!c.valid()) {
+        reportOnce(oops);
+        return false;
+    }
+    return c.judge(value);
+}
+
+void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString& value1,
+                          const QString& joiner, qint64 field2, const QString& operator2,
+                          const QString& value2) {
+    ZelvobaseOperation op(*this);
+    enum { Single, And, Or, Bad } join = Bad;
+    if (joiner.isEmpty()) join = Single;
+    else if (joiner.compare(QLatin1String("And"), Qt::CaseInsensitive) == 0) join = And;
+    else if (joiner.compare(QLatin1String("Or"), Qt::CaseInsensitive) == 0) join = Or;
+
+    auto typeOf = [this](qint64 f) { return fieldType.inRange(f) ? fieldType[f] : 0; };
+    const Condition c1(typeOf(field1), value1, operator1);
+    const Condition c2(typeOf(field2), value2, operator2);
+    sel.clear();
+    for (qint64 i = 1; i <= record.count(); ++i) {
+        Record* r = record[i].get();
+        if (!r) continue;
+        r->dodeselect();
+        bool met1 = false, met2 = false;
+        if (c1.valid()) met1 = c1.judge(r->value(field1));
+        else reportOnce(oops);
+        if (join != Single) {
+            if (c2.valid()) met2 = c2.judge(r->value(field2));
+            else reportOnce(oops);
+        }
+        bool take = false;
+        switch (join) {
+        case Single:
+            take = met1;
+            break;
+        case And:
+            take = met1 && met2;
+            break;
+        case Or:
+            take = met1 || met2;
+            break;
+        case Bad:
+            reportOnce(oops);
+            break;
+        }
+        if (take) sel.append(i);
+    }
+    cr = sel.isEmpty() ? 0 : 1;
+}
+
+void Zelvobase::zd_filter(const QString& text) {
+    sel.clear();
+    const QStringMatcher matcher(text, Qt::CaseInsensitive);
+    const qint64 fields = fieldName.count();
+    for (qint64 i = 1; i <= record.count(); ++i) {
+        Record* r = record[i].get();
+        if (!r) continue;
+        r->dodeselect();
+        if (text.isEmpty()) continue;
+        for (qint64 f = 1; f <= fields; ++f) {
+            if (matcher.indexIn(r->value(f)) >= 0) {
+                sel.append(i);
+                break;
+            }
+        }
+    }
+    cr = sel.isEmpty() ? 0 : 1;
+}
+
+void Zelvobase::zd_searchRecord(const Record& templ, qint64 mode) {
+    ZelvobaseOperation op(*this);
+    struct Wanted {
+        qint64 field;
+        QStringMatcher matcher;
+    };
+    std::vector<Wanted> wanted;
+    for (qint64 f = 1; f <= fieldName.count(); ++f)
+        if (!templ.value(f).isEmpty())
+            wanted.push_back({f, QStringMatcher(templ.value(f), Qt::CaseInsensitive)});
+
+    sel.clear();
+    bool complained = false;
+    for (qint64 i = 1; i <= record.count(); ++i) {
+        Record* r = record[i].get();
+        if (!r) continue;
+        r->dodeselect();
+        if (wanted.empty()) continue;
+        bool take = false;
+        if (mode == 1) {
+            for (const Wanted& w : wanted)
+                if (w.matcher.indexIn(r->value(w.field)) >= 0) take = true;
+        } else if (mode == 2) {
+            take = true;
+            for (const Wanted& w : wanted)
+                if (w.matcher.indexIn(r->value(w.field)) < 0) take = false;
+        } else if (!complained) {
+            complained = true;
+            platform::ui().beep();
+            reportOnce(QStringLiteral("Error: wrong mode in search."));
+        }
+        if (take) sel.append(i);
+    }
+    cr = sel.isEmpty() ? 0 : 1;
+}

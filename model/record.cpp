@@ -1,0 +1,27 @@
+#include "model/record.h"
+
+#include "model/zelvobase.h"
+
+void Record::removefield(qint64 i) {
+    if (content.inRange(i)) content.removeAt(i);
+}
+
+void Record::init(const Zelvobase& database) {
+    const qsizetype n = database.fieldName.count();
+    content.reserve(content.count() + n);
+    for (qsizetype i = 1; i <= n; ++i) content.append(QString());
+    selected = false;
+}
+
+void Record::clone(const Record& other) {
+    if (&other == this) return;
+    content.clear();
+    content.reserve(other.content.count());
+    for (const QString& v : other.content) content.append(v);
+    selected = other.selected;
+}
+
+const QString& Record::value(qint64 i) const {
+    static const QString none;
+    return content.inRange(i) ? content[i] : none;
+}

@@ -1,0 +1,313 @@
+#include "model/values.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace zvalues {
+namespace {
+
+bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// Blanks and invisible format marks in a date's literals do not count.
+bool ignorable(QChar c) { return c.isSpace() || c.category() == QChar::Other_Format; }
+
+QString stripped(QStringView s) {
+    QString out;
+    for (QChar c : s)
+        if (!ignorable(c)) out.append(c);
+    return out;
+}
+
+bool sameLiteral(QStringView run, const QString& literal) {
+    qsizetype k = 0;
+    for (QChar c : run) {
+        if (ignorable(c)) continue;
+        if (k >= literal.size() || literal[k] != c) return false;
+        ++k;
+    }
+    return k == literal.size();
+}
+
+double clampedToDouble(const std::string& buf, qint64 decimalMagnitude, bool negative) {
+    double v = 0;
+    const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+    if (res.ec == std::errc::result_out_of_range)
+        v = decimalMagnitude > 0 ? std::numeric_limits<double>::max() : 0.0;
+    else if (res.ec != std::errc())
+        v = 0;
+    return negative ? -v : v;
+}
+
+} // namespace
+
+double leadingNumber(QStringView t) {
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n && (t[i] == u' ' || t[i] == u'\t')) ++i;
+    bool negative = false;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    std::string buf;
+    qsizetype digits = 0;
+    // Position of the first significant digit relative to the point, to tell
+    // an overflow from an underflow.
+    qint64 significantIntDigits = 0;
+    qint64 zerosAfterPoint = 0;
+    bool seenNonZero = false;
+    while (i < n && isAsciiDigit(t[i])) {
+        if (t[i] != u'0') seenNonZero = true;
+        if (seenNonZero) ++significantIntDigits;
+        buf.push_back(char(t[i].unicode()));
+        ++digits;
+        ++i;
+    }
+    if (i < n && t[i] == u'.') {
+        buf.push_back('.');
+        ++i;
+        while (i < n && isAsciiDigit(t[i])) {
+            if (t[i] != u'0') seenNonZero = true;
+            else if (!seenNonZero) ++zerosAfterPoint;
+            buf.push_back(char(t[i].unicode()));
+            ++digits;
+            ++i;
+        }
+    }
+    if (digits == 0) return 0;
+    qint64 exponent = 0;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        qsizetype j = i + 1;
+        bool expNegative = false;
+        if (j < n && (t[j] == u'+' || t[j] == u'-')) {
+            expNegative = t[j] == u'-';
+            ++j;
+        }
+        if (j < n && isAsciiDigit(t[j])) {
+            buf.push_back('e');
+            if (expNegative) buf.push_back('-');
+            while (j < n && isAsciiDigit(t[j])) {
+                exponent = std::min<qint64>(exponent * 10 + (t[j].unicode() - u'0'), 1000000000);
+                buf.push_back(char(t[j].unicode()));
+                ++j;
+            }
+            if (expNegative) exponent = -exponent;
+        }
+    }
+    const qint64 magnitude =
+        (significantIntDigits > 0 ? significantIntDigits : -zerosAfterPoint) + exponent;
+    return clampedToDouble(buf, magnitude, negative);
+}
+
+qint64 leadingInteger(QStringView text) {
+    const double v = std::trunc(leadingNumber(text));
+    // 2^63 is exactly representable; everything at or beyond it is clamped.
+    constexpr double limit = 9223372036854775808.0;
+    if (std::isnan(v)) return 0;
+    if (v >= limit) return std::numeric_limits<qint64>::max();
+    if (v < -limit) return std::numeric_limits<qint64>::min();
+    return qint64(v);
+}
+
+double localeNumber(const QString& text, const QLocale& locale) {
+    // Plain digits with an optional sign and decimal part are by far the most
+    // common values; read them without the locale machinery. The result is
+    // the same correctly rounded double.
+    const QString dp = locale.decimalPoint();
+    if (dp.size() == 1 && locale.zeroDigit() == QLatin1String("0")) {
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        bool negative = false;
+        if (n > 0 && text[0] == u'-' && locale.negativeSign() == QLatin1String("-")) {
+            negative = true;
+            i = 1;
+        }
+        std::string buf;
+        qsizetype intDigits = 0, fracDigits = 0;
+        while (i < n && isAsciiDigit(text[i])) {
+            buf.push_back(char(text[i++].unicode()));
+            ++intDigits;
+        }
+        bool plain = intDigits > 0 && intDigits < 300;
+        if (plain && i < n && text[i] == dp[0]) {
+            buf.push_back('.');
+            ++i;
+            while (i < n && isAsciiDigit(text[i])) {
+                buf.push_back(char(text[i++].unicode()));
+                ++fracDigits;
+            }
+            plain = fracDigits > 0;
+        }
+        if (plain && i == n) {
+            double v = 0;
+            const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+            if (res.ec == std::errc()) return negative ? -v : v;
+        }
+    }
+    bool ok = false;
+    const double v = locale.toDouble(text, &ok);
+    if (!ok || std::isnan(v)) return 0;
+    return v;
+}
+
+ShortDate::ShortDate(const QLocale& locale)
+    : locale_(locale), format_(locale.dateFormat(QLocale::ShortFormat)) {
+    // The order and separator as the short date of 7 August 2013 shows them.
+    const QString r = locale.toString(QDate(2013, 8, 7), QLocale::ShortFormat);
+    const qsizetype pd = r.indexOf(QLatin1Char('7'));
+    const qsizetype pm = r.indexOf(QLatin1Char('8'));
+    const qsizetype py = r.indexOf(QLatin1String("13"));
+    monthFirst_ = pm < pd;
+    yearFirst_ = py < pd && py < pm;
+    const qsizetype sp = (monthFirst_ ? pm : pd) + 1;
+    separator_ = QLatin1Char('.');
+    if (sp >= 0 && sp < r.size() && !r[sp].isDigit()) separator_ = r[sp];
+
+    // The numeric reading of the format: d/dd, M/MM and a year, each once,
+    // with a non-empty literal between them.
+    QList<Part> parts;
+    QString literals[4];
+    bool ok = locale.zeroDigit() == QLatin1String("0");
+    const qsizetype n = format_.size();
+    for (qsizetype i = 0; i < n && ok;) {
+        const QChar c = format_[i];
+        if (c == u'\'') {
+            // 'text' is literal text; '' is a quote, inside quotes too.
+            if (i + 1 < n && format_[i + 1] == u'\'') {
+                literals[parts.size()].append(u'\'');
+                i += 2;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (format_[j] == u'\'') {
+                    if (j + 1 < n && format_[j + 1] == u'\'') {
+                        literals[parts.size()].append(u'\'');
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                literals[parts.size()].append(format_[j++]);
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c.isLetter()) {
+            qsizetype j = i;
+            while (j < n && format_[j] == c) ++j;
+            const qsizetype len = j - i;
+            if (c == u'd' && len <= 2) parts.append(Part::Day);
+            else if (c == u'M' && len <= 2) parts.append(Part::Month);
+            else if (c == u'y' && len <= 4) parts.append(Part::Year);
+            else ok = false;
+            if (parts.size() > 3) ok = false;
+            i = j;
+            continue;
+        }
+        literals[parts.size()].append(c);
+        ++i;
+    }
+    if (ok && parts.size() == 3 && parts.count(Part::Day) == 1 && parts.count(Part::Month) == 1) {
+        for (int k = 0; k < 4; ++k) literal_[k] = stripped(literals[k]);
+        if (!literal_[1].isEmpty() && !literal_[2].isEmpty()) {
+            numeric_ = true;
+            for (int k = 0; k < 3; ++k) order_[k] = parts[k];
+        }
+    }
+}
+
+const ShortDate& ShortDate::current() {
+    static QLocale cachedLocale;
+    static ShortDate cached(cachedLocale);
+    const QLocale now;
+    if (!(now == cachedLocale)) {
+        cachedLocale = now;
+        cached = ShortDate(now);
+    }
+    return cached;
+}
+
+DateKey sortDateKey(const QString& value, const ShortDate& parser) {
+    QDate d = parser.parse(value);
+    if (!d.isValid()) return {};
+    if (d.year() < 100) d = d.addYears(d.year() > 50 ? 1900 : 2000);
+    return {true, d.toJulianDay()};
+}
+
+QDate ShortDate::parse(QStringView text) const {
+    return numeric_ ? parseNumeric(text) : parseWithQt(text);
+}
+
+QDate ShortDate::parseNumeric(QStringView text) const {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    qint64 day = 0, month = 0, year = 0;
+    qsizetype runStart = 0;
+    for (int k = 0; k < 3; ++k) {
+        runStart = i;
+        while (i < n && !isAsciiDigit(text[i])) ++i;
+        if (!sameLiteral(text.mid(runStart, i - runStart), literal_[k])) return {};
+        const qsizetype digitsStart = i;
+        qint64 v = 0;
+        while (i < n && isAsciiDigit(text[i]) && i - digitsStart < 5) v = v * 10 + (text[i++].unicode() - u'0');
+        const qsizetype len = i - digitsStart;
+        if (len == 0 || (i < n && isAsciiDigit(text[i]))) return {};
+        switch (order_[k]) {
+        case Part::Day:
+            if (len > 2) return {};
+            day = v;
+            break;
+        case Part::Month:
+            if (len > 2) return {};
+            month = v;
+            break;
+        case Part::Year:
+            if (len > 4) return {};
+            year = len <= 2 ? twoDigitYear(v) : v;
+            break;
+        }
+    }
+    const QStringView tail = text.mid(i);
+    for (QChar c : tail)
+        if (isAsciiDigit(c)) return {};
+    if (!sameLiteral(tail, QString()) && !sameLiteral(tail, literal_[3])) return {};
+    return QDate(int(year), int(month), int(day));
+}
+
+QDate ShortDate::parseWithQt(QStringView text) const {
+    const QString s = text.toString();
+    // Qt reads "yy" as 19yy; two-digit years of the model lie in 1951..2050.
+    static const QRegularExpression twoY(QStringLiteral("(?<!y)yy(?!y)"));
+    const bool hasTwoDigitYear = format_.contains(twoY);
+    QDate d = locale_.toDate(s, format_);
+    if (d.isValid()) {
+        if (hasTwoDigitYear) d = QDate(twoDigitYear(d.year() - 1900), d.month(), d.day());
+        return d;
+    }
+    if (hasTwoDigitYear) {
+        QString longYear = format_;
+        longYear.replace(twoY, QStringLiteral("yyyy"));
+        d = locale_.toDate(s, longYear);
+    }
+    return d;
+}
+
+QString ShortDate::compose(qint64 day, qint64 month, qint64 year) const {
+    auto pad = [](qint64 v, int width) {
+        QString s = QString::number(v);
+        if (v < 0) return QLatin1Char('-') + s.mid(1).rightJustified(width, QLatin1Char('0'));
+        return s.rightJustified(width, QLatin1Char('0'));
+    };
+    const QString d = pad(day, 2), m = pad(month, 2), y = pad(year, 4);
+    QString out;
+    if (yearFirst_) out = monthFirst_ ? y + separator_ + m + separator_ + d : y + separator_ + d + separator_ + m;
+    else out = monthFirst_ ? m + separator_ + d + separator_ + y : d + separator_ + m + separator_ + y;
+    return out;
+}
+
+} // namespace zvalues

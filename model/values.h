@@ -1,0 +1,81 @@
+#pragma once
+// Reading numbers and dates out of record values. Every operation of the model
+// that reads a value as a number or a date goes through these, so sorting,
+// find and the date normalising agree on what a value means.
+
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+namespace zvalues {
+
+// The number written at the start of the text (leading blanks skipped, an
+// optional sign, digits, a point and digits, an exponent); 0 when the text
+// does not begin with a number. The point is always ".", whatever the locale.
+// Values beyond the range of a double are clamped to the largest finite one.
+double leadingNumber(QStringView text);
+
+// leadingNumber truncated toward zero and clamped to the range of qint64.
+qint64 leadingInteger(QStringView text);
+
+// The locale-aware conversion (decimal point and digit grouping of the
+// locale). A text it cannot read, and a NaN, count as 0, so values always
+// order transitively.
+double localeNumber(const QString& text, const QLocale& locale);
+
+// Dates in the user's short-date format. Beside what the locale writes, the
+// parser reads back what the date normalising writes: day and month with one
+// or two digits, a year with one to four digits, the locale's separators with
+// or without their blanks. A year of one or two digits lies in 1951..2050.
+class ShortDate {
+public:
+    explicit ShortDate(const QLocale& locale = QLocale());
+
+    // The parser of the default locale, built again when that changes.
+    static const ShortDate& current();
+
+    // An invalid QDate when the text is no date.
+    QDate parse(QStringView text) const;
+
+    // Learned from the locale's short date of 7 August 2013, as the date
+    // normalising needs them.
+    bool monthFirst() const { return monthFirst_; }
+    bool yearFirst() const { return yearFirst_; }
+    QChar separator() const { return separator_; }
+
+    // Day, month and year written with at least 2, 2 and 4 digits, in the
+    // locale's order and joined by its separator. No range check.
+    QString compose(qint64 day, qint64 month, qint64 year) const;
+
+private:
+    enum class Part { Day, Month, Year };
+    QDate parseNumeric(QStringView text) const;
+    QDate parseWithQt(QStringView text) const;
+
+    QLocale locale_;
+    QString format_;
+    // The numeric reading: three parts and the literals before, between and
+    // after them, blanks removed.
+    bool numeric_ = false;
+    Part order_[3] = {Part::Day, Part::Month, Part::Year};
+    QString literal_[4];
+
+    bool monthFirst_ = false;
+    bool yearFirst_ = false;
+    QChar separator_ = QLatin1Char('.');
+};
+
+// A value as a sort key of a Date field: parsed, two-digit years read by
+// twoDigitYear, compared as days.
+struct DateKey {
+    bool isDate = false;
+    qint64 day = 0; // Julian day
+};
+DateKey sortDateKey(const QString& value, const ShortDate& parser);
+
+// Years of one or two digits: 51..99 are 1951..1999, 0..50 are 2000..2050.
+inline int twoDigitYear(qint64 y) { return int(y > 50 ? 1900 + y : 2000 + y); }
+
+} // namespace zvalues

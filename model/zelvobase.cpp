@@ -1,0 +1,209 @@
+#include "model/zelvobase.h"
+
+#include "model/globals.h"
+#include "model/zelvobase_p.h"
+#include "platform/core/ui.h"
+
+#include <algorithm>
+#include <vector>
+
+void Zelvobase::reportOnce(const QString& text) {
+    if (operationDepth_ > 0) {
+        if (reported_.contains(text)) return;
+        reported_.append(text);
+    }
+    platform::ui().msgBox(text);
+}
+
+void Zelvobase::init() {
+    dbname = QStringLiteral("Untitled.zd");
+    cr = 0;
+    fieldDelim = QString(QChar(9));
+    recDelim = QString(QChar(0));
+    sortAscending = true;
+}
+
+void Zelvobase::addfield(qint64 position, const QString& name, qint64 typeCode, bool popup) {
+    const qint64 n = fieldName.count();
+    if (position < 1 || position > n) {
+        fieldName.append(name);
+        fieldType.append(typeCode);
+        fieldPop.append(popup);
+        for (const RecordRef& r : record)
+            if (r) r->content.append(QString());
+        return;
+    }
+    fieldName.insert(position, name);
+    fieldType.insert(position, typeCode);
+    fieldPop.insert(position, popup);
+    for (const RecordRef& r : record) {
+        if (!r) continue;
+        // A record that lost values elsewhere still gets its empty value.
+        r->content.insert(std::min<qint64>(position, r->content.count() + 1), QString());
+    }
+}
+
+void Zelvobase::deletefield(qint64 i) {
+    if (!fieldName.inRange(i)) return;
+    fieldName.removeAt(i);
+    if (fieldType.inRange(i)) fieldType.removeAt(i);
+    if (fieldPop.inRange(i)) fieldPop.removeAt(i);
+    for (const RecordRef& r : record)
+        if (r) r->removefield(i);
+}
+
+void Zelvobase::swapfields(qint64 a, qint64 b) {
+    if (a == b || !fieldName.inRange(a) || !fieldName.inRange(b)) return;
+    fieldName.swapItems(a, b);
+    if (fieldType.inRange(a) && fieldType.inRange(b)) fieldType.swapItems(a, b);
+    if (fieldPop.inRange(a) && fieldPop.inRange(b)) fieldPop.swapItems(a, b);
+    for (const RecordRef& r : record)
+        if (r && r->content.inRange(a) && r->content.inRange(b)) r->content.swapItems(a, b);
+}
+
+void Zelvobase::addRecord(const RecordRef& r) {
+    if (!r) return;
+    record.append(r);
+    sel.append(record.count());
+}
+
+void Zelvobase::makeRecord(const QString& line, const QString& separator) {
+    // An empty separator cannot cut anything: the line is one value.
+    const QStringList pieces =
+        separator.isEmpty() ? QStringList{line} : line.split(separator, Qt::KeepEmptyParts);
+    const qint64 n = pieces.size();
+    while (fieldName.count() < n)
+        addfield(n, QStringLiteral("field ") + QString::number(fieldName.count() + 1), 0, false);
+    auto r = std::make_shared<Record>();
+    r->init(*this);
+    for (qint64 i = 1; i <= n; ++i) r->content[i] = pieces[i - 1];
+    addRecord(r);
+}
+
+void Zelvobase::deleteRecord(qint64 n) {
+    ZelvobaseOperation op(*this);
+    if (n > record.count()) {
+        reportOnce(QStringLiteral("Error in deleteRecord."));
+    } else if (n >= 1) {
+        record.removeAt(n);
+        OneList<qint64> kept;
+        kept.reserve(sel.count());
+        for (qint64 s : sel) {
+            if (s == n) continue;
+            kept.append(s > n ? s - 1 : s);
+        }
+        sel = std::move(kept);
+        if (cr > sel.count()) cr = sel.count();
+        else if (sel.isEmpty()) cr = 0;
+    }
+    checkShownSet();
+}
+
+void Zelvobase::deleteRecords(const QList<qint64>& numbers) {
+    ZelvobaseOperation op(*this);
+    const qint64 count = record.count();
+    std::vector<char> gone(size_t(count) + 1, 0);
+    bool beyond = false;
+    for (qint64 n : numbers) {
+        if (n > count) beyond = true;
+        else if (n >= 1) gone[size_t(n)] = 1;
+    }
+    // One message stands for every number beyond the last record.
+    if (beyond) reportOnce(QStringLiteral("Error in deleteRecord."));
+
+    // newNumber[old] is the record's number afterwards, 0 when it goes.
+    std::vector<qint64> newNumber(size_t(count) + 1, 0);
+    auto& raw = record.raw();
+    qint64 next = 0;
+    for (qint64 old = 1; old <= count; ++old) {
+        if (gone[size_t(old)]) continue;
+        newNumber[size_t(old)] = ++next;
+        if (next != old) raw[size_t(next)] = std::move(raw[size_t(old)]);
+    }
+    record.truncate(next);
+
+    if (next != count) {
+        OneList<qint64> kept;
+        kept.reserve(sel.count());
+        for (qint64 s : sel) {
+            // Entries that name no record move as single deletes would move them.
+            if (s < 1 || s > count) {
+                kept.append(s > count ? s - (count - next) : s);
+                continue;
+            }
+            if (newNumber[size_t(s)] != 0) kept.append(newNumber[size_t(s)]);
+        }
+        sel = std::move(kept);
+        if (cr > sel.count()) cr = sel.count();
+        else if (sel.isEmpty()) cr = 0;
+    }
+    checkShownSet();
+}
+
+void Zelvobase::checkShownSet() {
+    for (qint64 k = 1; k <= sel.count(); ++k) {
+        if (sel[k] > record.count()) {
+            reportOnce(QStringLiteral("Error in deleteRecord!") + QChar(13) + QString::number(k) +
+                       QLatin1Char(' ') + QString::number(sel[k]));
+            return;
+        }
+    }
+}
+
+qint64 Zelvobase::zd_selected() const {
+    qint64 n = 0;
+    for (const RecordRef& r : record)
+        if (r && r->sel()) ++n;
+    return n;
+}
+
+QString Zelvobase::recordToString(qint64 n) const {
+    if (!record.inRange(n) || !record[n]) return QString();
+    const Record& r = *record[n];
+    const qint64 fields = fieldName.count();
+    QString out;
+    for (qint64 i = 1; i <= fields; ++i) {
+        out += r.value(i);
+        out += i < fields ? fieldDelim : recDelim;
+    }
+    return out;
+}
+
+QString Zelvobase::databaseToString() const {
+    QString out;
+    for (qint64 n = 1; n <= record.count(); ++n) out += recordToString(n);
+    return out;
+}
+
+void Zelvobase::stringToDatabase(const QString& text) {
+    if (recDelim.isEmpty()) {
+        makeRecord(text, fieldDelim);
+        return;
+    }
+    QStringList pieces = text.split(recDelim, Qt::KeepEmptyParts);
+    // Every record ends with the terminator: the piece after the last one is
+    // no record.
+    if (pieces.size() > 1 && pieces.last().isEmpty()) pieces.removeLast();
+    for (const QString& p : pieces) makeRecord(p, fieldDelim);
+}
+
+void Zelvobase::update(qint64 n) {
+    if (!record.inRange(n) || !record[n]) return;
+    Record& r = *record[n];
+    for (qint64 i = 1; i <= fieldType.count(); ++i) {
+        switch (fieldType[i]) {
+        case 0:
+        case 1:
+        case 3:
+            break;
+        case 2:
+            if (r.content.inRange(i)) r.content[i] = Globals::StrToDate(r.content[i]);
+            break;
+        default:
+            platform::ui().beep();
+            break;
+        }
+    }
+}
+
+void Zelvobase::CrSet(qint64 n) { cr = (n >= 0 && n <= record.count()) ? n : 0; }
