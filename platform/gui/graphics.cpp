@@ -73,7 +73,6 @@ struct PainterGraphics::State {
     // Resolved lazily after a font change.
     std::optional<QFont> font;
     std::optional<QFontMetricsF> metrics;
-    bool painterHasFont = false;
 
     // The last line breaking, since a field is drawn and then measured with the same text.
     QString wrapText;
@@ -131,7 +130,6 @@ const QFont& PainterGraphics::currentFont() {
         f.setBold(d->bold);
         d->font = f;
         d->metrics.emplace(f, painter.device());
-        d->painterHasFont = false;
         d->wrapValid = false;
     }
     return *d->font;
@@ -175,10 +173,8 @@ void PainterGraphics::drawString(const QString& text, double x, double y) {
     if (text.isEmpty()) return;
     if (std::abs(x) >= kLimit || std::abs(y) >= kLimit || std::isnan(x) || std::isnan(y)) return;
     const QFont& f = currentFont();
-    if (!d->painterHasFont) {
-        painter_.setFont(f);
-        d->painterHasFont = true;
-    }
+    // Compared each time: the caller may have drawn with the painter directly.
+    if (painter_.font() != f) painter_.setFont(f);
     painter_.setPen(QColor::fromRgba(d->color));
     painter_.drawText(QPointF(x, y), text);
 }

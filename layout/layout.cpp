@@ -1,0 +1,264 @@
+#include "layout/layout.h"
+
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// Bounds of every number read from the text form: any sum the layout code
+// forms from two of them stays far from the integer range.
+constexpr qint64 kMaxNumber = std::numeric_limits<qint32>::max();
+
+QString fieldSeparator(const Zelvobase* db) {
+    if (db && !db->fieldDelim.isEmpty()) return db->fieldDelim;
+    return QStringLiteral("\t");
+}
+
+QString recordSeparator(const Zelvobase* db) {
+    if (db && !db->recDelim.isEmpty()) return db->recDelim;
+    return QString(QChar(0));
+}
+
+// Splits at sep, empty pieces included.
+QList<QStringView> pieces(QStringView text, QStringView sep) {
+    QList<QStringView> out;
+    for (QStringView p : text.tokenize(sep)) out.append(p);
+    return out;
+}
+
+} // namespace
+
+QString layoutSafeText(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == 0 || u == u'\r' || u == 1) c = u' ';
+    }
+    return out;
+}
+
+qint64 layoutNumber(QStringView value) {
+    qsizetype i = 0;
+    const qsizetype n = value.size();
+    while (i < n && value.at(i) == u' ') ++i;
+    QByteArray num;
+    if (i < n && (value.at(i) == u'-' || value.at(i) == u'+')) num.append(char(value.at(i++).unicode()));
+    auto digits = [&] {
+        qsizetype count = 0;
+        while (i < n && value.at(i) >= u'0' && value.at(i) <= u'9') {
+            if (num.size() < 400) num.append(char(value.at(i).unicode()));
+            ++i, ++count;
+        }
+        return count;
+    };
+    qsizetype seen = digits();
+    if (i < n && value.at(i) == u'.') {
+        num.append('.');
+        ++i;
+        seen += digits();
+    }
+    if (seen == 0) return 0;
+    // An exponent counts only when digits follow it.
+    if (i + 1 < n && (value.at(i) == u'e' || value.at(i) == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (value.at(j) == u'-' || value.at(j) == u'+')) ++j;
+        if (j < n && value.at(j) >= u'0' && value.at(j) <= u'9') {
+            num.append('e');
+            for (qsizetype k = i + 1; k < j; ++k) num.append(char(value.at(k).unicode()));
+            i = j;
+            qsizetype expDigits = 0;
+            while (i < n && value.at(i) >= u'0' && value.at(i) <= u'9') {
+                if (expDigits++ < 6) num.append(char(value.at(i).unicode()));
+                ++i;
+            }
+        }
+    }
+    const double d = std::strtod(num.constData(), nullptr);
+    if (std::isnan(d)) return 0;
+    const double t = std::trunc(d);
+    if (t >= double(kMaxNumber)) return kMaxNumber;
+    if (t <= -double(kMaxNumber)) return -kMaxNumber;
+    return qint64(t);
+}
+
+void Layout::initEmpty(const ZelvobaseRef& database) {
+    base = database;
+    name = QStringLiteral("Untitled");
+    headheight = 0;
+    detailheight = 50;
+    footheight = 0;
+    width = 550;
+}
+
+void Layout::initStandard(const ZelvobaseRef& database, const OneList<qint64>& widths) {
+    initEmpty(database);
+    headheight = 25;
+    detailheight = 25;
+    lo.clear();
+
+    const qint64 fields = base ? base->fieldName.count() : 0;
+    qint64 colWidth = 0;
+    for (qint64 i = 1; i <= fields; ++i) {
+        qint64 left = 1;
+        for (const LayoutObjectRef& o : lo)
+            if (left < o->x + o->w) left = o->x + o->w + 1;
+        if (widths.inRange(i)) colWidth = widths[i];
+        if (colWidth < 1) colWidth = 100;
+
+        auto title = std::make_shared<TextObject>();
+        title->area = 1;
+        title->x = left;
+        title->y = 2;
+        title->w = colWidth;
+        title->h = 20;
+        title->font = QStringLiteral("Lucida Grande");
+        title->size = 12;
+        title->text = layoutSafeText(base->fieldName[i]);
+        lo.append(title);
+
+        auto box = std::make_shared<FieldObject>();
+        box->init(base, i, left, 2, colWidth);
+        lo.append(box);
+    }
+
+    auto rule = std::make_shared<LayoutObject>();
+    rule->area = 1;
+    rule->x = 0;
+    rule->y = 22;
+    rule->w = 10000;
+    rule->h = 1;
+    lo.append(rule);
+}
+
+void Layout::update() {
+    qsizetype i = 1;
+    while (i <= lo.count()) {
+        LayoutObject& o = *lo[i];
+        if (o.x < 0) o.x = 0;
+        if (o.y < 0) o.y = 0;
+        // Without a database the field count is unknown; nothing is removed then.
+        if (auto f = dynamic_cast<FieldObject*>(&o); f && base) {
+            const qint64 fields = base->fieldName.count();
+            bool beyond = false;
+            for (qint64 n : f->fieldnr)
+                if (n > fields) beyond = true;
+            if (beyond) {
+                lo.removeAt(i);
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+void Layout::delete_(qint64 i) {
+    if (lo.inRange(i)) lo.removeAt(i);
+}
+
+void Layout::clone(const Layout& source) {
+    // Built aside first, so that cloning a layout into itself keeps its objects.
+    OneList<LayoutObjectRef> copies;
+    copies.reserve(source.lo.count());
+    for (const LayoutObjectRef& o : source.lo) copies.append(cloneLayoutObject(*o));
+
+    base = source.base;
+    detailheight = source.detailheight;
+    footheight = source.footheight;
+    headheight = source.headheight;
+    lo = std::move(copies);
+    name = source.name;
+    overlapW = source.overlapW;
+    overlapH = source.overlapH;
+    width = source.width;
+}
+
+QString Layout::LayoutToString() const {
+    const QString tab = fieldSeparator(base.get());
+    const QString nul = recordSeparator(base.get());
+
+    QString out = layoutSafeText(name);
+    for (qint64 v : {headheight, detailheight, footheight, width, overlapW, overlapH})
+        out += tab + QString::number(v);
+    out += tab + nul;
+
+    for (const LayoutObjectRef& o : lo) {
+        out += QString::number(o->area) + tab + QString::number(o->x) + tab +
+               QString::number(o->y) + tab + QString::number(o->w) + tab +
+               QString::number(o->h);
+        if (auto t = dynamic_cast<const TextObject*>(o.get())) {
+            out += tab + layoutSafeText(t->font) + tab + QString::number(t->size) + tab +
+                   layoutSafeText(t->text);
+            if (auto f = dynamic_cast<const FieldObject*>(t)) {
+                out += tab;
+                for (qsizetype i = 1; i <= f->fieldnr.count(); ++i) {
+                    if (i > 1) out += u'+';
+                    out += QString::number(f->fieldnr[i]);
+                }
+            }
+        }
+        out += nul;
+    }
+    return out;
+}
+
+void Layout::StringToLayout(const QString& text) {
+    const QString tab = fieldSeparator(base.get());
+    const QString nul = recordSeparator(base.get());
+    const QStringView all(text);
+
+    // The header's values are counted over the whole text, as pieces 1 to 7 at Tab.
+    QVarLengthArray<QStringView, 8> head;
+    for (QStringView p : all.tokenize(tab)) {
+        head.append(p);
+        if (head.size() == 7) break;
+    }
+    while (head.size() < 7) head.append(QStringView());
+    name = head[0].toString();
+    headheight = layoutNumber(head[1]);
+    detailheight = layoutNumber(head[2]);
+    footheight = layoutNumber(head[3]);
+    width = layoutNumber(head[4]);
+    overlapW = layoutNumber(head[5]);
+    overlapH = layoutNumber(head[6]);
+
+    bool first = true;
+    for (QStringView rec : all.tokenize(nul)) {
+        if (first) {
+            first = false;
+            continue;
+        }
+        const QList<QStringView> v = pieces(rec, tab);
+        if (v.size() != 5 && v.size() != 8 && v.size() != 9) continue;
+
+        LayoutObjectRef obj;
+        if (v.size() == 5) {
+            obj = std::make_shared<LayoutObject>();
+        } else {
+            std::shared_ptr<TextObject> t;
+            if (v.size() == 9) {
+                auto f = std::make_shared<FieldObject>();
+                f->base = base;
+                // An empty value is a field object without field numbers.
+                if (!v[8].isEmpty())
+                    for (QStringView n : v[8].tokenize(u'+')) f->fieldnr.append(layoutNumber(n));
+                t = f;
+            } else {
+                t = std::make_shared<TextObject>();
+            }
+            t->font = v[5].toString();
+            t->size = layoutNumber(v[6]);
+            t->text = v[7].toString();
+            obj = t;
+        }
+        obj->area = layoutNumber(v[0]);
+        obj->x = layoutNumber(v[1]);
+        obj->y = layoutNumber(v[2]);
+        obj->w = layoutNumber(v[3]);
+        obj->h = layoutNumber(v[4]);
+        lo.append(obj);
+    }
+}

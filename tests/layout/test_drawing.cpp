@@ -1,0 +1,277 @@
+#include "layoutfixture.h"
+
+#include "model/globals.h"
+#include "platform/gui/graphics.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace layouttest;
+
+namespace {
+
+constexpr QRgb kGrey = 0xff808080;
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kBlue = qRgb(50, 50, 200);
+
+// Layout objects drawn into an image that starts grey, so every painted pixel shows.
+class DrawTest : public ::testing::Test {
+protected:
+    QImage image{320, 200, QImage::Format_RGB32};
+    QPainter painter;
+    std::unique_ptr<platform::PainterGraphics> g;
+
+    void SetUp() override {
+        finish();
+        g.reset();
+        image.fill(kGrey);
+        painter.begin(&image);
+        g = std::make_unique<platform::PainterGraphics>(painter, image.width(), image.height());
+    }
+
+    void finish() {
+        if (painter.isActive()) painter.end();
+    }
+    QRgb at(int x, int y) {
+        finish();
+        return image.pixel(x, y);
+    }
+    // How many pixels of each colour a rectangle holds.
+    int count(int x, int y, int w, int h, QRgb colour) {
+        finish();
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i)
+                if (image.pixel(i, j) == colour) ++n;
+        return n;
+    }
+    bool only(int x, int y, int w, int h, QRgb colour) { return count(x, y, w, h, colour) == w * h; }
+};
+
+std::shared_ptr<TextObject> textBox(qint64 x, qint64 y, qint64 w, qint64 h, const QString& text) {
+    auto t = std::make_shared<TextObject>();
+    t->area = 1, t->x = x, t->y = y, t->w = w, t->h = h;
+    t->font = "DejaVu Sans", t->size = 12, t->text = text;
+    return t;
+}
+
+// Pixels of text: dark on a light box or light on the blue box.
+bool isInk(QRgb p, QRgb ink) {
+    return std::abs(qRed(p) - qRed(ink)) + std::abs(qGreen(p) - qGreen(ink)) +
+               std::abs(qBlue(p) - qBlue(ink)) < 60;
+}
+
+} // namespace
+
+TEST_F(DrawTest, TextObjectColoursByMode) {
+    struct Case {
+        qint64 mode;
+        QRgb background, ink;
+        bool framed;
+    };
+    const Case cases[] = {{0, kWhite, kBlack, false}, {1, kBlue, kWhite, false},
+                          {2, kWhite, kBlack, true},  {3, kWhite, kBlack, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        auto t = textBox(10, 5, 100, 20, "Hello");
+        t->draw(*g, 20, 30, c.mode);  // the box at 30, 35
+        finish();
+        EXPECT_EQ(at(29, 40), kGrey) << c.mode;
+        EXPECT_EQ(at(130, 40), kGrey) << c.mode;
+        EXPECT_EQ(at(127, 52), c.background) << c.mode;
+        int inked = 0;
+        for (int y = 35; y < 55; ++y)
+            for (int x = 30; x < 130; ++x) {
+                const QRgb p = at(x, y);
+                if (isInk(p, c.ink) && p != c.background) ++inked;
+            }
+        EXPECT_GT(inked, 10) << c.mode;
+        if (c.mode != 1 && !c.framed) {
+            EXPECT_EQ(count(30, 35, 100, 20, kBlue), 0) << c.mode;
+        }
+        // The frame: the box's left and top edges, one pixel inside its right and bottom edges.
+        if (c.mode == 1) continue;
+        EXPECT_EQ(at(30, 45) == kBlue, c.framed) << c.mode;
+        EXPECT_EQ(at(128, 45) == kBlue, c.framed) << c.mode;
+        EXPECT_EQ(at(60, 53) == kBlue, c.framed) << c.mode;
+        EXPECT_EQ(at(129, 45), kWhite) << c.mode;
+        EXPECT_EQ(at(60, 54), kWhite) << c.mode;
+    }
+}
+
+TEST_F(DrawTest, RuleIsAnOutlineOnly) {
+    LayoutObject o;
+    o.x = 10, o.y = 10, o.w = 50, o.h = 10;
+    o.draw(*g, 0, 0, 1);
+    EXPECT_EQ(at(10, 15), kWhite);
+    EXPECT_EQ(at(59, 15), kWhite);
+    EXPECT_EQ(at(30, 10), kWhite);
+    EXPECT_EQ(at(30, 19), kWhite);
+    EXPECT_EQ(at(30, 15), kGrey);  // not filled
+    EXPECT_EQ(at(60, 15), kGrey);
+
+    SetUp();
+    o.draw(*g, 0, 0, 2);
+    EXPECT_EQ(at(10, 15), kBlue);   // the frame over the outline's left edge
+    EXPECT_EQ(at(30, 10), kBlue);
+    EXPECT_EQ(at(59, 15), kBlack);  // the outline's right edge stays black
+    EXPECT_EQ(at(58, 15), kBlue);
+    EXPECT_EQ(at(30, 19), kBlack);
+    EXPECT_EQ(at(30, 18), kBlue);
+    EXPECT_EQ(at(30, 15), kGrey);
+}
+
+TEST_F(DrawTest, FrameOfABox) {
+    platform::RecordingGraphics rec(*g);
+    LayoutObject o;
+    o.x = 10, o.y = 20, o.w = 100, o.h = 30;
+    o.frame(rec, 0, 0);
+    ASSERT_EQ(rec.calls.size(), 1);
+    const auto& c = rec.calls[0];
+    EXPECT_EQ(c.op, "drawRect");
+    EXPECT_EQ(QList<double>({c.a, c.b, c.c, c.d}), QList<double>({10, 20, 99, 29}));
+    EXPECT_EQ(c.color, Globals::blue);
+}
+
+TEST_F(DrawTest, FieldObjectShowsNamesValuesOrSeparator) {
+    auto db = makeBase({"Name", "City"}, {{"Ann", "Oslo"}, {"a", ""}});
+    FieldObject f;
+    f.init(db, 1, 5, 2, 200);
+    f.addField(2);
+
+    platform::RecordingGraphics rec(*g);
+    f.draw(rec, 0, 0, 0, 0, 25);
+    f.draw(rec, 0, 0, 1, 0, 25);
+    f.draw(rec, 0, 0, 2, 0, 25);
+    const auto wrapped = rec.callsOf("drawStringWrapped");
+    ASSERT_EQ(wrapped.size(), 3);
+    EXPECT_EQ(wrapped[0].text, "Name, City");
+    EXPECT_EQ(wrapped[1].text, "Ann, Oslo");
+    EXPECT_EQ(wrapped[2].text, "a, ");
+    EXPECT_EQ(wrapped[0].font, "Lucida Grande");  // kept, though drawn with a substitute
+    EXPECT_EQ(wrapped[0].size, 12);
+    EXPECT_EQ(wrapped[0].c, 200);  // wrapped to the box width
+    EXPECT_EQ(wrapped[0].b, 2 + rec.textHeight());
+
+    rec.calls.clear();
+    f.draw(rec, 0, 0, 0);  // the common draw
+    ASSERT_EQ(rec.callsOf("drawString").size(), 1);
+    EXPECT_EQ(rec.callsOf("drawString")[0].text, ", ");
+    EXPECT_TRUE(rec.callsOf("drawStringWrapped").isEmpty());
+}
+
+TEST_F(DrawTest, FieldObjectWithBadNumbersDrawsEmptyValues) {
+    auto db = makeBase({"A", "B"}, {{"x"}});
+    FieldObject f;
+    f.init(db, 0, 0, 0, 100);
+    for (qint64 n : {-4, 2, 3, 1}) f.addField(n);
+    platform::RecordingGraphics rec(*g);
+    f.draw(rec, 0, 0, 1, 0, 25);
+    f.draw(rec, 0, 0, 5, 1, 25);   // no such row
+    f.draw(rec, 0, 0, -1, 1, 25);
+    const auto wrapped = rec.callsOf("drawStringWrapped");
+    ASSERT_EQ(wrapped.size(), 3);
+    EXPECT_EQ(wrapped[0].text, ", , , , x");
+    EXPECT_EQ(wrapped[1].text, ", , , , ");
+    EXPECT_EQ(wrapped[2].text, ", , , , ");
+}
+
+TEST_F(DrawTest, WrappedFieldTextIsCoveredBelowItsBox) {
+    const QString longText = "one two three four five six seven eight nine ten eleven";
+    auto db = makeBase({"Text"}, {{longText}});
+    FieldObject f;
+    f.init(db, 1, 5, 2, 60);
+    f.font = "DejaVu Sans";
+    // Band top 50, band height 40: the box covers rows 52..71, the band ends at 89.
+    for (qint64 mode : {0, 1, 2, 3}) {
+        SetUp();
+        g->setTextFont("DejaVu Sans");
+        g->setTextSize(12);
+        const int textH = int(std::ceil(g->stringHeight(longText, 60)));
+        ASSERT_GT(textH, 40);
+        f.draw(*g, 0, 50, 1, mode, 40);
+        const QRgb bandBg = mode == 1 ? kBlue : kWhite;
+        const QRgb ink = mode == 1 ? kWhite : kBlack;
+        EXPECT_TRUE(only(5, 72, 60, 18, bandBg)) << mode;
+        EXPECT_TRUE(only(5, 90, 60, textH - 1, kWhite)) << mode;
+        EXPECT_EQ(at(4, 80), kGrey) << mode;
+        EXPECT_EQ(at(65, 95), kGrey) << mode;
+        int inked = 0;
+        for (int y = 52; y < 72; ++y)
+            for (int x = 5; x < 65; ++x)
+                if (isInk(at(x, y), ink) && at(x, y) != bandBg) ++inked;
+        EXPECT_GT(inked, 10) << mode;
+        EXPECT_EQ(at(5, 53) == kBlue, mode == 1 || mode == 2) << mode;  // above the text
+    }
+}
+
+TEST_F(DrawTest, StripsOnlyWhenTheTextIsTallerThanTheBox) {
+    auto db = makeBase({"Text"}, {{"short"}});
+    FieldObject f;
+    f.init(db, 1, 5, 2, 200);
+    f.font = "DejaVu Sans";
+    g->setTextFont(f.font);
+    g->setTextSize(12);
+    const double lineH = g->stringHeight("short", 200);
+
+    platform::RecordingGraphics rec(*g);
+    f.h = qint64(std::ceil(lineH));  // as high as the text, or a fraction more
+    f.draw(rec, 0, 100, 1, 0, 40);
+    EXPECT_EQ(rec.callsOf("fillRect").size(), 1);  // the box only
+
+    rec.calls.clear();
+    f.h = qint64(std::ceil(lineH)) - 1;  // one pixel less
+    f.draw(rec, 10, 100, 1, 1, 40);
+    const auto fills = rec.callsOf("fillRect");
+    ASSERT_EQ(fills.size(), 3);
+    const double h = double(f.h);
+    EXPECT_EQ(QList<double>({fills[1].a, fills[1].b, fills[1].c, fills[1].d}),
+              QList<double>({15, 102 + h, 200, 40 - 2 - h}));
+    EXPECT_EQ(fills[1].color, Globals::blue);
+    EXPECT_EQ(QList<double>({fills[2].a, fills[2].b, fills[2].c, fills[2].d}),
+              QList<double>({15, 140, 200, lineH}));
+    EXPECT_EQ(fills[2].color, Globals::white);
+}
+
+TEST_F(DrawTest, NoStripAboveTheBandBottomForABoxReachingBelowIt) {
+    auto db = makeBase({"Text"}, {{"one two three four five six seven"}});
+    FieldObject f;
+    f.init(db, 1, 0, 30, 30);
+    f.h = 15;  // the box ends at 45, below the band's 40
+    platform::RecordingGraphics rec(*g);
+    f.draw(rec, 0, 0, 1, 0, 40);
+    const auto fills = rec.callsOf("fillRect");
+    ASSERT_EQ(fills.size(), 2);
+    EXPECT_EQ(fills[1].b, 40);  // only the strip below the band
+    EXPECT_GT(fills[1].d, 0);
+}
+
+TEST_F(DrawTest, UnknownModeKeepsTheInk) {
+    auto t = textBox(0, 0, 50, 20, "x");
+    platform::RecordingGraphics rec(*g);
+    rec.setForeColor(0xffff0000);
+    t->draw(rec, 0, 0, 7);
+    ASSERT_EQ(rec.calls.size(), 2);
+    EXPECT_EQ(rec.calls[0].color, 0xffff0000u);
+    EXPECT_EQ(rec.calls[1].color, 0xffff0000u);
+}
+
+TEST_F(DrawTest, ExtremeBoxesDrawWithoutOverflow) {
+    auto db = makeBase({"A"}, {{"value"}});
+    FieldObject f;
+    f.init(db, 1, 0, 0, 10);
+    const qint64 big = std::numeric_limits<qint64>::max();
+    f.x = big, f.y = -big, f.w = big, f.h = -big;
+    f.size = big;
+    f.draw(*g, big, big, 1, 2, big);
+    f.draw(*g, -big, -big, 1, 0, -big);
+    LayoutObject o;
+    o.x = big, o.w = big, o.h = big;
+    o.draw(*g, big, big, 2);
+    SUCCEED();
+}

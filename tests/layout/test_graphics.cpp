@@ -1,0 +1,186 @@
+#include "platform/gui/graphics.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr QRgb kGrey = 0xff808080;
+constexpr QRgb kRed = 0xffff0000;
+
+// An image with a painter and a drawing context over it.
+struct Canvas {
+    QImage image{200, 100, QImage::Format_RGB32};
+    QPainter painter;
+    std::unique_ptr<platform::PainterGraphics> g;
+    Canvas() {
+        image.fill(kGrey);
+        painter.begin(&image);
+        g = std::make_unique<platform::PainterGraphics>(painter, 200, 100);
+    }
+    QRgb at(int x, int y) {
+        painter.end();
+        const QRgb p = image.pixel(x, y);
+        painter.begin(&image);
+        return p;
+    }
+    // The rows at which anything else than grey was painted in a column range.
+    QList<int> paintedRows(int x0, int x1) {
+        painter.end();
+        QList<int> rows;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (image.pixel(x, y) != kGrey) {
+                    rows.append(y);
+                    break;
+                }
+        painter.begin(&image);
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST(GraphicsTest, RectanglesCoverExactlyTheirPixels) {
+    Canvas c;
+    c.g->setForeColor(kRed);
+    c.g->drawRect(10, 10, 5, 3);
+    EXPECT_EQ(c.at(10, 10), kRed);
+    EXPECT_EQ(c.at(14, 12), kRed);
+    EXPECT_EQ(c.at(14, 10), kRed);
+    EXPECT_EQ(c.at(11, 11), kGrey);  // not filled
+    EXPECT_EQ(c.at(15, 10), kGrey);
+    EXPECT_EQ(c.at(10, 13), kGrey);
+
+    c.g->fillRect(30, 30, 2, 2);
+    EXPECT_EQ(c.at(31, 31), kRed);
+    EXPECT_EQ(c.at(32, 31), kGrey);
+
+    // One pixel high is a rule; no width or height paints nothing.
+    c.g->drawRect(50, 50, 4, 1);
+    EXPECT_EQ(c.at(53, 50), kRed);
+    EXPECT_EQ(c.at(53, 51), kGrey);
+    c.g->drawRect(60, 60, 0, 0);
+    c.g->drawRect(60, 60, -1, -1);
+    c.g->fillRect(70, 60, 5, -3);
+    c.g->fillRect(70, 60, 5, 0);
+    EXPECT_EQ(c.at(60, 60), kGrey);
+    EXPECT_EQ(c.at(59, 59), kGrey);
+    EXPECT_EQ(c.paintedRows(57, 80), QList<int>());
+}
+
+TEST(GraphicsTest, StraightLinesPaintBothEnds) {
+    Canvas c;
+    c.g->setForeColor(kRed);
+    c.g->drawLine(5, 20, 15, 20);
+    c.g->drawLine(40, 30, 40, 10);
+    EXPECT_EQ(c.at(5, 20), kRed);
+    EXPECT_EQ(c.at(15, 20), kRed);
+    EXPECT_EQ(c.at(16, 20), kGrey);
+    EXPECT_EQ(c.at(40, 10), kRed);
+    EXPECT_EQ(c.at(40, 30), kRed);
+    EXPECT_EQ(c.at(40, 31), kGrey);
+}
+
+TEST(GraphicsTest, ExtremeCoordinatesAreHarmless) {
+    Canvas c;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    c.g->fillRect(-1e300, -1e300, 2e300, 2e300);
+    c.g->drawRect(nan, 0, 10, 10);
+    c.g->drawLine(-inf, 5, inf, 5);
+    c.g->drawString("x", 1e300, 1e300);
+    c.g->drawStringWrapped("a b c", nan, nan, 9e18);
+    c.g->setTextSize(1e300);
+    c.g->drawString("x", 10, 50);
+    c.g->setTextSize(nan);
+    EXPECT_GT(c.g->textHeight(), 0);
+}
+
+TEST(GraphicsTest, FontsKeepTheirNameAndSetPixelSize) {
+    Canvas c;
+    c.g->setTextFont("Lucida Grande");
+    c.g->setTextSize(12);
+    EXPECT_EQ(c.g->textFont(), "Lucida Grande");
+    EXPECT_EQ(c.g->textSize(), 12);
+    const double h12 = c.g->textHeight();
+    EXPECT_GE(h12, 12);
+    EXPECT_LE(h12, 18);
+    c.g->setTextSize(24);
+    EXPECT_GT(c.g->textHeight(), 1.8 * h12);
+    c.g->setTextSize(0);  // the default size
+    EXPECT_EQ(c.g->textHeight(), h12);
+}
+
+TEST(GraphicsTest, TextSitsOnItsBaseline) {
+    Canvas c;
+    c.g->setForeColor(0xff000000);
+    c.g->setTextFont("DejaVu Sans");
+    c.g->setTextSize(12);
+    c.g->drawString("Hxxg", 10, 40);
+    const QList<int> rows = c.paintedRows(0, 199);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_GE(rows.first(), 40 - std::ceil(c.g->textAscent()) - 1);
+    EXPECT_LT(rows.first(), 40);
+    EXPECT_GT(rows.last(), 40);  // the descender of g
+}
+
+TEST(GraphicsTest, WrappedHeightCountsLines) {
+    Canvas c;
+    c.g->setTextFont("DejaVu Sans");
+    c.g->setTextSize(12);
+    const double lh = c.g->textHeight();
+    const QString longText = "one two three four five six seven eight nine ten";
+    EXPECT_EQ(c.g->stringHeight("short", 200), lh);
+    EXPECT_EQ(c.g->stringHeight("", 200), lh);
+    EXPECT_EQ(c.g->stringHeight("a\nb", 200), 2 * lh);
+    EXPECT_EQ(c.g->stringHeight("a\r\nb\rc", 200), 3 * lh);
+    EXPECT_EQ(c.g->stringHeight(longText, 0), lh);  // no width: no wrapping
+    const double wrapped = c.g->stringHeight(longText, 60);
+    EXPECT_GE(wrapped, 4 * lh);
+    // A word longer than the width is broken inside.
+    EXPECT_GE(c.g->stringHeight("abcdefghijklmnopqrstuvwxyz", 30), 3 * lh);
+
+    c.g->setForeColor(0xff000000);
+    c.g->drawStringWrapped(longText, 10, 20, 60);
+    const QList<int> rows = c.paintedRows(0, 199);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_GE(rows.last(), 20 + int(wrapped - 2 * lh));
+    EXPECT_TRUE(c.paintedRows(71, 199).isEmpty());  // nothing right of the width
+}
+
+TEST(GraphicsTest, ImagesHaveNoPages) {
+    Canvas c;
+    EXPECT_FALSE(c.g->nextPage());
+    EXPECT_EQ(c.g->width(), 200);
+    EXPECT_EQ(c.g->height(), 100);
+}
+
+TEST(GraphicsTest, RecordingPassesCallsOnAndNotesThem) {
+    Canvas c;
+    platform::RecordingGraphics rec(*c.g);
+    rec.setForeColor(kRed);
+    rec.setTextFont("Lucida Grande");
+    rec.setTextSize(14);
+    rec.fillRect(1, 2, 3, 4);
+    rec.drawString("hi", 5, 6);
+    rec.nextPage();
+    ASSERT_EQ(rec.calls.size(), 3);
+    EXPECT_EQ(rec.calls[0].op, "fillRect");
+    EXPECT_EQ(rec.calls[0].color, kRed);
+    EXPECT_EQ(rec.calls[0].d, 4);
+    EXPECT_EQ(rec.calls[1].text, "hi");
+    EXPECT_EQ(rec.calls[1].font, "Lucida Grande");
+    EXPECT_EQ(rec.calls[1].size, 14);
+    EXPECT_EQ(rec.callsOf("nextPage").size(), 1);
+    EXPECT_EQ(c.at(2, 3), kRed);
+
+    platform::RecordingGraphics own(50, 40);
+    EXPECT_EQ(own.width(), 50);
+    EXPECT_GT(own.textHeight(), 0);
+}
