@@ -25,3 +25,10 @@ QByteArray encodeMacRoman(const QString& text);
 QString decode(const QByteArray& bytes, Encoding encoding);
 
 } // namespace storage
+
+namespace storage::detail {
+// The built-in Mac Roman table used when Qt lacks the encoding; exposed so
+// tests can hold it against Qt's converter.
+QString decodeMacRomanTable(const QByteArray& bytes);
+QByteArray encodeMacRomanTable(const QString& text);
+} // namespace storage::detail

@@ -1,0 +1,632 @@
+#include "storage/document.h"
+
+#include "model/globals.h"
+#include "model/values.h"
+#include "platform/core/ui.h"
+#include "storage/textcodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr QChar kCR = QChar(13);
+constexpr QChar kLF = QChar(10);
+constexpr QChar kTab = QChar(9);
+constexpr QChar kNUL = QChar(0);
+constexpr QChar kSOH = QChar(1);
+
+QString endmarkerMessage(const QString& tag) {
+    return QStringLiteral("ERROR: No endmarker found for ") + tag + QLatin1Char('!');
+}
+
+// A tag counts only at the start of a header line: the text's start, or
+// right after a CR (or a CR LF, for headers another program rewrote).
+bool atLineStart(QStringView text, qsizetype pos) {
+    if (pos == 0) return true;
+    const QChar before = text.at(pos - 1);
+    if (before == kCR) return true;
+    return before == kLF && pos >= 2 && text.at(pos - 2) == kCR;
+}
+
+// The value that starts at `start` ends at the next CR; an empty value, or one
+// no CR ends, is reported (when asked) and reads as empty.
+QString valueAt(QStringView text, qsizetype start, const QString& tag, bool report) {
+    const qsizetype cr = text.indexOf(kCR, start);
+    if (cr > start) return text.mid(start, cr - start).toString();
+    if (report) platform::ui().msgBox(endmarkerMessage(tag));
+    return QString();
+}
+
+// Position right after the first line-start occurrence of tag, or -1.
+qsizetype findTagLinear(QStringView text, const QString& tag) {
+    if (tag.isEmpty()) return -1;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype pos = text.indexOf(tag, from, Qt::CaseInsensitive);
+        if (pos < 0) return -1;
+        if (atLineStart(text, pos)) return pos + tag.size();
+        from = pos + 1;
+    }
+}
+
+// All line-start tags of a header, found in one pass, so that a header with
+// many field or layout lines is not searched once per line. Gives the same
+// answers as findTagLinear for tags that end with their only '>'.
+class HeaderIndex {
+public:
+    explicit HeaderIndex(QStringView text) : text_(text) {
+        const qsizetype n = text.size();
+        qsizetype start = 0;
+        while (start < n) {
+            qsizetype end = text.indexOf(kCR, start);
+            if (end < 0) end = n;
+            qsizetype tagStart = start;
+            // After a CR LF line end the line proper begins after the LF.
+            if (start > 0 && text.at(start) == kLF) ++tagStart;
+            if (tagStart < end && text.at(tagStart) == u'<') {
+                const qsizetype gt = text.mid(tagStart, end - tagStart).indexOf(u'>');
+                if (gt >= 0) {
+                    const QString key = text.mid(tagStart, gt + 1).toString().toCaseFolded();
+                    if (!after_.contains(key)) after_.insert(key, tagStart + gt + 1);
+                }
+            }
+            start = end + 1;
+        }
+    }
+
+    QString value(const QString& tag, bool report = true) const {
+        qsizetype start = -1;
+        if (tag.endsWith(u'>') && tag.indexOf(u'>') == tag.size() - 1)
+            start = after_.value(tag.toCaseFolded(), -1);
+        else
+            start = findTagLinear(text_, tag);
+        if (start < 0) return QString();
+        return valueAt(text_, start, tag, report);
+    }
+
+    qint64 number(const QString& tag) const { return zvalues::leadingInteger(value(tag)); }
+
+private:
+    QStringView text_;
+    QHash<QString, qsizetype> after_;
+};
+
+qint64 clampGeometry(qint64 v) { return std::clamp<qint64>(v, 0, storage::kMaxGeometry); }
+
+storage::Geometry readGeometry(const HeaderIndex& h, const QString& prefix) {
+    storage::Geometry g;
+    g.top = clampGeometry(h.number(prefix + QStringLiteral(".top>")));
+    g.left = clampGeometry(h.number(prefix + QStringLiteral(".left>")));
+    g.width = clampGeometry(h.number(prefix + QStringLiteral(".width>")));
+    g.height = clampGeometry(h.number(prefix + QStringLiteral(".height>")));
+    return g;
+}
+
+qint64 typeCode(QStringView text) {
+    const qint64 t = zvalues::leadingInteger(text);
+    return t >= 0 && t <= 3 ? t : 0;
+}
+
+bool popupFlag(QStringView text) { return zvalues::leadingNumber(text) != 0; }
+
+std::shared_ptr<Layout> readLayout(const ZelvobaseRef& base, const QString& text) {
+    auto l = std::make_shared<Layout>();
+    l->base = base;
+    l->StringToLayout(text);
+    l->update();
+    const qint64 m = storage::kMaxGeometry;
+    l->headheight = std::clamp<qint64>(l->headheight, 0, m);
+    l->detailheight = std::clamp<qint64>(l->detailheight, 0, m);
+    l->footheight = std::clamp<qint64>(l->footheight, 0, m);
+    l->width = std::clamp<qint64>(l->width, 0, m);
+    l->overlapW = std::clamp<qint64>(l->overlapW, -m, m);
+    l->overlapH = std::clamp<qint64>(l->overlapH, -m, m);
+    return l;
+}
+
+// Every piece of text cut at sep except the one after the last sep.
+template <class F>
+void forEachTerminated(QStringView text, QChar sep, F&& f) {
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(sep, from);
+        if (at < 0) return;
+        f(text.mid(from, at - from));
+        from = at + 1;
+    }
+}
+
+// Piece i (0-based) of text cut at sep; empty when there are fewer pieces.
+QStringView piece(QStringView text, QChar sep, qsizetype i) {
+    qsizetype from = 0;
+    for (qsizetype k = 0; k < i; ++k) {
+        const qsizetype at = text.indexOf(sep, from);
+        if (at < 0) return QStringView();
+        from = at + 1;
+    }
+    const qsizetype at = text.indexOf(sep, from);
+    return at < 0 ? text.mid(from) : text.mid(from, at - from);
+}
+
+void readVersion6(const QString& text, const QString& fileName, const ZelvobaseRef& base,
+                  storage::ReadResult& r) {
+    base->dbname = fileName;
+    const QStringView all(text);
+    const qsizetype soh = all.indexOf(kSOH);
+    const QStringView header = soh < 0 ? all : all.left(soh);
+    QStringView body;
+    if (soh >= 0) {
+        const qsizetype soh2 = all.indexOf(kSOH, soh + 1);
+        body = soh2 < 0 ? all.mid(soh + 1) : all.mid(soh + 1, soh2 - soh - 1);
+    }
+    const HeaderIndex h(header);
+
+    if (!h.value(QStringLiteral("<w.top>")).isEmpty()) {
+        r.window.hasWindow = true;
+        r.window.window = readGeometry(h, QStringLiteral("<w"));
+        r.window.currLay = h.number(QStringLiteral("<w.currLay>"));
+    }
+    if (!h.value(QStringLiteral("<wInput.top>")).isEmpty()) {
+        r.window.hasInput = true;
+        r.window.input = readGeometry(h, QStringLiteral("<wInput"));
+    }
+    if (!h.value(QStringLiteral("<wLayouter.top>")).isEmpty()) {
+        r.window.hasLayouter = true;
+        r.window.layouter = readGeometry(h, QStringLiteral("<wLayouter"));
+    }
+
+    for (qint64 k = 1;; ++k) {
+        const QString v = h.value(QStringLiteral("<w.field") + QString::number(k) + u'>');
+        if (v.isEmpty()) break;
+        base->addfield(0, piece(v, kTab, 0).toString(), typeCode(piece(v, kTab, 1)),
+                       popupFlag(piece(v, kTab, 2)));
+    }
+
+    for (qint64 j = 1;; ++j) {
+        const QString v = h.value(QStringLiteral("<w.layout") + QString::number(j) + u'>');
+        if (v.isEmpty()) break;
+        r.lay.append(readLayout(base, v));
+    }
+
+    const QString& fd = base->fieldDelim;
+    forEachTerminated(body, kNUL, [&](QStringView row) { base->makeRecord(row.toString(), fd); });
+
+    r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
+}
+
+void readVersion5(const QString& text, const QString& fileName, const ZelvobaseRef& base,
+                  storage::ReadResult& r) {
+    base->dbname = Globals::addZd(fileName);
+    const QStringView all(text);
+    const QStringView part1 = piece(all, kSOH, 0);
+    const QStringView part2 = piece(all, kSOH, 1);
+    const QStringView part3 = piece(all, kSOH, 2);
+
+    const QChar fd = base->fieldDelim.isEmpty() ? kTab : base->fieldDelim.at(0);
+    const QList<QStringView> v = part1.split(fd);
+    auto value = [&](qsizetype i) { return i <= v.size() ? v[i - 1] : QStringView(); };
+    auto number = [&](qsizetype i) { return zvalues::leadingInteger(value(i)); };
+
+    r.window.hasWindow = true;
+    r.window.window = {clampGeometry(number(2)), clampGeometry(number(3)),
+                       clampGeometry(number(4)), clampGeometry(number(5))};
+    r.window.currLay = number(6);
+
+    for (qsizetype p = 8; p + 2 <= v.size(); p += 3)
+        base->addfield(0, value(p).toString(), typeCode(value(p + 1)), popupFlag(value(p + 2)));
+
+    forEachTerminated(part2, kCR,
+                      [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
+
+    const QString& fds = base->fieldDelim;
+    const QChar rd = base->recDelim.isEmpty() ? kNUL : base->recDelim.at(0);
+    forEachTerminated(part3, rd, [&](QStringView row) { base->makeRecord(row.toString(), fds); });
+}
+
+enum class Magic { V6, V5, Old, Unknown };
+
+Magic checkMagic(const QString& text) {
+    if (text.size() < 7) return Magic::Unknown;
+    const QStringView m = QStringView(text).left(7);
+    auto is = [&](const char* s) { return m.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+    if (is("ZeDa0.6")) return Magic::V6;
+    if (is("ZeDa0.5")) return Magic::V5;
+    for (const char* old : {"ZEDA0.0", "ZeDa0.1", "ZeDa0.2", "ZeDa0.3", "ZeDa0.4"})
+        if (is(old)) return Magic::Old;
+    return Magic::Unknown;
+}
+
+// Replaces or drops characters; returns text itself (no copy) when none occurs.
+template <class Map>
+QString mapChars(const QString& text, Map&& map) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    QString dummy;
+    for (; i < n; ++i)
+        if (map(text.at(i), dummy)) break;
+    if (i == n) return text;
+    QString out;
+    out.reserve(n + 8);
+    out.append(QStringView(text).left(i));
+    for (; i < n; ++i) {
+        QString rep;
+        if (map(text.at(i), rep)) out.append(rep);
+        else out.append(text.at(i));
+    }
+    return out;
+}
+
+class Utf8Appender {
+public:
+    void append(QByteArray& out, QStringView s) {
+        if (s.isEmpty()) return;
+        const qsizetype old = out.size();
+        out.resize(old + s.size() * 3);
+        char* end = encoder_.appendToBuffer(out.data() + old, s);
+        out.resize(end - out.constData());
+    }
+    void append(QByteArray& out, QLatin1StringView s) { out.append(s.data(), s.size()); }
+
+private:
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+};
+
+void appendRow(QByteArray& out, Utf8Appender& utf8, const Zelvobase& db, qint64 n, qint64 mode) {
+    const Record* rec = nullptr;
+    if (n >= 1) {
+        if (db.record.inRange(n)) rec = db.record[n].get();
+    }
+    if (mode == storage::ModeHtml) out.append("<tr>");
+    const qint64 fields = db.fieldName.count();
+    for (qint64 i = 1; i <= fields; ++i) {
+        QString text;
+        if (n < 1) text = db.fieldName[i];
+        else if (rec && rec->content.inRange(i)) text = rec->content[i];
+        switch (mode) {
+        case storage::ModeTabText:
+            utf8.append(out, storage::tabTextCell(text));
+            break;
+        case storage::ModeHtml:
+            out.append("<td>");
+            utf8.append(out, storage::htmlCell(text));
+            out.append("</td>");
+            break;
+        default:
+            utf8.append(out, storage::safeValue(text));
+            break;
+        }
+        if (i < fields) out.append('\t');
+    }
+    switch (mode) {
+    case storage::ModeTabText:
+        out.append('\r');
+        break;
+    case storage::ModeHtml:
+        out.append("</tr>\r");
+        break;
+    default:
+        out.append('\0');
+        break;
+    }
+}
+
+bool put(QIODevice& stream, const QByteArray& bytes) {
+    return bytes.isEmpty() || stream.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+namespace Globals {
+
+QString getValue(const QString& text, const QString& tag) {
+    const qsizetype start = findTagLinear(text, tag);
+    if (start < 0) return QString();
+    return valueAt(text, start, tag, true);
+}
+
+} // namespace Globals
+
+namespace storage {
+
+QString oldVersionMessage() {
+    return QStringLiteral(
+        "This file was created by an old version of ZelvoData. Please use File->Convert to open "
+        "it. You will have to recreate your Layouts. Sorry for the inconvenience.");
+}
+
+QString notZelvoDataMessage() {
+    return QStringLiteral("This is not an ZelvoData file or it is from a newer version. Try using "
+                          "File->Convert to open it");
+}
+
+ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
+                        bool macRoman) {
+    ReadResult r;
+    QString text;
+    bool asMacRoman = macRoman;
+    if (!asMacRoman) {
+        bool valid = false;
+        text = decodeUtf8Strict(bytes, &valid);
+        // This program writes only UTF-8; other bytes are an older Mac file,
+        // and replacement characters would be saved back over its letters.
+        asMacRoman = !valid;
+    }
+    if (asMacRoman) {
+        platform::ui().msgBox(QStringLiteral("Opening file as 'MacRoman'"));
+        text = decodeMacRoman(bytes);
+    }
+    r.macRoman = asMacRoman;
+
+    const Magic magic = checkMagic(text);
+    if (magic == Magic::Old || magic == Magic::Unknown || !base) {
+        r.refusal = magic == Magic::Old ? oldVersionMessage() : notZelvoDataMessage();
+        platform::ui().msgBox(r.refusal);
+        return r;
+    }
+    if (magic == Magic::V6) {
+        r.version = 6;
+        readVersion6(text, fileName, base, r);
+    } else {
+        r.version = 5;
+        readVersion5(text, fileName, base, r);
+    }
+    r.ok = true;
+    return r;
+}
+
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ReadResult r;
+        r.refusal = QStringLiteral("The file could not be read.");
+        platform::ui().msgBox(r.refusal);
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const bool alt = platform::ui().modifiers().alt;
+    return readDocument(bytes, QFileInfo(path).fileName(), base, alt);
+}
+
+QList<qint64> recordsToWrite(const Zelvobase& db, bool selectionOnly) {
+    const qint64 n = db.record.count();
+    QList<qint64> out;
+    std::vector<char> seen(size_t(n) + 1, 0);
+    if (selectionOnly) {
+        out.reserve(db.sel.count());
+        for (const qint64 s : db.sel) {
+            if (s < 1 || s > n || seen[size_t(s)]) continue;
+            seen[size_t(s)] = 1;
+            out.append(s);
+        }
+        return out;
+    }
+    out.reserve(n);
+    if (db.sel.count() == n) {
+        bool permutation = true;
+        for (const qint64 s : db.sel) {
+            if (s < 1 || s > n || seen[size_t(s)]) {
+                permutation = false;
+                break;
+            }
+            seen[size_t(s)] = 1;
+        }
+        if (permutation) {
+            for (const qint64 s : db.sel) out.append(s);
+            return out;
+        }
+    }
+    for (qint64 i = 1; i <= n; ++i) out.append(i);
+    return out;
+}
+
+QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w) {
+    QString h;
+    const QChar cr = kCR;
+    auto line = [&](const char* tag, const QString& value) {
+        h += QLatin1String(tag);
+        h += value;
+        h += cr;
+    };
+    auto num = [](qint64 v) { return QString::number(v); };
+    h += QStringLiteral("ZeDa0.6");
+    h += cr;
+    line("<w.top>", num(w.window.top));
+    line("<w.left>", num(w.window.left));
+    line("<w.width>", num(w.window.width));
+    line("<w.height>", num(w.window.height));
+    line("<w.currLay>", num(w.currLay));
+    line("<wInput.top>", num(w.input.top));
+    line("<wInput.left>", num(w.input.left));
+    line("<wInput.width>", num(w.input.width));
+    line("<wInput.height>", num(w.input.height));
+    line("<wLayouter.top>", num(w.layouter.top));
+    line("<wLayouter.left>", num(w.layouter.left));
+    line("<wLayouter.width>", num(w.layouter.width));
+    line("<wLayouter.height>", num(w.layouter.height));
+    line("<w.LiBoWidths>", safeHeaderText(w.LiBoWidths));
+    for (qint64 k = 1; k <= db.fieldName.count(); ++k) {
+        const qint64 type = db.fieldType.inRange(k) ? db.fieldType[k] : 0;
+        // raw(): OneList<bool>::operator[] would hand out a reference to a temporary.
+        const bool pop = db.fieldPop.inRange(k) && db.fieldPop.raw()[size_t(k)];
+        h += QStringLiteral("<w.field") + num(k) + u'>' + safeFieldName(db.fieldName[k]) + kTab +
+             num(type) + kTab + (pop ? u'1' : u'0') + cr;
+    }
+    qint64 j = 0;
+    for (const auto& l : lay) {
+        if (!l) continue;
+        h += QStringLiteral("<w.layout") + num(++j) + u'>' + safeHeaderText(l->LayoutToString()) +
+             cr;
+    }
+    h += kSOH;
+    return h.toUtf8();
+}
+
+QByteArray rowBytes(const Zelvobase& db, qint64 n, qint64 mode) {
+    QByteArray out;
+    Utf8Appender utf8;
+    appendRow(out, utf8, db, n, mode);
+    return out;
+}
+
+QByteArray htmlHead(const QString& dbname) {
+    QByteArray h;
+    h += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\r";
+    h += "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\r";
+    h += "<HTML>\r";
+    h += "<HEAD>\r";
+    h += "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"><TITLE>";
+    h += htmlEscape(dbname).toUtf8();
+    h += "</TITLE></HEAD>\r";
+    h += "<BODY>\r";
+    h += "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
+    return h;
+}
+
+QByteArray htmlTail() { return QByteArrayLiteral("</TABLE>\r</BODY>\r</HTML>"); }
+
+bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
+          qint64 mode, bool selectionOnly, bool fieldNameRow) {
+    if (mode != ModeTabText && mode != ModeHtml) mode = ModeDocument;
+    bool ok = true;
+    if (mode == ModeDocument) ok = put(stream, documentHeader(db, lay, w)) && ok;
+    const QList<qint64> rows = recordsToWrite(db, selectionOnly);
+    if (mode == ModeHtml) ok = put(stream, htmlHead(db.dbname)) && ok;
+
+    // Rows are gathered into chunks: the bytes are those of one write per row.
+    constexpr qsizetype kChunk = 1 << 16;
+    QByteArray buf;
+    buf.reserve(kChunk + 4096);
+    Utf8Appender utf8;
+    if (fieldNameRow) appendRow(buf, utf8, db, 0, mode);
+    for (const qint64 n : rows) {
+        appendRow(buf, utf8, db, n, mode);
+        if (buf.size() >= kChunk) {
+            ok = put(stream, buf) && ok;
+            buf.resize(0);
+        }
+    }
+    ok = put(stream, buf) && ok;
+    if (mode == ModeHtml) ok = put(stream, htmlTail()) && ok;
+    return ok;
+}
+
+bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode) {
+    return put(stream, rowBytes(db, n, mode));
+}
+
+bool writeFileSafely(const QString& path, const std::function<void(QIODevice&)>& write,
+                     QString* error) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    write(f);
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString safeValue(const QString& value) {
+    return mapChars(value, [](QChar c, QString& rep) {
+        if (c == kTab) {
+            rep = QStringLiteral("  ");
+            return true;
+        }
+        if (c == kNUL || c == kSOH) {
+            rep.clear();
+            return true;
+        }
+        return false;
+    });
+}
+
+QString safeFieldName(const QString& name) {
+    return mapChars(name, [](QChar c, QString& rep) {
+        if (c == kTab) {
+            rep = QStringLiteral("  ");
+            return true;
+        }
+        if (c == kCR) {
+            rep = QStringLiteral(" ");
+            return true;
+        }
+        if (c == kNUL || c == kSOH) {
+            rep.clear();
+            return true;
+        }
+        return false;
+    });
+}
+
+QString safeHeaderText(const QString& text) {
+    return mapChars(text, [](QChar c, QString& rep) {
+        if (c == kCR) {
+            rep = QStringLiteral(" ");
+            return true;
+        }
+        if (c == kSOH) {
+            rep.clear();
+            return true;
+        }
+        return false;
+    });
+}
+
+QString tabTextCell(const QString& text) {
+    return mapChars(text, [](QChar c, QString& rep) {
+        if (c == kCR || c == kTab) {
+            rep = QStringLiteral(" ");
+            return true;
+        }
+        return false;
+    });
+}
+
+QString htmlEscape(const QString& text) {
+    return mapChars(text, [](QChar c, QString& rep) {
+        switch (c.unicode()) {
+        case u'&':
+            rep = QStringLiteral("&amp;");
+            return true;
+        case u'<':
+            rep = QStringLiteral("&lt;");
+            return true;
+        case u'>':
+            rep = QStringLiteral("&gt;");
+            return true;
+        case u'"':
+            rep = QStringLiteral("&quot;");
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+QString htmlCell(const QString& text) {
+    QString s = htmlEscape(text);
+    if (!s.contains(kCR) && !s.contains(kLF)) return s;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    s.replace(kLF, QStringLiteral("<br>"));
+    s.replace(kCR, QStringLiteral("<br>"));
+    return s;
+}
+
+} // namespace storage
