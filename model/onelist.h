@@ -21,8 +21,12 @@ public:
     qsizetype count() const { return qsizetype(v_.size()) - 1; }
     bool isEmpty() const { return v_.size() <= 1; }
 
-    T& operator[](qsizetype i) { return v_[size_t(i)]; }
-    const T& operator[](qsizetype i) const { return v_[size_t(i)]; }
+    // reference is T& except for bool, where std::vector hands out a proxy.
+    using reference = typename std::vector<T>::reference;
+    using const_reference = typename std::vector<T>::const_reference;
+
+    reference operator[](qsizetype i) { return v_[size_t(i)]; }
+    const_reference operator[](qsizetype i) const { return v_[size_t(i)]; }
     bool inRange(qsizetype i) const { return i >= 1 && i <= count(); }
 
     void append(const T& x) { v_.push_back(x); }

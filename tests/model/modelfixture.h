@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/zelvobase.h"
+#include "tests/support/fakeui.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace modeltest {
+
+// Pins a locale for one test and restores the previous default afterwards.
+class LocaleGuard {
+public:
+    explicit LocaleGuard(const QLocale& l) { QLocale::setDefault(l); }
+    ~LocaleGuard() { QLocale::setDefault(previous_); }
+
+private:
+    QLocale previous_;
+};
+
+inline ZelvobaseRef makeDb(std::initializer_list<std::pair<const char*, qint64>> fields) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    for (const auto& f : fields) db->addfield(0, QString::fromUtf8(f.first), f.second, false);
+    return db;
+}
+
+// Adds a record with the given values, joined by Tab.
+inline void add(Zelvobase& db, const QStringList& values) {
+    db.makeRecord(values.join(QLatin1Char('\t')), QStringLiteral("\t"));
+}
+
+inline std::vector<qint64> shown(const Zelvobase& db) { return {db.sel.begin(), db.sel.end()}; }
+
+// Value f of the records in shown order.
+inline QStringList shownValues(const Zelvobase& db, qint64 f) {
+    QStringList out;
+    for (qint64 s : db.sel) out << db.record[s]->content[f];
+    return out;
+}
+
+class ModelTest : public ::testing::Test {
+protected:
+    testsupport::FakeUi ui;
+};
+
+} // namespace modeltest

@@ -1,0 +1,286 @@
+#include "modelfixture.h"
+
+#include <random>
+
+using namespace modeltest;
+
+namespace {
+
+class ZelvobaseTest : public ModelTest {};
+
+TEST_F(ZelvobaseTest, NewDatabaseAfterInit) {
+    Zelvobase db;
+    EXPECT_EQ(db.dbname, "");
+    db.init();
+    EXPECT_EQ(db.fieldName.count(), 0);
+    EXPECT_EQ(db.record.count(), 0);
+    EXPECT_EQ(db.sel.count(), 0);
+    EXPECT_EQ(db.sortorder.count(), 0);
+    EXPECT_EQ(db.CrGet(), 0);
+    EXPECT_EQ(db.dbname, "Untitled.zd");
+    EXPECT_EQ(db.fieldDelim, QString(QChar(9)));
+    EXPECT_EQ(db.recDelim, QString(QChar(0)));
+    EXPECT_TRUE(db.sortAscending);
+}
+
+TEST_F(ZelvobaseTest, AddfieldAppendsOutsideTheFieldsAndInsertsInside) {
+    for (qint64 pos : {0, -1, 4, 99}) {
+        auto db = makeDb({{"a", 0}, {"b", 1}, {"c", 2}});
+        add(*db, {"1", "2", "3"});
+        db->addfield(pos, "new", 3, true);
+        EXPECT_EQ(db->fieldName.count(), 4) << pos;
+        EXPECT_EQ(db->fieldName[4], "new");
+        EXPECT_EQ(db->fieldType[4], 3);
+        EXPECT_TRUE(db->fieldPop[4]);
+        EXPECT_EQ(db->record[1]->content.count(), 4);
+        EXPECT_EQ(db->record[1]->content[4], "");
+    }
+    auto db = makeDb({{"a", 0}, {"b", 1}, {"c", 2}});
+    add(*db, {"1", "2", "3"});
+    db->CrSet(1);
+    db->addfield(1, "first", 2, false);
+    EXPECT_EQ(db->fieldName.raw(), (std::vector<QString>{"", "first", "a", "b", "c"}));
+    EXPECT_EQ(db->fieldType.raw(), (std::vector<qint64>{0, 2, 0, 1, 2}));
+    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "", "1", "2", "3"}));
+    EXPECT_EQ(shown(*db), std::vector<qint64>{1});
+    EXPECT_EQ(db->CrGet(), 1);
+}
+
+TEST_F(ZelvobaseTest, DeletefieldAndSwapfieldsMoveValuesWithTheirFields) {
+    auto db = makeDb({{"a", 0}, {"b", 1}, {"c", 2}});
+    add(*db, {"1", "2", "3"});
+    db->swapfields(2, 2);
+    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "1", "2", "3"}));
+    db->swapfields(1, 3);
+    EXPECT_EQ(db->fieldName.raw(), (std::vector<QString>{"", "c", "b", "a"}));
+    EXPECT_EQ(db->fieldType.raw(), (std::vector<qint64>{0, 2, 1, 0}));
+    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "3", "2", "1"}));
+    db->deletefield(2);
+    EXPECT_EQ(db->fieldName.raw(), (std::vector<QString>{"", "c", "a"}));
+    EXPECT_EQ(db->fieldPop.count(), 2);
+    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "3", "1"}));
+    // Numbers outside the fields change nothing.
+    db->deletefield(0);
+    db->deletefield(3);
+    db->swapfields(0, 1);
+    db->swapfields(1, 7);
+    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "3", "1"}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(ZelvobaseTest, MakeRecordAddsFieldsAsNeeded) {
+    Zelvobase db;
+    db.init();
+    db.makeRecord("a\tb\tc", "\t");
+    EXPECT_EQ(db.fieldName.raw(), (std::vector<QString>{"", "field 1", "field 2", "field 3"}));
+    EXPECT_EQ(db.fieldType.raw(), (std::vector<qint64>{0, 0, 0, 0}));
+    EXPECT_EQ(db.fieldPop.raw(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(db.record[1]->content.raw(), (std::vector<QString>{"", "a", "b", "c"}));
+    EXPECT_EQ(shown(db), std::vector<qint64>{1});
+
+    db.makeRecord("x", "\t"); // fewer values than fields
+    EXPECT_EQ(db.record[2]->content.raw(), (std::vector<QString>{"", "x", "", ""}));
+
+    db.makeRecord(" p ;\"q\";;s;", ";"); // no trimming, no quotes, empty values count
+    EXPECT_EQ(db.fieldName.count(), 5);
+    EXPECT_EQ(db.fieldName[5], "field 5");
+    EXPECT_EQ(db.record[3]->content.raw(), (std::vector<QString>{"", " p ", "\"q\"", "", "s", ""}));
+    EXPECT_EQ(db.record[1]->content.count(), 5);
+    EXPECT_EQ(db.record[1]->content[5], "");
+    EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3}));
+    EXPECT_FALSE(db.record[3]->sel());
+
+    Zelvobase empty;
+    empty.init();
+    empty.makeRecord("", "\t"); // an empty line is one empty value
+    EXPECT_EQ(empty.fieldName.count(), 1);
+    EXPECT_EQ(empty.record[1]->content.raw(), (std::vector<QString>{"", ""}));
+}
+
+TEST_F(ZelvobaseTest, AddRecordJoinsTheEndOfTheShownSet) {
+    auto db = makeDb({{"a", 0}});
+    for (int i = 0; i < 6; ++i) add(*db, {QString::number(i)});
+    db->sel.clear();
+    db->sel.append(2);
+    db->sel.append(5);
+    db->CrSet(2);
+    auto r = std::make_shared<Record>();
+    r->init(*db);
+    r->doselect();
+    db->addRecord(r);
+    EXPECT_EQ(db->record.count(), 7);
+    EXPECT_EQ(db->record[7].get(), r.get());
+    EXPECT_EQ(shown(*db), (std::vector<qint64>{2, 5, 7}));
+    EXPECT_EQ(db->CrGet(), 2);
+    EXPECT_TRUE(r->sel());
+}
+
+TEST_F(ZelvobaseTest, DeleteRecordRenumbersTheShownSet) {
+    auto db = makeDb({{"a", 0}});
+    for (const char* v : {"r1", "r2", "r3", "r4"}) add(*db, {v});
+    db->sel.clear();
+    for (qint64 s : {4, 2, 3}) db->sel.append(s);
+    db->CrSet(3);
+    db->deleteRecord(2);
+    ASSERT_EQ(db->record.count(), 3);
+    EXPECT_EQ(db->record[1]->content[1], "r1");
+    EXPECT_EQ(db->record[2]->content[1], "r3");
+    EXPECT_EQ(db->record[3]->content[1], "r4");
+    EXPECT_EQ(shown(*db), (std::vector<qint64>{3, 2}));
+    EXPECT_EQ(db->CrGet(), 2);
+
+    db->deleteRecord(1); // not shown: entries above it move down, cr stays
+    EXPECT_EQ(shown(*db), (std::vector<qint64>{2, 1}));
+    EXPECT_EQ(db->CrGet(), 2);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    db->deleteRecord(5); // beyond the last record
+    db->deleteRecord(0); // below the first: refused quietly
+    EXPECT_EQ(ui.messages, QStringList{"Error in deleteRecord."});
+    EXPECT_EQ(db->record.count(), 2);
+    EXPECT_EQ(shown(*db), (std::vector<qint64>{2, 1}));
+
+    db->sel.clear();
+    db->sel.append(1);
+    db->CrSet(1);
+    db->deleteRecord(1);
+    EXPECT_TRUE(db->sel.isEmpty());
+    EXPECT_EQ(db->CrGet(), 0);
+}
+
+TEST_F(ZelvobaseTest, DeleteRecordReportsABrokenShownSetOnce) {
+    auto db = makeDb({{"a", 0}});
+    for (const char* v : {"r1", "r2", "r3"}) add(*db, {v});
+    db->sel.append(9);
+    db->sel.append(12);
+    db->deleteRecord(1);
+    // 9 and 12 moved to 8 and 11; one message for the first bad entry.
+    EXPECT_EQ(ui.messages, QStringList{QString("Error in deleteRecord!\r3 8")});
+    EXPECT_EQ(shown(*db), (std::vector<qint64>{1, 2, 8, 11}));
+}
+
+// Deleting many records in one pass equals deleting them one by one from the
+// highest number down.
+TEST_F(ZelvobaseTest, DeleteRecordsEqualsSingleDeletesFromTheLast) {
+    std::mt19937 rnd(7);
+    for (int round = 0; round < 60; ++round) {
+        const int n = int(rnd() % 12);
+        auto a = makeDb({{"v", 0}});
+        for (int i = 1; i <= n; ++i) add(*a, {QString::number(i)});
+        // A shown subset in random order.
+        std::vector<qint64> s;
+        for (int i = 1; i <= n; ++i)
+            if (rnd() % 3) s.push_back(i);
+        std::shuffle(s.begin(), s.end(), rnd);
+        a->sel.clear();
+        for (qint64 x : s) a->sel.append(x);
+        a->CrSet(qint64(rnd() % (s.size() + 1)));
+        auto b = std::make_shared<Zelvobase>();
+        b->init();
+        b->addfield(0, "v", 0, false);
+        for (const RecordRef& r : a->record) {
+            auto c = std::make_shared<Record>();
+            c->clone(*r);
+            b->record.append(c);
+        }
+        b->sel = a->sel;
+        b->CrSet(a->CrGet());
+
+        QList<qint64> del;
+        for (int i = 1; i <= n; ++i)
+            if (rnd() % 2) del.append(i);
+        std::shuffle(del.begin(), del.end(), rnd);
+        a->deleteRecords(del);
+        std::sort(del.begin(), del.end(), std::greater<>());
+        for (qint64 d : del) b->deleteRecord(d);
+
+        ASSERT_EQ(a->record.count(), b->record.count()) << round;
+        for (qint64 i = 1; i <= a->record.count(); ++i)
+            EXPECT_EQ(a->record[i]->content[1], b->record[i]->content[1]);
+        EXPECT_EQ(shown(*a), shown(*b)) << round;
+        EXPECT_EQ(a->CrGet(), b->CrGet()) << round;
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    auto db = makeDb({{"v", 0}});
+    for (int i = 1; i <= 3; ++i) add(*db, {QString::number(i)});
+    db->deleteRecords({2, 7, 8});
+    EXPECT_EQ(ui.messages, QStringList{"Error in deleteRecord."});
+    EXPECT_EQ(shown(*db), (std::vector<qint64>{1, 2}));
+    EXPECT_EQ(db->record[2]->content[1], "3");
+}
+
+TEST_F(ZelvobaseTest, CurrentRowIsBoundedByAllRecords) {
+    auto db = makeDb({{"a", 0}});
+    for (int i = 0; i < 5; ++i) add(*db, {"x"});
+    db->sel.clear();
+    db->sel.append(1);
+    db->CrSet(5);
+    EXPECT_EQ(db->CrGet(), 5);
+    db->CrSet(6);
+    EXPECT_EQ(db->CrGet(), 0);
+    db->CrSet(3);
+    db->CrSet(-1);
+    EXPECT_EQ(db->CrGet(), 0);
+}
+
+TEST_F(ZelvobaseTest, SelectedCountsHiddenRecordsToo) {
+    auto db = makeDb({{"a", 0}});
+    for (int i = 0; i < 4; ++i) add(*db, {"x"});
+    db->record[1]->doselect();
+    db->record[4]->doselect();
+    db->sel.removeAt(4);
+    EXPECT_EQ(db->zd_selected(), 2);
+    db->record[1]->dodeselect();
+    EXPECT_EQ(db->zd_selected(), 1);
+}
+
+TEST_F(ZelvobaseTest, RecordTextFormRoundTrips) {
+    auto db = makeDb({{"a", 0}, {"b", 0}});
+    add(*db, {"x", ""});
+    add(*db, {"", ""});
+    add(*db, {"p q", "r"});
+    EXPECT_EQ(db->recordToString(1), QString("x\t") + QChar(0));
+    EXPECT_EQ(db->recordToString(4), "");
+    const QString all = db->databaseToString();
+    EXPECT_EQ(all, QString("x\t") + QChar(0) + "\t" + QChar(0) + "p q\tr" + QChar(0));
+
+    auto copy = makeDb({{"a", 0}, {"b", 0}});
+    copy->stringToDatabase(all);
+    ASSERT_EQ(copy->record.count(), 3); // the empty piece after the last NUL is no record
+    EXPECT_EQ(copy->databaseToString(), all);
+    EXPECT_EQ(shown(*copy), (std::vector<qint64>{1, 2, 3}));
+}
+
+TEST_F(ZelvobaseTest, RecordCloneIsDeepAndKeepsTheHighlight) {
+    Record a;
+    a.content.append("one");
+    a.content.append("two");
+    a.doselect();
+    Record b;
+    b.content.append("old");
+    b.clone(a);
+    EXPECT_EQ(b.content, a.content);
+    EXPECT_TRUE(b.sel());
+    b.content[1] = "changed";
+    EXPECT_EQ(a.content[1], "one");
+    b.removefield(1);
+    b.removefield(5);
+    EXPECT_EQ(b.content.raw(), (std::vector<QString>{"", "two"}));
+    EXPECT_EQ(b.value(9), "");
+}
+
+TEST_F(ZelvobaseTest, UpdateNormalisesDatesAndBeepsOnUnknownTypes) {
+    LocaleGuard locale(QLocale(QLocale::German, QLocale::Germany));
+    auto db = makeDb({{"t", 0}, {"d", 2}, {"n", 1}, {"odd", 7}, {"d2", 2}});
+    add(*db, {"5.6", "5.6", "5.6", "5.6", ""});
+    db->update(1);
+    EXPECT_EQ(db->record[1]->content.raw(),
+              (std::vector<QString>{"", "5.6", "05.06.2024", "5.6", "5.6", ""}));
+    EXPECT_EQ(ui.beeps, 1);
+    db->update(2);
+    db->update(0);
+    EXPECT_EQ(ui.beeps, 1);
+}
+
+} // namespace
