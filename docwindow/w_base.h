@@ -8,8 +8,10 @@
 #include "model/zelvobase.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
+#include <limits>
 #include <memory>
 
 class QCheckBox;
@@ -63,6 +65,9 @@ public:
     qint64 myLayouterWidth = 0;
     qint64 myLayouterHeight = 0;
     bool initPageRunning = false;
+    // The tick count of the last single click on a record in the layout view;
+    // a second click within the platform's double-click interval opens the record.
+    qint64 clickTicks = std::numeric_limits<qint64>::min() / 2;
 
     // Construction steps (the window settings, the controls, the menu handlers).
     void Layout_();
@@ -102,7 +107,8 @@ public:
     void s_y_ValueChanged();
     void s_x_ValueChanged();
     void p_layout_Change();
-    void Listbox1_DoubleClick(int row, int column);
+    // column: the list column under the pointer, -1 for none.
+    void Listbox1_DoubleClick(int column);
     bool Listbox1_SortColumn(int column);
     bool Listbox1_HeaderPressed(int column);
     void Listbox1_Change();
@@ -180,6 +186,27 @@ public:
     void RefreshRow(qint64 row, qint64 position);
     void CreateStandardLayout();
 
+    // The status line: "Selected records: " N " of " M " out of " T " Current: " C.
+    QString statusLine() const;
+    void writeStatus();
+    // lay(currLay), or nullptr when currLay names no layout.
+    LayoutRef currentLayout() const;
+    // Detail bands that fit whole between the head and the foot band of the current
+    // layout. A layout without detail height, or none at all, lets every shown record fit.
+    qint64 rowsPerPage() const;
+    // After the record entry window: the current row holds a record number; make it
+    // that record's position in the shown set again (0 when it is not shown).
+    void currentRowToPosition();
+
+    // The record list's column widths as text ("120,80,100"), as saved in the
+    // document, and applying such a text (unknown parts leave a column as it is).
+    QString columnWidthsText() const;
+    void setColumnWidthsText(const QString& text);
+
+    // The tab page a control belongs to (-1 for none) and moving it onto a page.
+    int pageOf(const QWidget* control) const;
+    void putOnPage(QWidget* control, int page);
+
     // Operations of the database commands, record entry and layout designer.
     void editLayout(bool isNew, qint64 kind, qint64 source);
     void DoSort(qint64 column);
@@ -189,12 +216,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool FileConvert();
     bool FileOpen();
 
     QTableView* Listbox1() const { return listbox1_; }
+    void showCurrentPage();
+    void refreshListPage();
+    void refreshLayoutPage();
+    void refreshSettingsPage();
+    // The position of a record number in the shown set, 0 when it is not shown.
+    qint64 positionOf(qint64 recordNumber) const;
+    void setListSelection(); // the highlighted shown records become the list's selection
+    void copyListSelection(); // the list's selection becomes the highlight and current row
+    friend class RecordListView;
 
     Sortwindow* mySortWindow = nullptr;
 
@@ -205,6 +242,9 @@ private:
     QLabel* staticText1_ = nullptr;
     QTableView* listbox1_ = nullptr;
     RecordListModel* listModel_ = nullptr;
+    bool settingListSelection_ = false; // the program is setting the list's selection
+    bool creationSizeApplied_ = false;
+    QHash<const QWidget*, int> pages_;
     QLineEdit* e_dbname_ = nullptr;
     QListWidget* fieldlist_ = nullptr;
     QLineEdit* e_fieldname_ = nullptr;

@@ -1,0 +1,49 @@
+#include "docwindow/layoutcanvas.h"
+
+#include "docwindow/w_base.h"
+#include "platform/gui/graphics.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+LayoutCanvas::LayoutCanvas(w_Base* window, QWidget* parent) : QWidget(parent), window_(window) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void LayoutCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    platform::PainterGraphics g(painter, width(), height());
+    window_->mycanvas_Paint(g);
+}
+
+void LayoutCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const QPoint p = event->position().toPoint();
+    pressAccepted_ = window_->mycanvas_MouseDown(p.x(), p.y());
+    event->setAccepted(pressAccepted_);
+}
+
+void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressAccepted_)
+        return QWidget::mouseReleaseEvent(event);
+    pressAccepted_ = false;
+    const QPoint p = event->position().toPoint();
+    window_->mycanvas_MouseUp(p.x(), p.y());
+}
+
+void LayoutCanvas::wheelEvent(QWheelEvent* event) {
+    // Touchpads send many small deltas: whole notches of 120 units make rows.
+    // Turning the wheel toward the user (negative angle) goes to later records.
+    wheelRest_ += event->angleDelta().y();
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    if (notches == 0) {
+        event->accept();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    const int rows = -notches * QApplication::wheelScrollLines();
+    event->setAccepted(window_->mycanvas_MouseWheel(p.x(), p.y(), 0, rows));
+}

@@ -1,0 +1,90 @@
+#include "docwindow/recordlist.h"
+
+#include "docwindow/w_base.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+RecordListModel::RecordListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordListModel::reset(const ZelvobaseRef& database, const QStringList& headings) {
+    beginResetModel();
+    base_ = database;
+    headings_ = headings;
+    rows_ = base_ ? int(base_->sel.count()) : 0;
+    endResetModel();
+}
+
+void RecordListModel::clearRows() {
+    beginResetModel();
+    rows_ = 0;
+    endResetModel();
+}
+
+void RecordListModel::refreshRow(int row) {
+    if (row < 0 || row >= rows_) return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int RecordListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(headings_.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (!base_ || !index.isValid() || index.row() >= rows_) return {};
+    // The model may change between a change and the refresh that follows it:
+    // read only what exists.
+    const qint64 pos = index.row() + 1;
+    if (!base_->sel.inRange(pos)) return {};
+    const qint64 nr = base_->sel[pos];
+    if (!base_->record.inRange(nr) || !base_->record[nr]) return {};
+    const Record& r = *base_->record[nr];
+    const qint64 field = index.column() + 1;
+    if (!r.content.inRange(field)) return {};
+    return r.content[field];
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < headings_.size() ? headings_[section] : QString();
+    return section + 1;
+}
+
+// ---------------------------------------------------------------------------
+
+RecordListView::RecordListView(w_Base* window, QWidget* parent)
+    : QTableView(parent), window_(window) {}
+
+// A press, a drag that follows it and the release belong to the user: every
+// selection change until the release is copied, so a drag or a Shift-click
+// reaches the highlight whole.
+void RecordListView::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    window_->Listbox1_MouseDown(p.x(), p.y());
+    QTableView::mousePressEvent(event);
+}
+
+void RecordListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    window_->Listbox1_MouseDown(p.x(), p.y());
+    // The press part of a double click selects as a press does.
+    QTableView::mousePressEvent(event);
+    window_->Listbox1_DoubleClick(columnAt(p.x()));
+}
+
+void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    window_->mouseSelected = false;
+}
+
+void RecordListView::keyPressEvent(QKeyEvent* event) {
+    window_->Listbox1_KeyDown(event->text());
+    QTableView::keyPressEvent(event);
+    window_->mouseSelected = false;
+}

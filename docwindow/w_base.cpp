@@ -1,0 +1,431 @@
+// The document window: its settings, controls, menu wiring and close request.
+
+#include "docwindow/w_base.h"
+
+#include "docwindow/layoutcanvas.h"
+#include "docwindow/recordlist.h"
+#include "docwindow/yesno.h"
+#include "platform/core/ui.h"
+#include "platform/widgets/edgelocks.h"
+#include "platform/widgets/menus.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDrag>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+using platform::LockBottom;
+using platform::LockLeft;
+using platform::LockRight;
+using platform::LockTop;
+
+namespace {
+
+// The field list reports where a dragged row starts and where it lands; the
+// list moves the row itself.
+class FieldList : public QListWidget {
+public:
+    FieldList(w_Base* window, QWidget* parent) : QListWidget(parent), window_(window) {}
+
+protected:
+    void startDrag(Qt::DropActions actions) override {
+        dragged_ = currentItem();
+        if (dragged_) window_->Fieldlist_DragRow(row(dragged_));
+        QListWidget::startDrag(actions);
+        dragged_ = nullptr;
+    }
+    void dropEvent(QDropEvent* event) override {
+        QListWidgetItem* item = dragged_;
+        QListWidget::dropEvent(event);
+        if (item && event->source() == this) window_->Fieldlist_DragReorderRows(row(item), -1);
+    }
+
+private:
+    w_Base* window_;
+    QListWidgetItem* dragged_ = nullptr;
+};
+
+// Text fields of the window hold any length.
+QLineEdit* textField(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setMaxLength(std::numeric_limits<int>::max());
+    return e;
+}
+
+QToolButton* bevelButton(const QString& caption, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QPushButton* pushButton(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+void setPixelFont(QWidget* w, int pixels) {
+    QFont f = w->font();
+    f.setPixelSize(pixels);
+    w->setFont(f);
+}
+
+// Key text as the handlers expect it: the arrows are characters 28 to 31.
+QString keyText(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Left: return QString(QChar(28));
+    case Qt::Key_Right: return QString(QChar(29));
+    case Qt::Key_Up: return QString(QChar(30));
+    case Qt::Key_Down: return QString(QChar(31));
+    default: return e->text();
+    }
+}
+
+// Events of the Settings page's text fields that Qt delivers as events.
+class FieldEditorEvents : public QObject {
+public:
+    explicit FieldEditorEvents(w_Base* w) : QObject(w), w_(w) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == w_->e_dbname() && event->type() == QEvent::FocusOut) {
+            // Losing the focus to another window is not leaving the field.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                w_->e_dbname_LostFocus();
+        } else if (watched == w_->e_fieldname() && event->type() == QEvent::KeyPress) {
+            if (w_->e_fieldname_KeyDown(keyText(static_cast<QKeyEvent*>(event)))) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    w_Base* w_;
+};
+
+} // namespace
+
+w_Base::w_Base(QWidget* parent) : QMainWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout_();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+w_Base::~w_Base() = default;
+
+void w_Base::Layout_() {
+    setObjectName(QStringLiteral("w_Base"));
+    setWindowTitle(QStringLiteral("ZelvoBase"));
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    // Sizes are those of the content; the menu bar comes on top of them.
+    content->setMinimumSize(600, 300);
+    content->setMaximumSize(32000, 32000);
+    setCentralWidget(content);
+    resize(600, 440);
+}
+
+void w_Base::showEvent(QShowEvent* event) {
+    // The menu bar is installed after construction: give the content its
+    // creation size unless someone has sized the window since.
+    if (!creationSizeApplied_) {
+        creationSizeApplied_ = true;
+        if (size() == QSize(600, 440) && menuWidget())
+            resize(600, 440 + menuWidget()->sizeHint().height());
+    }
+    QMainWindow::showEvent(event);
+}
+
+void w_Base::CreateControls() {
+    QWidget* c = centralWidget();
+    auto* locks = new platform::EdgeLocks(c, QSize(600, 440));
+    auto place = [&](QWidget* w, const char* name, int x, int y, int wd, int ht, int lk,
+                     int page) {
+        w->setObjectName(QString::fromLatin1(name));
+        locks->add(w, QRect(x, y, wd, ht), lk);
+        if (page >= 0) pages_.insert(w, page);
+    };
+    const int all = LockLeft | LockTop | LockRight | LockBottom;
+
+    tabPanel1_ = new QTabWidget(c);
+    tabPanel1_->addTab(new QWidget, QStringLiteral("Listview"));
+    tabPanel1_->addTab(new QWidget, QStringLiteral("Layoutview"));
+    tabPanel1_->addTab(new QWidget, QStringLiteral("Settings"));
+    tabPanel1_->setCurrentIndex(0);
+    place(tabPanel1_, "TabPanel1", 4, 0, 592, 436, all, -1);
+
+    s_y_ = new QScrollBar(Qt::Vertical, c);
+    s_y_->setRange(0, 1000);
+    s_y_->setSingleStep(1);
+    s_y_->setPageStep(10);
+    s_y_->setTracking(true);
+    s_y_->setFocusPolicy(Qt::StrongFocus);
+    place(s_y_, "s_y", 575, 95, 16, 325, LockTop | LockRight | LockBottom, 1);
+
+    s_x_ = new QScrollBar(Qt::Horizontal, c);
+    s_x_->setRange(0, 1000);
+    s_x_->setSingleStep(10);
+    s_x_->setPageStep(100);
+    s_x_->setTracking(true);
+    s_x_->setFocusPolicy(Qt::StrongFocus);
+    place(s_x_, "s_x", 4, 420, 569, 16, LockLeft | LockRight | LockBottom, 1);
+
+    p_layout_ = new QComboBox(c);
+    place(p_layout_, "p_layout", 60, 65, 150, 20, 0, 1);
+
+    staticText1_ = new QLabel(QStringLiteral("Layout:"), c);
+    place(staticText1_, "StaticText1", 10, 65, 50, 20, 0, 1);
+
+    auto* list = new RecordListView(this, c);
+    listbox1_ = list;
+    listModel_ = new RecordListModel(this);
+    list->setModel(listModel_);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->setGridStyle(Qt::DotLine);
+    list->setShowGrid(true);
+    list->setDragEnabled(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setWordWrap(false);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(20);
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    list->horizontalHeader()->setSortIndicatorShown(false);
+    list->horizontalHeader()->setSectionsClickable(true);
+    list->horizontalHeader()->setStretchLastSection(false);
+    list->horizontalHeader()->setDefaultSectionSize(100);
+    place(list, "Listbox1", 4, 60, 592, 364, all, 0);
+
+    e_dbname_ = textField(c);
+    setPixelFont(e_dbname_, 12);
+    place(e_dbname_, "e_dbname", 140, 35, 142, 22, 0, 2);
+
+    fieldlist_ = new FieldList(this, c);
+    setPixelFont(fieldlist_, 12);
+    fieldlist_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fieldlist_->setDragDropMode(QAbstractItemView::InternalMove);
+    fieldlist_->setDefaultDropAction(Qt::MoveAction);
+    fieldlist_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldlist_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    place(fieldlist_, "Fieldlist", 10, 80, 270, 260, LockLeft | LockTop | LockBottom, 2);
+
+    e_fieldname_ = textField(c);
+    e_fieldname_->setEnabled(false);
+    place(e_fieldname_, "e_fieldname", 140, 350, 140, 20, LockLeft | LockBottom, 2);
+
+    p_fieldtype_ = new QComboBox(c);
+    p_fieldtype_->addItems({QStringLiteral("Text"), QStringLiteral("Number"),
+                            QStringLiteral("Date"), QStringLiteral("Boolean")});
+    p_fieldtype_->setCurrentIndex(0);
+    p_fieldtype_->setEnabled(false);
+    place(p_fieldtype_, "p_fieldtype", 140, 380, 140, 20, LockLeft | LockBottom, 2);
+
+    b_delete_ = pushButton(QStringLiteral("Delete Field"), c);
+    b_delete_->setEnabled(false);
+    place(b_delete_, "b_delete", 294, 112, 90, 20, 0, 2);
+
+    b_add_ = pushButton(QStringLiteral("Add Field"), c);
+    place(b_add_, "b_add", 294, 80, 90, 20, 0, 2);
+
+    staticText2_ = new QLabel(QStringLiteral("Name of Database:"), c);
+    place(staticText2_, "StaticText2", 10, 35, 126, 22, 0, 2);
+    staticText3_ = new QLabel(QStringLiteral("Fields:"), c);
+    place(staticText3_, "StaticText3", 10, 60, 60, 22, 0, 2);
+    staticText4_ = new QLabel(QStringLiteral("Fieldname:"), c);
+    place(staticText4_, "StaticText4", 10, 350, 78, 20, LockLeft | LockBottom, 2);
+    staticText5_ = new QLabel(QStringLiteral("Fieldtype:"), c);
+    place(staticText5_, "StaticText5", 10, 380, 78, 20, LockLeft | LockBottom, 2);
+
+    c_popup_ = new QCheckBox(c);
+    c_popup_->setChecked(false);
+    c_popup_->setEnabled(false);
+    place(c_popup_, "c_popup", 140, 410, 20, 20, LockLeft | LockBottom, 2);
+
+    staticText6_ = new QLabel(QStringLiteral("Display as popup:"), c);
+    place(staticText6_, "StaticText6", 10, 410, 120, 20, LockLeft | LockBottom, 2);
+
+    e_filter_ = textField(c);
+    place(e_filter_, "e_filter", 60, 37, 120, 20, 0, 0);
+    t_filter_ = new QLabel(QStringLiteral("Filter:"), c);
+    place(t_filter_, "t_filter", 10, 37, 40, 20, 0, 0);
+    status_ = new QLabel(QStringLiteral("Selected record:"), c);
+    place(status_, "Status", 200, 37, 333, 20, LockLeft | LockRight, 0);
+
+    mycanvas_ = new LayoutCanvas(this, c);
+    place(mycanvas_, "mycanvas", 5, 95, 570, 325, all, 1);
+
+    layoutNew_ = bevelButton(QStringLiteral("+"), c);
+    place(layoutNew_, "LayoutNew", 215, 66, 18, 18, 0, 1);
+    layoutDelete_ = bevelButton(QStringLiteral("-"), c);
+    place(layoutDelete_, "LayoutDelete", 263, 66, 18, 18, 0, 1);
+    layoutEdit_ = bevelButton(QStringLiteral("Edit"), c);
+    setPixelFont(layoutEdit_, 9);
+    place(layoutEdit_, "LayoutEdit", 233, 66, 30, 18, 0, 1);
+    bNewRecord_ = bevelButton(QStringLiteral("+"), c);
+    place(bNewRecord_, "bNewRecord", 570, 37, 20, 20, LockRight, 0);
+    bDeleteRecord_ = bevelButton(QStringLiteral("-"), c);
+    place(bDeleteRecord_, "bDeleteRecord", 545, 37, 20, 20, LockRight, 0);
+
+    // Keyboard focus order within each page.
+    setTabOrder(listbox1_, e_filter_);
+    setTabOrder(s_y_, s_x_);
+    setTabOrder(s_x_, p_layout_);
+    QWidget* settings[] = {e_dbname_, fieldlist_, e_fieldname_, p_fieldtype_,
+                           b_delete_, b_add_,     c_popup_};
+    for (size_t i = 0; i + 1 < std::size(settings); ++i)
+        setTabOrder(settings[i], settings[i + 1]);
+
+    // Events.
+    connect(tabPanel1_, &QTabWidget::currentChanged, this, [this] {
+        showCurrentPage();
+        TabPanel1_Change();
+    });
+    connect(s_y_, &QScrollBar::valueChanged, this, [this] { s_y_ValueChanged(); });
+    connect(s_x_, &QScrollBar::valueChanged, this, [this] { s_x_ValueChanged(); });
+    connect(p_layout_, &QComboBox::currentIndexChanged, this, [this] { p_layout_Change(); });
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!settingListSelection_) Listbox1_Change();
+    });
+    connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Listbox1_HeaderPressed(column); });
+
+    connect(e_dbname_, &QLineEdit::textChanged, this, [this] { e_dbname_TextChange(); });
+    connect(fieldlist_, &QListWidget::itemSelectionChanged, this, [this] { Fieldlist_Change(); });
+    connect(e_fieldname_, &QLineEdit::textChanged, this, [this] { e_fieldname_TextChange(); });
+    connect(p_fieldtype_, &QComboBox::currentIndexChanged, this, [this] { p_fieldtype_Change(); });
+    connect(b_delete_, &QPushButton::clicked, this, [this] { b_delete_Action(); });
+    connect(b_add_, &QPushButton::clicked, this, [this] { b_add_Action(); });
+    connect(c_popup_, &QCheckBox::clicked, this, [this] { c_popup_Action(); });
+    auto* editorEvents = new FieldEditorEvents(this);
+    e_dbname_->installEventFilter(editorEvents);
+    e_fieldname_->installEventFilter(editorEvents);
+
+    connect(e_filter_, &QLineEdit::textChanged, this, [this] { e_filter_TextChange(); });
+    connect(layoutNew_, &QToolButton::clicked, this, [this] { LayoutNew_Action(); });
+    connect(layoutDelete_, &QToolButton::clicked, this, [this] { LayoutDelete_Action(); });
+    connect(layoutEdit_, &QToolButton::clicked, this, [this] { LayoutEdit_Action(); });
+    connect(bNewRecord_, &QToolButton::clicked, this, [this] { bNewRecord_Action(); });
+    connect(bDeleteRecord_, &QToolButton::clicked, this, [this] { bDeleteRecord_Action(); });
+
+    showCurrentPage();
+}
+
+int w_Base::pageOf(const QWidget* control) const { return pages_.value(control, -1); }
+
+void w_Base::putOnPage(QWidget* control, int page) {
+    pages_.insert(control, page);
+    control->setVisible(page == tabPanel1_->currentIndex());
+}
+
+void w_Base::showCurrentPage() {
+    const int current = tabPanel1_->currentIndex();
+    for (auto it = pages_.constBegin(); it != pages_.constEnd(); ++it)
+        const_cast<QWidget*>(it.key())->setVisible(it.value() == current);
+}
+
+void w_Base::TabPanel1_Change() {
+    initPage();
+    if (tabPanel1_->currentIndex() == 0) listbox1_->setFocus();
+}
+
+// ---- Menus ------------------------------------------------------------------
+
+void w_Base::AddMenuHandlers() {
+    platform::MenuHandlers& h = platform::menus().handlers(this);
+    const std::pair<const char*, bool (w_Base::*)()> table[] = {
+        {"FileSave", &w_Base::FileSave_Action},
+        {"FileSaveAs", &w_Base::FileSaveAs_Action},
+        {"DatabaseDeleteSelection", &w_Base::DatabaseDeleteSelection_Action},
+        {"DatabaseDuplicateRecord", &w_Base::DatabaseDuplicateRecord_Action},
+        {"DatabaseHideSelection", &w_Base::DatabaseHideSelection_Action},
+        {"DatabaseInvertSelection", &w_Base::DatabaseInvertSelection_Action},
+        {"DatabaseNewRecord", &w_Base::DatabaseNewRecord_Action},
+        {"DatabaseSerialNumber", &w_Base::DatabaseSerialNumber_Action},
+        {"DatabaseSetValue", &w_Base::DatabaseSetValue_Action},
+        {"DatabaseShowAll", &w_Base::DatabaseShowAll_Action},
+        {"DatabaseShowSelection", &w_Base::DatabaseShowSelection_Action},
+        {"DatabaseSort", &w_Base::DatabaseSort_Action},
+        {"FileClose", &w_Base::FileClose_Action},
+        {"FileExport", &w_Base::FileExport_Action},
+        {"FileImport", &w_Base::FileImport_Action},
+        {"FilePageSetup", &w_Base::FilePageSetup_Action},
+        {"FilePrint", &w_Base::FilePrint_Action},
+        {"FilePrintLabel", &w_Base::FilePrintLabel_Action},
+        {"DatabaseFind", &w_Base::DatabaseFind_Action},
+        {"DatabaseResetWindows", &w_Base::DatabaseResetWindows_Action},
+    };
+    for (const auto& [name, handler] : table)
+        h.add(QString::fromLatin1(name), [this, handler = handler] { return (this->*handler)(); });
+    h.enabler = [this] { Event_EnableMenuItems(); };
+}
+
+void w_Base::Event_EnableMenuItems() {
+    auto on = [](const char* name) {
+        if (platform::MenuItem* it = platform::menus().item(QString::fromLatin1(name)))
+            it->setEnabled(true);
+    };
+    for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport"}) on(n);
+    if (base && base->sel.count() > 0)
+        for (const char* n : {"FilePageSetup", "FilePrint", "FilePrintLabel"}) on(n);
+    for (const char* n :
+         {"DatabaseNewrecord", "DatabaseDuplicateRecord", "DatabaseSort", "DatabaseShowall",
+          "DatabaseInvertSelection", "DatabaseShowselection", "DatabaseHideselection",
+          "DatabaseDeleteSelection", "DatabaseSetvalue", "DatabaseSerialNumber",
+          "DatabaseResetWindows"})
+        on(n);
+}
+
+bool w_Base::FileClose_Action() {
+    close();
+    return false;
+}
+
+bool w_Base::DatabaseResetWindows_Action() {
+    QRect g = geometry();
+    g.moveTopLeft(QPoint(10, 50));
+    setGeometry(g);
+    myInputTop = 50;
+    myInputLeft = 10;
+    myLayouterTop = 50;
+    myLayouterLeft = 10;
+    return false;
+}
+
+// ---- Closing ----------------------------------------------------------------
+
+bool w_Base::Event_CancelClose(bool) {
+    if (!changed) return false;
+    SaveChanges d(this);
+    d.s_text()->setText(QStringLiteral("Save changes in '") + (base ? base->dbname : QString()) +
+                        QStringLiteral("' before closing?"));
+    platform::ui().runModal(&d);
+    // A save that was cancelled in the chooser or failed keeps the window,
+    // and its changes, open.
+    if (d.save && !fSave()) return true;
+    return !d.OK;
+}
+
+void w_Base::closeEvent(QCloseEvent* event) {
+    if (Event_CancelClose(false))
+        event->ignore();
+    else
+        event->accept();
+}

@@ -1,0 +1,269 @@
+// The layout view page: choosing a layout, scrolling, drawing the bands,
+// clicks on records and the layout buttons; highlight and current row by position.
+
+#include "docwindow/w_base.h"
+
+#include "docwindow/layoutcanvas.h"
+#include "docwindow/yesno.h"
+#include "model/globals.h"
+#include "platform/core/ui.h"
+#include "platform/gui/graphics.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#if __has_include("designer/w_newlayout.h")
+#include "designer/w_newlayout.h"
+#define ZELVO_HAVE_NEWLAYOUT 1
+#endif
+
+namespace {
+QString noLayoutWarning(qint64 currLay) {
+    return QStringLiteral("Warning: non existing layout selected! (") + QString::number(currLay) +
+           QStringLiteral(")");
+}
+} // namespace
+
+// ---- Highlight and current row ----------------------------------------------
+
+void w_Base::DeselectAll() {
+    if (!base) return;
+    for (qint64 i = 1; i <= base->sel.count(); ++i) {
+        const qint64 nr = base->sel[i];
+        if (base->record.inRange(nr) && base->record[nr]) base->record[nr]->dodeselect();
+    }
+}
+
+void w_Base::SetCr(qint64 n) {
+    if (!base) return;
+    if (n < 1 || n > base->sel.count()) {
+        n = 0;
+    } else {
+        const qint64 nr = base->sel[n];
+        if (base->record.inRange(nr) && base->record[nr]) {
+            Record& r = *base->record[nr];
+            if (r.sel())
+                r.dodeselect();
+            else
+                r.doselect();
+        }
+    }
+    base->CrSet(n);
+    if (base->CrGet() > 0) DrawSelRecord(base->CrGet());
+}
+
+void w_Base::DrawSelRecord(qint64 n) {
+    if (tabPanel1_->currentIndex() != 1 || !base) return;
+    if (n < 1 || n > base->sel.count()) {
+        platform::ui().msgBox(QStringLiteral("Error in DrawSelRecord: record nr. ") +
+                              QString::number(n) +
+                              QStringLiteral(" not in selection. Please notify ") +
+                              Globals::supportContact + QStringLiteral("."));
+        return;
+    }
+    const qint64 rows = rowsPerPage();
+    if (n < currYScroll + 1 || n > currYScroll + rows) {
+        s_y_->setValue(int(std::clamp<qint64>(n - 1, 0, std::numeric_limits<int>::max())));
+        // The bar keeps its value within its range; the view follows the bar.
+        currYScroll = s_y_->value();
+    }
+    mycanvas_->update();
+}
+
+// ---- Drawing ----------------------------------------------------------------
+
+void w_Base::mycanvas_Paint(platform::Graphics& g) {
+    if (initPageRunning || !base) return;
+    const LayoutRef l = currentLayout();
+    if (!l) {
+        // Said on the canvas: a message box from inside painting would come back
+        // with every repaint.
+        g.setForeColor(Globals::black);
+        g.setTextFont(QApplication::font().family());
+        g.setTextSize(12);
+        g.drawString(noLayoutWarning(currLay), 10, 10 + g.textAscent());
+        return;
+    }
+    DrawHead(g);
+    // Bands without height would all lie on one line; there is nothing to draw.
+    if (l->detailheight >= 1) {
+        const qint64 rows = rowsPerPage();
+        for (qint64 k = 1; k <= rows + 1; ++k) DrawDetail(g, k);
+    }
+    DrawFoot(g, 0);
+}
+
+void w_Base::DrawHead(platform::Graphics& g) {
+    const LayoutRef l = currentLayout();
+    if (!l) return;
+    g.setForeColor(Globals::white);
+    g.fillRect(0, 0, mycanvas_->width(), l->headheight);
+    g.setForeColor(Globals::black);
+    for (qint64 i = 1; i <= l->lo.count(); ++i) {
+        const LayoutObjectRef o = l->lo[i];
+        if (o && o->area == 1) o->draw(g, -currXScroll, 0, DrawNormal);
+    }
+}
+
+void w_Base::DrawDetail(platform::Graphics& g, qint64 n) {
+    const LayoutRef l = currentLayout();
+    if (!l || !base) return;
+    const qint64 p = currYScroll + n;
+    const qint64 top = l->headheight + l->detailheight * (n - 1);
+    const qint64 nr = base->sel.inRange(p) ? base->sel[p] : 0;
+    if (!base->record.inRange(nr) || !base->record[nr]) {
+        g.setForeColor(Globals::white);
+        g.fillRect(0, top, mycanvas_->width(), l->detailheight);
+        return;
+    }
+    const bool highlighted = base->record[nr]->sel();
+    const qint64 mode = highlighted ? DrawHighlighted : DrawNormal;
+    g.setForeColor(highlighted ? Globals::blue : Globals::white);
+    g.fillRect(0, top, mycanvas_->width(), l->detailheight);
+    for (qint64 i = 1; i <= l->lo.count(); ++i) {
+        const LayoutObjectRef o = l->lo[i];
+        if (!o || o->area != 2) continue;
+        if (auto f = asFieldObject(o))
+            f->draw(g, -currXScroll, top, p, mode, l->detailheight);
+        else
+            o->draw(g, -currXScroll, top, mode);
+    }
+}
+
+void w_Base::DrawFoot(platform::Graphics& g, qint64) {
+    const LayoutRef l = currentLayout();
+    if (!l) return;
+    g.setForeColor(Globals::black);
+    const qint64 y0 = mycanvas_->height() - l->footheight;
+    for (qint64 i = 1; i <= l->lo.count(); ++i) {
+        const LayoutObjectRef o = l->lo[i];
+        if (o && o->area == 3) o->draw(g, -currXScroll, y0, DrawNormal);
+    }
+}
+
+// ---- Scrolling and the layout popup ------------------------------------------
+
+void w_Base::s_y_ValueChanged() {
+    currYScroll = s_y_->value();
+    mycanvas_->update();
+}
+
+void w_Base::s_x_ValueChanged() {
+    const int v = s_x_->value();
+    // Shift what is drawn and let only the uncovered strip be painted anew.
+    mycanvas_->scroll(int(currXScroll - v), 0);
+    currXScroll = v;
+}
+
+bool w_Base::mycanvas_MouseWheel(int, int, int, int deltaY) {
+    s_y_->setValue(s_y_->value() + deltaY);
+    return true;
+}
+
+void w_Base::p_layout_Change() {
+    currLay = std::max<qint64>(1, p_layout_->currentIndex() + 1);
+    initPage();
+}
+
+// ---- Clicks -----------------------------------------------------------------
+
+bool w_Base::mycanvas_MouseDown(int, int) { return true; }
+
+void w_Base::mycanvas_MouseUp(int, int y) {
+    const LayoutRef l = currentLayout();
+    if (l && base) {
+        const qint64 height = mycanvas_->height();
+        if (y < l->headheight || y > height - l->footheight) {
+            DeselectAll();
+            SetCr(0);
+        } else {
+            const platform::Modifiers mods = platform::ui().modifiers();
+            const bool extend = mods.control || mods.shift;
+            // Without detail height no band shows a record: the click is below them all.
+            const qint64 p = l->detailheight >= 1
+                                 ? (y - l->headheight) / l->detailheight + currYScroll + 1
+                                 : 0;
+            if (!extend) DeselectAll();
+            if (p >= 1 && p <= base->sel.count()) {
+                SetCr(p);
+                const qint64 now = platform::ui().ticks();
+                if (!extend && now - clickTicks <= QApplication::doubleClickInterval()) {
+                    const qint64 nr = base->sel[p];
+                    // The entry window reads the current row as a record number.
+                    base->CrSet(nr);
+                    editRecord(-1);
+                    const qint64 q = positionOf(base->CrGet());
+                    if (q == p && base->sel[p] == nr) {
+                        SetCr(p);
+                    } else {
+                        // Another record is current now (or none is shown): its
+                        // position, so later commands act on the record the user sees.
+                        base->CrSet(q);
+                        if (q > 0) DrawSelRecord(q);
+                    }
+                } else {
+                    clickTicks = now;
+                    ClickTime = platform::ui().now();
+                }
+            } else {
+                DeselectAll();
+            }
+        }
+        mycanvas_->update();
+    }
+    if (QWidget* f = focusWidget()) f->clearFocus();
+    writeStatus();
+}
+
+// ---- Layout buttons ----------------------------------------------------------
+
+void w_Base::LayoutNew_Action() {
+#ifdef ZELVO_HAVE_NEWLAYOUT
+    w_newLayout d(this);
+    d.init(*this);
+    platform::ui().runModal(&d);
+    if (!d.OK) return;
+    editLayout(true, d.kind, d.p_layout()->currentIndex() + 1);
+    initPage();
+#else
+    // Without the new-layout dialog a new layout starts empty.
+    editLayout(true, 0, 0);
+    initPage();
+#endif
+}
+
+void w_Base::LayoutEdit_Action() {
+    const LayoutRef l = currentLayout();
+    if (!l) {
+        platform::ui().msgBox(noLayoutWarning(currLay));
+        return;
+    }
+    if (l->name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) {
+        platform::ui().msgBox(QStringLiteral("The Standard-layout is created automatically and") +
+                              QChar(13) + QStringLiteral("can\u00b4t be edited."));
+        return;
+    }
+    editLayout(false, 0, 0);
+    initPage();
+}
+
+void w_Base::LayoutDelete_Action() {
+    if (lay.count() < 2) {
+        platform::ui().msgBox(QStringLiteral("Can\u00b4t delete the last layout."));
+        return;
+    }
+    const LayoutRef l = currentLayout();
+    if (!l) {
+        platform::ui().msgBox(noLayoutWarning(currLay));
+        return;
+    }
+    if (!Globals::Question(QStringLiteral("Are you sure you want to delete the layout '") +
+                           l->name + QStringLiteral("'?")))
+        return;
+    lay.removeAt(currLay);
+    currLay = 1;
+    changed = true;
+    initPage();
+}

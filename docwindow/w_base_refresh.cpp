@@ -1,0 +1,186 @@
+// The page refresh, the status line and the layout "Standard" built from the
+// record list's columns.
+
+#include "docwindow/w_base.h"
+
+#include "docwindow/layoutcanvas.h"
+#include "docwindow/recordlist.h"
+#include "platform/core/ui.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableView>
+
+void w_Base::initPage() {
+    if (!initPageRunning && base) {
+        initPageRunning = true;
+        setWindowTitle(base->dbname);
+        switch (tabPanel1_->currentIndex()) {
+        case 0: refreshListPage(); break;
+        case 1: refreshLayoutPage(); break;
+        case 2: refreshSettingsPage(); break;
+        default: platform::ui().msgBox(QStringLiteral("Oops")); break;
+        }
+        initPageRunning = false;
+    }
+    if (tabPanel1_->currentIndex() == 1) mycanvas_->update();
+}
+
+void w_Base::refreshListPage() {
+    {
+        // The list's own reselection is the program's, never the user's.
+        QScopedValueRollback guard(settingListSelection_, true);
+        const qint64 n = base->fieldName.count();
+        if (n > 0) {
+            QStringList headings;
+            headings.reserve(n);
+            for (qint64 j = 1; j <= n; ++j) headings << base->fieldName[j];
+            listModel_->reset(base, headings);
+        } else {
+            listModel_->clearRows();
+        }
+        listbox1_->horizontalHeader()->setSortIndicatorShown(false);
+        setListSelection();
+    }
+    writeStatus();
+    putOnPage(status_, 0);
+    putOnPage(e_filter_, 0);
+    putOnPage(t_filter_, 0);
+    if (!LiBoWidths.isEmpty()) {
+        setColumnWidthsText(LiBoWidths);
+        LiBoWidths.clear();
+    }
+}
+
+void w_Base::setListSelection() {
+    QScopedValueRollback guard(settingListSelection_, true);
+    // One selection of runs of highlighted rows: the cost follows the runs, not
+    // the rows, and the view hears of it once.
+    QItemSelection selection;
+    const int rows = listModel_->rowCount();
+    const int lastColumn = listModel_->columnCount() - 1;
+    int runStart = -1;
+    auto closeRun = [&](int end) {
+        if (runStart >= 0)
+            selection.append(QItemSelectionRange(listModel_->index(runStart, 0),
+                                                 listModel_->index(end, lastColumn)));
+        runStart = -1;
+    };
+    for (int r = 0; r < rows; ++r) {
+        const qint64 nr = base->sel[r + 1];
+        const bool on = base->record.inRange(nr) && base->record[nr] && base->record[nr]->sel();
+        if (on && runStart < 0) runStart = r;
+        if (!on) closeRun(r - 1);
+    }
+    closeRun(rows - 1);
+    listbox1_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void w_Base::refreshLayoutPage() {
+    CreateStandardLayout();
+    {
+        // Refilling the popup is no choice of the user's: currLay stays.
+        const QSignalBlocker blocker(p_layout_);
+        p_layout_->clear();
+        for (const LayoutRef& l : lay) p_layout_->addItem(l ? l->name : QString());
+        p_layout_->setCurrentIndex(lay.inRange(currLay) ? int(currLay - 1) : -1);
+    }
+    const qint64 shown = base->sel.count();
+    const qint64 rows = rowsPerPage();
+    const qint64 maximum = shown >= rows ? shown - rows : 0;
+    s_y_->setMaximum(int(std::clamp<qint64>(maximum, 0, std::numeric_limits<int>::max())));
+    writeStatus();
+    putOnPage(status_, 1);
+    putOnPage(e_filter_, 1);
+    putOnPage(t_filter_, 1);
+}
+
+void w_Base::refreshSettingsPage() {
+    {
+        const QSignalBlocker blocker(e_dbname_);
+        e_dbname_->setText(base->dbname);
+    }
+    fieldlist_->clear();
+    for (const QString& name : base->fieldName) fieldlist_->addItem(name);
+}
+
+QString w_Base::statusLine() const {
+    if (!base) return QString();
+    return QStringLiteral("Selected records: ") + QString::number(base->zd_selected()) +
+           QStringLiteral(" of ") + QString::number(base->sel.count()) +
+           QStringLiteral(" out of ") + QString::number(base->record.count()) +
+           QStringLiteral(" Current: ") + QString::number(base->CrGet());
+}
+
+void w_Base::writeStatus() { status_->setText(statusLine()); }
+
+LayoutRef w_Base::currentLayout() const {
+    return lay.inRange(currLay) ? lay[currLay] : LayoutRef();
+}
+
+qint64 w_Base::rowsPerPage() const {
+    const LayoutRef l = currentLayout();
+    if (!l || l->detailheight < 1) return base ? base->sel.count() : 0;
+    return (mycanvas_->height() - l->headheight - l->footheight) / l->detailheight;
+}
+
+void w_Base::RefreshRow(qint64 row, qint64) { listModel_->refreshRow(int(row)); }
+
+void w_Base::CreateStandardLayout() {
+    if (!base) return;
+    OneList<qint64> widths;
+    const int n = listModel_->columnCount();
+    for (int j = 0; j < n; ++j) widths.append(listbox1_->columnWidth(j));
+    widths.append(0);
+
+    qint64 found = 0;
+    for (qint64 i = lay.count(); i >= 1; --i) {
+        if (lay[i] && lay[i]->name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    }
+    if (found > 0) {
+        lay[found]->initStandard(base, widths);
+        lay[found]->name = QStringLiteral("Standard");
+    } else {
+        auto l = std::make_shared<Layout>();
+        lay.append(l);
+        l->initStandard(base, widths);
+        l->name = QStringLiteral("Standard");
+        currLay = lay.count();
+    }
+}
+
+QString w_Base::columnWidthsText() const {
+    QStringList parts;
+    for (int j = 0; j < listModel_->columnCount(); ++j)
+        parts << QString::number(listbox1_->columnWidth(j));
+    return parts.join(QLatin1Char(','));
+}
+
+void w_Base::setColumnWidthsText(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    const int n = listModel_->columnCount();
+    for (int j = 0; j < n && j < parts.size(); ++j) {
+        QString p = parts[j].trimmed();
+        bool ok = false;
+        int w = -1;
+        if (p.endsWith(QLatin1Char('%'))) {
+            const double pct = p.chopped(1).trimmed().toDouble(&ok);
+            if (ok) w = int(pct * listbox1_->viewport()->width() / 100.0);
+        } else {
+            w = p.toInt(&ok);
+        }
+        // Anything else ("*", damaged text) leaves the column as it is.
+        if (ok && w >= 0 && w <= 32000) listbox1_->setColumnWidth(j, w);
+    }
+}

@@ -1,0 +1,149 @@
+#include "docwindow/yesno.h"
+
+#include "platform/core/ui.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+void setDialogLook(QDialog* d, const QString& title, int w, int h) {
+    // A movable modal dialog without a close box; it ends only through its buttons.
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowMinimizeButtonHint);
+    d->setWindowTitle(title);
+    d->setFixedSize(w, h);
+    d->setModal(true);
+    QPalette pal = d->palette();
+    pal.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
+    d->setPalette(pal);
+    d->setAutoFillBackground(true);
+}
+
+QPushButton* button(QDialog* d, const QString& name, const QString& caption, int x, int y) {
+    auto* b = new QPushButton(caption, d);
+    b->setObjectName(name);
+    b->setGeometry(x, y, 100, 20);
+    // Qt would otherwise let Return press whichever button has the focus.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+bool isCommandPeriod(QKeyEvent* e) {
+    return e->key() == Qt::Key_Period && (e->modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
+// ---- YesNo ------------------------------------------------------------------
+
+YesNo::YesNo(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("YesNo"));
+    setDialogLook(this, QStringLiteral("Attention"), 300, 150);
+
+    st_question_ = new QLabel(QStringLiteral("Sure?"), this);
+    st_question_->setObjectName(QStringLiteral("st_question"));
+    st_question_->setGeometry(13, 13, 274, 90);
+    st_question_->setWordWrap(true);
+    st_question_->setTextFormat(Qt::PlainText);
+    st_question_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    b_cancel_ = button(this, QStringLiteral("b_cancel"), QStringLiteral("cancel"), 13, 117);
+    b_OK_ = button(this, QStringLiteral("b_OK"), QStringLiteral("Do it!"), 187, 117);
+    setTabOrder(b_cancel_, b_OK_);
+
+    connect(b_cancel_, &QPushButton::clicked, this, &YesNo::b_cancel_Action);
+    connect(b_OK_, &QPushButton::clicked, this, &YesNo::b_OK_Action);
+}
+
+void YesNo::b_cancel_Action() {
+    OK = false;
+    hide();
+}
+
+void YesNo::b_OK_Action() {
+    OK = true;
+    hide();
+}
+
+void YesNo::reject() { b_cancel_->click(); }
+
+bool YesNo::Event_KeyDown(QKeyEvent* event) {
+    if (!platform::ui().modifiers().control) return false;
+    // Return only: the keypad's Enter does not confirm.
+    if (event->key() == Qt::Key_Return) {
+        b_OK_->click();
+        return true;
+    }
+    return false;
+}
+
+void YesNo::keyPressEvent(QKeyEvent* event) {
+    if (Event_KeyDown(event)) return;
+    if (isCommandPeriod(event)) {
+        b_cancel_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Globals::Question(const QString& text) {
+    YesNo d;
+    d.st_question()->setText(text);
+    platform::ui().runModal(&d);
+    return d.OK;
+}
+
+// ---- SaveChanges ------------------------------------------------------------
+
+SaveChanges::SaveChanges(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SaveChanges"));
+    setDialogLook(this, QStringLiteral("Save changes?"), 350, 100);
+
+    s_text_ = new QLabel(QStringLiteral("Save changes before closing the window?"), this);
+    s_text_->setObjectName(QStringLiteral("s_text"));
+    s_text_->setGeometry(13, 13, 324, 20);
+    s_text_->setAlignment(Qt::AlignCenter);
+    s_text_->setTextFormat(Qt::PlainText);
+
+    b_cancel_ = button(this, QStringLiteral("b_cancel"), QStringLiteral("Cancel"), 125, 67);
+    b_OK_ = button(this, QStringLiteral("b_OK"), QStringLiteral("Save"), 237, 67);
+    b_dont_ = button(this, QStringLiteral("b_dont"), QStringLiteral("Don't Save"), 13, 67);
+    b_OK_->setDefault(true); // Return and Enter save
+    setTabOrder(b_cancel_, b_OK_);
+    setTabOrder(b_OK_, b_dont_);
+
+    connect(b_cancel_, &QPushButton::clicked, this, &SaveChanges::b_cancel_Action);
+    connect(b_OK_, &QPushButton::clicked, this, &SaveChanges::b_OK_Action);
+    connect(b_dont_, &QPushButton::clicked, this, &SaveChanges::b_dont_Action);
+}
+
+void SaveChanges::b_cancel_Action() {
+    OK = false;
+    save = false;
+    hide();
+}
+
+void SaveChanges::b_OK_Action() {
+    OK = true;
+    save = true;
+    hide();
+}
+
+void SaveChanges::b_dont_Action() {
+    OK = true;
+    save = false;
+    hide();
+}
+
+void SaveChanges::reject() { b_cancel_->click(); }
+
+void SaveChanges::keyPressEvent(QKeyEvent* event) {
+    if (isCommandPeriod(event)) {
+        b_cancel_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
