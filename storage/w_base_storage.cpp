@@ -1,10 +1,88 @@
 // The document window's storage commands: creating, opening, converting,
-// importing, saving and exporting documents.
+// importing, saving and exporting documents. The reading and writing itself
+// is the storage core's; these methods choose files, ask the user and move
+// the outcome into the window.
 
 #include "docwindow/w_base.h"
 
+#include "docwindow/yesno.h"
+
+#include "model/filetype.h"
+#include "model/globals.h"
+#include "platform/core/ui.h"
+#include "storage/delimited.h"
+#include "storage/document.h"
+#include "storage/textcodec.h"
+#include "storage/w_convert.h"
+#include "storage/w_export.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QIODevice>
+#include <QScreen>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+const QChar CR(13);
+
+QList<w_Base*> documentWindows()
+{
+    QList<w_Base*> result;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<w_Base*>(w)) result << d;
+    return result;
+}
+
+// Two paths name the same file: symbolic links and "." or ".." parts resolved
+// where the file exists.
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+bool isOpenDocument(const QString& path)
+{
+    const auto windows = documentWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const w_Base* w) { return samePath(w->file, path); });
+}
+
+// The file name a database name gives: the document extension added, and
+// nothing that could lead out of the folder.
+QString fileNameFor(const QString& dbname)
+{
+    QString name = Globals::addZd(dbname);
+    name.remove(QLatin1Char('/'));
+    name.remove(QLatin1Char('\\'));
+    name.remove(QChar(0));
+    return name;
+}
+
+bool usableFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+void reportWriteFailure(const QString& path, const QString& error)
+{
+    platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
+                          QStringLiteral(" could not be written: ") + error + CR +
+                          QStringLiteral("Any earlier version of the file is unchanged."));
+}
+
+} // namespace
 
 void w_Base::init(qint64 mode)
 {
@@ -22,26 +100,254 @@ void w_Base::init(qint64 mode)
         changed = true;
         OK = true;
     }
+    if (!OK) return;
+    if (base->fieldName.count() < 1) TabPanel1()->setCurrentIndex(2);
+    initPage();
 }
 
-void w_Base::load(qint64) {}
+void w_Base::load(qint64 mode)
+{
+    auto& ui = platform::ui();
+    if (mode == 1)
+        file = ui.openFile(QStringLiteral("Open"), FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
+    else if (mode == 2)
+        file = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
+    if (file.isEmpty()) return;
 
-bool w_Base::FileOpen() { return false; }
+    const QString name = QFileInfo(file).fileName();
+    const auto windows = documentWindows();
+    const bool sameName = std::any_of(windows.begin(), windows.end(), [&](const w_Base* w) {
+        return w->base && w->base->dbname.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (sameName &&
+        !Globals::Question(QStringLiteral("A database with the name ") + name +
+                           QStringLiteral(" is already open.") + CR +
+                           QStringLiteral("Open it anyway?")))
+        file.clear();
+    if (file.isEmpty()) return;
 
-bool w_Base::FileConvert() { return false; }
+    if (mode == 2) {
+        OK = FileConvert();
+        file.clear();
+    } else {
+        OK = FileOpen();
+    }
+}
 
-bool w_Base::fSave() { return false; }
+bool w_Base::FileOpen()
+{
+    storage::ReadResult r = storage::readDocumentFile(file, base);
+    if (!r.ok) {
+        file.clear();
+        return false;
+    }
+    const storage::WindowNumbers& n = r.window;
+    if (n.hasWindow) {
+        // A stored geometry may come from a larger screen: keep the window reachable.
+        QRect want(int(n.window.left), int(n.window.top), int(n.window.width),
+                   int(n.window.height));
+        if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            const QRect avail = s->availableGeometry();
+            want.setWidth(std::clamp(want.width(), minimumWidth(), std::max(avail.width(), 1)));
+            want.setHeight(
+                std::clamp(want.height(), minimumHeight(), std::max(avail.height(), 1)));
+            want.moveLeft(std::clamp(want.left(), avail.left(),
+                                     std::max(avail.left(), avail.right() - want.width())));
+            want.moveTop(std::clamp(want.top(), avail.top(),
+                                    std::max(avail.top(), avail.bottom() - want.height())));
+        }
+        setGeometry(want);
+        currLay = n.currLay;
+    }
+    if (n.hasInput) {
+        myInputTop = n.input.top;
+        myInputLeft = n.input.left;
+        myInputWidth = n.input.width;
+        myInputHeight = n.input.height;
+    }
+    if (n.hasLayouter) {
+        myLayouterTop = n.layouter.top;
+        myLayouterLeft = n.layouter.left;
+        myLayouterWidth = n.layouter.width;
+        myLayouterHeight = n.layouter.height;
+    }
+    LiBoWidths = n.LiBoWidths;
+    lay = r.lay;
+    return true;
+}
 
-void w_Base::Save(QIODevice&, qint64, bool, bool) {}
+bool w_Base::FileConvert()
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        platform::ui().msgBox(QStringLiteral("The file could not be read."));
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
 
-void w_Base::WriteRecord(QIODevice&, qint64, qint64) {}
+    const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
+    if (encoding == storagecmd::TextEncoding::Cancel) return false;
+    const QString text = storage::decode(bytes, encoding == storagecmd::TextEncoding::MacRoman
+                                                    ? storage::Encoding::MacRoman
+                                                    : storage::Encoding::Utf8);
 
-void w_Base::SelectionOnly() {}
+    qint64 delimiter = storage::guessDelimiter(text);
+    if (platform::ui().modifiers().alt) {
+        delimiter = storagecmd::askDelimiter(delimiter);
+        if (delimiter < 0) return false;
+    }
+    storage::convertDelimited(*base, text, delimiter);
+    return true;
+}
 
-bool w_Base::FileSave_Action() { return false; }
+bool w_Base::fSave()
+{
+    const QString previousFile = file;
+    QString picked;
+    if (previousFile.isEmpty()) {
+        picked = platform::ui().saveFile(QStringLiteral("Save"), base->dbname, QString());
+        if (picked.isEmpty()) return false;
+    }
+    const QString name = fileNameFor(base->dbname);
+    if (!usableFileName(name)) {
+        platform::ui().msgBox(QStringLiteral("The database name ") + base->dbname +
+                              QStringLiteral(" cannot be used as a file name.") + CR +
+                              QStringLiteral("Please change it on the Settings page."));
+        return false;
+    }
+    // The document keeps its folder; its name always follows the database name.
+    const QString current = previousFile.isEmpty() ? picked : previousFile;
+    const QString target = QFileInfo(current).absoluteDir().filePath(name);
 
-bool w_Base::FileSaveAs_Action() { return false; }
+    // The chooser has already asked about the file it returned; any other
+    // existing file of the new name belongs to someone else.
+    if (!samePath(target, current) && QFileInfo::exists(target) &&
+        !Globals::Question(QStringLiteral("A file with the name ") + name +
+                           QStringLiteral(" already exists in this folder.") + CR +
+                           QStringLiteral("Replace it?")))
+        return false;
 
-bool w_Base::FileExport_Action() { return false; }
+    QString error;
+    if (!storage::writeFileSafely(
+            target, [this](QIODevice& s) { Save(s, storage::ModeDocument, false, false); },
+            &error)) {
+        reportWriteFailure(target, error);
+        return false;
+    }
+    // Written under the new name: the old name goes, as a rename would have done.
+    if (!samePath(current, target) && QFileInfo::exists(current)) QFile::remove(current);
 
-bool w_Base::FileImport_Action() { return false; }
+    file = target;
+    base->dbname = name;
+    setWindowTitle(name);
+    return true;
+}
+
+void w_Base::Save(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow)
+{
+    if (selectionOnly) SelectionOnly();
+    storage::WindowNumbers w;
+    const QRect g = geometry();
+    w.window = {g.top(), g.left(), g.width(), g.height()};
+    w.currLay = currLay;
+    w.input = {myInputTop, myInputLeft, myInputWidth, myInputHeight};
+    w.layouter = {myLayouterTop, myLayouterLeft, myLayouterWidth, myLayouterHeight};
+    w.LiBoWidths = columnWidthsText();
+    storage::save(stream, *base, lay, w, mode, selectionOnly, fieldNameRow);
+}
+
+void w_Base::WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode)
+{
+    storage::writeRecord(stream, *base, recordNumber, mode);
+}
+
+void w_Base::SelectionOnly()
+{
+    base->sel.clear();
+    for (qint64 i = 1; i <= base->record.count(); ++i)
+        if (base->record[i]->sel()) base->sel.append(i);
+    SetCr(0);
+}
+
+bool w_Base::FileSave_Action()
+{
+    if (fSave()) changed = false;
+    return false;
+}
+
+bool w_Base::FileSaveAs_Action()
+{
+    const QString path = platform::ui().saveFile(QStringLiteral("Save as"), base->dbname, QString());
+    if (path.isEmpty()) return false;
+    const QString name = QFileInfo(path).fileName();
+    if (!usableFileName(name)) {
+        platform::ui().msgBox(QStringLiteral("Please choose a file name."));
+        return false;
+    }
+    QString error;
+    if (!storage::writeFileSafely(
+            path, [this](QIODevice& s) { Save(s, storage::ModeDocument, false, false); },
+            &error)) {
+        reportWriteFailure(path, error);
+        return false;
+    }
+    base->dbname = name;
+    setWindowTitle(name);
+    file = path;
+    changed = false;
+    return false;
+}
+
+bool w_Base::FileExport_Action()
+{
+    w_export dlg(this);
+    dlg.p_type()->setCurrentIndex(storage::ModeHtml);
+    platform::ui().runModal(&dlg);
+    if (!dlg.OK) return false;
+    const qint64 mode = dlg.p_type()->currentIndex();
+    const bool selectionOnly = dlg.cb_selonly()->isChecked();
+    const bool fieldNames = dlg.cb_Headers()->isChecked();
+
+    const QString& dbname = base->dbname;
+    const QString stem = dbname.size() > 3 && dbname.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive)
+                             ? dbname.chopped(3)
+                             : dbname;
+    QString proposal = dbname;
+    if (mode == storage::ModeTabText) proposal = stem + QStringLiteral(".txt");
+    if (mode == storage::ModeHtml) proposal = stem + QStringLiteral(".html");
+
+    const QString path = platform::ui().saveFile(QStringLiteral("Export"), proposal, QString());
+    if (path.isEmpty()) return false;
+    if (mode != storage::ModeDocument && isOpenDocument(path)) {
+        platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
+                              QStringLiteral(" is an open ZelvoData document.") + CR +
+                              QStringLiteral("Please export under another name."));
+        return false;
+    }
+    QString error;
+    if (!storage::writeFileSafely(
+            path,
+            [&](QIODevice& s) { Save(s, mode, selectionOnly, fieldNames); }, &error))
+        reportWriteFailure(path, error);
+    if (selectionOnly) initPage();
+    return false;
+}
+
+bool w_Base::FileImport_Action()
+{
+    const QString ownFile = file;
+    const bool wasOK = OK;
+    OK = false;
+    load(2);
+    const bool imported = OK;
+    OK = wasOK;
+    if (imported) {
+        // The file no longer holds what the window shows: the next save asks where.
+        changed = true;
+    } else {
+        file = ownFile;
+    }
+    initPage();
+    return false;
+}
