@@ -2,7 +2,7 @@
 
 #include "app/links.h"
 #include "app/version.h"
-#include "platform/core/ui.h"
+#include "model/globals.h"
 
 #include <QApplication>
 #include <QFile>
@@ -137,7 +137,7 @@ void AboutWindow::Timer1_Action() {
 bool AboutWindow::StaticText3_MouseDown(qint64, qint64) { return true; }
 
 void AboutWindow::StaticText3_MouseUp(qint64, qint64) {
-    platform::ui().openUrl(staticText3_->text());
+    Globals::openURL(staticText3_->text());
 }
 
 void AboutWindow::StaticText4_MouseUp(qint64, qint64) { applinks::openHelpPage(QStringLiteral("home")); }

@@ -1,5 +1,6 @@
 #include "app/links.h"
 
+#include "model/globals.h"
 #include "platform/core/ui.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ void openHelpPage(const QString& page) {
         platform::ui().msgBox(QStringLiteral("The help pages could not be written to the cache folder."));
         return;
     }
-    platform::ui().openUrl(url);
+    Globals::openURL(url);
 }
 
 } // namespace applinks

@@ -1,10 +1,39 @@
+// ZelvoData: start-up. The document type is registered first, then the
+// application object with its version data, menu bar and menu handlers; the
+// event loop then delivers the open event before any document request.
+
+#include "app/links.h"
+#include "app/zelvodata.h"
+#include "model/filetype.h"
+#include "platform/widgets/qtui.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
+#include <QStringList>
+#include <QTimer>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ZelvoData"));
-    w.show();
-    return app.exec();
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZelvoData"));
+    QApplication::setApplicationVersion(QStringLiteral("0.75"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelvodata"));
+    ensureAppResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvodata.svg")));
+
+    platform::QtUi ui;
+    platform::setUi(&ui);
+
+    FileTypes::Initialize();
+    int status = 0;
+    {
+        ZelvoData app;
+        // What Qt left of the command line (it takes its own options) are
+        // documents to open, as a desktop launcher passes them.
+        QStringList paths;
+        for (int i = 1; i < argc; ++i) paths << QString::fromLocal8Bit(argv[i]);
+        QTimer::singleShot(0, &app, [&app, paths] { app.start(paths); });
+        status = qtApp.exec();
+    }
+    platform::setUi(nullptr);
+    return status;
 }
