@@ -26,7 +26,8 @@ QString recordSeparator(const Zelvobase* db) {
 // Splits at sep, empty pieces included.
 QList<QStringView> pieces(QStringView text, QStringView sep) {
     QList<QStringView> out;
-    for (QStringView p : text.tokenize(sep)) out.append(p);
+    for (QStringView p : text.tokenize(sep))
+        out.append(p);
     return out;
 }
 
@@ -44,9 +45,11 @@ QString layoutSafeText(const QString& text) {
 qint64 layoutNumber(QStringView value) {
     qsizetype i = 0;
     const qsizetype n = value.size();
-    while (i < n && value.at(i) == u' ') ++i;
+    while (i < n && value.at(i) == u' ')
+        ++i;
     QByteArray num;
-    if (i < n && (value.at(i) == u'-' || value.at(i) == u'+')) num.append(char(value.at(i++).unicode()));
+    if (i < n && (value.at(i) == u'-' || value.at(i) == u'+'))
+        num.append(char(value.at(i++).unicode()));
     auto digits = [&] {
         qsizetype count = 0;
         while (i < n && value.at(i) >= u'0' && value.at(i) <= u'9') {
@@ -68,7 +71,8 @@ qint64 layoutNumber(QStringView value) {
         if (j < n && (value.at(j) == u'-' || value.at(j) == u'+')) ++j;
         if (j < n && value.at(j) >= u'0' && value.at(j) <= u'9') {
             num.append('e');
-            for (qsizetype k = i + 1; k < j; ++k) num.append(char(value.at(k).unicode()));
+            for (qsizetype k = i + 1; k < j; ++k)
+                num.append(char(value.at(k).unicode()));
             i = j;
             qsizetype expDigits = 0;
             while (i < n && value.at(i) >= u'0' && value.at(i) <= u'9') {
@@ -163,7 +167,8 @@ void Layout::clone(const Layout& source) {
     // Built aside first, so that cloning a layout into itself keeps its objects.
     OneList<LayoutObjectRef> copies;
     copies.reserve(source.lo.count());
-    for (const LayoutObjectRef& o : source.lo) copies.append(cloneLayoutObject(*o));
+    for (const LayoutObjectRef& o : source.lo)
+        copies.append(cloneLayoutObject(*o));
 
     base = source.base;
     detailheight = source.detailheight;
@@ -187,8 +192,7 @@ QString Layout::LayoutToString() const {
 
     for (const LayoutObjectRef& o : lo) {
         out += QString::number(o->area) + tab + QString::number(o->x) + tab +
-               QString::number(o->y) + tab + QString::number(o->w) + tab +
-               QString::number(o->h);
+               QString::number(o->y) + tab + QString::number(o->w) + tab + QString::number(o->h);
         if (auto t = dynamic_cast<const TextObject*>(o.get())) {
             out += tab + layoutSafeText(t->font) + tab + QString::number(t->size) + tab +
                    layoutSafeText(t->text);
@@ -216,7 +220,8 @@ void Layout::StringToLayout(const QString& text) {
         head.append(p);
         if (head.size() == 7) break;
     }
-    while (head.size() < 7) head.append(QStringView());
+    while (head.size() < 7)
+        head.append(QStringView());
     name = head[0].toString();
     headheight = layoutNumber(head[1]);
     detailheight = layoutNumber(head[2]);
@@ -244,7 +249,8 @@ void Layout::StringToLayout(const QString& text) {
                 f->base = base;
                 // An empty value is a field object without field numbers.
                 if (!v[8].isEmpty())
-                    for (QStringView n : v[8].tokenize(u'+')) f->fieldnr.append(layoutNumber(n));
+                    for (QStringView n : v[8].tokenize(u'+'))
+                        f->fieldnr.append(layoutNumber(n));
                 t = f;
             } else {
                 t = std::make_shared<TextObject>();

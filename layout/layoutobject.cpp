@@ -6,34 +6,24 @@
 // Drawing works in doubles: boxes read from files may hold any integer, and
 // origin plus position must not overflow.
 
+namespace {
+
+// Sets the colour a draw mode asks for; any other mode keeps the ink.
+void setModeColour(platform::Graphics& g, qint64 drawMode, quint32 highlighted, quint32 normal) {
+    if (drawMode == DrawHighlighted)
+        g.setForeColor(highlighted);
+    else if (drawMode == DrawNormal || drawMode == DrawSelected || drawMode == DrawPrinting)
+        g.setForeColor(normal);
+}
+
+} // namespace
+
 void LayoutObject::initcolor(platform::Graphics& g, qint64 drawMode) {
-    switch (drawMode) {
-    case DrawHighlighted:
-        g.setForeColor(Globals::white);
-        break;
-    case DrawNormal:
-    case DrawSelected:
-    case DrawPrinting:
-        g.setForeColor(Globals::black);
-        break;
-    default:
-        break;
-    }
+    setModeColour(g, drawMode, Globals::white, Globals::black);
 }
 
 void LayoutObject::clearArea(platform::Graphics& g, qint64 drawMode, qint64 ox, qint64 oy) {
-    switch (drawMode) {
-    case DrawHighlighted:
-        g.setForeColor(Globals::blue);
-        break;
-    case DrawNormal:
-    case DrawSelected:
-    case DrawPrinting:
-        g.setForeColor(Globals::white);
-        break;
-    default:
-        break;
-    }
+    setModeColour(g, drawMode, Globals::blue, Globals::white);
     g.fillRect(double(ox) + double(x), double(oy) + double(y), double(w), double(h));
     initcolor(g, drawMode);
 }
@@ -81,10 +71,11 @@ void TextObject::clone(const TextObject& source) {
     text = source.text;
 }
 
-void FieldObject::addField(qint64 n) { fieldnr.append(n); }
+void FieldObject::addField(qint64 n) {
+    fieldnr.append(n);
+}
 
-void FieldObject::init(const ZelvobaseRef& database, qint64 n, qint64 x_, qint64 y_,
-                       qint64 width) {
+void FieldObject::init(const ZelvobaseRef& database, qint64 n, qint64 x_, qint64 y_, qint64 width) {
     base = database;
     fieldnr.append(n);
     area = 2;
@@ -149,7 +140,8 @@ void FieldObject::clone(const FieldObject& source) {
     TextObject::clone(source);
     base = source.base;
     fieldnr.clear();
-    for (qsizetype i = 1; i <= source.fieldnr.count(); ++i) fieldnr.append(source.fieldnr[i]);
+    for (qsizetype i = 1; i <= source.fieldnr.count(); ++i)
+        fieldnr.append(source.fieldnr[i]);
 }
 
 LayoutObjectRef cloneLayoutObject(const LayoutObject& source) {

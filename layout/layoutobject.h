@@ -30,8 +30,8 @@ public:
 // The base class, and itself the plain rectangle; one pixel high it is a rule.
 class LayoutObject {
 public:
-    qint64 x = 0;    // from the page's left edge
-    qint64 y = 0;    // from the top of the object's band
+    qint64 x = 0; // from the page's left edge
+    qint64 y = 0; // from the top of the object's band
     qint64 w = 0;
     qint64 h = 0;
     qint64 area = 0; // 1 head band, 2 detail band, 3 foot band
@@ -57,7 +57,7 @@ class TextObject : public LayoutObject, public LayoutObjectInterface {
 public:
     qint64 size = 0; // font size in pixels on screen, points on paper
     QString font;
-    QString text;    // of a field object: the separator between its values
+    QString text; // of a field object: the separator between its values
 
     void draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 drawMode) override;
     using LayoutObject::clone;

@@ -91,31 +91,43 @@ PainterGraphics::PainterGraphics(QPainter& painter, double width, double height,
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
-PainterGraphics::~PainterGraphics() { delete d; }
+PainterGraphics::~PainterGraphics() {
+    delete d;
+}
 
-void PainterGraphics::setForeColor(quint32 rgb) { d->color = rgb | 0xff000000u; }
-quint32 PainterGraphics::foreColor() const { return d->color; }
+void PainterGraphics::setForeColor(quint32 rgb) {
+    d->color = rgb | 0xff000000u;
+}
+quint32 PainterGraphics::foreColor() const {
+    return d->color;
+}
 
 void PainterGraphics::setTextFont(const QString& name) {
     if (name == d->fontName) return;
     d->fontName = name;
     d->font.reset();
 }
-QString PainterGraphics::textFont() const { return d->fontName; }
+QString PainterGraphics::textFont() const {
+    return d->fontName;
+}
 
 void PainterGraphics::setTextSize(double pixels) {
     if (pixels == d->size) return;
     d->size = pixels;
     d->font.reset();
 }
-double PainterGraphics::textSize() const { return d->size; }
+double PainterGraphics::textSize() const {
+    return d->size;
+}
 
 void PainterGraphics::setBold(bool bold) {
     if (bold == d->bold) return;
     d->bold = bold;
     d->font.reset();
 }
-bool PainterGraphics::bold() const { return d->bold; }
+bool PainterGraphics::bold() const {
+    return d->bold;
+}
 
 // Builds the font and its metrics for the current name, size and weight.
 const QFont& PainterGraphics::currentFont() {
@@ -202,7 +214,8 @@ const QStringList& PainterGraphics::wrappedLines(const QString& text, double wra
             if (!line.isValid()) break;
             line.setLineWidth(std::min(wrapWidth, kLimit));
             QString part = para.mid(line.textStart(), line.textLength());
-            while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
+            while (!part.isEmpty() && part.back().isSpace())
+                part.chop(1);
             lines.append(part);
         }
         tl.endLayout();
@@ -214,12 +227,12 @@ const QStringList& PainterGraphics::wrappedLines(const QString& text, double wra
     return d->wrapLines;
 }
 
-void PainterGraphics::drawStringWrapped(const QString& text, double x, double y,
-                                        double wrapWidth) {
+void PainterGraphics::drawStringWrapped(const QString& text, double x, double y, double wrapWidth) {
     if (text.isEmpty()) return;
     const QStringList lines = wrappedLines(text, wrapWidth);
     const double lh = textHeight();
-    for (qsizetype i = 0; i < lines.size(); ++i) drawString(lines.at(i), x, y + double(i) * lh);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        drawString(lines.at(i), x, y + double(i) * lh);
 }
 
 double PainterGraphics::textHeight() {
@@ -242,8 +255,12 @@ double PainterGraphics::stringHeight(const QString& text, double wrapWidth) {
     return double(std::max<qsizetype>(n, 1)) * textHeight();
 }
 
-double PainterGraphics::width() const { return d->width; }
-double PainterGraphics::height() const { return d->height; }
+double PainterGraphics::width() const {
+    return d->width;
+}
+double PainterGraphics::height() const {
+    return d->height;
+}
 
 bool PainterGraphics::nextPage() {
     if (!d->pages) return false;
@@ -266,7 +283,9 @@ RecordingGraphics::RecordingGraphics(Graphics& inner) : inner_(&inner) {}
 RecordingGraphics::RecordingGraphics(int width, int height)
     : own_(new Own(width, height)), inner_(&own_->g) {}
 
-RecordingGraphics::~RecordingGraphics() { delete own_; }
+RecordingGraphics::~RecordingGraphics() {
+    delete own_;
+}
 
 QList<RecordingGraphics::Call> RecordingGraphics::callsOf(const QString& op) const {
     QList<Call> out;
@@ -287,14 +306,30 @@ void RecordingGraphics::record(const QString& op, double a, double b, double c, 
     calls.append(call);
 }
 
-void RecordingGraphics::setForeColor(quint32 rgb) { inner_->setForeColor(rgb); }
-quint32 RecordingGraphics::foreColor() const { return inner_->foreColor(); }
-void RecordingGraphics::setTextFont(const QString& name) { inner_->setTextFont(name); }
-QString RecordingGraphics::textFont() const { return inner_->textFont(); }
-void RecordingGraphics::setTextSize(double pixels) { inner_->setTextSize(pixels); }
-double RecordingGraphics::textSize() const { return inner_->textSize(); }
-void RecordingGraphics::setBold(bool bold) { inner_->setBold(bold); }
-bool RecordingGraphics::bold() const { return inner_->bold(); }
+void RecordingGraphics::setForeColor(quint32 rgb) {
+    inner_->setForeColor(rgb);
+}
+quint32 RecordingGraphics::foreColor() const {
+    return inner_->foreColor();
+}
+void RecordingGraphics::setTextFont(const QString& name) {
+    inner_->setTextFont(name);
+}
+QString RecordingGraphics::textFont() const {
+    return inner_->textFont();
+}
+void RecordingGraphics::setTextSize(double pixels) {
+    inner_->setTextSize(pixels);
+}
+double RecordingGraphics::textSize() const {
+    return inner_->textSize();
+}
+void RecordingGraphics::setBold(bool bold) {
+    inner_->setBold(bold);
+}
+bool RecordingGraphics::bold() const {
+    return inner_->bold();
+}
 
 void RecordingGraphics::fillRect(double x, double y, double w, double h) {
     record(QStringLiteral("fillRect"), x, y, w, h);
@@ -322,14 +357,24 @@ void RecordingGraphics::drawStringWrapped(const QString& text, double x, double 
     inner_->drawStringWrapped(text, x, y, wrapWidth);
 }
 
-double RecordingGraphics::textHeight() { return inner_->textHeight(); }
-double RecordingGraphics::textAscent() { return inner_->textAscent(); }
-double RecordingGraphics::stringWidth(const QString& text) { return inner_->stringWidth(text); }
+double RecordingGraphics::textHeight() {
+    return inner_->textHeight();
+}
+double RecordingGraphics::textAscent() {
+    return inner_->textAscent();
+}
+double RecordingGraphics::stringWidth(const QString& text) {
+    return inner_->stringWidth(text);
+}
 double RecordingGraphics::stringHeight(const QString& text, double wrapWidth) {
     return inner_->stringHeight(text, wrapWidth);
 }
-double RecordingGraphics::width() const { return inner_->width(); }
-double RecordingGraphics::height() const { return inner_->height(); }
+double RecordingGraphics::width() const {
+    return inner_->width();
+}
+double RecordingGraphics::height() const {
+    return inner_->height();
+}
 
 bool RecordingGraphics::nextPage() {
     record(QStringLiteral("nextPage"), 0, 0, 0, 0);

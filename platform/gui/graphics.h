@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QtGlobal>
 
-
 class QFont;
 class QPainter;
 class QPagedPaintDevice;
@@ -47,12 +46,11 @@ public:
     virtual void drawString(const QString& text, double x, double y) = 0;
     // Text broken into lines no wider than wrapWidth (at blanks where possible, and at
     // CR, LF and CR LF); the first baseline at y, each further line textHeight() lower.
-    virtual void drawStringWrapped(const QString& text, double x, double y,
-                                   double wrapWidth) = 0;
+    virtual void drawStringWrapped(const QString& text, double x, double y, double wrapWidth) = 0;
 
     // Metrics of the current font and size.
-    virtual double textHeight() = 0;  // the height of one line
-    virtual double textAscent() = 0;  // from the top of a line to its baseline
+    virtual double textHeight() = 0; // the height of one line
+    virtual double textAscent() = 0; // from the top of a line to its baseline
     virtual double stringWidth(const QString& text) = 0;
     // The height of the text as drawStringWrapped lays it out: lines x textHeight().
     virtual double stringHeight(const QString& text, double wrapWidth) = 0;
@@ -116,12 +114,12 @@ private:
 class RecordingGraphics : public Graphics {
 public:
     struct Call {
-        QString op;          // "fillRect", "drawRect", "drawLine", "drawString",
-                             // "drawStringWrapped", "nextPage"
-        double a = 0, b = 0, c = 0, d = 0;  // the coordinates in argument order
-        QString text;        // the text of a string call
-        quint32 color = 0;   // the ink at the time of the call
-        QString font;        // the font name and size at the time of the call
+        QString op;                        // "fillRect", "drawRect", "drawLine", "drawString",
+                                           // "drawStringWrapped", "nextPage"
+        double a = 0, b = 0, c = 0, d = 0; // the coordinates in argument order
+        QString text;                      // the text of a string call
+        quint32 color = 0;                 // the ink at the time of the call
+        QString font;                      // the font name and size at the time of the call
         double size = 0;
     };
 

@@ -23,7 +23,8 @@ inline ZelvobaseRef makeBase(const QStringList& names, const QList<QStringList>&
     }
     for (const QStringList& values : rows) {
         auto r = std::make_shared<Record>();
-        for (const QString& v : values) r->content.append(v);
+        for (const QString& v : values)
+            r->content.append(v);
         db->record.append(r);
         db->sel.append(db->record.count());
     }
@@ -32,7 +33,8 @@ inline ZelvobaseRef makeBase(const QStringList& names, const QList<QStringList>&
 
 inline OneList<qint64> ints(std::initializer_list<qint64> values) {
     OneList<qint64> out;
-    for (qint64 v : values) out.append(v);
+    for (qint64 v : values)
+        out.append(v);
     return out;
 }
 

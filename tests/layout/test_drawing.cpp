@@ -50,7 +50,9 @@ protected:
                 if (image.pixel(i, j) == colour) ++n;
         return n;
     }
-    bool only(int x, int y, int w, int h, QRgb colour) { return count(x, y, w, h, colour) == w * h; }
+    bool only(int x, int y, int w, int h, QRgb colour) {
+        return count(x, y, w, h, colour) == w * h;
+    }
 };
 
 std::shared_ptr<TextObject> textBox(qint64 x, qint64 y, qint64 w, qint64 h, const QString& text) {
@@ -63,7 +65,8 @@ std::shared_ptr<TextObject> textBox(qint64 x, qint64 y, qint64 w, qint64 h, cons
 // Pixels of text: dark on a light box or light on the blue box.
 bool isInk(QRgb p, QRgb ink) {
     return std::abs(qRed(p) - qRed(ink)) + std::abs(qGreen(p) - qGreen(ink)) +
-               std::abs(qBlue(p) - qBlue(ink)) < 60;
+               std::abs(qBlue(p) - qBlue(ink)) <
+           60;
 }
 
 } // namespace
@@ -74,12 +77,14 @@ TEST_F(DrawTest, TextObjectColoursByMode) {
         QRgb background, ink;
         bool framed;
     };
-    const Case cases[] = {{0, kWhite, kBlack, false}, {1, kBlue, kWhite, false},
-                          {2, kWhite, kBlack, true},  {3, kWhite, kBlack, false}};
+    const Case cases[] = {{0, kWhite, kBlack, false},
+                          {1, kBlue, kWhite, false},
+                          {2, kWhite, kBlack, true},
+                          {3, kWhite, kBlack, false}};
     for (const Case& c : cases) {
         SetUp();
         auto t = textBox(10, 5, 100, 20, "Hello");
-        t->draw(*g, 20, 30, c.mode);  // the box at 30, 35
+        t->draw(*g, 20, 30, c.mode); // the box at 30, 35
         finish();
         EXPECT_EQ(at(29, 40), kGrey) << c.mode;
         EXPECT_EQ(at(130, 40), kGrey) << c.mode;
@@ -112,14 +117,14 @@ TEST_F(DrawTest, RuleIsAnOutlineOnly) {
     EXPECT_EQ(at(59, 15), kWhite);
     EXPECT_EQ(at(30, 10), kWhite);
     EXPECT_EQ(at(30, 19), kWhite);
-    EXPECT_EQ(at(30, 15), kGrey);  // not filled
+    EXPECT_EQ(at(30, 15), kGrey); // not filled
     EXPECT_EQ(at(60, 15), kGrey);
 
     SetUp();
     o.draw(*g, 0, 0, 2);
-    EXPECT_EQ(at(10, 15), kBlue);   // the frame over the outline's left edge
+    EXPECT_EQ(at(10, 15), kBlue); // the frame over the outline's left edge
     EXPECT_EQ(at(30, 10), kBlue);
-    EXPECT_EQ(at(59, 15), kBlack);  // the outline's right edge stays black
+    EXPECT_EQ(at(59, 15), kBlack); // the outline's right edge stays black
     EXPECT_EQ(at(58, 15), kBlue);
     EXPECT_EQ(at(30, 19), kBlack);
     EXPECT_EQ(at(30, 18), kBlue);
@@ -153,13 +158,13 @@ TEST_F(DrawTest, FieldObjectShowsNamesValuesOrSeparator) {
     EXPECT_EQ(wrapped[0].text, "Name, City");
     EXPECT_EQ(wrapped[1].text, "Ann, Oslo");
     EXPECT_EQ(wrapped[2].text, "a, ");
-    EXPECT_EQ(wrapped[0].font, "Lucida Grande");  // kept, though drawn with a substitute
+    EXPECT_EQ(wrapped[0].font, "Lucida Grande"); // kept, though drawn with a substitute
     EXPECT_EQ(wrapped[0].size, 12);
-    EXPECT_EQ(wrapped[0].c, 200);  // wrapped to the box width
+    EXPECT_EQ(wrapped[0].c, 200); // wrapped to the box width
     EXPECT_EQ(wrapped[0].b, 2 + rec.textHeight());
 
     rec.calls.clear();
-    f.draw(rec, 0, 0, 0);  // the common draw
+    f.draw(rec, 0, 0, 0); // the common draw
     ASSERT_EQ(rec.callsOf("drawString").size(), 1);
     EXPECT_EQ(rec.callsOf("drawString")[0].text, ", ");
     EXPECT_TRUE(rec.callsOf("drawStringWrapped").isEmpty());
@@ -169,10 +174,11 @@ TEST_F(DrawTest, FieldObjectWithBadNumbersDrawsEmptyValues) {
     auto db = makeBase({"A", "B"}, {{"x"}});
     FieldObject f;
     f.init(db, 0, 0, 0, 100);
-    for (qint64 n : {-4, 2, 3, 1}) f.addField(n);
+    for (qint64 n : {-4, 2, 3, 1})
+        f.addField(n);
     platform::RecordingGraphics rec(*g);
     f.draw(rec, 0, 0, 1, 0, 25);
-    f.draw(rec, 0, 0, 5, 1, 25);   // no such row
+    f.draw(rec, 0, 0, 5, 1, 25); // no such row
     f.draw(rec, 0, 0, -1, 1, 25);
     const auto wrapped = rec.callsOf("drawStringWrapped");
     ASSERT_EQ(wrapped.size(), 3);
@@ -206,7 +212,7 @@ TEST_F(DrawTest, WrappedFieldTextIsCoveredBelowItsBox) {
             for (int x = 5; x < 65; ++x)
                 if (isInk(at(x, y), ink) && at(x, y) != bandBg) ++inked;
         EXPECT_GT(inked, 10) << mode;
-        EXPECT_EQ(at(5, 53) == kBlue, mode == 1 || mode == 2) << mode;  // above the text
+        EXPECT_EQ(at(5, 53) == kBlue, mode == 1 || mode == 2) << mode; // above the text
     }
 }
 
@@ -220,12 +226,12 @@ TEST_F(DrawTest, StripsOnlyWhenTheTextIsTallerThanTheBox) {
     const double lineH = g->stringHeight("short", 200);
 
     platform::RecordingGraphics rec(*g);
-    f.h = qint64(std::ceil(lineH));  // as high as the text, or a fraction more
+    f.h = qint64(std::ceil(lineH)); // as high as the text, or a fraction more
     f.draw(rec, 0, 100, 1, 0, 40);
-    EXPECT_EQ(rec.callsOf("fillRect").size(), 1);  // the box only
+    EXPECT_EQ(rec.callsOf("fillRect").size(), 1); // the box only
 
     rec.calls.clear();
-    f.h = qint64(std::ceil(lineH)) - 1;  // one pixel less
+    f.h = qint64(std::ceil(lineH)) - 1; // one pixel less
     f.draw(rec, 10, 100, 1, 1, 40);
     const auto fills = rec.callsOf("fillRect");
     ASSERT_EQ(fills.size(), 3);
@@ -242,12 +248,12 @@ TEST_F(DrawTest, NoStripAboveTheBandBottomForABoxReachingBelowIt) {
     auto db = makeBase({"Text"}, {{"one two three four five six seven"}});
     FieldObject f;
     f.init(db, 1, 0, 30, 30);
-    f.h = 15;  // the box ends at 45, below the band's 40
+    f.h = 15; // the box ends at 45, below the band's 40
     platform::RecordingGraphics rec(*g);
     f.draw(rec, 0, 0, 1, 0, 40);
     const auto fills = rec.callsOf("fillRect");
     ASSERT_EQ(fills.size(), 2);
-    EXPECT_EQ(fills[1].b, 40);  // only the strip below the band
+    EXPECT_EQ(fills[1].b, 40); // only the strip below the band
     EXPECT_GT(fills[1].d, 0);
 }
 

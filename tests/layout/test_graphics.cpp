@@ -53,7 +53,7 @@ TEST(GraphicsTest, RectanglesCoverExactlyTheirPixels) {
     EXPECT_EQ(c.at(10, 10), kRed);
     EXPECT_EQ(c.at(14, 12), kRed);
     EXPECT_EQ(c.at(14, 10), kRed);
-    EXPECT_EQ(c.at(11, 11), kGrey);  // not filled
+    EXPECT_EQ(c.at(11, 11), kGrey); // not filled
     EXPECT_EQ(c.at(15, 10), kGrey);
     EXPECT_EQ(c.at(10, 13), kGrey);
 
@@ -113,7 +113,7 @@ TEST(GraphicsTest, FontsKeepTheirNameAndSetPixelSize) {
     EXPECT_LE(h12, 18);
     c.g->setTextSize(24);
     EXPECT_GT(c.g->textHeight(), 1.8 * h12);
-    c.g->setTextSize(0);  // the default size
+    c.g->setTextSize(0); // the default size
     EXPECT_EQ(c.g->textHeight(), h12);
 }
 
@@ -127,7 +127,7 @@ TEST(GraphicsTest, TextSitsOnItsBaseline) {
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_GE(rows.first(), 40 - std::ceil(c.g->textAscent()) - 1);
     EXPECT_LT(rows.first(), 40);
-    EXPECT_GT(rows.last(), 40);  // the descender of g
+    EXPECT_GT(rows.last(), 40); // the descender of g
 }
 
 TEST(GraphicsTest, WrappedHeightCountsLines) {
@@ -140,7 +140,7 @@ TEST(GraphicsTest, WrappedHeightCountsLines) {
     EXPECT_EQ(c.g->stringHeight("", 200), lh);
     EXPECT_EQ(c.g->stringHeight("a\nb", 200), 2 * lh);
     EXPECT_EQ(c.g->stringHeight("a\r\nb\rc", 200), 3 * lh);
-    EXPECT_EQ(c.g->stringHeight(longText, 0), lh);  // no width: no wrapping
+    EXPECT_EQ(c.g->stringHeight(longText, 0), lh); // no width: no wrapping
     const double wrapped = c.g->stringHeight(longText, 60);
     EXPECT_GE(wrapped, 4 * lh);
     // A word longer than the width is broken inside.
@@ -151,7 +151,7 @@ TEST(GraphicsTest, WrappedHeightCountsLines) {
     const QList<int> rows = c.paintedRows(0, 199);
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_GE(rows.last(), 20 + int(wrapped - 2 * lh));
-    EXPECT_TRUE(c.paintedRows(71, 199).isEmpty());  // nothing right of the width
+    EXPECT_TRUE(c.paintedRows(71, 199).isEmpty()); // nothing right of the width
 }
 
 TEST(GraphicsTest, ImagesHaveNoPages) {

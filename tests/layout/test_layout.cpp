@@ -11,12 +11,15 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-Box boxOf(const LayoutObjectRef& o) { return {o->area, o->x, o->y, o->w, o->h}; }
+Box boxOf(const LayoutObjectRef& o) {
+    return {o->area, o->x, o->y, o->w, o->h};
+}
 
 std::shared_ptr<FieldObject> fieldObj(const ZelvobaseRef& db, QList<qint64> numbers) {
     auto f = std::make_shared<FieldObject>();
     f->base = db;
-    for (qint64 n : numbers) f->addField(n);
+    for (qint64 n : numbers)
+        f->addField(n);
     return f;
 }
 
@@ -68,16 +71,17 @@ TEST(LayoutTest, StandardLayoutPlacesColumnsSideBySide) {
         QList<qint64> xs, ws;
     };
     const Case cases[] = {
-        {{120, 0}, {1, 122, 223}, {120, 100, 100}},   // a width below 1 becomes 100, then carries on
-        {{}, {1, 102, 203}, {100, 100, 100}},         // no widths: 100 each
-        {{50}, {1, 52, 103}, {50, 50, 50}},           // a missing width repeats the previous one
+        {{120, 0}, {1, 122, 223}, {120, 100, 100}}, // a width below 1 becomes 100, then carries on
+        {{}, {1, 102, 203}, {100, 100, 100}},       // no widths: 100 each
+        {{50}, {1, 52, 103}, {50, 50, 50}},         // a missing width repeats the previous one
         {{-3, 7, 200}, {1, 102, 110}, {100, 7, 200}},
     };
     auto db = makeBase({"Name", "City", "Zip"});
     for (const Case& c : cases) {
         Layout l;
         OneList<qint64> widths;
-        for (qint64 w : c.widths) widths.append(w);
+        for (qint64 w : c.widths)
+            widths.append(w);
         l.initStandard(db, widths);
         ASSERT_EQ(l.lo.count(), 7);
         for (int i = 0; i < 3; ++i) {
@@ -127,11 +131,11 @@ TEST(LayoutTest, UpdateRemovesFieldObjectsBeyondTheLastField) {
     l.base = db;
     auto moved = std::make_shared<TextObject>();
     moved->x = -5, moved->y = -2;
-    l.lo.append(fieldObj(db, {2, 4}));  // removed as a whole
-    l.lo.append(fieldObj(db, {0}));     // kept
+    l.lo.append(fieldObj(db, {2, 4})); // removed as a whole
+    l.lo.append(fieldObj(db, {0}));    // kept
     l.lo.append(moved);
-    l.lo.append(fieldObj(other, {7}));  // counted against the layout's own database
-    l.lo.append(fieldObj(db, {7}));     // the neighbour is examined too
+    l.lo.append(fieldObj(other, {7})); // counted against the layout's own database
+    l.lo.append(fieldObj(db, {7}));    // the neighbour is examined too
     l.lo.append(fieldObj(db, {3}));
     l.lo.append(fieldObj(db, {}));
     auto negField = fieldObj(db, {9});
@@ -165,7 +169,8 @@ TEST(LayoutTest, UpdateAfterFieldsChanged) {
     l.initStandard(db, {});
 
     db->fieldName.removeAt(2);
-    for (RecordRef& r : db->record) r->content.removeAt(2);
+    for (RecordRef& r : db->record)
+        r->content.removeAt(2);
     l.update();
     // The box of field 3 is gone; the boxes of fields 1 and 2 stay, and the one
     // for position 2 now shows the field that moved there.

@@ -26,9 +26,9 @@ TEST(LayoutObjectTest, ContainsCountsBothFarEdges) {
         qint64 px, py;
         bool inside;
     };
-    const Case cases[] = {{10, 5, true},  {30, 13, true},  {30, 5, true},  {10, 13, true},
-                          {9, 5, false},  {31, 5, false},  {10, 14, false}, {10, 4, false},
-                          {20, 9, true}};
+    const Case cases[] = {{10, 5, true},   {30, 13, true}, {30, 5, true},
+                          {10, 13, true},  {9, 5, false},  {31, 5, false},
+                          {10, 14, false}, {10, 4, false}, {20, 9, true}};
     for (const Case& c : cases)
         EXPECT_EQ(o.contains(c.px, c.py), c.inside) << c.px << "," << c.py;
 
@@ -74,7 +74,8 @@ TEST(LayoutObjectTest, RemoveFieldNeverEmptiesTheList) {
     const Case cases[] = {{{3, 1, 2}, {3, 1}}, {{4}, {4}}, {{}, {}}};
     for (const Case& c : cases) {
         FieldObject f;
-        for (qint64 n : c.before) f.addField(n);
+        for (qint64 n : c.before)
+            f.addField(n);
         f.removeField();
         EXPECT_EQ(toList(f.fieldnr), c.after);
     }
@@ -146,7 +147,8 @@ TEST(LayoutObjectTest, DisplayTextNeverReadsOutsideTheRecord) {
     FieldObject f;
     f.base = db;
     f.text = ", ";
-    for (qint64 n : {1, 2, 3}) f.addField(n);
+    for (qint64 n : {1, 2, 3})
+        f.addField(n);
     EXPECT_EQ(f.displayText(0), "Name, City, Zip");
     EXPECT_EQ(f.displayText(1), "a, , c");
     EXPECT_EQ(f.displayText(2), "x, , ");
@@ -154,7 +156,9 @@ TEST(LayoutObjectTest, DisplayTextNeverReadsOutsideTheRecord) {
     FieldObject odd;
     odd.base = db;
     odd.text = "|";
-    for (qint64 n : {qint64(0), qint64(4), qint64(-1), qint64(1), std::numeric_limits<qint64>::max()}) odd.addField(n);
+    for (qint64 n :
+         {qint64(0), qint64(4), qint64(-1), qint64(1), std::numeric_limits<qint64>::max()})
+        odd.addField(n);
     EXPECT_EQ(odd.displayText(0), "|||Name|");
     EXPECT_EQ(odd.displayText(1), "|||a|");
     // Rows outside the shown set, and no database at all, show empty values.

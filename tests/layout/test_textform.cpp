@@ -33,7 +33,8 @@ std::shared_ptr<FieldObject> fieldObj(const ZelvobaseRef& db, QList<qint64> numb
     auto f = std::make_shared<FieldObject>();
     f->init(db, 0, 1, 2, 100);
     f->fieldnr.clear();
-    for (qint64 n : numbers) f->addField(n);
+    for (qint64 n : numbers)
+        f->addField(n);
     return f;
 }
 
@@ -51,11 +52,13 @@ QStringList describe(const Layout& l) {
         QString s = QString("%1 %2 %3 %4 %5").arg(o->area).arg(o->x).arg(o->y).arg(o->w).arg(o->h);
         if (auto f = asFieldObject(o)) {
             s += " field";
-            for (qint64 n : f->fieldnr) s += " " + QString::number(n);
+            for (qint64 n : f->fieldnr)
+                s += " " + QString::number(n);
         } else if (asTextObject(o)) {
             s += " text";
         }
-        if (auto t = asTextObject(o)) s += QString(" [%1|%2|%3]").arg(t->font).arg(t->size).arg(t->text);
+        if (auto t = asTextObject(o))
+            s += QString(" [%1|%2|%3]").arg(t->font).arg(t->size).arg(t->text);
         out.append(s);
     }
     return out;
@@ -89,8 +92,10 @@ TEST(TextFormTest, WritesTheDocumentedExample) {
 TEST(TextFormTest, RoundTripsEveryKindOfLayout) {
     auto db = makeBase({"A", "B", "C", "D"});
     QList<std::function<void(Layout&)>> builders = {
-        [](Layout&) {},  // a bare layout: empty name, no objects
-        [&](Layout& l) { l.initStandard(db, ints({80, 0, 250})); },
+        [](Layout&) {}, // a bare layout: empty name, no objects
+        [&](Layout& l) {
+            l.initStandard(db, ints({80, 0, 250}));
+        },
         [&](Layout& l) {
             l.initEmpty(db);
             l.name = QString::fromUtf8("Étiquettes « 2 » ✓");
@@ -154,13 +159,27 @@ TEST(TextFormTest, NumbersReadFromTheirLeadingPart) {
         qint64 value;
     };
     const Case cases[] = {
-        {"25", 25},        {"-5", -5},          {"2.9", 2},           {"-2.9", -2},
-        {"abc", 0},        {"", 0},             {"12abc", 12},        {" 7", 7},
-        {"+3", 3},         {"1e3", 1000},       {"1e", 1},            {"-", 0},
-        {".5", 0},         {"3.", 3},           {"1e400", 2147483647}, {"-1e400", -2147483647},
-        {"99999999999999999999999", 2147483647}, {"2147483647", 2147483647},
+        {"25", 25},
+        {"-5", -5},
+        {"2.9", 2},
+        {"-2.9", -2},
+        {"abc", 0},
+        {"", 0},
+        {"12abc", 12},
+        {" 7", 7},
+        {"+3", 3},
+        {"1e3", 1000},
+        {"1e", 1},
+        {"-", 0},
+        {".5", 0},
+        {"3.", 3},
+        {"1e400", 2147483647},
+        {"-1e400", -2147483647},
+        {"99999999999999999999999", 2147483647},
+        {"2147483647", 2147483647},
     };
-    for (const Case& c : cases) EXPECT_EQ(layoutNumber(QString(c.text)), c.value) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(layoutNumber(QString(c.text)), c.value) << c.text;
 }
 
 TEST(TextFormTest, MalformedRecordsAreSkipped) {
@@ -168,11 +187,11 @@ TEST(TextFormTest, MalformedRecordsAreSkipped) {
     Layout l;
     l.base = db;
     l.StringToLayout(form("N[Tab]2.9[Tab]x[Tab]-3[Tab]1e2[Tab]5[Tab]6[Tab][NUL]"
-                          "1[Tab]2[Tab]3[Tab]4[Tab]5[Tab]6[NUL]"          // 6 values: skipped
-                          "[NUL]"                                         // empty: skipped
-                          "1[Tab]2[Tab]3[Tab]4[NUL]"                      // 4 values: skipped
+                          "1[Tab]2[Tab]3[Tab]4[Tab]5[Tab]6[NUL]" // 6 values: skipped
+                          "[NUL]"                                // empty: skipped
+                          "1[Tab]2[Tab]3[Tab]4[NUL]"             // 4 values: skipped
                           "2[Tab]1[Tab]2[Tab]3[Tab]4[Tab]F[Tab]big[Tab]T[Tab]1++2[NUL]"
-                          "3[Tab]0[Tab]0[Tab]9[Tab]1"));                  // no final NUL
+                          "3[Tab]0[Tab]0[Tab]9[Tab]1")); // no final NUL
     EXPECT_EQ(l.name, "N");
     EXPECT_EQ(l.headheight, 2);
     EXPECT_EQ(l.detailheight, 0);
@@ -180,8 +199,7 @@ TEST(TextFormTest, MalformedRecordsAreSkipped) {
     EXPECT_EQ(l.width, 100);
     EXPECT_EQ(l.overlapW, 5);
     EXPECT_EQ(l.overlapH, 6);
-    EXPECT_EQ(describe(l).mid(1),
-              QStringList({"2 1 2 3 4 field 1 0 2 [F|0|T]", "3 0 0 9 1"}));
+    EXPECT_EQ(describe(l).mid(1), QStringList({"2 1 2 3 4 field 1 0 2 [F|0|T]", "3 0 0 9 1"}));
 }
 
 TEST(TextFormTest, EmptyAndShortTexts) {
@@ -232,7 +250,9 @@ TEST(TextFormTest, WorksWithoutDatabaseUsingTabAndNul) {
     l.name = "Free";
     l.lo.append(rule(1, 2, 3, 4, 5));
     const QString text = l.LayoutToString();
-    EXPECT_EQ(text, form("Free[Tab]0[Tab]0[Tab]0[Tab]0[Tab]0[Tab]0[Tab][NUL]1[Tab]2[Tab]3[Tab]4[Tab]5[NUL]"));
+    EXPECT_EQ(
+        text,
+        form("Free[Tab]0[Tab]0[Tab]0[Tab]0[Tab]0[Tab]0[Tab][NUL]1[Tab]2[Tab]3[Tab]4[Tab]5[NUL]"));
     Layout back;
     back.StringToLayout(text);
     EXPECT_EQ(describe(back), describe(l));
