@@ -1,0 +1,629 @@
+// Reading and writing the document file: the hand-made fixtures, the magic
+// check, damaged headers, separators inside text and random round trips.
+
+#include "storage/document.h"
+#include "storage/textcodec.h"
+
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using storage::ReadResult;
+
+namespace {
+
+// A byte string literal with its NULs, its length taken from the literal.
+template <size_t N>
+QByteArray lit(const char (&s)[N]) {
+    return QByteArray(s, qsizetype(N - 1));
+}
+
+QByteArray fixture(const char* name) {
+    QFile f(QStringLiteral(ZELVO_TEST_DATA "/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+ZelvobaseRef freshDb() {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    return db;
+}
+
+struct Opened {
+    ZelvobaseRef db;
+    ReadResult r;
+};
+
+Opened openBytes(const QByteArray& bytes, const QString& name = QStringLiteral("t.zd"),
+                 bool macRoman = false) {
+    Opened o{freshDb(), {}};
+    o.r = storage::readDocument(bytes, name, o.db, macRoman);
+    return o;
+}
+
+QByteArray saveBytes(const Zelvobase& db, const storage::LayoutList& lay,
+                     const storage::WindowNumbers& w, qint64 mode = 0, bool selOnly = false,
+                     bool names = false) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(storage::save(buf, db, lay, w, mode, selOnly, names));
+    return out;
+}
+
+QStringList fieldNames(const Zelvobase& db) {
+    QStringList l;
+    for (const QString& s : db.fieldName) l << s;
+    return l;
+}
+
+QList<QStringList> rows(const Zelvobase& db) {
+    QList<QStringList> out;
+    for (const RecordRef& r : db.record) {
+        QStringList l;
+        for (const QString& v : r->content) l << v;
+        out << l;
+    }
+    return out;
+}
+
+QByteArray header06(const QString& lines) {
+    // Lines given with '|' for CR keep the tables readable.
+    QString h = lines;
+    h.replace(u'|', u'\r');
+    return (QStringLiteral("ZeDa0.6\r") + h).toUtf8();
+}
+
+const QByteArray kSOH("\x01", 1);
+
+} // namespace
+
+TEST(DocumentRead, SmallVersion06Fixture) {
+    testsupport::FakeUi ui;
+    auto o = openBytes(fixture("small06.zd"), QStringLiteral("small06.zd"));
+    ASSERT_TRUE(o.r.ok);
+    EXPECT_EQ(o.r.version, 6);
+    EXPECT_FALSE(o.r.macRoman);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(" / ").toStdString();
+    EXPECT_EQ(o.db->dbname, "small06.zd");
+
+    EXPECT_EQ(fieldNames(*o.db), QStringList({"Name", "Born", "Town"}));
+    EXPECT_EQ(o.db->fieldType[1], 0);
+    EXPECT_EQ(o.db->fieldType[2], 2);
+    EXPECT_EQ(o.db->fieldType[3], 0);
+    EXPECT_FALSE(o.db->fieldPop.raw()[1]);
+    EXPECT_TRUE(o.db->fieldPop.raw()[3]);
+
+    const QList<QStringList> expected = {{"Ada", "10.12.1815", "London"},
+                                         {QString::fromUtf8("Zoë"), "", QString::fromUtf8("Zürich")},
+                                         {"", "", ""},
+                                         {"Line one\rline two", "x", "y"}};
+    EXPECT_EQ(rows(*o.db), expected);
+    ASSERT_EQ(o.db->sel.count(), 4);
+    for (qint64 i = 1; i <= 4; ++i) {
+        EXPECT_EQ(o.db->sel[i], i);
+        EXPECT_FALSE(o.db->record[i]->sel());
+    }
+
+    const auto& w = o.r.window;
+    EXPECT_TRUE(w.hasWindow);
+    EXPECT_EQ(w.window.top, 50);
+    EXPECT_EQ(w.window.left, 60);
+    EXPECT_EQ(w.window.width, 640);
+    EXPECT_EQ(w.window.height, 480);
+    EXPECT_EQ(w.currLay, 1);
+    EXPECT_TRUE(w.hasInput);
+    EXPECT_EQ(w.input.top, 100);
+    EXPECT_EQ(w.input.height, 200);
+    EXPECT_TRUE(w.hasLayouter);
+    EXPECT_EQ(w.layouter.left, 20);
+    EXPECT_EQ(w.layouter.width, 700);
+    EXPECT_EQ(w.LiBoWidths, "120,80,60");
+
+    ASSERT_EQ(o.r.lay.count(), 1);
+    const Layout& l = *o.r.lay[1];
+    EXPECT_EQ(l.name, "List");
+    EXPECT_EQ(l.base, o.db);
+    EXPECT_EQ(l.headheight, 25);
+    EXPECT_EQ(l.width, 550);
+    EXPECT_EQ(l.lo.count(), 3);
+}
+
+TEST(DocumentRead, ReadThenWriteGivesTheSameBytes) {
+    testsupport::FakeUi ui;
+    const QByteArray original = fixture("small06.zd");
+    auto o = openBytes(original, QStringLiteral("small06.zd"));
+    ASSERT_TRUE(o.r.ok);
+    EXPECT_EQ(saveBytes(*o.db, o.r.lay, o.r.window), original);
+}
+
+TEST(DocumentRead, Version05Fixture) {
+    testsupport::FakeUi ui;
+    auto o = openBytes(fixture("old05"), QStringLiteral("old05"));
+    ASSERT_TRUE(o.r.ok);
+    EXPECT_EQ(o.r.version, 5);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(o.db->dbname, "old05.zd");
+    EXPECT_EQ(fieldNames(*o.db), QStringList({"Name", "Age"}));
+    EXPECT_EQ(o.db->fieldType[2], 1);
+    EXPECT_TRUE(o.db->fieldPop.raw()[2]);
+    EXPECT_FALSE(o.db->fieldPop.raw()[1]);
+    const QList<QStringList> expected = {
+        {"Bob", "42"}, {"Eve", "37"}, {QString::fromUtf8("Ünal"), ""}};
+    EXPECT_EQ(rows(*o.db), expected);
+    EXPECT_TRUE(o.r.window.hasWindow);
+    EXPECT_EQ(o.r.window.window.top, 40);
+    EXPECT_EQ(o.r.window.window.left, 30);
+    EXPECT_EQ(o.r.window.window.width, 500);
+    EXPECT_EQ(o.r.window.window.height, 400);
+    EXPECT_EQ(o.r.window.currLay, 1);
+    EXPECT_FALSE(o.r.window.hasInput);
+    EXPECT_FALSE(o.r.window.hasLayouter);
+    EXPECT_TRUE(o.r.window.LiBoWidths.isEmpty());
+    ASSERT_EQ(o.r.lay.count(), 1);
+    EXPECT_EQ(o.r.lay[1]->name, "Old");
+    EXPECT_EQ(o.r.lay[1]->footheight, 5);
+    EXPECT_EQ(o.r.lay[1]->lo.count(), 1);
+
+    // Written back it is a version 0.6 file with the same content.
+    auto again = openBytes(saveBytes(*o.db, o.r.lay, o.r.window), QStringLiteral("old05.zd"));
+    ASSERT_TRUE(again.r.ok);
+    EXPECT_EQ(again.r.version, 6);
+    EXPECT_EQ(rows(*again.db), expected);
+    EXPECT_EQ(again.r.lay.count(), 1);
+}
+
+TEST(DocumentRead, Version05KeepsAnExtensionItHas) {
+    testsupport::FakeUi ui;
+    auto o = openBytes(fixture("old05"), QStringLiteral("Old.ZD"));
+    ASSERT_TRUE(o.r.ok);
+    EXPECT_EQ(o.db->dbname, "Old.ZD");
+}
+
+TEST(DocumentRead, MagicTable) {
+    const QString old = storage::oldVersionMessage();
+    const QString notOurs = storage::notZelvoDataMessage();
+    struct Case {
+        QByteArray bytes;
+        int version;   // 0 = refused
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"", 0, notOurs},
+        {"ZeDa0.", 0, notOurs},
+        {"ZeDa0.6", 6, {}},
+        {"zEdA0.6", 6, {}},
+        {"ZeDa0.6 and more\r", 6, {}},
+        {"ZeDa0.5", 5, {}},
+        {"ZEDA0.5\t1", 5, {}},
+        {"ZEDA0.0", 0, old},
+        {"zeda0.0", 0, old},
+        {"ZeDa0.1", 0, old},
+        {"ZeDa0.2", 0, old},
+        {"ZeDa0.3xyz", 0, old},
+        {"ZeDa0.4", 0, old},
+        {"ZeDa0.7", 0, notOurs},
+        {"ZeDa1.0", 0, notOurs},
+        {"AAAAAAA", 0, notOurs},
+        {" ZeDa0.6", 0, notOurs},
+    };
+    for (const Case& c : cases) {
+        testsupport::FakeUi ui;
+        auto o = openBytes(c.bytes);
+        SCOPED_TRACE(c.bytes.toStdString());
+        EXPECT_EQ(o.r.ok, c.version != 0);
+        EXPECT_EQ(o.r.version, c.version);
+        if (c.version == 0) {
+            EXPECT_EQ(ui.messages, QStringList{c.message});
+            EXPECT_EQ(o.r.refusal, c.message);
+            // A refusal leaves the database as it was.
+            EXPECT_EQ(o.db->dbname, "Untitled.zd");
+            EXPECT_EQ(o.db->fieldName.count(), 0);
+            EXPECT_EQ(o.r.lay.count(), 0);
+            EXPECT_FALSE(o.r.window.hasWindow);
+        } else {
+            EXPECT_TRUE(ui.messages.isEmpty());
+        }
+    }
+}
+
+TEST(DocumentRead, DamagedHeaders) {
+    const QString endTop = "ERROR: No endmarker found for <w.top>!";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QStringList fields;
+        qint64 records;
+        bool hasWindow;
+        storage::Geometry window;
+        QStringList messages;
+    };
+    const storage::Geometry none{};
+    const QList<Case> cases = {
+        {"no window group", header06("<w.field1>A\t0\t0|") + kSOH, {"A"}, 0, false, none, {}},
+        {"window group without height",
+         header06("<w.top>5|<w.left>6|<w.width>7|") + kSOH, {}, 0, true, {5, 6, 7, 0}, {}},
+        {"empty top skips the group", header06("<w.top>|<w.left>6|") + kSOH, {}, 0, false, none,
+         {endTop}},
+        {"top without any CR", QByteArray("ZeDa0.6\r<w.top>5"), {}, 0, false, none, {endTop}},
+        {"fields end at the first gap",
+         header06("<w.field1>A\t0\t0|<w.field2>B\t1\t0|<w.field4>D\t0\t0|") + kSOH, {"A", "B"}, 0,
+         false, none, {}},
+        {"field ten is not field one", header06("<w.field10>J\t0\t0|") + kSOH, {}, 0, false, none,
+         {}},
+        {"empty field value ends the fields",
+         header06("<w.field1>A\t0\t0|<w.field2>|<w.field3>C\t0\t0|") + kSOH, {"A"}, 0, false,
+         none, {"ERROR: No endmarker found for <w.field2>!"}},
+        {"negative and absurd geometry is clamped",
+         header06("<w.top>-40|<w.left>-1|<w.width>99999999999|<w.height>12abc|") + kSOH, {}, 0,
+         true, {0, 0, storage::kMaxGeometry, 12}, {}},
+        {"no SOH: no body", header06("<w.field1>A\t0\t0|"), {"A"}, 0, false, none, {}},
+        {"a last row without NUL is lost",
+         header06("<w.field1>A\t0\t0|") + kSOH + lit("one\0two"), {"A"}, 1, false, none,
+         {}},
+        {"longer rows add fields",
+         header06("<w.field1>A\t0\t0|") + kSOH + lit("1\t2\t3\0"),
+         {"A", "field 2", "field 3"}, 1, false, none, {}},
+        {"a second SOH ends the body",
+         header06("<w.field1>A\t0\t0|") + kSOH + lit("a\0\1b\0"), {"A"}, 1, false, none,
+         {}},
+        {"empty column widths are silent", header06("<w.LiBoWidths>|") + kSOH, {}, 0, false, none,
+         {}},
+        {"a tag inside a name does not count",
+         header06("<w.top>1|<w.field1>x<w.field2>Evil\t3\t1|<w.field2>B\t0\t0|") + kSOH,
+         {"x<w.field2>Evil", "B"}, 0, true, {1, 0, 0, 0}, {}},
+        {"tags match in any letter case", header06("<W.TOP>3|<w.FIELD1>A\t0\t0|") + kSOH, {"A"},
+         0, true, {3, 0, 0, 0}, {}},
+        {"CR LF line ends",
+         lit("ZeDa0.6\r\n<w.top>8\r\n<w.field1>A\t0\t0\r\n<w.field2>B\t0\t0\r\n\1x\tz\0"),
+         {"A", "B"}, 1, true, {8, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::FakeUi ui;
+        auto o = openBytes(c.file);
+        ASSERT_TRUE(o.r.ok);
+        EXPECT_EQ(fieldNames(*o.db), c.fields);
+        EXPECT_EQ(o.db->record.count(), c.records);
+        EXPECT_EQ(o.r.window.hasWindow, c.hasWindow);
+        EXPECT_EQ(o.r.window.window.top, c.window.top);
+        EXPECT_EQ(o.r.window.window.left, c.window.left);
+        EXPECT_EQ(o.r.window.window.width, c.window.width);
+        EXPECT_EQ(o.r.window.window.height, c.window.height);
+        EXPECT_EQ(ui.messages, c.messages);
+    }
+}
+
+TEST(DocumentRead, FieldValuesAreCheckedNotTrusted) {
+    testsupport::FakeUi ui;
+    auto o = openBytes(header06("<w.currLay>7|<w.top>1|<w.field1>OnlyName|<w.field2>T\t3\t2.5|"
+                                "<w.field3>U\t9\t0|<w.field4>V\t-2\tx|<w.field5>W\t1.9\t-1|") +
+                       kSOH);
+    ASSERT_TRUE(o.r.ok);
+    ASSERT_EQ(o.db->fieldName.count(), 5);
+    const qint64 types[] = {0, 3, 0, 0, 1};
+    const bool pops[] = {false, true, false, false, true};
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(o.db->fieldType[k], types[k - 1]) << k;
+        EXPECT_EQ(bool(o.db->fieldPop.raw()[size_t(k)]), pops[k - 1]) << k;
+    }
+    // A current layout that names no layout is kept for the window to check.
+    EXPECT_EQ(o.r.window.currLay, 7);
+    EXPECT_EQ(o.r.lay.count(), 0);
+}
+
+TEST(DocumentRead, LayoutBandsAreClampedAndRepaired) {
+    testsupport::FakeUi ui;
+    const QString lay = QStringLiteral("L\t-5\t999999999\t-1\t-3\t0\t0\t") + QChar(0) +
+                        QStringLiteral("2\t-4\t2\t100\t20\tF\t12\t \t1") + QChar(0) +
+                        QStringLiteral("2\t1\t2\t100\t20\tF\t12\t \t9") + QChar(0);
+    auto o = openBytes(header06("<w.field1>A\t0\t0|<w.layout1>" + lay + "|") + kSOH);
+    ASSERT_EQ(o.r.lay.count(), 1);
+    const Layout& l = *o.r.lay[1];
+    EXPECT_EQ(l.headheight, 0);
+    EXPECT_LE(l.detailheight, storage::kMaxGeometry);
+    EXPECT_EQ(l.footheight, 0);
+    EXPECT_EQ(l.width, 0);
+    // The field object naming field 9 is gone, the other moved to x 0.
+    ASSERT_EQ(l.lo.count(), 1);
+    EXPECT_EQ(l.lo[1]->x, 0);
+}
+
+TEST(DocumentRead, Encodings) {
+    // "Zoë" in Mac Roman is 5A 6F 91; the same letters in UTF-8 need C3 AB.
+    const QByteArray mac = header06("<w.field1>Name\t0\t0|") + kSOH + lit("Zo\x91\0");
+    const QByteArray utf8 = header06("<w.field1>Name\t0\t0|") + kSOH + lit("Zo\xc3\xab\0");
+    const QString zoe = QString::fromUtf8("Zoë");
+    {
+        testsupport::FakeUi ui;
+        auto o = openBytes(utf8);
+        EXPECT_FALSE(o.r.macRoman);
+        EXPECT_TRUE(ui.messages.isEmpty());
+        EXPECT_EQ(o.db->record[1]->content[1], zoe);
+    }
+    {
+        // Invalid UTF-8 without Alt: read as Mac Roman, said as with Alt.
+        testsupport::FakeUi ui;
+        auto o = openBytes(mac);
+        EXPECT_TRUE(o.r.macRoman);
+        EXPECT_EQ(ui.messages, QStringList{"Opening file as 'MacRoman'"});
+        EXPECT_EQ(o.db->record[1]->content[1], zoe);
+    }
+    {
+        // With Alt, valid UTF-8 is taken as Mac Roman all the same.
+        testsupport::FakeUi ui;
+        auto o = openBytes(utf8, "t.zd", true);
+        EXPECT_TRUE(o.r.macRoman);
+        EXPECT_EQ(ui.messages, QStringList{"Opening file as 'MacRoman'"});
+        EXPECT_EQ(o.db->record[1]->content[1], QString::fromUtf8("Zo√´"));
+    }
+}
+
+TEST(DocumentRead, FileReaderTakesAltFromTheUi) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Mac.zd");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(header06("<w.field1>N\t0\t0|") + kSOH + lit("\xc3\xa9\0"));
+    f.close();
+    testsupport::FakeUi ui;
+    ui.mods.alt = true;
+    auto db = freshDb();
+    const ReadResult r = storage::readDocumentFile(path, db);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(db->dbname, "Mac.zd");
+    EXPECT_EQ(db->record[1]->content[1], QString::fromUtf8("√©"));
+
+    auto db2 = freshDb();
+    const ReadResult missing = storage::readDocumentFile(dir.filePath("nothing.zd"), db2);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(ui.messages.last(), "The file could not be read.");
+}
+
+TEST(GetValue, LookupRules) {
+    struct Case {
+        QString text, tag, value;
+        bool message;
+    };
+    const QList<Case> cases = {
+        {"ZeDa0.6\r<w.top>12\r", "<w.top>", "12", false},
+        {"ZeDa0.6\r<W.Top>12\r", "<w.top>", "12", false},
+        {"ZeDa0.6\r<w.left>1\r", "<w.top>", "", false},
+        {"ZeDa0.6\r<w.top>\r", "<w.top>", "", true},
+        {"ZeDa0.6\r<w.top>12", "<w.top>", "", true},
+        {"ZeDa0.6\r<w.field1>a<w.top>9\r<w.top>3\r", "<w.top>", "3", false},
+        {"<w.top>7\r", "<w.top>", "7", false},
+        {"ZeDa0.6\r<w.field10>J\r<w.field1>A\r", "<w.field1>", "A", false},
+        {"x\r\n<w.top>4\r\n", "<w.top>", "4", false},
+    };
+    for (const Case& c : cases) {
+        testsupport::FakeUi ui;
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(Globals::getValue(c.text, c.tag), c.value);
+        EXPECT_EQ(ui.messages.size(), c.message ? 1 : 0);
+        if (c.message) EXPECT_EQ(ui.messages[0], "ERROR: No endmarker found for " + c.tag + "!");
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+ZelvobaseRef twoFieldDb() {
+    auto db = freshDb();
+    db->addfield(0, "Name", 0, false);
+    db->addfield(0, "Age", 1, true);
+    db->makeRecord("Ann\t31", "\t");
+    db->makeRecord(QString::fromUtf8("Jürg\t"), "\t");
+    db->makeRecord("Bo\t7", "\t");
+    return db;
+}
+
+storage::WindowNumbers numbers() {
+    storage::WindowNumbers w;
+    w.window = {10, 20, 600, 440};
+    w.currLay = 2;
+    w.input = {1, 2, 3, 4};
+    w.layouter = {-5, 6, 7, 8};
+    w.LiBoWidths = "100,50";
+    return w;
+}
+
+} // namespace
+
+TEST(DocumentWrite, ExactBytes) {
+    auto db = twoFieldDb();
+    const QByteArray expected = QByteArray("ZeDa0.6\r<w.top>10\r<w.left>20\r<w.width>600\r"
+                                           "<w.height>440\r<w.currLay>2\r<wInput.top>1\r"
+                                           "<wInput.left>2\r<wInput.width>3\r<wInput.height>4\r"
+                                           "<wLayouter.top>-5\r<wLayouter.left>6\r"
+                                           "<wLayouter.width>7\r<wLayouter.height>8\r"
+                                           "<w.LiBoWidths>100,50\r<w.field1>Name\t0\t0\r"
+                                           "<w.field2>Age\t1\t1\r\1") +
+                                lit("Ann\t31\0J\xc3\xbcrg\t\0Bo\t7\0");
+    EXPECT_EQ(saveBytes(*db, {}, numbers()), expected);
+}
+
+TEST(DocumentWrite, RecordChoiceAndFieldNameRow) {
+    auto db = twoFieldDb();
+    // Sorted display with everything shown: display order.
+    db->sel.clear();
+    for (qint64 s : {3, 1, 2}) db->sel.append(s);
+    QByteArray body = saveBytes(*db, {}, {});
+    EXPECT_TRUE(body.endsWith(lit("\1Bo\t7\0Ann\t31\0J\xc3\xbcrg\t\0")));
+
+    // One hidden: all in storage order.
+    db->sel.clear();
+    for (qint64 s : {3, 1}) db->sel.append(s);
+    body = saveBytes(*db, {}, {});
+    EXPECT_TRUE(body.endsWith(lit("\1Ann\t31\0J\xc3\xbcrg\t\0Bo\t7\0")));
+
+    // Selection only writes the shown set, after the name row when asked for.
+    body = saveBytes(*db, {}, {}, 0, true, true);
+    EXPECT_TRUE(body.endsWith(lit("\1Name\tAge\0Bo\t7\0Ann\t31\0")));
+}
+
+TEST(DocumentWrite, RecordsToWriteNeverRepeatsOrLoses) {
+    auto db = freshDb();
+    for (int i = 0; i < 4; ++i) db->makeRecord(QString::number(i), "\t");
+    auto shown = [&](std::initializer_list<qint64> s) {
+        db->sel.clear();
+        for (qint64 v : s) db->sel.append(v);
+    };
+    const QList<qint64> storageOrder = {1, 2, 3, 4};
+    shown({4, 3, 2, 1});
+    EXPECT_EQ(storage::recordsToWrite(*db, false), QList<qint64>({4, 3, 2, 1}));
+    shown({1, 1, 3, 4}); // as many entries as records, but not all records
+    EXPECT_EQ(storage::recordsToWrite(*db, false), storageOrder);
+    shown({2, 9, 3, 4});
+    EXPECT_EQ(storage::recordsToWrite(*db, false), storageOrder);
+    shown({2, 0, 3, 4});
+    EXPECT_EQ(storage::recordsToWrite(*db, false), storageOrder);
+    shown({});
+    EXPECT_EQ(storage::recordsToWrite(*db, false), storageOrder);
+    shown({4, 2, 4, 7, -1});
+    EXPECT_EQ(storage::recordsToWrite(*db, true), QList<qint64>({4, 2}));
+}
+
+TEST(DocumentWrite, NoFieldsWritesBareNuls) {
+    auto db = freshDb();
+    for (int i = 0; i < 3; ++i) db->record.append(std::make_shared<Record>()), db->sel.append(i + 1);
+    EXPECT_TRUE(saveBytes(*db, {}, {}).endsWith(lit("\1\0\0\0")));
+}
+
+TEST(DocumentWrite, SeparatorsInsideTextAreReplaced) {
+    auto db = freshDb();
+    db->addfield(0, QStringLiteral("Ta\tb\rC") + QChar(0) + QChar(1) + "d", 0, false);
+    db->addfield(0, "Plain", 0, false);
+    auto r = std::make_shared<Record>();
+    r->init(*db);
+    r->content[1] = QStringLiteral("x\ty") + QChar(0) + "z" + QChar(1) + "\rw";
+    r->content[2] = "ok";
+    db->addRecord(r);
+    storage::WindowNumbers w;
+    w.LiBoWidths = QStringLiteral("1\r2") + QChar(1) + "3";
+    auto l = std::make_shared<Layout>();
+    l->base = db;
+    l->name = "lay\routh";
+    storage::LayoutList lay;
+    lay.append(l);
+
+    testsupport::FakeUi ui;
+    const QByteArray bytes = saveBytes(*db, lay, w);
+    EXPECT_EQ(bytes.count('\1'), 1);
+    EXPECT_TRUE(bytes.contains("<w.LiBoWidths>1 23\r"));
+    auto o = openBytes(bytes);
+    ASSERT_TRUE(o.r.ok);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(fieldNames(*o.db), QStringList({"Ta  b Cd", "Plain"}));
+    EXPECT_EQ(rows(*o.db), QList<QStringList>({{"x  yz\rw", "ok"}}));
+    EXPECT_EQ(o.r.window.LiBoWidths, "1 23");
+    ASSERT_EQ(o.r.lay.count(), 1);
+    EXPECT_EQ(o.r.lay[1]->name, "lay outh");
+}
+
+TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
+    QRandomGenerator rng(20240315);
+    const QString alphabet = QString::fromUtf8("abcXYZ019 äöüßéñ€中文Ωœ\r\n,;\"'<>&\\");
+    auto text = [&](int maxLen) {
+        QString s;
+        const int len = rng.bounded(maxLen + 1);
+        for (int i = 0; i < len; ++i) s += alphabet.at(rng.bounded(alphabet.size()));
+        return s;
+    };
+    testsupport::FakeUi ui;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        auto db = freshDb();
+        const int fields = 1 + rng.bounded(round % 5 == 0 ? 60 : 8);
+        for (int k = 1; k <= fields; ++k) {
+            QString name = text(12);
+            name.remove(u'\r');
+            if (name.isEmpty()) name = "f";
+            db->addfield(0, name, rng.bounded(4), rng.bounded(2) == 1);
+        }
+        const int records = rng.bounded(40);
+        for (int i = 0; i < records; ++i) {
+            auto r = std::make_shared<Record>();
+            r->init(*db);
+            for (int k = 1; k <= fields; ++k) r->content[k] = rng.bounded(4) == 0 ? QString() : text(20);
+            db->addRecord(r);
+        }
+        storage::WindowNumbers w;
+        w.window = {qint64(rng.bounded(900)), qint64(rng.bounded(900)), 600, 440};
+        w.currLay = rng.bounded(3);
+        w.input = {1, 2, 300, 400};
+        w.layouter = {5, 6, 700, 800};
+        w.LiBoWidths = "10,20,30";
+
+        const QByteArray bytes = saveBytes(*db, {}, w);
+        auto o = openBytes(bytes);
+        ASSERT_TRUE(o.r.ok);
+        EXPECT_EQ(fieldNames(*o.db), fieldNames(*db));
+        EXPECT_EQ(o.db->fieldType, db->fieldType);
+        EXPECT_EQ(o.db->fieldPop, db->fieldPop);
+        EXPECT_EQ(rows(*o.db), rows(*db));
+        EXPECT_EQ(o.r.window.window.top, w.window.top);
+        EXPECT_EQ(o.r.window.currLay, w.currLay);
+        EXPECT_EQ(o.r.window.layouter.height, 800);
+        EXPECT_EQ(o.r.window.LiBoWidths, w.LiBoWidths);
+        // And a second save gives the same bytes again.
+        EXPECT_EQ(saveBytes(*o.db, o.r.lay, o.r.window), bytes);
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST(DocumentWrite, SafeFileReplacesOnlyOnSuccess) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Doc.zd");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents that are longer");
+    }
+    QString error;
+    EXPECT_TRUE(storage::writeFileSafely(
+        path, [](QIODevice& d) { return d.write("new") == 3; }, &error));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "new");
+    f.close();
+
+    // A folder that does not exist: reported, nothing written.
+    EXPECT_FALSE(storage::writeFileSafely(dir.filePath("missing/Doc.zd"),
+                                          [](QIODevice& d) { return d.write("x") == 1; },
+                                          &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A write that fails midway leaves the old file whole.
+    EXPECT_FALSE(storage::writeFileSafely(path, [](QIODevice& d) {
+        d.write("partial");
+        return false;
+    }));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Doc.zd"});
+}
+
+TEST(TextCodec, MacRomanTableMatchesQt) {
+    QByteArray high;
+    for (int b = 0; b < 256; ++b) high.append(char(b));
+    const QString viaQt = storage::decodeMacRoman(high);
+    const QString viaTable = storage::detail::decodeMacRomanTable(high);
+    ASSERT_EQ(viaTable.size(), 256);
+    for (int b = 0; b < 256; ++b) {
+        // 0xDB is the euro sign since Mac OS 8.5, the currency sign before.
+        if (b == 0xDB && viaQt.at(b) == QChar(0x00A4)) continue;
+        EXPECT_EQ(viaQt.at(b), viaTable.at(b)) << "byte " << b;
+    }
+    EXPECT_EQ(viaTable.at(0x8A), QChar(0x00E4));
+    EXPECT_EQ(storage::detail::encodeMacRomanTable(viaTable), high);
+    EXPECT_EQ(storage::encodeMacRoman(QString::fromUtf8("Zoë")), QByteArray("Zo\x91"));
+}

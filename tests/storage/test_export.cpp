@@ -1,0 +1,118 @@
+// Tab text and HTML table exports, compared byte for byte.
+
+#include "storage/document.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+namespace {
+
+// A byte string literal with its NULs, its length taken from the literal.
+template <size_t N>
+QByteArray lit(const char (&s)[N]) {
+    return QByteArray(s, qsizetype(N - 1));
+}
+
+ZelvobaseRef exportDb() {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    db->dbname = "Lists & <Co>.zd";
+    db->addfield(0, "Name", 0, false);
+    db->addfield(0, "Note\rtwo", 0, false);
+    auto add = [&](const QString& a, const QString& b) {
+        auto r = std::make_shared<Record>();
+        r->init(*db);
+        r->content[1] = a;
+        r->content[2] = b;
+        db->addRecord(r);
+    };
+    add("a\rb", "a\r\nb");
+    add("only\nLF", "tab\tin");
+    add("<b>&\"x\"</b>", "");
+    return db;
+}
+
+QByteArray exportBytes(const Zelvobase& db, qint64 mode, bool selOnly, bool names) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(storage::save(buf, db, {}, {}, mode, selOnly, names));
+    return out;
+}
+
+const QByteArray kHead = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\r"
+                         "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\r"
+                         "<HTML>\r"
+                         "<HEAD>\r"
+                         "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+                         "<TITLE>Lists &amp; &lt;Co&gt;.zd</TITLE></HEAD>\r"
+                         "<BODY>\r"
+                         "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
+const QByteArray kTail = "</TABLE>\r</BODY>\r</HTML>";
+
+} // namespace
+
+TEST(Export, TabText) {
+    auto db = exportDb();
+    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("Name\tNote two\r"
+                                                           "a b\ta \nb\r"
+                                                           "only\nLF\ttab in\r"
+                                                           "<b>&\"x\"</b>\t\r"));
+    EXPECT_EQ(exportBytes(*db, 1, false, false).count('\r'), 3);
+}
+
+TEST(Export, HtmlTable) {
+    auto db = exportDb();
+    const QByteArray rowsPart = "<tr><td>Name</td>\t<td>Note<br>two</td></tr>\r"
+                                "<tr><td>a<br>b</td>\t<td>a<br>b</td></tr>\r"
+                                "<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\r"
+                                "<tr><td>&lt;b&gt;&amp;&quot;x&quot;&lt;/b&gt;</td>\t<td></td></tr>\r";
+    EXPECT_EQ(exportBytes(*db, 2, false, true), kHead + rowsPart + kTail);
+}
+
+TEST(Export, EmptyCases) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    db->dbname = "Untitled.zd";
+    db->addfield(0, "A", 0, false);
+    EXPECT_EQ(exportBytes(*db, 1, false, false), QByteArray());
+    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("A\r"));
+    QByteArray html = exportBytes(*db, 2, false, false);
+    EXPECT_TRUE(html.contains("<TITLE>Untitled.zd</TITLE>"));
+    EXPECT_TRUE(html.endsWith("cellpadding=\"5\">\r</TABLE>\r</BODY>\r</HTML>"));
+
+    // No fields: an empty line per record, or an empty row.
+    auto bare = std::make_shared<Zelvobase>();
+    bare->init();
+    for (int i = 1; i <= 2; ++i) bare->record.append(std::make_shared<Record>()), bare->sel.append(i);
+    EXPECT_EQ(exportBytes(*bare, 1, false, false), QByteArray("\r\r"));
+    EXPECT_TRUE(exportBytes(*bare, 2, false, false).contains(">\r<tr></tr>\r<tr></tr>\r</TABLE>"));
+}
+
+TEST(Export, RecordChoice) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    for (int i = 1; i <= 5; ++i) db->makeRecord(QString::number(i), "\t");
+    // Two of five hidden: all five in storage order, after the name row.
+    db->sel.clear();
+    for (qint64 s : {5, 3, 1}) db->sel.append(s);
+    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("field 1\r1\r2\r3\r4\r5\r"));
+    // Selection only: the shown set as the window narrowed it.
+    db->sel.clear();
+    for (qint64 s : {2, 4}) db->sel.append(s);
+    EXPECT_EQ(exportBytes(*db, 1, true, false), QByteArray("2\r4\r"));
+}
+
+TEST(Export, WriteRecordGivesOneRow) {
+    auto db = exportDb();
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(storage::writeRecord(buf, *db, 2, 2));
+    EXPECT_TRUE(storage::writeRecord(buf, *db, 0, 0));
+    EXPECT_TRUE(storage::writeRecord(buf, *db, 99, 1));
+    EXPECT_EQ(out, lit("<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\r"
+                              "Name\tNote\rtwo\0"
+                              "\t\r"));
+}
