@@ -34,8 +34,7 @@ namespace {
 
 const QChar CR(13);
 
-QList<w_Base*> documentWindows()
-{
+QList<w_Base*> documentWindows() {
     QList<w_Base*> result;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<w_Base*>(w)) result << d;
@@ -44,16 +43,14 @@ QList<w_Base*> documentWindows()
 
 // Two paths name the same file: symbolic links and "." or ".." parts resolved
 // where the file exists.
-bool samePath(const QString& a, const QString& b)
-{
+bool samePath(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return false;
     const QFileInfo fa(a), fb(b);
     if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-bool isOpenDocument(const QString& path)
-{
+bool isOpenDocument(const QString& path) {
     const auto windows = documentWindows();
     return std::any_of(windows.begin(), windows.end(),
                        [&](const w_Base* w) { return samePath(w->file, path); });
@@ -61,8 +58,7 @@ bool isOpenDocument(const QString& path)
 
 // The file name a database name gives: the document extension added, and
 // nothing that could lead out of the folder.
-QString fileNameFor(const QString& dbname)
-{
+QString fileNameFor(const QString& dbname) {
     QString name = Globals::addZd(dbname);
     name.remove(QLatin1Char('/'));
     name.remove(QLatin1Char('\\'));
@@ -70,22 +66,33 @@ QString fileNameFor(const QString& dbname)
     return name;
 }
 
-bool usableFileName(const QString& name)
-{
+bool usableFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-void reportWriteFailure(const QString& path, const QString& error)
-{
+void reportWriteFailure(const QString& path, const QString& error) {
     platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
                           QStringLiteral(" could not be written: ") + error + CR +
                           QStringLiteral("Any earlier version of the file is unchanged."));
 }
 
+// The work of w_Base::Save; false when the stream refused a write.
+bool writeDocument(w_Base& w, QIODevice& stream, qint64 mode, bool selectionOnly,
+                   bool fieldNameRow) {
+    if (selectionOnly) w.SelectionOnly();
+    storage::WindowNumbers n;
+    const QRect g = w.geometry();
+    n.window = {g.top(), g.left(), g.width(), g.height()};
+    n.currLay = w.currLay;
+    n.input = {w.myInputTop, w.myInputLeft, w.myInputWidth, w.myInputHeight};
+    n.layouter = {w.myLayouterTop, w.myLayouterLeft, w.myLayouterWidth, w.myLayouterHeight};
+    n.LiBoWidths = w.columnWidthsText();
+    return storage::save(stream, *w.base, w.lay, n, mode, selectionOnly, fieldNameRow);
+}
+
 } // namespace
 
-void w_Base::init(qint64 mode)
-{
+void w_Base::init(qint64 mode) {
     currXScroll = 0;
     currYScroll = 0;
     mouseSelected = false;
@@ -105,11 +112,11 @@ void w_Base::init(qint64 mode)
     initPage();
 }
 
-void w_Base::load(qint64 mode)
-{
+void w_Base::load(qint64 mode) {
     auto& ui = platform::ui();
     if (mode == 1)
-        file = ui.openFile(QStringLiteral("Open"), FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
+        file = ui.openFile(QStringLiteral("Open"),
+                           FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
     else if (mode == 2)
         file = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
     if (file.isEmpty()) return;
@@ -119,10 +126,9 @@ void w_Base::load(qint64 mode)
     const bool sameName = std::any_of(windows.begin(), windows.end(), [&](const w_Base* w) {
         return w->base && w->base->dbname.compare(name, Qt::CaseInsensitive) == 0;
     });
-    if (sameName &&
-        !Globals::Question(QStringLiteral("A database with the name ") + name +
-                           QStringLiteral(" is already open.") + CR +
-                           QStringLiteral("Open it anyway?")))
+    if (sameName && !Globals::Question(QStringLiteral("A database with the name ") + name +
+                                       QStringLiteral(" is already open.") + CR +
+                                       QStringLiteral("Open it anyway?")))
         file.clear();
     if (file.isEmpty()) return;
 
@@ -134,8 +140,7 @@ void w_Base::load(qint64 mode)
     }
 }
 
-bool w_Base::FileOpen()
-{
+bool w_Base::FileOpen() {
     storage::ReadResult r = storage::readDocumentFile(file, base);
     if (!r.ok) {
         file.clear();
@@ -149,8 +154,7 @@ bool w_Base::FileOpen()
         if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
             const QRect avail = s->availableGeometry();
             want.setWidth(std::clamp(want.width(), minimumWidth(), std::max(avail.width(), 1)));
-            want.setHeight(
-                std::clamp(want.height(), minimumHeight(), std::max(avail.height(), 1)));
+            want.setHeight(std::clamp(want.height(), minimumHeight(), std::max(avail.height(), 1)));
             want.moveLeft(std::clamp(want.left(), avail.left(),
                                      std::max(avail.left(), avail.right() - want.width())));
             want.moveTop(std::clamp(want.top(), avail.top(),
@@ -176,8 +180,7 @@ bool w_Base::FileOpen()
     return true;
 }
 
-bool w_Base::FileConvert()
-{
+bool w_Base::FileConvert() {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         platform::ui().msgBox(QStringLiteral("The file could not be read."));
@@ -201,8 +204,7 @@ bool w_Base::FileConvert()
     return true;
 }
 
-bool w_Base::fSave()
-{
+bool w_Base::fSave() {
     const QString previousFile = file;
     QString picked;
     if (previousFile.isEmpty()) {
@@ -230,7 +232,10 @@ bool w_Base::fSave()
 
     QString error;
     if (!storage::writeFileSafely(
-            target, [this](QIODevice& s) { Save(s, storage::ModeDocument, false, false); },
+            target,
+            [this](QIODevice& s) {
+                return writeDocument(*this, s, storage::ModeDocument, false, false);
+            },
             &error)) {
         reportWriteFailure(target, error);
         return false;
@@ -244,41 +249,29 @@ bool w_Base::fSave()
     return true;
 }
 
-void w_Base::Save(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow)
-{
-    if (selectionOnly) SelectionOnly();
-    storage::WindowNumbers w;
-    const QRect g = geometry();
-    w.window = {g.top(), g.left(), g.width(), g.height()};
-    w.currLay = currLay;
-    w.input = {myInputTop, myInputLeft, myInputWidth, myInputHeight};
-    w.layouter = {myLayouterTop, myLayouterLeft, myLayouterWidth, myLayouterHeight};
-    w.LiBoWidths = columnWidthsText();
-    storage::save(stream, *base, lay, w, mode, selectionOnly, fieldNameRow);
+void w_Base::Save(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow) {
+    writeDocument(*this, stream, mode, selectionOnly, fieldNameRow);
 }
 
-void w_Base::WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode)
-{
+void w_Base::WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode) {
     storage::writeRecord(stream, *base, recordNumber, mode);
 }
 
-void w_Base::SelectionOnly()
-{
+void w_Base::SelectionOnly() {
     base->sel.clear();
     for (qint64 i = 1; i <= base->record.count(); ++i)
         if (base->record[i]->sel()) base->sel.append(i);
     SetCr(0);
 }
 
-bool w_Base::FileSave_Action()
-{
+bool w_Base::FileSave_Action() {
     if (fSave()) changed = false;
     return false;
 }
 
-bool w_Base::FileSaveAs_Action()
-{
-    const QString path = platform::ui().saveFile(QStringLiteral("Save as"), base->dbname, QString());
+bool w_Base::FileSaveAs_Action() {
+    const QString path =
+        platform::ui().saveFile(QStringLiteral("Save as"), base->dbname, QString());
     if (path.isEmpty()) return false;
     const QString name = QFileInfo(path).fileName();
     if (!usableFileName(name)) {
@@ -287,7 +280,10 @@ bool w_Base::FileSaveAs_Action()
     }
     QString error;
     if (!storage::writeFileSafely(
-            path, [this](QIODevice& s) { Save(s, storage::ModeDocument, false, false); },
+            path,
+            [this](QIODevice& s) {
+                return writeDocument(*this, s, storage::ModeDocument, false, false);
+            },
             &error)) {
         reportWriteFailure(path, error);
         return false;
@@ -299,8 +295,7 @@ bool w_Base::FileSaveAs_Action()
     return false;
 }
 
-bool w_Base::FileExport_Action()
-{
+bool w_Base::FileExport_Action() {
     w_export dlg(this);
     dlg.p_type()->setCurrentIndex(storage::ModeHtml);
     platform::ui().runModal(&dlg);
@@ -310,9 +305,10 @@ bool w_Base::FileExport_Action()
     const bool fieldNames = dlg.cb_Headers()->isChecked();
 
     const QString& dbname = base->dbname;
-    const QString stem = dbname.size() > 3 && dbname.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive)
-                             ? dbname.chopped(3)
-                             : dbname;
+    const QString stem =
+        dbname.size() > 3 && dbname.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive)
+            ? dbname.chopped(3)
+            : dbname;
     QString proposal = dbname;
     if (mode == storage::ModeTabText) proposal = stem + QStringLiteral(".txt");
     if (mode == storage::ModeHtml) proposal = stem + QStringLiteral(".html");
@@ -328,14 +324,14 @@ bool w_Base::FileExport_Action()
     QString error;
     if (!storage::writeFileSafely(
             path,
-            [&](QIODevice& s) { Save(s, mode, selectionOnly, fieldNames); }, &error))
+            [&](QIODevice& s) { return writeDocument(*this, s, mode, selectionOnly, fieldNames); },
+            &error))
         reportWriteFailure(path, error);
     if (selectionOnly) initPage();
     return false;
 }
 
-bool w_Base::FileImport_Action()
-{
+bool w_Base::FileImport_Action() {
     const QString ownFile = file;
     const bool wasOK = OK;
     OK = false;

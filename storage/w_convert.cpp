@@ -8,8 +8,7 @@
 
 w_convert::w_convert(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
-{
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("w_convert"));
     setWindowTitle(QStringLiteral("Convert data with"));
     resize(201, 83);
@@ -34,24 +33,23 @@ w_convert::w_convert(QWidget* parent)
     connect(b_cancel_, &QPushButton::clicked, this, &w_convert::b_cancel_Action);
 }
 
-void w_convert::bOK_Action()
-{
+void w_convert::bOK_Action() {
     OK = true;
     done(QDialog::Accepted);
 }
 
-void w_convert::b_cancel_Action()
-{
+void w_convert::b_cancel_Action() {
     OK = false;
     done(QDialog::Rejected);
 }
 
-void w_convert::reject() { b_cancel_Action(); }
+void w_convert::reject() {
+    b_cancel_Action();
+}
 
 namespace storagecmd {
 
-TextEncoding askEncoding()
-{
+TextEncoding askEncoding() {
     platform::MessageDialogSpec spec;
     spec.icon = platform::MessageDialogSpec::Icon::Note;
     spec.message = QStringLiteral("Open file using which encoding?");
@@ -74,8 +72,7 @@ TextEncoding askEncoding()
     return TextEncoding::Cancel;
 }
 
-qint64 delimiterFromEntry(const QString& text)
-{
+qint64 delimiterFromEntry(const QString& text) {
     bool ok = false;
     const QString t = text.trimmed();
     if (t.isEmpty() || !t.front().isDigit()) return -1;
@@ -87,8 +84,7 @@ qint64 delimiterFromEntry(const QString& text)
     return code;
 }
 
-qint64 askDelimiter(qint64 guess)
-{
+qint64 askDelimiter(qint64 guess) {
     QString entry = QString::number(guess);
     for (;;) {
         w_convert dlg;

@@ -8,8 +8,7 @@
 
 w_export::w_export(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowMinimizeButtonHint)
-{
+                          Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("w_export"));
     setWindowTitle(QStringLiteral("Export data"));
     setFixedSize(300, 140);
@@ -57,16 +56,16 @@ w_export::w_export(QWidget* parent)
     connect(b_cancel_, &QPushButton::clicked, this, &w_export::b_cancel_Action);
 }
 
-void w_export::b_ok_Action()
-{
+void w_export::b_ok_Action() {
     OK = true;
     done(QDialog::Accepted);
 }
 
-void w_export::b_cancel_Action()
-{
+void w_export::b_cancel_Action() {
     OK = false;
     done(QDialog::Rejected);
 }
 
-void w_export::reject() { b_cancel_Action(); }
+void w_export::reject() {
+    b_cancel_Action();
+}

@@ -17,16 +17,14 @@ using storagecmd::TextEncoding;
 
 namespace {
 
-void expectNoAutoDefault(QWidget& dlg)
-{
+void expectNoAutoDefault(QWidget& dlg) {
     for (auto* b : dlg.findChildren<QPushButton*>())
         EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
 }
 
 } // namespace
 
-TEST(ExportDialog, LooksAsDesignedAndStartsOnTheDocumentFormat)
-{
+TEST(ExportDialog, LooksAsDesignedAndStartsOnTheDocumentFormat) {
     w_export d;
     EXPECT_EQ(d.windowTitle(), "Export data");
     EXPECT_EQ(d.size(), QSize(300, 140));
@@ -55,8 +53,7 @@ TEST(ExportDialog, LooksAsDesignedAndStartsOnTheDocumentFormat)
     EXPECT_EQ(d.b_cancel()->nextInFocusChain(), d.cb_Headers());
 }
 
-TEST(ExportDialog, ReturnConfirmsEscapeCancels)
-{
+TEST(ExportDialog, ReturnConfirmsEscapeCancels) {
     {
         w_export d;
         d.show();
@@ -83,8 +80,7 @@ TEST(ExportDialog, ReturnConfirmsEscapeCancels)
     }
 }
 
-TEST(ConvertDialog, LooksAsDesigned)
-{
+TEST(ConvertDialog, LooksAsDesigned) {
     w_convert d;
     EXPECT_EQ(d.windowTitle(), "Convert data with");
     EXPECT_EQ(d.size(), QSize(201, 83));
@@ -100,8 +96,7 @@ TEST(ConvertDialog, LooksAsDesigned)
     EXPECT_FALSE(d.OK);
 }
 
-TEST(ConvertDialog, CloseBoxAndEscapeMeanCancel)
-{
+TEST(ConvertDialog, CloseBoxAndEscapeMeanCancel) {
     {
         w_convert d;
         d.show();
@@ -126,8 +121,7 @@ TEST(ConvertDialog, CloseBoxAndEscapeMeanCancel)
     }
 }
 
-TEST(EncodingQuestion, AsksWithItsTextsAndMapsTheAnswers)
-{
+TEST(EncodingQuestion, AsksWithItsTextsAndMapsTheAnswers) {
     struct Case {
         DialogButton answer;
         TextEncoding expected;
@@ -149,22 +143,18 @@ TEST(EncodingQuestion, AsksWithItsTextsAndMapsTheAnswers)
     }
 }
 
-TEST(DelimiterEntry, AcceptsOnlyCodesThatCanSeparateValues)
-{
+TEST(DelimiterEntry, AcceptsOnlyCodesThatCanSeparateValues) {
     struct Case {
         const char* entry;
         qint64 code;
-    } cases[] = {{"9", 9},     {"44", 44},  {" 59 ", 59}, {"124", 124}, {"65", 65},
-                 {"13", -1},   {"10", -1},  {"34", -1},   {"0", -1},    {"-44", -1},
-                 {"", -1},     {"abc", -1}, {"4x", -1},   {"+44", -1},  {"70000", -1},
-                 {"55296", -1}};
+    } cases[] = {{"9", 9},   {"44", 44},  {" 59 ", 59},  {"124", 124}, {"65", 65}, {"13", -1},
+                 {"10", -1}, {"34", -1},  {"0", -1},     {"-44", -1},  {"", -1},   {"abc", -1},
+                 {"4x", -1}, {"+44", -1}, {"70000", -1}, {"55296", -1}};
     for (const auto& c : cases)
-        EXPECT_EQ(storagecmd::delimiterFromEntry(QString::fromLatin1(c.entry)), c.code)
-            << c.entry;
+        EXPECT_EQ(storagecmd::delimiterFromEntry(QString::fromLatin1(c.entry)), c.code) << c.entry;
 }
 
-TEST(DelimiterQuestion, PresetsTheGuessAndAsksAgainUntilUsable)
-{
+TEST(DelimiterQuestion, PresetsTheGuessAndAsksAgainUntilUsable) {
     testsupport::FakeUi ui;
     QStringList shown;
     auto enter = [&shown](const QString& text) {
@@ -185,8 +175,7 @@ TEST(DelimiterQuestion, PresetsTheGuessAndAsksAgainUntilUsable)
     EXPECT_EQ(ui.modalShown, QStringList({"w_convert", "w_convert", "w_convert"}));
 }
 
-TEST(DelimiterQuestion, CancelOrCloseGivesNoDelimiter)
-{
+TEST(DelimiterQuestion, CancelOrCloseGivesNoDelimiter) {
     testsupport::FakeUi ui;
     ui.modalScripts.push_back([](QWidget* w) { qobject_cast<w_convert*>(w)->b_cancel()->click(); });
     EXPECT_EQ(storagecmd::askDelimiter(59), -1);

@@ -1,0 +1,130 @@
+// The document window's storage commands on a 100,000-record document: open
+// up to the first refresh, save in place, and convert comma-separated text.
+#include "docwindow/w_base.h"
+#include "platform/core/ui.h"
+#include "storage/document.h"
+#include "tools/sampledata.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Answers every chooser with one path and every question with its default.
+class BenchUi : public platform::Ui {
+public:
+    QString path;
+    void msgBox(const QString&) override {}
+    void beep() override {}
+    platform::DialogButton messageDialog(const platform::MessageDialogSpec&) override {
+        return platform::DialogButton::Action;
+    }
+    QString openFile(const QString&, const QString&) override { return path; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return path; }
+    void runModal(QWidget*) override {}
+    void openUrl(const QString&) override {}
+    platform::Modifiers modifiers() override { return {}; }
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+    qint64 ticks() override { return 0; }
+    QStringList fontFamilies() override { return {}; }
+};
+
+class InstalledUi {
+public:
+    BenchUi ui;
+    InstalledUi() : previous_(platform::setUi(&ui)) {}
+    ~InstalledUi() { platform::setUi(previous_); }
+
+private:
+    platform::Ui* previous_;
+};
+
+void closeWindow(w_Base* w) {
+    for (QObject* o : w->children()) {
+        w->e_dbname()->removeEventFilter(o);
+        w->e_fieldname()->removeEventFilter(o);
+    }
+    delete w;
+}
+using Window = std::unique_ptr<w_Base, decltype(&closeWindow)>;
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A document of n sample records, written once.
+QString documentFile(qint64 n) {
+    const QString path = folder().filePath(QStringLiteral("Sample%1.zd").arg(n));
+    if (!QFile::exists(path)) {
+        ZelvobaseRef db = sampledata::makeDatabase(n);
+        storage::writeFileSafely(path, [&](QIODevice& s) {
+            return storage::save(s, *db, {}, {}, storage::ModeDocument, false, false);
+        });
+    }
+    return path;
+}
+
+QString csvFile(qint64 n) {
+    const QString path = folder().filePath(QStringLiteral("Sample%1.csv").arg(n));
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(sampledata::recordLines(n, QStringLiteral(",")).join(QChar(10)).toUtf8());
+    }
+    return path;
+}
+
+void BM_OpenDocumentWindow(benchmark::State& state) {
+    InstalledUi ui;
+    const QString path = documentFile(state.range(0));
+    for (auto _ : state) {
+        Window w(new w_Base, &closeWindow);
+        w->file = path;
+        w->init(3);
+        benchmark::DoNotOptimize(w->base->record.count());
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OpenDocumentWindow)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDocumentWindow(benchmark::State& state) {
+    InstalledUi ui;
+    const QString source = documentFile(state.range(0));
+    const QString path = folder().filePath(QStringLiteral("Saved.zd"));
+    QFile::remove(path);
+    QFile::copy(source, path);
+    Window w(new w_Base, &closeWindow);
+    w->file = path;
+    w->init(3);
+    w->base->dbname = QStringLiteral("Saved.zd");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w->fSave());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveDocumentWindow)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertDocumentWindow(benchmark::State& state) {
+    InstalledUi ui;
+    ui.ui.path = csvFile(state.range(0));
+    for (auto _ : state) {
+        Window w(new w_Base, &closeWindow);
+        w->init(2);
+        benchmark::DoNotOptimize(w->base->record.count());
+        state.PauseTiming();
+        w->changed = false;
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ConvertDocumentWindow)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

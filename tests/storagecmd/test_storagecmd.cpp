@@ -1,0 +1,829 @@
+// The document window's storage commands driven through the scripted Ui:
+// new, open, same-name question, save, save as, convert, import, export.
+
+#include "docwindow/w_base.h"
+#include "docwindow/yesno.h"
+#include "layout/layout.h"
+#include "storage/textcodec.h"
+#include "storage/w_convert.h"
+#include "storage/w_export.h"
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using platform::DialogButton;
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+QByteArray bytesOf(const QString& s) {
+    return s.toUtf8();
+}
+
+// A layout line body: header record and one rule, one text and one field object.
+QString layoutText(const QString& name) {
+    const QChar nul(0);
+    return name + "\t25\t30\t0\t550\t0\t0\t" + nul + "1\t0\t22\t10000\t1" + nul +
+           "1\t1\t2\t100\t20\tLucida Grande\t12\tName" + nul +
+           "2\t1\t2\t100\t20\tLucida Grande\t12\t\t1+2" + nul;
+}
+
+// A version 0.6 document written by hand.
+QByteArray handWritten06() {
+    const QChar nul(0), soh(1);
+    QString s = "ZeDa0.6\r<w.top>40\r<w.left>30\r<w.width>500\r<w.height>400\r<w.currLay>2\r"
+                "<wInput.top>11\r<wInput.left>12\r<wInput.width>313\r<wInput.height>214\r"
+                "<wLayouter.top>21\r<wLayouter.left>22\r<wLayouter.width>623\r"
+                "<wLayouter.height>424\r<w.LiBoWidths>120,80\r"
+                "<w.field1>Name\t0\t0\r<w.field2>Born\t2\t1\r";
+    s += "<w.layout1>" + layoutText("List") + "\r";
+    s += "<w.layout2>" + layoutText("Cards") + "\r";
+    s += soh;
+    s += QString::fromUtf8("Müller\t1.2.1990") + nul + "Smith\t" + nul + "Lee\t3.4.2000\textra" +
+         nul;
+    return bytesOf(s);
+}
+
+// A version 0.5 document written by hand: one Tab-separated header line.
+QByteArray handWritten05() {
+    const QChar nul(0), soh(1);
+    QString s = "ZeDa0.5\t40\t30\t500\t400\t1\tx\tName\t0\t0\tCity\t0\t1\tAge\t1";
+    s += soh;
+    s += layoutText("Old list") + "\r";
+    s += soh;
+    s += "Ann\tRome\t31" + QString(nul) + "Bob\tOslo" + nul;
+    return bytesOf(s);
+}
+
+struct WindowDeleter {
+    void operator()(w_Base* w) const {
+        // The window's field editor filters events of its text fields; detach
+        // it so nothing reaches it while the window is being destroyed.
+        for (QObject* o : w->children()) {
+            w->e_dbname()->removeEventFilter(o);
+            w->e_fieldname()->removeEventFilter(o);
+        }
+        delete w;
+    }
+};
+using Window = std::unique_ptr<w_Base, WindowDeleter>;
+
+class StorageCommands : public ::testing::Test {
+protected:
+    testsupport::FakeUi ui;
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QByteArray read(const QString& name) const {
+        QFile f(path(name));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    }
+
+    Window window(qint64 mode) const {
+        Window w(new w_Base);
+        w->init(mode);
+        return w;
+    }
+
+    Window open(const QString& name) {
+        ui.openAnswers.push_back(path(name));
+        return window(1);
+    }
+
+    // Queues the answer to the next yes/no question and keeps its text.
+    QStringList questions;
+    void answerQuestion(bool yes) {
+        ui.modalScripts.push_back([this, yes](QWidget* w) {
+            auto* d = qobject_cast<YesNo*>(w);
+            ASSERT_NE(d, nullptr) << "expected the yes/no question";
+            questions << d->st_question()->text();
+            (yes ? d->b_OK() : d->b_cancel())->click();
+        });
+    }
+
+    // Queues the export dialog's answers.
+    void answerExport(int format, bool selectionOnly, bool fieldNames, bool ok = true) {
+        ui.modalScripts.push_back([=](QWidget* w) {
+            auto* d = qobject_cast<w_export*>(w);
+            ASSERT_NE(d, nullptr) << "expected the export dialog";
+            EXPECT_EQ(d->p_type()->currentIndex(), 2);
+            d->p_type()->setCurrentIndex(format);
+            d->cb_selonly()->setChecked(selectionOnly);
+            d->cb_Headers()->setChecked(fieldNames);
+            (ok ? d->b_ok() : d->b_cancel())->click();
+        });
+    }
+
+    static QStringList values(const w_Base& w, qint64 record) {
+        QStringList out;
+        for (const QString& v : w.base->record[record]->content)
+            out << v;
+        return out;
+    }
+    static QStringList fieldNames(const w_Base& w) {
+        QStringList out;
+        for (const QString& n : w.base->fieldName)
+            out << n;
+        return out;
+    }
+};
+
+// A small database of three records in a window without a file.
+Window smallDatabase() {
+    Window w(new w_Base);
+    w->init(0);
+    w->base->addfield(0, "Name", 0, false);
+    w->base->addfield(0, "Note", 0, false);
+    w->base->makeRecord("Ann\ta<b>\rc", "\t");
+    w->base->makeRecord("Bob\tx\r\ny", "\t");
+    w->base->makeRecord("Cid\tz", "\t");
+    return w;
+}
+
+} // namespace
+
+TEST_F(StorageCommands, NewDatabaseIsEmptyUnsavedAndOnTheSettingsPage) {
+    Window w = window(0);
+    EXPECT_TRUE(w->OK);
+    EXPECT_TRUE(w->file.isEmpty());
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->base->dbname, "Untitled.zd");
+    EXPECT_EQ(w->windowTitle(), "Untitled.zd");
+    EXPECT_EQ(w->base->fieldName.count(), 0);
+    EXPECT_EQ(w->base->record.count(), 0);
+    EXPECT_EQ(w->TabPanel1()->currentIndex(), 2);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(StorageCommands, OpensAVersion06FileWrittenByHand) {
+    write("People.zd", handWritten06());
+    Window w = open("People.zd");
+    ASSERT_TRUE(w->OK);
+    EXPECT_EQ(w->file, path("People.zd"));
+    EXPECT_FALSE(w->changed);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    EXPECT_EQ(w->base->dbname, "People.zd");
+    EXPECT_EQ(w->windowTitle(), "People.zd");
+    EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3"}));
+    EXPECT_EQ(w->base->fieldType[2], 2);
+    EXPECT_FALSE(w->base->fieldPop[1]);
+    EXPECT_TRUE(w->base->fieldPop[2]);
+    ASSERT_EQ(w->base->record.count(), 3);
+    EXPECT_EQ(values(*w, 1), QStringList({QString::fromUtf8("Müller"), "1.2.1990", ""}));
+    EXPECT_EQ(values(*w, 3), QStringList({"Lee", "3.4.2000", "extra"}));
+    EXPECT_EQ(w->base->sel.count(), 3);
+    ASSERT_EQ(w->lay.count(), 2);
+    EXPECT_EQ(w->lay[1]->name, "List");
+    EXPECT_EQ(w->lay[2]->name, "Cards");
+    EXPECT_EQ(w->lay[2]->detailheight, 30);
+    EXPECT_EQ(w->lay[1]->lo.count(), 3);
+    EXPECT_EQ(w->lay[1]->base, w->base);
+    EXPECT_EQ(w->currLay, 2);
+    EXPECT_EQ(w->geometry().size(), QSize(500, 400));
+    EXPECT_EQ(w->myInputWidth, 313);
+    EXPECT_EQ(w->myInputHeight, 214);
+    EXPECT_EQ(w->myLayouterTop, 21);
+    EXPECT_EQ(w->myLayouterWidth, 623);
+    EXPECT_EQ(w->TabPanel1()->currentIndex(), 0);
+}
+
+TEST_F(StorageCommands, OpensAVersion05FileWrittenByHand) {
+    write("Old", handWritten05());
+    Window w = open("Old");
+    ASSERT_TRUE(w->OK);
+    EXPECT_EQ(w->base->dbname, "Old.zd");
+    // The incomplete triple is ignored; the third value of a record adds a field.
+    EXPECT_EQ(fieldNames(*w), QStringList({"Name", "City", "field 3"}));
+    EXPECT_TRUE(w->base->fieldPop[2]);
+    ASSERT_EQ(w->base->record.count(), 2);
+    EXPECT_EQ(values(*w, 1), QStringList({"Ann", "Rome", "31"}));
+    EXPECT_EQ(values(*w, 2), QStringList({"Bob", "Oslo", ""}));
+    ASSERT_EQ(w->lay.count(), 1);
+    EXPECT_EQ(w->lay[1]->name, "Old list");
+    EXPECT_EQ(w->currLay, 1);
+}
+
+TEST_F(StorageCommands, RefusedOrUnreadableFilesLeaveNoDocument) {
+    struct Case {
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"", "This is not an ZelvoData file or it is from a newer version. Try using "
+             "File->Convert to open it"},
+        {"ZeDa0.3\r", "This file was created by an old version of ZelvoData. Please use "
+                      "File->Convert to open it. You will have to recreate your Layouts. "
+                      "Sorry for the inconvenience."},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        write("Bad.zd", c.bytes);
+        Window w = open("Bad.zd");
+        EXPECT_FALSE(w->OK);
+        EXPECT_TRUE(w->file.isEmpty());
+        EXPECT_EQ(ui.messages, QStringList({c.message}));
+        EXPECT_EQ(w->base->dbname, "Untitled.zd");
+    }
+    // Mode 3 with a file that is not there.
+    ui.messages.clear();
+    Window w(new w_Base);
+    w->file = path("missing.zd");
+    w->init(3);
+    EXPECT_FALSE(w->OK);
+    EXPECT_TRUE(w->file.isEmpty());
+    EXPECT_EQ(ui.messages.size(), 1);
+}
+
+TEST_F(StorageCommands, CancelledChooserLeavesNoDocumentAndSaysNothing) {
+    for (qint64 mode : {1, 2}) {
+        ui.openAnswers.push_back("");
+        Window w = window(mode);
+        EXPECT_FALSE(w->OK);
+        EXPECT_TRUE(w->file.isEmpty());
+        EXPECT_FALSE(w->changed);
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(StorageCommands, SameNameQuestionAnsweredBothWays) {
+    write("People.zd", handWritten06());
+    Window first = open("People.zd");
+    ASSERT_TRUE(first->OK);
+
+    answerQuestion(false);
+    Window declined = open("People.zd");
+    EXPECT_FALSE(declined->OK);
+    EXPECT_TRUE(declined->file.isEmpty());
+    EXPECT_EQ(declined->base->record.count(), 0);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], "A database with the name People.zd is already open.\rOpen it anyway?");
+
+    // Letter case does not count; the name without its extension is another name.
+    write("PEOPLE.ZD", handWritten06());
+    answerQuestion(true);
+    Window confirmed = open("PEOPLE.ZD");
+    EXPECT_TRUE(confirmed->OK);
+    EXPECT_EQ(confirmed->base->record.count(), 3);
+    write("People", handWritten06());
+    Window noQuestion = open("People");
+    EXPECT_TRUE(noQuestion->OK);
+    EXPECT_EQ(questions.size(), 2);
+
+    // A text file of an open database's name asks too.
+    write("people.zd.csv", "a,b\n");
+    first->base->dbname = "people.zd.csv";
+    answerQuestion(false);
+    ui.openAnswers.push_back(path("people.zd.csv"));
+    Window converted = window(2);
+    EXPECT_FALSE(converted->OK);
+    EXPECT_EQ(questions.size(), 3);
+}
+
+TEST_F(StorageCommands, AFileNamedUntitledAsksEvenAlone) {
+    write("Untitled.zd", handWritten06());
+    answerQuestion(true);
+    Window w = open("Untitled.zd");
+    EXPECT_TRUE(w->OK);
+    EXPECT_EQ(questions.size(), 1);
+}
+
+TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
+    write("People.zd", handWritten06());
+    Window w = open("People.zd");
+    w->base->record[2]->content[1] = QString::fromUtf8("Smith-Ølsen");
+    w->changed = true;
+    w->FileSave_Action();
+    EXPECT_FALSE(w->changed);
+    EXPECT_TRUE(ui.saveTitles.isEmpty()); // a document with a file is saved in place
+    EXPECT_TRUE(read("People.zd").startsWith("ZeDa0.6\r"));
+    const auto sizeBefore = read("People.zd").size();
+
+    answerQuestion(true); // People.zd is still open in w
+    Window again = open("People.zd");
+    ASSERT_TRUE(again->OK);
+    EXPECT_EQ(fieldNames(*again), fieldNames(*w));
+    ASSERT_EQ(again->base->record.count(), 3);
+    for (qint64 i = 1; i <= 3; ++i)
+        EXPECT_EQ(values(*again, i), values(*w, i));
+    EXPECT_EQ(again->base->fieldPop[2], true);
+    ASSERT_EQ(again->lay.count(), 2);
+    EXPECT_EQ(again->lay[2]->LayoutToString(), w->lay[2]->LayoutToString());
+    EXPECT_EQ(again->currLay, 2);
+    EXPECT_EQ(again->myInputWidth, 313);
+    EXPECT_EQ(again->myLayouterHeight, 424);
+
+    // Shorter content leaves none of the old bytes behind.
+    w->base->deleteRecord(3);
+    w->base->deleteRecord(2);
+    w->FileSave_Action();
+    EXPECT_LT(read("People.zd").size(), sizeBefore);
+    EXPECT_TRUE(read("People.zd").endsWith(QByteArray("1.2.1990\t", 9) + QByteArray(1, '\0')));
+}
+
+TEST_F(StorageCommands, FirstSaveNamesTheFileAfterTheDatabase) {
+    Window w = window(0);
+    ui.saveAnswers.push_back(path("typed.zd"));
+    EXPECT_TRUE(w->fSave());
+    EXPECT_EQ(ui.saveDefaultNames, QStringList({"Untitled.zd"}));
+    EXPECT_EQ(w->file, path("Untitled.zd"));
+    EXPECT_TRUE(QFileInfo::exists(path("Untitled.zd")));
+    EXPECT_FALSE(QFileInfo::exists(path("typed.zd")));
+    EXPECT_EQ(w->windowTitle(), "Untitled.zd");
+    EXPECT_TRUE(w->changed); // fSave leaves the flag to its callers
+
+    Window a = window(0);
+    a->base->dbname = "Adressen";
+    ui.saveAnswers.push_back(path("Adressen"));
+    a->FileSave_Action();
+    EXPECT_FALSE(a->changed);
+    EXPECT_EQ(a->file, path("Adressen.zd"));
+    EXPECT_EQ(a->base->dbname, "Adressen.zd");
+    EXPECT_EQ(a->windowTitle(), "Adressen.zd");
+
+    // A cancelled chooser writes nothing and keeps everything.
+    Window c = window(0);
+    ui.saveAnswers.push_back("");
+    c->FileSave_Action();
+    EXPECT_TRUE(c->changed);
+    EXPECT_TRUE(c->file.isEmpty());
+}
+
+TEST_F(StorageCommands, RenamedDatabaseMovesItsFileWithoutClobbering) {
+    write("Old.zd", handWritten06());
+    Window w = open("Old.zd");
+    w->base->dbname = "New.zd";
+    w->FileSave_Action();
+    EXPECT_EQ(w->file, path("New.zd"));
+    EXPECT_TRUE(QFileInfo::exists(path("New.zd")));
+    EXPECT_FALSE(QFileInfo::exists(path("Old.zd")));
+    EXPECT_TRUE(questions.isEmpty());
+
+    // Another file of the new name is replaced only when the user agrees.
+    write("Other.zd", "precious");
+    w->base->dbname = "Other.zd";
+    w->changed = true;
+    answerQuestion(false);
+    EXPECT_FALSE(w->fSave());
+    answerQuestion(false);
+    w->FileSave_Action();
+    EXPECT_EQ(read("Other.zd"), "precious");
+    EXPECT_TRUE(QFileInfo::exists(path("New.zd")));
+    EXPECT_EQ(w->file, path("New.zd"));
+    EXPECT_TRUE(w->changed);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].startsWith("A file with the name Other.zd already exists"));
+
+    answerQuestion(true);
+    w->FileSave_Action();
+    EXPECT_TRUE(read("Other.zd").startsWith("ZeDa0.6"));
+    EXPECT_FALSE(QFileInfo::exists(path("New.zd")));
+    EXPECT_FALSE(w->changed);
+}
+
+TEST_F(StorageCommands, PickedFileIsNeverRenamedOverAnotherFile) {
+    write("Notes.zd", "notes");
+    write("Untitled.zd", "someone else's");
+    Window w = window(0);
+    ui.saveAnswers.push_back(path("Notes.zd"));
+    answerQuestion(false);
+    EXPECT_FALSE(w->fSave());
+    EXPECT_EQ(read("Notes.zd"), "notes");
+    EXPECT_EQ(read("Untitled.zd"), "someone else's");
+    EXPECT_TRUE(w->file.isEmpty());
+}
+
+TEST_F(StorageCommands, FileNameFromTheDatabaseNameStaysInTheFolder) {
+    QDir(dir.path()).mkdir("docs");
+    const QString docs = dir.filePath("docs");
+    struct Case {
+        QString dbname;
+        QString fileName;
+    } cases[] = {
+        {"../../escape", "....escape.zd"},
+        {"/etc/passwd", "etcpasswd.zd"},
+        {QString("a\\b") + QChar(0) + "c", "abc.zd"},
+        {"List.ZD", "List.ZD"},
+    };
+    for (const auto& c : cases) {
+        Window w = window(0);
+        w->base->dbname = c.dbname;
+        ui.saveAnswers.push_back(docs + "/x.zd");
+        ASSERT_TRUE(w->fSave()) << c.fileName.toStdString();
+        EXPECT_EQ(w->file, docs + "/" + c.fileName);
+        EXPECT_EQ(w->base->dbname, c.fileName);
+        EXPECT_TRUE(QFileInfo::exists(docs + "/" + c.fileName));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+    EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+TEST_F(StorageCommands, SaveFailureKeepsTheWindowChangedAndOpenAndTheOldFileWhole) {
+    // A folder that is a regular file cannot hold a document, even for root.
+    write("plain", "not a folder");
+    Window w = window(0);
+    w->base->makeRecord("a\tb", "\t");
+    ui.saveAnswers.push_back(path("plain/doc.zd"));
+    EXPECT_FALSE(w->fSave());
+    EXPECT_TRUE(w->file.isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].contains("could not be written"));
+    EXPECT_TRUE(w->changed);
+
+    // The close prompt's Save fails: the window stays open with its changes.
+    ui.saveAnswers.push_back(path("plain/doc.zd"));
+    ui.modalScripts.push_back([](QWidget* d) { qobject_cast<SaveChanges*>(d)->b_OK()->click(); });
+    EXPECT_TRUE(w->Event_CancelClose(false));
+    EXPECT_TRUE(w->changed);
+
+    // A document whose new name is taken by a folder: the old file stays whole.
+    write("Keep.zd", handWritten06());
+    Window k = open("Keep.zd");
+    const QByteArray before = read("Keep.zd");
+    QDir(dir.path()).mkdir("Taken.zd");
+    k->base->dbname = "Taken.zd";
+    k->changed = true;
+    answerQuestion(true);
+    k->FileSave_Action();
+    EXPECT_TRUE(k->changed);
+    EXPECT_EQ(read("Keep.zd"), before);
+    EXPECT_EQ(k->file, path("Keep.zd"));
+}
+
+TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
+    write("Orig.zd", handWritten06());
+    const QByteArray before = read("Orig.zd");
+    Window w = open("Orig.zd");
+    w->changed = true;
+    ui.saveAnswers.push_back(path("Copy"));
+    w->FileSaveAs_Action();
+    EXPECT_EQ(ui.saveDefaultNames, QStringList({"Orig.zd"}));
+    EXPECT_EQ(w->file, path("Copy"));
+    EXPECT_EQ(w->base->dbname, "Copy");
+    EXPECT_EQ(w->windowTitle(), "Copy");
+    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(read("Orig.zd"), before);
+    EXPECT_TRUE(read("Copy").startsWith("ZeDa0.6"));
+
+    // The next Save adds the extension by renaming.
+    w->FileSave_Action();
+    EXPECT_EQ(w->file, path("Copy.zd"));
+    EXPECT_FALSE(QFileInfo::exists(path("Copy")));
+
+    // Cancelled: nothing changes.
+    w->changed = true;
+    ui.saveAnswers.push_back("");
+    w->FileSaveAs_Action();
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->file, path("Copy.zd"));
+
+    // Failure: reported, nothing adopted.
+    write("plain", "x");
+    ui.saveAnswers.push_back(path("plain/Other"));
+    w->FileSaveAs_Action();
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->file, path("Copy.zd"));
+    EXPECT_EQ(w->base->dbname, "Copy.zd");
+    EXPECT_EQ(ui.messages.size(), 1);
+}
+
+namespace {
+
+struct ConvertCase {
+    const char* name;
+    QString text; // in the file's encoding below
+    bool macRoman;
+};
+
+} // namespace
+
+TEST_F(StorageCommands, ConvertsCommaSemicolonAndTabTextInBothEncodings) {
+    const QString umlaut = QString::fromUtf8("Müller");
+    const QList<ConvertCase> cases = {
+        {"comma", umlaut + ",\"Main St, 5\",\"say \"\"hi\"\"\"\r\nBob,,x\r\n\r\n", false},
+        {"semicolon", umlaut + ";\"Main St, 5\";\"say \"\"hi\"\"\"\nBob;;x\n", false},
+        {"tab", umlaut + "\t\"Main St, 5\"\t\"say \"\"hi\"\"\"\rBob\t\tx", false},
+        {"comma", umlaut + ",\"Main St, 5\",\"say \"\"hi\"\"\"\r\nBob,,x\r\n", true},
+        {"semicolon", umlaut + ";\"Main St, 5\";\"say \"\"hi\"\"\"\nBob;;x", true},
+        {"tab", umlaut + "\t\"Main St, 5\"\t\"say \"\"hi\"\"\"\nBob\t\tx\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.macRoman ? " Mac Roman" : " UTF-8"));
+        write("in.txt", c.macRoman ? storage::encodeMacRoman(c.text) : c.text.toUtf8());
+        ui.openAnswers.push_back(path("in.txt"));
+        ui.dialogAnswers.push_back(c.macRoman ? DialogButton::Alternate : DialogButton::Action);
+        Window w = window(2);
+        ASSERT_TRUE(w->OK);
+        EXPECT_TRUE(w->file.isEmpty());
+        EXPECT_FALSE(w->changed);
+        EXPECT_EQ(w->base->dbname, "Untitled.zd");
+        EXPECT_EQ(fieldNames(*w), QStringList({"field 1", "field 2", "field 3"}));
+        ASSERT_EQ(w->base->record.count(), 2);
+        EXPECT_EQ(values(*w, 1), QStringList({umlaut, "Main St, 5", "say \"hi\""}));
+        EXPECT_EQ(values(*w, 2), QStringList({"Bob", "", "x"}));
+    }
+}
+
+TEST_F(StorageCommands, ConvertCancelledAtEitherQuestionMakesNothing) {
+    write("in.csv", "a,b\n");
+    // Escape or the close box at the encoding question come back as Cancel.
+    ui.openAnswers.push_back(path("in.csv"));
+    ui.dialogAnswers.push_back(DialogButton::Cancel);
+    Window w = window(2);
+    EXPECT_FALSE(w->OK);
+    EXPECT_TRUE(w->file.isEmpty());
+    EXPECT_EQ(w->base->record.count(), 0);
+
+    ui.mods.alt = true;
+    ui.openAnswers.push_back(path("in.csv"));
+    ui.dialogAnswers.push_back(DialogButton::Action);
+    ui.modalScripts.push_back([](QWidget* d) { d->close(); });
+    Window v = window(2);
+    EXPECT_FALSE(v->OK);
+    EXPECT_EQ(v->base->record.count(), 0);
+    EXPECT_EQ(ui.modalShown, QStringList({"w_convert"}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(StorageCommands, AltLetsTheUserChooseTheDelimiter) {
+    write("in.csv", "a|b,c\n");
+    ui.mods.alt = true;
+    ui.openAnswers.push_back(path("in.csv"));
+    ui.dialogAnswers.push_back(DialogButton::Action);
+    QString preset;
+    ui.modalScripts.push_back([&](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        preset = c->e_fd()->text();
+        c->e_fd()->setText("34"); // the quote cannot separate values: asked again
+        c->bOK()->click();
+    });
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        c->e_fd()->setText("124");
+        c->bOK()->click();
+    });
+    Window w = window(2);
+    ASSERT_TRUE(w->OK);
+    EXPECT_EQ(preset, "44");
+    EXPECT_EQ(ui.messages.size(), 1);
+    ASSERT_EQ(w->base->record.count(), 1);
+    EXPECT_EQ(values(*w, 1), QStringList({"a", "b,c"}));
+}
+
+TEST_F(StorageCommands, ConvertedValuesReadBackTheSameAfterSaving) {
+    QByteArray bytes = "\"a";
+    bytes += '\0';
+    bytes += "b\",\"c";
+    bytes += '\1';
+    bytes += "\td\"\n";
+    write("odd.csv", bytes);
+    ui.openAnswers.push_back(path("odd.csv"));
+    ui.dialogAnswers.push_back(DialogButton::Action);
+    Window w = window(2);
+    ASSERT_TRUE(w->OK);
+    ASSERT_EQ(w->base->record.count(), 1);
+    for (const QString& v : w->base->record[1]->content) {
+        EXPECT_FALSE(v.contains(QChar(0)));
+        EXPECT_FALSE(v.contains(QChar(1)));
+        EXPECT_FALSE(v.contains(QChar(9)));
+    }
+    ui.saveAnswers.push_back(path("odd.zd"));
+    ASSERT_TRUE(w->fSave());
+    answerQuestion(true); // the converted window is named Untitled.zd too
+    Window again = open("Untitled.zd");
+    ASSERT_EQ(again->base->record.count(), 1);
+    EXPECT_EQ(values(*again, 1), values(*w, 1));
+    EXPECT_EQ(fieldNames(*again), fieldNames(*w));
+}
+
+TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
+    write("People.zd", handWritten06());
+    Window w = open("People.zd");
+    w->base->record[1]->doselect();
+    write("more.csv", QString::fromUtf8("Ann;x;y;z;w\nÖz;1;2\n").toUtf8());
+    ui.openAnswers.push_back(path("more.csv"));
+    ui.dialogAnswers.push_back(DialogButton::Action);
+    w->FileImport_Action();
+    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->file.isEmpty());
+    EXPECT_EQ(w->base->dbname, "People.zd");
+    EXPECT_EQ(w->windowTitle(), "People.zd");
+    EXPECT_EQ(w->lay.count(), 2);
+    EXPECT_TRUE(w->base->record[1]->sel());
+    EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3", "field 4", "field 5"}));
+    ASSERT_EQ(w->base->record.count(), 5);
+    EXPECT_EQ(values(*w, 1).last(), "");
+    EXPECT_EQ(values(*w, 4), QStringList({"Ann", "x", "y", "z", "w"}));
+    EXPECT_EQ(values(*w, 5), QStringList({QString::fromUtf8("Öz"), "1", "2", "", ""}));
+    EXPECT_EQ(w->base->sel.count(), 5);
+    EXPECT_EQ(w->base->sel[5], 5);
+
+    // The next Save asks where and writes the file named after the database.
+    QDir(dir.path()).mkdir("elsewhere");
+    ui.saveAnswers.push_back(dir.filePath("elsewhere/any"));
+    w->FileSave_Action();
+    EXPECT_EQ(w->file, dir.filePath("elsewhere/People.zd"));
+}
+
+TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
+    write("People.zd", handWritten06());
+    write("more.csv", "a,b\n");
+    Window w = open("People.zd");
+    // Cancelled in the chooser, at the encoding question, and at the same-name question.
+    ui.openAnswers.push_back("");
+    w->FileImport_Action();
+    ui.openAnswers.push_back(path("more.csv"));
+    ui.dialogAnswers.push_back(DialogButton::Cancel);
+    w->FileImport_Action();
+    w->base->dbname = "more.csv";
+    ui.openAnswers.push_back(path("more.csv"));
+    answerQuestion(false);
+    w->FileImport_Action();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(w->file, path("People.zd"));
+    EXPECT_FALSE(w->changed);
+    EXPECT_TRUE(w->OK);
+    EXPECT_EQ(w->base->record.count(), 3);
+}
+
+TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
+    const QByteArray nul(1, '\0');
+    struct Case {
+        int format;
+        bool selectionOnly;
+        bool fieldNames;
+        QString proposal;
+        QByteArray expected; // the rows; for HTML the table rows only
+    } cases[] = {
+        {1, false, false, "Shop.txt", "Ann\ta<b> c\rBob\tx \ny\rCid\tz\r"},
+        {1, false, true, "Shop.txt", "Name\tNote\rAnn\ta<b> c\rBob\tx \ny\rCid\tz\r"},
+        {1, true, false, "Shop.txt", "Bob\tx \ny\rCid\tz\r"},
+        {1, true, true, "Shop.txt", "Name\tNote\rBob\tx \ny\rCid\tz\r"},
+        {2, false, false, "Shop.html",
+         "<tr><td>Ann</td>\t<td>a&lt;b&gt;<br>c</td></tr>\r<tr><td>Bob</td>\t<td>x<br>y</td></tr>\r"
+         "<tr><td>Cid</td>\t<td>z</td></tr>\r"},
+        {2, true, true, "Shop.html",
+         "<tr><td>Name</td>\t<td>Note</td></tr>\r<tr><td>Bob</td>\t<td>x<br>y</td></tr>\r"
+         "<tr><td>Cid</td>\t<td>z</td></tr>\r"},
+        {0, false, false, "Shop.zd", "Ann\ta<b>\rc" + nul + "Bob\tx\r\ny" + nul + "Cid\tz" + nul},
+        {0, true, true, "Shop.zd", "Name\tNote" + nul + "Bob\tx\r\ny" + nul + "Cid\tz" + nul},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        Window w = smallDatabase();
+        w->base->dbname = "Shop.zd";
+        w->base->record[3]->doselect();
+        w->base->record[2]->doselect();
+        // Record 1 hidden, the others shown in another order.
+        w->base->sel.clear();
+        w->base->sel.append(3);
+        w->base->sel.append(2);
+        const QString out = QString("out%1").arg(n++);
+        answerExport(c.format, c.selectionOnly, c.fieldNames);
+        ui.saveAnswers.push_back(path(out));
+        w->FileExport_Action();
+        EXPECT_EQ(ui.saveDefaultNames.last(), c.proposal);
+        const QByteArray got = read(out);
+        if (c.format == 2) {
+            EXPECT_TRUE(got.startsWith("<!DOCTYPE HTML PUBLIC"));
+            EXPECT_TRUE(got.contains("<TITLE>Shop.zd</TITLE>"));
+            EXPECT_TRUE(got.endsWith("</TABLE>\r</BODY>\r</HTML>"));
+            const qsizetype from = got.indexOf("<tr>");
+            const qsizetype to = got.indexOf("</TABLE>");
+            EXPECT_EQ(got.mid(from, to - from), c.expected);
+        } else if (c.format == 0) {
+            EXPECT_TRUE(got.startsWith("ZeDa0.6\r"));
+            EXPECT_EQ(got.mid(got.indexOf('\1') + 1), c.expected);
+        } else {
+            EXPECT_EQ(got, c.expected);
+        }
+        EXPECT_EQ(w->base->dbname, "Shop.zd");
+        EXPECT_TRUE(w->file.isEmpty());
+        if (c.selectionOnly) {
+            ASSERT_EQ(w->base->sel.count(), 2);
+            EXPECT_EQ(w->base->sel[1], 2);
+            EXPECT_EQ(w->base->CrGet(), 0);
+        } else {
+            ASSERT_EQ(w->base->sel.count(), 2);
+            EXPECT_EQ(w->base->sel[1], 3);
+        }
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(StorageCommands, ExportProposesNamesFromTheDatabaseName) {
+    struct Case {
+        QString dbname;
+        QStringList proposals;
+    } cases[] = {
+        {"Addresses.zd", {"Addresses.zd", "Addresses.txt", "Addresses.html"}},
+        {"Addresses", {"Addresses", "Addresses.txt", "Addresses.html"}},
+        {"LIST.ZD", {"LIST.ZD", "LIST.txt", "LIST.html"}},
+        {".zd", {".zd", ".zd.txt", ".zd.html"}},
+    };
+    for (const auto& c : cases) {
+        Window w = window(0);
+        w->base->dbname = c.dbname;
+        for (int format = 0; format < 3; ++format) {
+            answerExport(format, false, false);
+            ui.saveAnswers.push_back("");
+            w->FileExport_Action();
+            EXPECT_EQ(ui.saveDefaultNames.last(), c.proposals[format]);
+        }
+    }
+}
+
+TEST_F(StorageCommands, CancelledExportChangesNothing) {
+    Window w = smallDatabase();
+    w->base->record[2]->doselect();
+    answerExport(1, true, false, false);
+    w->FileExport_Action();
+    EXPECT_TRUE(ui.saveTitles.isEmpty());
+    answerExport(1, true, false);
+    ui.saveAnswers.push_back("");
+    w->FileExport_Action();
+    EXPECT_EQ(w->base->sel.count(), 3);
+    EXPECT_TRUE(w->changed);
+}
+
+TEST_F(StorageCommands, TextExportOverAnOpenDocumentIsRefused) {
+    write("People.zd", handWritten06());
+    write("Other.zd", handWritten06());
+    const QByteArray before = read("People.zd");
+    Window w = open("People.zd");
+    Window other = open("Other.zd");
+    for (const QString& target : {path("People.zd"), path("Other.zd")}) {
+        for (int format : {1, 2}) {
+            ui.messages.clear();
+            answerExport(format, true, false);
+            ui.saveAnswers.push_back(target);
+            w->FileExport_Action();
+            ASSERT_EQ(ui.messages.size(), 1);
+            EXPECT_TRUE(ui.messages[0].contains("open ZelvoData document"));
+        }
+    }
+    EXPECT_EQ(read("People.zd"), before);
+    EXPECT_EQ(w->base->sel.count(), 3); // refused before anything was narrowed
+
+    // A document-format export over the own file is a save under another flag.
+    w->changed = true;
+    answerExport(0, false, false);
+    ui.saveAnswers.push_back(path("People.zd"));
+    w->FileExport_Action();
+    EXPECT_TRUE(read("People.zd").startsWith("ZeDa0.6"));
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->file, path("People.zd"));
+}
+
+TEST_F(StorageCommands, ExportFailureIsReported) {
+    write("plain", "x");
+    Window w = smallDatabase();
+    answerExport(1, false, false);
+    ui.saveAnswers.push_back(path("plain/out.txt"));
+    w->FileExport_Action();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].contains("could not be written"));
+}
+
+TEST_F(StorageCommands, SelectionOnlyShowsTheHighlightedRecordsInStorageOrder) {
+    Window w = window(0);
+    for (int i = 1; i <= 10; ++i)
+        w->base->makeRecord(QString::number(i), "\t");
+    for (int i : {2, 5, 9})
+        w->base->record[i]->doselect();
+    w->base->sel.clear();
+    for (int i : {9, 1, 2, 3, 4})
+        w->base->sel.append(i); // 5 hidden, order sorted otherwise
+    w->base->CrSet(2);
+    const bool changedBefore = w->changed;
+    w->SelectionOnly();
+    w->SelectionOnly();
+    ASSERT_EQ(w->base->sel.count(), 3);
+    EXPECT_EQ(w->base->sel[1], 2);
+    EXPECT_EQ(w->base->sel[2], 5);
+    EXPECT_EQ(w->base->sel[3], 9);
+    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_EQ(w->base->zd_selected(), 3);
+    EXPECT_EQ(w->changed, changedBefore);
+}
