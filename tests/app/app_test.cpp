@@ -1,0 +1,468 @@
+#include "app/aboutwindow.h"
+#include "app/menu.h"
+#include "app/zelvodata.h"
+#include "docwindow/w_base.h"
+#include "docwindow/yesno.h"
+#include "model/filetype.h"
+#include "platform/widgets/menus.h"
+#include "tests/app/appsupport.h"
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+using Role = QAction::MenuRole;
+
+struct Row {
+    const char* menu;
+    const char* name;
+    const char* caption;
+    const char* keys; // Qt's portable form; "" = none
+    bool autoEnabled;
+    Role role;
+};
+
+const Role N = QAction::NoRole;
+
+// The whole menu bar, as the user sees it.
+const Row menuTable[] = {
+    {"FileMenu", "FileNew", "New", "", false, N},
+    {"FileMenu", "FileOpen", "Open…", "Ctrl+O", false, N},
+    {"FileMenu", "FileConvert", "Convert…", "Ctrl+Alt+O", false, N},
+    {"FileMenu", "FileImport", "Import…", "Ctrl+I", false, N},
+    {"FileMenu", "UntitledMenu11", "-", "", false, N},
+    {"FileMenu", "FileClose", "Close…", "Ctrl+W", false, N},
+    {"FileMenu", "FileSave", "Save", "Ctrl+S", false, N},
+    {"FileMenu", "FileSaveas", "Save as…", "Ctrl+Alt+S", false, N},
+    {"FileMenu", "FileExport", "Export…", "Ctrl+E", false, N},
+    {"FileMenu", "UntitledMenu10", "-", "", false, N},
+    {"FileMenu", "FilePageSetup", "Page setup…", "Ctrl+Alt+P", false, N},
+    {"FileMenu", "FilePrint", "Print…", "Ctrl+P", false, N},
+    {"FileMenu", "FilePrintLabel", "Print labels…", "Ctrl+L", false, N},
+    {"FileMenu", "UntitledMenu9", "-", "", false, N},
+    {"FileMenu", "FileQuit", "Quit", "Ctrl+Q", true, QAction::QuitRole},
+    {"EditMenu", "EditUndo", "Undo", "Ctrl+Z", false, N},
+    {"EditMenu", "UntitledMenu7", "-", "", false, N},
+    {"EditMenu", "EditCut", "Cut", "Ctrl+X", false, N},
+    {"EditMenu", "EditCopy", "Copy", "Ctrl+C", false, N},
+    {"EditMenu", "EditPaste", "Paste", "Ctrl+V", false, N},
+    {"EditMenu", "EditClear", "Clear", "", false, N},
+    {"EditMenu", "UntitledMenu6", "-", "", false, N},
+    {"EditMenu", "EditSelectall", "Select all", "Ctrl+A", false, N},
+    {"DatabaseMenu", "DatabaseNewrecord", "New record…", "Ctrl+N", false, N},
+    {"DatabaseMenu", "DatabaseDuplicateRecord", "Duplicate record…", "Ctrl+Alt+N", false, N},
+    {"DatabaseMenu", "UntitledMenu3", "-", "", false, N},
+    {"DatabaseMenu", "DatabaseFind", "Find…", "Ctrl+F", true, N},
+    {"DatabaseMenu", "DatabaseSort", "Sort…", "Ctrl+R", false, N},
+    {"DatabaseMenu", "UntitledSeparator", "-", "", false, N},
+    {"DatabaseMenu", "DatabaseShowall", "Show all", "Ctrl+1", false, N},
+    {"DatabaseMenu", "DatabaseShowselection", "Show selection", "Ctrl+2", false, N},
+    {"DatabaseMenu", "DatabaseHideselection", "Hide selection", "Ctrl+3", false, N},
+    {"DatabaseMenu", "DatabaseInvertSelection", "Invert selection", "Ctrl+4", false, N},
+    {"DatabaseMenu", "UntitledMenu1", "-", "", false, N},
+    {"DatabaseMenu", "DatabaseSetvalue", "Set value...", "", false, N},
+    {"DatabaseMenu", "DatabaseSerialNumber", "Serialnumber…", "", false, N},
+    {"DatabaseMenu", "UntitledMenu2", "-", "", false, N},
+    {"DatabaseMenu", "DatabaseDeleteSelection", "Delete…", "Ctrl+D", false, N},
+    {"DatabaseMenu", "UntitledSeparator0", "-", "", true, N},
+    {"DatabaseMenu", "DatabaseResetWindows", "Reset windows", "", false, N},
+    {"HelpMenu", "HelpZelvoDataFAQ", "ZelvoData FAQ", "", true, N},
+    {"HelpMenu", "HelpShortreference", "Short reference", "", true, N},
+    {"HelpMenu", "AppleAboutZelvoData", "About ZelvoData...", "Ctrl+0", false, QAction::AboutRole},
+};
+
+QSet<QString> enabledItems() {
+    QSet<QString> on;
+    for (const Row& r : menuTable) {
+        platform::MenuItem* it = platform::menus().item(QString::fromLatin1(r.name));
+        if (it && !it->isSeparator() && it->enabled()) on << it->name();
+    }
+    return on;
+}
+
+QSet<QString> names(std::initializer_list<const char*> list) {
+    QSet<QString> s;
+    for (const char* n : list) s << QString::fromLatin1(n);
+    return s;
+}
+
+void flushDeletes() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        previousMenus = platform::setMenus(&registry);
+        if (!FileTypes::ZelvoDataType()) FileTypes::Initialize();
+        app = std::make_unique<ZelvoData>();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        for (w_Base* w : ZelvoData::documentWindows()) {
+            w->changed = false;
+            w->close();
+        }
+        app.reset();
+        flushDeletes();
+        platform::setMenus(previousMenus);
+    }
+
+    QString document(const QString& name, qint64 records) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(apptest::writeDocument(path, records));
+        return path;
+    }
+
+    w_Base* onlyWindow() {
+        const QList<w_Base*> list = ZelvoData::documentWindows();
+        EXPECT_EQ(list.size(), 1);
+        return list.isEmpty() ? nullptr : list.first();
+    }
+
+    testsupport::FakeUi ui;
+    platform::MenuRegistry registry;
+    platform::MenuRegistry* previousMenus = nullptr;
+    QTemporaryDir dir;
+    std::unique_ptr<ZelvoData> app;
+};
+
+// ---- The menu bar -----------------------------------------------------------------
+
+TEST_F(AppTest, MenuBarHoldsEveryItemAsDefined) {
+    const QStringList menuNames = {"FileMenu", "EditMenu", "DatabaseMenu", "HelpMenu"};
+    const QStringList menuCaptions = {"File", "Edit", "Database", "Help"};
+    ASSERT_EQ(registry.menus().size(), 4);
+    int row = 0;
+    for (int m = 0; m < 4; ++m) {
+        platform::MenuItem* menu = registry.menus()[m];
+        EXPECT_EQ(menu->name(), menuNames[m]);
+        EXPECT_EQ(menu->caption(), menuCaptions[m]);
+        EXPECT_EQ(menu->autoEnabled(), m == 3) << menu->name().toStdString();
+        EXPECT_TRUE(menu->visible());
+        for (platform::MenuItem* it : menu->items()) {
+            ASSERT_LT(row, int(std::size(menuTable)));
+            const Row& r = menuTable[row++];
+            SCOPED_TRACE(r.name);
+            EXPECT_EQ(menu->name(), QLatin1String(r.menu));
+            EXPECT_EQ(it->name(), QLatin1String(r.name));
+            EXPECT_EQ(it->caption(), QString::fromUtf8(r.caption));
+            EXPECT_EQ(it->autoEnabled(), r.autoEnabled);
+            EXPECT_EQ(it->isSeparator(), QByteArray(r.caption) == "-");
+            EXPECT_EQ(it->action()->shortcut(), QKeySequence(QString::fromLatin1(r.keys)));
+            EXPECT_EQ(it->action()->menuRole(), r.role);
+            EXPECT_TRUE(it->visible());
+        }
+    }
+    EXPECT_EQ(row, int(std::size(menuTable)));
+
+    // Every window's bar shows the same menus and entries.
+    QMenuBar* bar = app->applicationWindow()->menuBar();
+    const QList<QAction*> titles = bar->actions();
+    ASSERT_EQ(titles.size(), 4);
+    const int counts[] = {15, 8, 17, 3};
+    for (int m = 0; m < 4; ++m) {
+        EXPECT_EQ(titles[m]->text(), menuCaptions[m]);
+        EXPECT_EQ(titles[m]->menu()->actions().size(), counts[m]);
+    }
+}
+
+TEST_F(AppTest, AccessorsFindTheirItemsAndNothingWithoutTheMenuBar) {
+    const std::pair<const char*, platform::MenuItem* (*)()> accessors[] = {
+#define ZELVO_ACCESSOR_ROW(n) {#n, &n},
+        ZELVO_MENU_ACCESSORS(ZELVO_ACCESSOR_ROW)
+#undef ZELVO_ACCESSOR_ROW
+    };
+    EXPECT_EQ(std::size(accessors), 26u);
+    for (const auto& [name, get] : accessors) {
+        platform::MenuItem* it = get();
+        ASSERT_NE(it, nullptr) << name;
+        EXPECT_EQ(it->name(), QLatin1String(name));
+    }
+    platform::MenuRegistry bare;
+    platform::setMenus(&bare);
+    EXPECT_EQ(FileNew(), nullptr);
+    platform::setMenus(&registry);
+}
+
+TEST_F(AppTest, HandlersAreFoundWhateverTheLetterCase) {
+    EXPECT_TRUE(registry.dispatch("helpzelvodatafaq"));
+    EXPECT_TRUE(registry.dispatch("HELPSHORTREFERENCE"));
+    ASSERT_EQ(ui.urls.size(), 2);
+    EXPECT_TRUE(ui.urls[0].endsWith("/faq.html"));
+    EXPECT_TRUE(ui.urls[1].endsWith("/reference.html"));
+    for (const QString& u : ui.urls) EXPECT_TRUE(QFile::exists(QUrl(u).toLocalFile()));
+
+    // The document window registers six handlers under names that differ from
+    // their items' names in letter case only.
+    auto* w = new w_Base;
+    const char* variants[] = {"FileSaveas", "DatabaseNewrecord", "DatabaseHideselection",
+                              "DatabaseShowall", "DatabaseShowselection", "DatabaseSetvalue"};
+    platform::MenuHandlers* h = registry.findHandlers(w);
+    ASSERT_NE(h, nullptr);
+    for (const char* v : variants) {
+        EXPECT_NE(platform::menus().item(v), nullptr) << v;
+        EXPECT_TRUE(h->has(v)) << v;
+    }
+    delete w;
+}
+
+TEST_F(AppTest, EnablingWithNoWindowEmptyDatabaseAndShownRecords) {
+    registry.setTarget(nullptr);
+    registry.enablePass();
+    EXPECT_EQ(enabledItems(),
+              names({"FileNew", "FileOpen", "FileConvert", "FileQuit", "AppleAboutZelvoData",
+                     "DatabaseFind", "HelpZelvoDataFAQ", "HelpShortreference"}));
+
+    const QSet<QString> docItems =
+        names({"FileNew", "FileOpen", "FileConvert", "FileImport", "FileClose", "FileSave",
+               "FileSaveas", "FileExport", "FileQuit", "DatabaseNewrecord",
+               "DatabaseDuplicateRecord", "DatabaseFind", "DatabaseSort", "DatabaseShowall",
+               "DatabaseShowselection", "DatabaseHideselection", "DatabaseInvertSelection",
+               "DatabaseSetvalue", "DatabaseSerialNumber", "DatabaseDeleteSelection",
+               "DatabaseResetWindows", "HelpZelvoDataFAQ", "HelpShortreference",
+               "AppleAboutZelvoData"});
+
+    app->FileNew_Action();
+    w_Base* empty = onlyWindow();
+    ASSERT_NE(empty, nullptr);
+    registry.setTarget(empty);
+    registry.enablePass();
+    EXPECT_EQ(enabledItems(), docItems);
+    empty->changed = false;
+    empty->close();
+    flushDeletes();
+
+    app->Event_OpenDocument(document("Shown.zd", 3));
+    w_Base* shown = onlyWindow();
+    ASSERT_NE(shown, nullptr);
+    registry.setTarget(shown);
+    registry.enablePass();
+    EXPECT_EQ(enabledItems(), docItems + names({"FilePageSetup", "FilePrint", "FilePrintLabel"}));
+    registry.unpinTarget();
+}
+
+// ---- Start-up and open-document requests ----------------------------------------
+
+TEST_F(AppTest, StartWithoutDocumentsShowsOnlyTheApplicationWindow) {
+    app->start({});
+    EXPECT_TRUE(ZelvoData::documentWindows().isEmpty());
+    ASSERT_NE(app->applicationWindow(), nullptr);
+    EXPECT_TRUE(app->applicationWindow()->isVisible());
+    EXPECT_EQ(app->applicationWindow()->menuBar()->actions().size(), 4);
+}
+
+TEST_F(AppTest, StartOpensEveryDocumentNamedAndIgnoresThePrefsFile) {
+    const QString a = document("Alpha.zd", 4);
+    const QString b = document("Beta.zd", 2);
+    const QString prefs = document("ZelvoData Prefs", 1);
+    QDir(dir.path()).mkdir("other");
+    const QString prefsUpper = document("other/ZELVODATA prefs", 1);
+    const QString prefsDoc = document("ZelvoData Prefs.zd", 1);
+
+    app->start({a, prefs, prefsUpper, b, prefsDoc});
+
+    QStringList titles;
+    for (w_Base* w : ZelvoData::documentWindows()) {
+        titles << w->windowTitle();
+        // Every document window carries the same menu bar.
+        ASSERT_NE(w->menuWidget(), nullptr);
+        EXPECT_EQ(w->menuBar()->actions().size(), 4);
+    }
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"Alpha.zd", "Beta.zd", "ZelvoData Prefs.zd"}));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(" | ").toStdString();
+    flushDeletes();
+    EXPECT_FALSE(app->applicationWindow()->isVisible());
+}
+
+TEST_F(AppTest, RelativePathsAndRefusedFiles) {
+    QFile junk(dir.filePath("notes.zd"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("just some text\n");
+    junk.close();
+    const QString cwd = QDir::currentPath();
+    document("Gamma.zd", 1);
+    QDir::setCurrent(dir.path());
+    app->start({"Gamma.zd", "notes.zd"});
+    QDir::setCurrent(cwd);
+
+    w_Base* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->file, QDir(dir.path()).absoluteFilePath("Gamma.zd"));
+    EXPECT_EQ(ui.messages.size(), 1);
+    flushDeletes();
+    // The refused file left no window behind, shown or hidden.
+    int documents = 0;
+    for (QWidget* t : QApplication::topLevelWidgets()) documents += qobject_cast<w_Base*>(t) ? 1 : 0;
+    EXPECT_EQ(documents, 1);
+}
+
+TEST_F(AppTest, ApplicationWindowReturnsWhenTheLastDocumentCloses) {
+    app->start({document("Delta.zd", 2)});
+    flushDeletes();
+    EXPECT_FALSE(app->applicationWindow()->isVisible());
+    w_Base* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    w->close();
+    flushDeletes();
+    EXPECT_TRUE(app->applicationWindow()->isVisible());
+}
+
+TEST_F(AppTest, CancelledOpenAndConvertLeaveNoWindow) {
+    ui.openAnswers = {"", ""};
+    app->FileOpen_Action();
+    app->FileConvert_Action();
+    flushDeletes();
+    EXPECT_TRUE(ZelvoData::documentWindows().isEmpty());
+    for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<w_Base*>(t), nullptr);
+    // Nothing of them is left to ask about when quitting.
+    EXPECT_TRUE(app->quit());
+    EXPECT_TRUE(ui.modalShown.isEmpty());
+}
+
+TEST_F(AppTest, AboutRunsModallyAndClosesThroughOk) {
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* about = qobject_cast<AboutWindow*>(d);
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->StaticText1()->text(), "ZelvoData 0.75");
+        about->PushButton1()->click();
+    });
+    EXPECT_FALSE(registry.dispatch("AppleAboutZelvoData"));
+    EXPECT_EQ(ui.modalShown, QStringList({"AboutWindow"}));
+    EXPECT_EQ(app->ShortVersion, "ZelvoData 0.75");
+    EXPECT_EQ(app->LongVersion, app->PackageInfo);
+    EXPECT_EQ(app->MinorVersion * 10 + app->BugVersion, 75);
+}
+
+// ---- Quit and unsaved changes -----------------------------------------------------
+
+enum class Answer { Save, DontSave, Cancel };
+
+std::function<void(QWidget*)> answer(Answer a) {
+    return [a](QWidget* d) {
+        auto* prompt = qobject_cast<SaveChanges*>(d);
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_TRUE(prompt->s_text()->text().startsWith("Save changes in '"));
+        switch (a) {
+        case Answer::Save: prompt->b_OK()->click(); break;
+        case Answer::DontSave: prompt->b_dont()->click(); break;
+        case Answer::Cancel: prompt->b_cancel()->click(); break;
+        }
+    };
+}
+
+TEST_F(AppTest, QuitWithoutChangesClosesEverythingSilently) {
+    app->start({document("Quiet.zd", 2)});
+    EXPECT_TRUE(app->quit());
+    flushDeletes();
+    EXPECT_TRUE(ZelvoData::documentWindows().isEmpty());
+    EXPECT_TRUE(ui.modalShown.isEmpty());
+    EXPECT_FALSE(app->applicationWindow()->isVisible());
+}
+
+TEST_F(AppTest, QuitAnswersOfTheSavePrompt) {
+    struct Case {
+        const char* what;
+        Answer answer;
+        bool quits;
+        qint64 recordsOnDisk;
+    };
+    const Case cases[] = {
+        {"cancel keeps the window and the program", Answer::Cancel, false, 2},
+        {"don't save closes and leaves the file", Answer::DontSave, true, 2},
+        {"save writes the change and closes", Answer::Save, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = document("Epsilon.zd", 2);
+        app->start({path});
+        w_Base* w = onlyWindow();
+        ASSERT_NE(w, nullptr);
+        w->base->makeRecord("added\tby the test", "\t");
+        w->changed = true;
+        ui.modalScripts.push_back(answer(c.answer));
+
+        EXPECT_EQ(registry.dispatch("FileQuit"), false);
+        flushDeletes();
+        EXPECT_EQ(ui.modalShown.size(), 1);
+        ui.modalShown.clear();
+        EXPECT_EQ(ZelvoData::documentWindows().size(), c.quits ? 0 : 1);
+
+        auto reread = std::make_shared<Zelvobase>();
+        reread->init();
+        ASSERT_TRUE(storage::readDocumentFile(path, reread).ok);
+        EXPECT_EQ(reread->record.count(), c.recordsOnDisk);
+
+        for (w_Base* left : ZelvoData::documentWindows()) {
+            EXPECT_TRUE(left->changed);
+            left->changed = false;
+            left->close();
+        }
+        flushDeletes();
+    }
+}
+
+TEST_F(AppTest, QuitStopsWhenSavingDoesNotHappen) {
+    // A new document whose save chooser is cancelled: nothing written, window stays.
+    app->FileNew_Action();
+    ui.modalScripts.push_back(answer(Answer::Save));
+    ui.saveAnswers = {""};
+    EXPECT_FALSE(app->quit());
+    EXPECT_EQ(ZelvoData::documentWindows().size(), 1);
+    EXPECT_TRUE(onlyWindow()->changed);
+
+    // A document whose folder has gone: the write fails, is reported, the window stays.
+    w_Base* w = onlyWindow();
+    w->changed = false;
+    w->close();
+    flushDeletes();
+    app->start({document("Zeta.zd", 1)});
+    w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    w->file = dir.filePath("gone/Zeta.zd");
+    w->changed = true;
+    ui.modalScripts.push_back(answer(Answer::Save));
+    EXPECT_FALSE(app->quit());
+    EXPECT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ZelvoData::documentWindows().size(), 1);
+    EXPECT_TRUE(w->changed);
+}
+
+TEST_F(AppTest, QuitStopsAtTheFirstWindowThatStaysOpen) {
+    app->start({document("One.zd", 1), document("Two.zd", 1)});
+    for (w_Base* w : ZelvoData::documentWindows()) w->changed = true;
+    // Only one answer is queued: a second prompt would fail the test.
+    ui.modalScripts.push_back(answer(Answer::Cancel));
+    EXPECT_FALSE(app->quit());
+    EXPECT_EQ(ZelvoData::documentWindows().size(), 2);
+    EXPECT_EQ(ui.modalShown.size(), 1);
+}
+
+TEST_F(AppTest, ClosingTheApplicationWindowQuits) {
+    app->start({});
+    ASSERT_TRUE(app->applicationWindow()->isVisible());
+    app->applicationWindow()->close();
+    EXPECT_FALSE(app->applicationWindow()->isVisible());
+    flushDeletes();
+    EXPECT_FALSE(app->applicationWindow()->isVisible());
+}
+
+} // namespace
