@@ -125,7 +125,11 @@ w_Base::w_Base(QWidget* parent) : QMainWindow(parent) {
     AddMenuHandlers();
 }
 
-w_Base::~w_Base() = default;
+w_Base::~w_Base() {
+    // The controls go while the window is still whole: their last events
+    // (focus lost, selection cleared) reach handlers of a complete object.
+    delete takeCentralWidget();
+}
 
 void w_Base::Layout_() {
     setObjectName(QStringLiteral("w_Base"));

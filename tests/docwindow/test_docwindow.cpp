@@ -1,0 +1,838 @@
+// The document window driven through its handlers and through real input
+// events, offscreen.
+
+#include "docwindow/layoutcanvas.h"
+#include "docwindow/w_base.h"
+#include "docwindow/yesno.h"
+#include "model/globals.h"
+#include "platform/widgets/edgelocks.h"
+#include "platform/widgets/menus.h"
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+QColor pixel(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+
+class DocWindow : public ::testing::Test {
+protected:
+    testsupport::FakeUi ui;
+    platform::MenuRegistry registry;
+    platform::MenuRegistry* previousMenus = nullptr;
+    QPointer<w_Base> w;
+
+    void SetUp() override {
+        previousMenus = platform::setMenus(&registry);
+        w = new w_Base;
+    }
+    void TearDown() override {
+        if (w) {
+            w->changed = false;
+            delete w.data();
+        }
+        platform::setMenus(previousMenus);
+    }
+
+    // A database of two text fields and n records "rec<i>" / "city<i mod 3>".
+    void makeBase(int n) {
+        w->base = std::make_shared<Zelvobase>();
+        w->base->init();
+        w->base->addfield(0, QStringLiteral("Name"), 0, false);
+        w->base->addfield(0, QStringLiteral("City"), 0, false);
+        for (int i = 1; i <= n; ++i)
+            w->base->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i % 3),
+                                QStringLiteral("\t"));
+    }
+    void open(int n) {
+        makeBase(n);
+        w->initPage();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
+    QPoint rowPoint(int row) const {
+        return list()->visualRect(list()->model()->index(row, 0)).center();
+    }
+    bool highlighted(qint64 position) const {
+        return w->base->record[w->base->sel[position]]->sel();
+    }
+    QList<qint64> highlightedPositions() const {
+        QList<qint64> out;
+        for (qint64 i = 1; i <= w->base->sel.count(); ++i)
+            if (highlighted(i)) out << i;
+        return out;
+    }
+    void toLayoutPage() { w->TabPanel1()->setCurrentIndex(1); }
+    void click(QWidget* target, QPoint p, Qt::KeyboardModifiers m = {}) {
+        QTest::mouseClick(target, Qt::LeftButton, m, p);
+    }
+};
+
+// ---- Controls ---------------------------------------------------------------
+
+TEST_F(DocWindow, ControlsStandAtTheirPlacesAndFollowTheirEdgeLocks) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    struct Case {
+        const char* name;
+        QRect at600x440, at700x500, at600x300;
+    };
+    const Case cases[] = {
+        {"TabPanel1", {4, 0, 592, 436}, {4, 0, 692, 496}, {4, 0, 592, 296}},
+        {"Listbox1", {4, 60, 592, 364}, {4, 60, 692, 424}, {4, 60, 592, 224}},
+        {"mycanvas", {5, 95, 570, 325}, {5, 95, 670, 385}, {5, 95, 570, 185}},
+        {"s_x", {4, 420, 569, 16}, {4, 480, 669, 16}, {4, 280, 569, 16}},
+        {"s_y", {575, 95, 16, 325}, {675, 95, 16, 385}, {575, 95, 16, 185}},
+        {"Status", {200, 37, 333, 20}, {200, 37, 433, 20}, {200, 37, 333, 20}},
+        {"bNewRecord", {570, 37, 20, 20}, {670, 37, 20, 20}, {570, 37, 20, 20}},
+        {"bDeleteRecord", {545, 37, 20, 20}, {645, 37, 20, 20}, {545, 37, 20, 20}},
+        {"Fieldlist", {10, 80, 270, 260}, {10, 80, 270, 320}, {10, 80, 270, 120}},
+        {"e_fieldname", {140, 350, 140, 20}, {140, 410, 140, 20}, {140, 210, 140, 20}},
+        {"c_popup", {140, 410, 20, 20}, {140, 470, 20, 20}, {140, 270, 20, 20}},
+        {"p_layout", {60, 65, 150, 20}, {60, 65, 150, 20}, {60, 65, 150, 20}},
+        {"e_dbname", {140, 35, 142, 22}, {140, 35, 142, 22}, {140, 35, 142, 22}},
+    };
+    auto check = [&](QSize size, QRect Case::*which) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+        for (const Case& c : cases) {
+            auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.name));
+            ASSERT_NE(control, nullptr) << c.name;
+            EXPECT_EQ(control->geometry(), c.*which) << c.name << " at " << size.width() << "x"
+                                                      << size.height();
+        }
+    };
+    check({600, 440}, &Case::at600x440);
+    check({700, 500}, &Case::at700x500);
+    check({600, 300}, &Case::at600x300);
+    // The window cannot become smaller than 600 by 300.
+    w->resize(400, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(w->centralWidget()->width(), 600);
+    EXPECT_GE(w->centralWidget()->height(), 300);
+}
+
+TEST_F(DocWindow, ControlsShowTheirCreationState) {
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ZelvoBase"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->TabPanel1()->count(), 3);
+    EXPECT_EQ(w->TabPanel1()->tabText(2), QStringLiteral("Settings"));
+    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected record:"));
+    EXPECT_EQ(w->p_layout()->count(), 0);
+    EXPECT_FALSE(w->e_fieldname()->isEnabled());
+    EXPECT_FALSE(w->b_delete()->isEnabled());
+    EXPECT_FALSE(w->b_add()->autoDefault());
+    EXPECT_EQ(w->p_fieldtype()->itemText(3), QStringLiteral("Boolean"));
+    EXPECT_EQ(list()->model()->columnCount(), 1);
+    EXPECT_EQ(w->s_y()->maximum(), 1000);
+    EXPECT_EQ(w->s_x()->pageStep(), 100);
+    EXPECT_EQ(w->LayoutEdit()->font().pixelSize(), 9);
+    EXPECT_EQ(w->LayoutNew()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->e_filter()->maxLength(), std::numeric_limits<int>::max());
+    // Only the controls of the current page are shown.
+    EXPECT_EQ(w->pageOf(list()), 0);
+    EXPECT_EQ(w->pageOf(w->mycanvas()), 1);
+    EXPECT_TRUE(list()->isVisibleTo(w));
+    EXPECT_FALSE(w->mycanvas()->isVisibleTo(w));
+    EXPECT_FALSE(w->Fieldlist()->isVisibleTo(w));
+}
+
+TEST_F(DocWindow, EdgeLockGeometry) {
+    const QSize design(600, 440);
+    using namespace platform;
+    EXPECT_EQ(lockedGeometry({10, 10, 50, 20}, LockNone, design, {700, 500}), QRect(10, 10, 50, 20));
+    EXPECT_EQ(lockedGeometry({10, 10, 50, 20}, LockRight, design, {700, 500}),
+              QRect(110, 10, 50, 20));
+    EXPECT_EQ(lockedGeometry({10, 10, 50, 20}, LockTop | LockBottom, design, {700, 340}),
+              QRect(10, 10, 50, 0)); // never negative
+}
+
+// ---- Record list --------------------------------------------------------------
+
+TEST_F(DocWindow, ListShowsTheShownSetWithHeadingsAndHighlightedRowsSelected) {
+    makeBase(7);
+    w->base->record[3]->doselect();
+    w->base->record[5]->doselect();
+    w->base->record[6]->doselect();
+    // Positions 1..3 show records 6, 3, 1: one of the highlighted records is hidden.
+    w->base->sel.clear();
+    for (qint64 nr : {6, 3, 1}) w->base->sel.append(nr);
+    w->initPage();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Untitled.zd"));
+    ASSERT_EQ(list()->model()->rowCount(), 3);
+    EXPECT_EQ(list()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("City"));
+    EXPECT_EQ(list()->model()->index(1, 0).data().toString(), QStringLiteral("rec3"));
+    auto* sm = list()->selectionModel();
+    EXPECT_TRUE(sm->isRowSelected(0, {}));
+    EXPECT_TRUE(sm->isRowSelected(1, {}));
+    EXPECT_FALSE(sm->isRowSelected(2, {}));
+    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 3 of 3 out of 7 Current: 0"));
+}
+
+TEST_F(DocWindow, AClickHighlightsThatRowAndMakesItCurrent) {
+    open(10);
+    click(list()->viewport(), rowPoint(2));
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({3}));
+    EXPECT_EQ(w->base->CrGet(), 3);
+    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 1 of 10 out of 10 Current: 3"));
+
+    // Ctrl-clicks add rows; the current row is the lowest selected one.
+    click(list()->viewport(), rowPoint(7));
+    click(list()->viewport(), rowPoint(5), Qt::ControlModifier);
+    click(list()->viewport(), rowPoint(2), Qt::ControlModifier);
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({3, 6, 8}));
+    EXPECT_EQ(w->base->CrGet(), 3);
+
+    // Deselecting every row clears the highlight and the current row.
+    for (int r : {2, 5, 7}) click(list()->viewport(), rowPoint(r), Qt::ControlModifier);
+    EXPECT_TRUE(highlightedPositions().isEmpty());
+    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_TRUE(w->Status()->text().endsWith(QStringLiteral("Current: 0")));
+}
+
+TEST_F(DocWindow, ADragOrShiftClickReachesTheHighlightWhole) {
+    open(10);
+    QWidget* vp = list()->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, rowPoint(1));
+    for (int r = 2; r <= 4; ++r) {
+        QMouseEvent move(QEvent::MouseMove, rowPoint(r), vp->mapToGlobal(rowPoint(r)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, rowPoint(4));
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
+    EXPECT_EQ(w->base->CrGet(), 2);
+    EXPECT_FALSE(w->mouseSelected);
+
+    click(vp, rowPoint(6));
+    click(vp, rowPoint(8), Qt::ShiftModifier);
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({7, 8, 9}));
+    EXPECT_EQ(w->base->CrGet(), 7);
+
+    // The keyboard moves the selection as the user's action too.
+    click(vp, rowPoint(0));
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({2}));
+    EXPECT_EQ(w->base->CrGet(), 2);
+}
+
+TEST_F(DocWindow, TheProgramsOwnSelectionIsNeverCopiedBack) {
+    open(10);
+    // A press that changed nothing is still pending when the program reselects.
+    w->mouseSelected = true;
+    w->base->record[4]->doselect();
+    w->base->record[9]->doselect();
+    w->base->CrSet(7);
+    w->initPage();
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({4, 9}));
+    EXPECT_EQ(w->base->CrGet(), 7);
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(3, {}));
+}
+
+TEST_F(DocWindow, AfterTheEntryWindowTheCurrentRowIsAPositionAgain) {
+    open(5);
+    // Shown in another order than stored: positions 1..3 are records 5, 2, 4.
+    w->base->sel.clear();
+    for (qint64 nr : {5, 2, 4}) w->base->sel.append(nr);
+    w->initPage();
+    click(list()->viewport(), rowPoint(0));
+    ASSERT_EQ(w->base->CrGet(), 1);
+
+    // Should the entry window open, it moves on to record 4 and is cancelled.
+    bool entryShown = false;
+    ui.modalScripts.push_back([&](QWidget*) {
+        entryShown = true;
+        w->base->CrSet(4);
+    });
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    EXPECT_EQ(w->base->CrGet(), entryShown ? 3 : 1);
+    EXPECT_FALSE(w->mouseSelected);
+}
+
+TEST_F(DocWindow, FilterShowsMatchingRecordsAndWritesTheStatus) {
+    open(10);
+    w->base->record[2]->doselect();
+    QTest::keyClicks(w->e_filter(), QStringLiteral("CITY1"));
+    // city1 holds for records 1, 4, 7 and 10; the highlight is cleared.
+    EXPECT_EQ(list()->model()->rowCount(), 4);
+    EXPECT_EQ(list()->model()->index(1, 0).data().toString(), QStringLiteral("rec4"));
+    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 4 out of 10 Current: 1"));
+    QTest::keyClicks(w->e_filter(), QStringLiteral("x"));
+    EXPECT_EQ(list()->model()->rowCount(), 0);
+    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 0 out of 10 Current: 0"));
+}
+
+TEST_F(DocWindow, AHeadingClickNeverReordersTheRowsItself) {
+    open(4);
+    ui.modalScripts.push_back([](QWidget* d) { d->hide(); }); // a sort dialog, cancelled
+    QHeaderView* header = list()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    EXPECT_EQ(list()->model()->index(0, 0).data().toString(), QStringLiteral("rec1"));
+    EXPECT_TRUE(w->Listbox1_SortColumn(0));
+}
+
+TEST_F(DocWindow, ColumnWidthsAreAppliedOnceFromTheDocument) {
+    makeBase(3);
+    w->LiBoWidths = QStringLiteral("120, 80");
+    w->initPage();
+    EXPECT_EQ(list()->columnWidth(0), 120);
+    EXPECT_EQ(list()->columnWidth(1), 80);
+    EXPECT_TRUE(w->LiBoWidths.isEmpty());
+    list()->setColumnWidth(0, 150);
+    w->initPage();
+    EXPECT_EQ(list()->columnWidth(0), 150);
+    EXPECT_EQ(w->columnWidthsText(), QStringLiteral("150,80"));
+    // Damaged text changes nothing it cannot read.
+    w->setColumnWidthsText(QStringLiteral("*,abc,70"));
+    EXPECT_EQ(list()->columnWidth(0), 150);
+    EXPECT_EQ(list()->columnWidth(1), 80);
+}
+
+// ---- Standard layout ----------------------------------------------------------
+
+QList<qint64> headWidths(const Layout& l) {
+    QList<qint64> out;
+    for (const LayoutObjectRef& o : l.lo)
+        if (o->area == 1 && asTextObject(o)) out << o->w;
+    return out;
+}
+
+TEST_F(DocWindow, TheStandardLayoutFollowsTheListsColumnWidths) {
+    makeBase(2);
+    w->base->addfield(0, QStringLiteral("Third"), 0, false);
+    w->initPage();
+    list()->setColumnWidth(0, 120);
+    list()->setColumnWidth(1, 80);
+    list()->setColumnWidth(2, 0);
+    // Two fields added since the list was last filled.
+    w->base->addfield(0, QStringLiteral("Four"), 0, false);
+    w->base->addfield(0, QStringLiteral("Five"), 0, false);
+    EXPECT_EQ(w->lay.count(), 0);
+    toLayoutPage();
+    ASSERT_EQ(w->lay.count(), 1);
+    EXPECT_EQ(w->currLay, 1);
+    EXPECT_EQ(w->lay[1]->name, QStringLiteral("Standard"));
+    EXPECT_EQ(headWidths(*w->lay[1]), QList<qint64>({120, 80, 100, 100, 100}));
+    EXPECT_EQ(w->p_layout()->count(), 1);
+    EXPECT_FALSE(w->changed);
+}
+
+TEST_F(DocWindow, OnlyTheLastLayoutNamedStandardIsRebuilt) {
+    makeBase(2);
+    w->initPage();
+    auto first = std::make_shared<Layout>();
+    first->initEmpty(w->base);
+    first->name = QStringLiteral("Standard");
+    auto other = std::make_shared<Layout>();
+    other->initEmpty(w->base);
+    other->name = QStringLiteral("Mine");
+    auto second = std::make_shared<Layout>();
+    second->initEmpty(w->base);
+    second->name = QStringLiteral("sTANDARD");
+    w->lay.append(first);
+    w->lay.append(other);
+    w->lay.append(second);
+    w->currLay = 2;
+    toLayoutPage();
+    EXPECT_EQ(w->lay.count(), 3);
+    EXPECT_EQ(w->currLay, 2);
+    EXPECT_EQ(w->lay[3]->name, QStringLiteral("Standard"));
+    EXPECT_EQ(w->lay[3]->headheight, 25);
+    EXPECT_EQ(w->lay[1]->headheight, 0); // untouched
+    EXPECT_EQ(w->p_layout()->currentIndex(), 1);
+    EXPECT_EQ(w->p_layout()->itemText(2), QStringLiteral("Standard"));
+}
+
+// ---- Layout view --------------------------------------------------------------
+
+TEST_F(DocWindow, LayoutViewScrollRangeAndScrollingIntoView) {
+    open(20);
+    toLayoutPage();
+    // Head 25, detail 25, foot 0 on a canvas 325 high: 12 rows.
+    EXPECT_EQ(w->mycanvas()->height(), 325);
+    EXPECT_EQ(w->rowsPerPage(), 12);
+    EXPECT_EQ(w->s_y()->maximum(), 8);
+
+    w->SetCr(20);
+    EXPECT_EQ(w->currYScroll, 8);
+    EXPECT_EQ(w->s_y()->value(), 8);
+    w->SetCr(15); // already in view
+    EXPECT_EQ(w->currYScroll, 8);
+    w->SetCr(3);
+    EXPECT_EQ(w->currYScroll, 2);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // Three notches toward the user scroll three lines each, within the range.
+    QApplication::setWheelScrollLines(1);
+    QWheelEvent wheel(QPointF(50, 50), w->mycanvas()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->mycanvas(), &wheel);
+    EXPECT_EQ(w->currYScroll, 5);
+    w->mycanvas_MouseWheel(0, 0, 0, 30);
+    EXPECT_EQ(w->currYScroll, 8);
+    QApplication::setWheelScrollLines(3);
+
+    w->s_x()->setValue(100);
+    EXPECT_EQ(w->currXScroll, 100);
+}
+
+TEST_F(DocWindow, LayoutViewClicksHitBandsAndRecords) {
+    open(20);
+    toLayoutPage();
+    auto* canvas = w->mycanvas();
+    w->s_y()->setValue(10);
+    ASSERT_EQ(w->currYScroll, 8); // the range ends at 8
+    w->s_y()->setValue(5);
+
+    // y 60 lies in detail row 1: position 5 + 1 + 1.
+    ui.tick = 10000;
+    click(canvas, {50, 60});
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({7}));
+    EXPECT_EQ(w->base->CrGet(), 7);
+    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 1 of 20 out of 20 Current: 7"));
+
+    // y 25 is the first detail row; Ctrl keeps the other highlights.
+    ui.tick += 5000;
+    ui.mods.control = true;
+    click(canvas, {50, 25});
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({6, 7}));
+    ui.mods.control = false;
+
+    // The head band clears every shown highlight and the current row.
+    click(canvas, {50, 10});
+    EXPECT_TRUE(highlightedPositions().isEmpty());
+    EXPECT_EQ(w->base->CrGet(), 0);
+}
+
+TEST_F(DocWindow, LayoutViewFootBandAndClicksBelowTheRecords) {
+    open(3);
+    toLayoutPage();
+    w->lay[w->currLay]->footheight = 25;
+    const int h = w->mycanvas()->height();
+    ui.tick = 10000;
+    click(w->mycanvas(), {50, 30});
+    EXPECT_EQ(w->base->CrGet(), 1);
+    // Below the last record, even with Ctrl held: every highlight goes, the current row stays.
+    ui.tick += 5000;
+    ui.mods.control = true;
+    click(w->mycanvas(), {50, 200});
+    EXPECT_TRUE(highlightedPositions().isEmpty());
+    EXPECT_EQ(w->base->CrGet(), 1);
+    ui.mods.control = false;
+    // The line h - foot is still a detail row, one lower is the foot band.
+    click(w->mycanvas(), {50, h - 25});
+    EXPECT_EQ(w->base->CrGet(), 1);
+    click(w->mycanvas(), {50, h - 24});
+    EXPECT_EQ(w->base->CrGet(), 0);
+}
+
+TEST_F(DocWindow, ASecondClickWithinTheDoubleClickIntervalOpensTheRecord) {
+    open(5);
+    toLayoutPage();
+    const int interval = QApplication::doubleClickInterval();
+    ui.modalScripts.push_back([](QWidget* d) { d->hide(); });
+
+    // Two clicks further apart than the interval do not open.
+    ui.tick = 100000;
+    click(w->mycanvas(), {50, 30});
+    ui.tick += interval + 1;
+    click(w->mycanvas(), {50, 30});
+    EXPECT_TRUE(highlighted(1));
+    EXPECT_EQ(w->base->CrGet(), 1);
+
+    // Within the interval the second click opens the record; it ends current,
+    // as a position, and no longer highlighted.
+    ui.tick += interval - 1;
+    click(w->mycanvas(), {50, 55});
+    EXPECT_FALSE(highlighted(2));
+    EXPECT_EQ(w->base->CrGet(), 2);
+}
+
+TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {
+    open(5);
+    toLayoutPage();
+    w->currLay = 7;
+    QImage img = w->mycanvas()->grab().toImage();
+    w->mycanvas()->repaint();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    // Some dark warning text was drawn at the top left.
+    bool dark = false;
+    for (int y = 0; y < 30 && !dark; ++y)
+        for (int x = 0; x < 200 && !dark; ++x) dark = pixel(img, x, y).lightness() < 100;
+    EXPECT_TRUE(dark);
+    click(w->mycanvas(), {50, 60});
+    EXPECT_TRUE(highlightedPositions().isEmpty());
+    w->LayoutEdit_Action();
+    w->LayoutDelete_Action();
+    EXPECT_EQ(ui.messages.size(), 2);
+
+    auto flat = std::make_shared<Layout>();
+    flat->initEmpty(w->base);
+    flat->detailheight = 0;
+    w->lay.append(flat);
+    w->currLay = 2;
+    w->initPage();
+    EXPECT_EQ(w->s_y()->maximum(), 0);
+    w->mycanvas()->grab();
+    click(w->mycanvas(), {50, 60});
+    w->SetCr(5);
+    EXPECT_EQ(w->currYScroll, 0);
+    EXPECT_EQ(ui.messages.size(), 2);
+}
+
+TEST_F(DocWindow, LayoutViewDrawsBandsAndHighlightedRecords) {
+    open(5);
+    w->base->record[2]->doselect();
+    toLayoutPage();
+    w->s_x()->setValue(0);
+    const QImage img = w->mycanvas()->grab().toImage();
+    // Far right of every object: the band fills alone.
+    EXPECT_EQ(pixel(img, 500, 10), QColor(255, 255, 255));  // head
+    EXPECT_EQ(pixel(img, 500, 30), QColor(255, 255, 255));  // position 1
+    EXPECT_EQ(pixel(img, 500, 55), QColor(50, 50, 200));    // position 2, highlighted
+    EXPECT_EQ(pixel(img, 500, 200), QColor(255, 255, 255)); // no record
+}
+
+TEST_F(DocWindow, ListRendersHighlightedRows) {
+    open(5);
+    w->base->record[2]->doselect();
+    w->initPage();
+    const QImage img = list()->viewport()->grab().toImage();
+    const QPoint p0 = rowPoint(0), p1 = rowPoint(1);
+    const int x = list()->columnWidth(0) - 5;
+    EXPECT_NE(pixel(img, x, p1.y()), pixel(img, x, p0.y()));
+    const QPalette pal = list()->palette();
+    const QColor c = pixel(img, x, p1.y());
+    EXPECT_TRUE(c == pal.color(QPalette::Active, QPalette::Highlight) ||
+                c == pal.color(QPalette::Inactive, QPalette::Highlight))
+        << c.name().toStdString();
+}
+
+TEST_F(DocWindow, LayoutButtons) {
+    open(2);
+    toLayoutPage();
+    w->LayoutEdit_Action();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0], QStringLiteral("The Standard-layout is created automatically and\r"
+                                             "can\u00b4t be edited."));
+    w->LayoutDelete_Action();
+    EXPECT_EQ(ui.messages.last(), QStringLiteral("Can\u00b4t delete the last layout."));
+
+    for (const char* name : {"Two", "Three"}) {
+        auto l = std::make_shared<Layout>();
+        l->initEmpty(w->base);
+        l->name = QString::fromLatin1(name);
+        w->lay.append(l);
+    }
+    w->currLay = 2;
+    w->initPage();
+    // "cancel" keeps the layout; "Do it!" deletes it and makes the first current.
+    ui.modalScripts.push_back([](QWidget* d) { static_cast<YesNo*>(d)->b_cancel()->click(); });
+    w->LayoutDelete_Action();
+    EXPECT_EQ(w->lay.count(), 3);
+    EXPECT_FALSE(w->changed);
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* q = static_cast<YesNo*>(d);
+        EXPECT_EQ(q->st_question()->text(),
+                  QStringLiteral("Are you sure you want to delete the layout 'Two'?"));
+        q->b_OK()->click();
+    });
+    w->LayoutDelete_Action();
+    EXPECT_EQ(w->lay.count(), 2);
+    EXPECT_EQ(w->lay[2]->name, QStringLiteral("Three"));
+    EXPECT_EQ(w->currLay, 1);
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->p_layout()->count(), 2);
+
+    // Choosing a layout in the popup makes it current.
+    w->p_layout()->setCurrentIndex(1);
+    EXPECT_EQ(w->currLay, 2);
+}
+
+TEST_F(DocWindow, DeselectAllAndSetCr) {
+    open(4);
+    w->base->record[1]->doselect();
+    w->base->sel.clear();
+    for (qint64 nr : {2, 3, 4}) w->base->sel.append(nr);
+    w->base->record[3]->doselect();
+    w->base->CrSet(2);
+    w->DeselectAll();
+    EXPECT_FALSE(w->base->record[3]->sel());
+    EXPECT_TRUE(w->base->record[1]->sel()); // not shown, kept
+    EXPECT_EQ(w->base->CrGet(), 2);
+    for (qint64 n : {0LL, -3LL, 4LL}) {
+        w->SetCr(n);
+        EXPECT_EQ(w->base->CrGet(), 0);
+        EXPECT_TRUE(highlightedPositions().isEmpty());
+    }
+    w->SetCr(2);
+    w->SetCr(2);
+    EXPECT_FALSE(highlighted(2));
+    EXPECT_EQ(w->base->CrGet(), 2);
+    EXPECT_FALSE(w->changed);
+    // Off the layout page nothing is checked or scrolled.
+    w->DrawSelRecord(99);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(DocWindow, PageRefreshEdgeCases) {
+    makeBase(0);
+    w->base->fieldName.clear(); // a database without fields keeps the list's columns
+    w->initPage();
+    EXPECT_EQ(list()->model()->columnCount(), 1);
+    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 0 out of 0 Current: 0"));
+
+    // The Settings page: the name and one row per field; the status stays.
+    makeBase(1);
+    w->TabPanel1()->setCurrentIndex(2);
+    EXPECT_EQ(w->e_dbname()->text(), QStringLiteral("Untitled.zd"));
+    EXPECT_EQ(w->Fieldlist()->count(), 2);
+    EXPECT_EQ(w->Fieldlist()->item(1)->text(), QStringLiteral("City"));
+    // The status line and the filter go with the list and layout pages.
+    w->TabPanel1()->setCurrentIndex(1);
+    EXPECT_EQ(w->pageOf(w->Status()), 1);
+    EXPECT_EQ(w->pageOf(w->e_filter()), 1);
+
+    // A refresh while one runs only asks for a repaint.
+    w->initPageRunning = true;
+    w->base->dbname = QStringLiteral("Other.zd");
+    w->initPage();
+    EXPECT_NE(w->windowTitle(), QStringLiteral("Other.zd"));
+    w->initPageRunning = false;
+    w->initPage();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Other.zd"));
+}
+
+// ---- Menus ------------------------------------------------------------------
+
+class DocWindowMenus : public DocWindow {
+protected:
+    QStringList calls;
+    void SetUp() override {
+        DocWindow::SetUp();
+        platform::MenuItem* file = registry.addMenu(QStringLiteral("FileMenu"), QStringLiteral("File"));
+        for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport",
+                              "FilePageSetup", "FilePrintLabel"})
+            file->addItem(QString::fromLatin1(n), QString::fromLatin1(n));
+        file->addItem(QStringLiteral("FilePrint"), QStringLiteral("Print"), QStringLiteral("Cmd+P"));
+        file->addItem(QStringLiteral("FileNew"), QStringLiteral("New"));
+        platform::MenuItem* db =
+            registry.addMenu(QStringLiteral("DatabaseMenu"), QStringLiteral("Database"));
+        for (const char* n : {"DatabaseNewrecord", "DatabaseDuplicateRecord", "DatabaseSort",
+                              "DatabaseShowall", "DatabaseInvertSelection",
+                              "DatabaseShowselection", "DatabaseHideselection",
+                              "DatabaseDeleteSelection", "DatabaseSetvalue",
+                              "DatabaseSerialNumber", "DatabaseResetWindows"})
+            db->addItem(QString::fromLatin1(n), QString::fromLatin1(n));
+        db->addItem(QStringLiteral("DatabaseFind"), QStringLiteral("Find"), QStringLiteral("Cmd+F"),
+                    true);
+        // Printing itself is not under test: the window's handler only reports.
+        registry.handlers(w).add(QStringLiteral("FilePrint"), [this] {
+            calls << QStringLiteral("window FilePrint");
+            return false;
+        });
+        registry.application().add(QStringLiteral("FilePrint"), [this] {
+            calls << QStringLiteral("app FilePrint");
+            return false;
+        });
+    }
+    bool on(const char* name) { return registry.item(QString::fromLatin1(name))->enabled(); }
+};
+
+TEST_F(DocWindowMenus, TheWindowSwitchesOnItsItemsAndPrintingOnlyWithShownRecords) {
+    makeBase(0);
+    registry.setTarget(w);
+    registry.enablePass();
+    EXPECT_FALSE(on("FilePrint"));
+    EXPECT_FALSE(on("FilePageSetup"));
+    EXPECT_FALSE(on("FilePrintLabel"));
+    EXPECT_FALSE(on("FileNew")); // the application's, not the window's
+    for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport",
+                          "DatabaseNewrecord", "DatabaseSetvalue", "DatabaseResetWindows",
+                          "DatabaseFind"})
+        EXPECT_TRUE(on(n)) << n;
+
+    w->base->makeRecord(QStringLiteral("a\tb"), QStringLiteral("\t"));
+    registry.enablePass();
+    EXPECT_TRUE(on("FilePrint"));
+
+    // Without an active document window only auto-enabled items are on.
+    registry.setTarget(nullptr);
+    registry.enablePass();
+    EXPECT_FALSE(on("FileSave"));
+    EXPECT_TRUE(on("DatabaseFind"));
+}
+
+TEST_F(DocWindowMenus, CommandsReachTheWindowRegardlessOfLetterCase) {
+    makeBase(1);
+    registry.setTarget(w);
+    w->setGeometry(400, 300, 800, 600);
+    // Registered as "DatabaseResetWindows"; the window's handler reports "not handled".
+    EXPECT_FALSE(registry.dispatch(QStringLiteral("databaseRESETwindows")));
+    EXPECT_EQ(w->geometry(), QRect(10, 50, 800, 600));
+    EXPECT_EQ(w->myInputTop, 50);
+    EXPECT_EQ(w->myLayouterLeft, 10);
+    EXPECT_FALSE(w->changed);
+    for (const char* n : {"FileSaveas", "DatabaseNewrecord", "DatabaseHideselection",
+                          "DatabaseShowall", "DatabaseShowselection", "DatabaseSetvalue"})
+        EXPECT_TRUE(registry.findHandlers(w)->has(QString::fromLatin1(n))) << n;
+
+    // Not handled by the window: the application's handler runs next.
+    registry.dispatch(QStringLiteral("FilePrint"));
+    EXPECT_EQ(calls, QStringList({QStringLiteral("window FilePrint"), QStringLiteral("app FilePrint")}));
+}
+
+TEST_F(DocWindowMenus, ADisabledItemsShortcutDoesNothing) {
+    makeBase(0);
+    registry.buildMenuBar(w);
+    w->initPage();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_EQ(registry.target(), w.data());
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(calls.isEmpty());
+    w->base->makeRecord(QStringLiteral("a\tb"), QStringLiteral("\t"));
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(w->menuBar()->actions().size(), 2);
+}
+
+// ---- Closing ----------------------------------------------------------------
+
+TEST_F(DocWindow, AnUnchangedWindowClosesWithoutAQuestion) {
+    open(1);
+    w->changed = false;
+    w->DatabaseResetWindows_Action();
+    EXPECT_FALSE(w->FileClose_Action());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(ui.modalShown.isEmpty());
+}
+
+TEST_F(DocWindow, TheSavePromptsAnswers) {
+    open(1);
+    w->changed = true;
+    w->base->dbname = QStringLiteral("Bob's.zd");
+
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* s = static_cast<SaveChanges*>(d);
+        EXPECT_EQ(s->s_text()->text(), QStringLiteral("Save changes in 'Bob's.zd' before closing?"));
+        EXPECT_TRUE(s->b_OK()->isDefault());
+        EXPECT_FALSE(s->b_cancel()->autoDefault());
+        s->b_cancel()->click();
+    });
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->changed);
+
+    // Save, but the chooser is cancelled: nothing written, the window stays.
+    ui.saveAnswers.push_back(QString());
+    ui.modalScripts.push_back([](QWidget* d) { static_cast<SaveChanges*>(d)->b_OK()->click(); });
+    EXPECT_TRUE(w->Event_CancelClose(true));
+    EXPECT_TRUE(w->changed);
+
+    // Save into a folder: written, the window may close.
+    QTemporaryDir dir;
+    ui.saveAnswers.clear();
+    ui.saveAnswers.push_back(dir.filePath(QStringLiteral("Bob's.zd")));
+    ui.modalScripts.push_back([](QWidget* d) { static_cast<SaveChanges*>(d)->b_OK()->click(); });
+    EXPECT_FALSE(w->Event_CancelClose(false));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Bob's.zd"))));
+
+    // Don't Save closes.
+    w->changed = true;
+    ui.modalScripts.push_back([](QWidget* d) { static_cast<SaveChanges*>(d)->b_dont()->click(); });
+    EXPECT_TRUE(w->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+// ---- The dialogs ------------------------------------------------------------
+
+TEST(YesNoDialog, ButtonsAndKeys) {
+    testsupport::FakeUi ui;
+    {
+        YesNo d;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Attention"));
+        EXPECT_EQ(d.size(), QSize(300, 150));
+        EXPECT_FALSE(d.b_OK()->isDefault());
+        EXPECT_FALSE(d.b_OK()->autoDefault());
+        d.show();
+        d.b_OK()->setFocus();
+        QTest::keyClick(&d, Qt::Key_Return); // Return alone does nothing
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.OK);
+        ui.mods.control = true;
+        QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier | Qt::ControlModifier);
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(&d, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(d.OK);
+        ui.mods.control = false;
+    }
+    {
+        YesNo d;
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_FALSE(d.OK);
+    }
+    // Questions use a new dialog each; the text replaces "Sure?", also when empty.
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* q = static_cast<YesNo*>(d);
+        EXPECT_TRUE(q->st_question()->text().isEmpty());
+        q->b_OK()->click();
+    });
+    ui.modalScripts.push_back([](QWidget* d) {
+        EXPECT_FALSE(static_cast<YesNo*>(d)->OK);
+        static_cast<YesNo*>(d)->b_cancel()->click();
+    });
+    EXPECT_TRUE(Globals::Question(QString()));
+    EXPECT_FALSE(Globals::Question(QStringLiteral("Really?")));
+}
+
+TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
+    testsupport::FakeUi ui;
+    {
+        SaveChanges d;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Save changes?"));
+        d.show();
+        d.b_dont()->setFocus();
+        QTest::keyClick(&d, Qt::Key_Return);
+        EXPECT_TRUE(d.save);
+        EXPECT_TRUE(d.OK);
+    }
+    {
+        SaveChanges d;
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.save);
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+} // namespace
