@@ -1,0 +1,92 @@
+// The document window on large databases: refreshing the record list, one
+// keystroke of the live filter, one paint of the layout view.
+#include "docwindow/w_base.h"
+#include "platform/gui/graphics.h"
+#include "tools/sampledata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// One window per database size, built once: making 100,000 records is not
+// what is measured. Every tenth record is highlighted.
+w_Base& window(qint64 records) {
+    static std::map<qint64, std::unique_ptr<w_Base>> windows;
+    auto& w = windows[records];
+    if (!w) {
+        w = std::make_unique<w_Base>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->base = sampledata::makeDatabase(records);
+        w->resize(600, 440);
+        w->show();
+    }
+    return *w;
+}
+
+void highlightEveryTenth(w_Base& w) {
+    for (qint64 i = 1; i <= w.base->record.count(); ++i) {
+        if (i % 10 == 0)
+            w.base->record[i]->doselect();
+        else
+            w.base->record[i]->dodeselect();
+    }
+}
+
+void showAll(w_Base& w) {
+    w.base->sel.clear();
+    w.base->sel.reserve(w.base->record.count());
+    for (qint64 i = 1; i <= w.base->record.count(); ++i) w.base->sel.append(i);
+}
+
+void BM_ListRefresh(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    showAll(w);
+    highlightEveryTenth(w);
+    w.TabPanel1()->setCurrentIndex(0);
+    for (auto _ : state) w.initPage();
+    state.counters["records"] = double(state.range(0));
+}
+BENCHMARK(BM_ListRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_FilterKeystroke(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    showAll(w);
+    w.TabPanel1()->setCurrentIndex(0);
+    {
+        const QSignalBlocker blocker(w.e_filter());
+        w.e_filter()->setText(sampledata::filterText);
+    }
+    for (auto _ : state) w.e_filter_TextChange();
+    state.counters["shown"] = double(w.base->sel.count());
+    {
+        const QSignalBlocker blocker(w.e_filter());
+        w.e_filter()->clear();
+    }
+}
+BENCHMARK(BM_FilterKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutViewPaint(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    showAll(w);
+    highlightEveryTenth(w);
+    w.TabPanel1()->setCurrentIndex(1); // builds the layout "Standard"
+    QImage image(570, 325, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        platform::PainterGraphics g(painter, image.width(), image.height());
+        w.mycanvas_Paint(g);
+    }
+    w.TabPanel1()->setCurrentIndex(0);
+}
+BENCHMARK(BM_LayoutViewPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
