@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSoundEffect>
@@ -67,6 +69,13 @@ TEST_F(AboutTest, SoundIsLoadedOnceAndSharedByLaterWindows) {
     EXPECT_EQ(AboutSound(), first);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->source(), QUrl("qrc:/about.wav"));
+
+    // The shipped chime decodes; no audio device is needed for that.
+    QElapsedTimer clock;
+    clock.start();
+    while (first->status() == QSoundEffect::Loading && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(first->status(), QSoundEffect::Ready);
 }
 
 TEST_F(AboutTest, OkClosesAndEscapeDoesNot) {

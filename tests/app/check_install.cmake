@@ -1,0 +1,28 @@
+# Installs the build into a staging folder and checks the desktop integration:
+#   cmake -DBUILD_DIR=... -DSTAGE=... -P check_install.cmake
+file(REMOVE_RECURSE "${STAGE}")
+set(ENV{DESTDIR} "${STAGE}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix /usr
+                RESULT_VARIABLE rc OUTPUT_QUIET TIMEOUT 120)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+set(root "${STAGE}/usr")
+foreach(f bin/zelvodata share/applications/zelvodata.desktop share/mime/packages/zelvodata.xml
+          share/icons/hicolor/scalable/apps/zelvodata.svg)
+    if(NOT EXISTS "${root}/${f}")
+        message(FATAL_ERROR "not installed: ${f}")
+    endif()
+endforeach()
+file(READ "${root}/share/applications/zelvodata.desktop" desktop)
+file(READ "${root}/share/mime/packages/zelvodata.xml" mime)
+if(NOT desktop MATCHES "\nExec=zelvodata %F\n")
+    message(FATAL_ERROR "the launcher does not pass files to the program")
+endif()
+if(NOT desktop MATCHES "\nMimeType=application/x-zelvodata;\n" OR NOT desktop MATCHES "\nIcon=zelvodata\n")
+    message(FATAL_ERROR "the launcher does not name the document type and icon")
+endif()
+if(NOT mime MATCHES "type=\"application/x-zelvodata\"" OR NOT mime MATCHES "pattern=\"\\*\\.zd\"")
+    message(FATAL_ERROR "the document type is not declared for .zd")
+endif()
+file(REMOVE_RECURSE "${STAGE}")
