@@ -44,7 +44,8 @@ void highlightEveryTenth(w_Base& w) {
 void showAll(w_Base& w) {
     w.base->sel.clear();
     w.base->sel.reserve(w.base->record.count());
-    for (qint64 i = 1; i <= w.base->record.count(); ++i) w.base->sel.append(i);
+    for (qint64 i = 1; i <= w.base->record.count(); ++i)
+        w.base->sel.append(i);
 }
 
 void BM_ListRefresh(benchmark::State& state) {
@@ -52,7 +53,8 @@ void BM_ListRefresh(benchmark::State& state) {
     showAll(w);
     highlightEveryTenth(w);
     w.TabPanel1()->setCurrentIndex(0);
-    for (auto _ : state) w.initPage();
+    for (auto _ : state)
+        w.initPage();
     state.counters["records"] = double(state.range(0));
 }
 BENCHMARK(BM_ListRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -65,7 +67,8 @@ void BM_FilterKeystroke(benchmark::State& state) {
         const QSignalBlocker blocker(w.e_filter());
         w.e_filter()->setText(sampledata::filterText);
     }
-    for (auto _ : state) w.e_filter_TextChange();
+    for (auto _ : state)
+        w.e_filter_TextChange();
     state.counters["shown"] = double(w.base->sel.count());
     {
         const QSignalBlocker blocker(w.e_filter());

@@ -86,11 +86,16 @@ void setPixelFont(QWidget* w, int pixels) {
 // Key text as the handlers expect it: the arrows are characters 28 to 31.
 QString keyText(const QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Left: return QString(QChar(28));
-    case Qt::Key_Right: return QString(QChar(29));
-    case Qt::Key_Up: return QString(QChar(30));
-    case Qt::Key_Down: return QString(QChar(31));
-    default: return e->text();
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    default:
+        return e->text();
     }
 }
 
@@ -157,8 +162,7 @@ void w_Base::showEvent(QShowEvent* event) {
 void w_Base::CreateControls() {
     QWidget* c = centralWidget();
     auto* locks = new platform::EdgeLocks(c, QSize(600, 440));
-    auto place = [&](QWidget* w, const char* name, int x, int y, int wd, int ht, int lk,
-                     int page) {
+    auto place = [&](QWidget* w, const char* name, int x, int y, int wd, int ht, int lk, int page) {
         w->setObjectName(QString::fromLatin1(name));
         locks->add(w, QRect(x, y, wd, ht), lk);
         if (page >= 0) pages_.insert(w, page);
@@ -332,7 +336,9 @@ void w_Base::CreateControls() {
     showCurrentPage();
 }
 
-int w_Base::pageOf(const QWidget* control) const { return pages_.value(control, -1); }
+int w_Base::pageOf(const QWidget* control) const {
+    return pages_.value(control, -1);
+}
 
 void w_Base::putOnPage(QWidget* control, int page) {
     pages_.insert(control, page);
@@ -386,14 +392,15 @@ void w_Base::Event_EnableMenuItems() {
         if (platform::MenuItem* it = platform::menus().item(QString::fromLatin1(name)))
             it->setEnabled(true);
     };
-    for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport"}) on(n);
+    for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport"})
+        on(n);
     if (base && base->sel.count() > 0)
-        for (const char* n : {"FilePageSetup", "FilePrint", "FilePrintLabel"}) on(n);
-    for (const char* n :
-         {"DatabaseNewrecord", "DatabaseDuplicateRecord", "DatabaseSort", "DatabaseShowall",
-          "DatabaseInvertSelection", "DatabaseShowselection", "DatabaseHideselection",
-          "DatabaseDeleteSelection", "DatabaseSetvalue", "DatabaseSerialNumber",
-          "DatabaseResetWindows"})
+        for (const char* n : {"FilePageSetup", "FilePrint", "FilePrintLabel"})
+            on(n);
+    for (const char* n : {"DatabaseNewrecord", "DatabaseDuplicateRecord", "DatabaseSort",
+                          "DatabaseShowall", "DatabaseInvertSelection", "DatabaseShowselection",
+                          "DatabaseHideselection", "DatabaseDeleteSelection", "DatabaseSetvalue",
+                          "DatabaseSerialNumber", "DatabaseResetWindows"})
         on(n);
 }
 

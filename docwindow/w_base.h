@@ -30,9 +30,9 @@ namespace platform {
 class Graphics;
 }
 
-class LayoutCanvas;     // the layout view's drawing surface (docwindow/)
-class RecordListModel;  // the record list's table model over the shown set (docwindow/)
-class Sortwindow;       // the reused sort dialog (commands/)
+class LayoutCanvas;    // the layout view's drawing surface (docwindow/)
+class RecordListModel; // the record list's table model over the shown set (docwindow/)
+class Sortwindow;      // the reused sort dialog (commands/)
 
 using LayoutRef = std::shared_ptr<Layout>;
 
@@ -44,7 +44,7 @@ public:
 
     // Properties, in declared order.
     ZelvobaseRef base;
-    QString file;             // the document file's path; empty = none
+    QString file; // the document file's path; empty = none
     bool OK = false;
     qint64 currLay = 0;
     qint64 currXScroll = 0;
@@ -229,7 +229,7 @@ private:
     void refreshSettingsPage();
     // The position of a record number in the shown set, 0 when it is not shown.
     qint64 positionOf(qint64 recordNumber) const;
-    void setListSelection(); // the highlighted shown records become the list's selection
+    void setListSelection();  // the highlighted shown records become the list's selection
     void copyListSelection(); // the list's selection becomes the highlight and current row
     friend class RecordListView;
 

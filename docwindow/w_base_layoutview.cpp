@@ -90,7 +90,8 @@ void w_Base::mycanvas_Paint(platform::Graphics& g) {
     // Bands without height would all lie on one line; there is nothing to draw.
     if (l->detailheight >= 1) {
         const qint64 rows = rowsPerPage();
-        for (qint64 k = 1; k <= rows + 1; ++k) DrawDetail(g, k);
+        for (qint64 k = 1; k <= rows + 1; ++k)
+            DrawDetail(g, k);
     }
     DrawFoot(g, 0);
 }
@@ -169,7 +170,9 @@ void w_Base::p_layout_Change() {
 
 // ---- Clicks -----------------------------------------------------------------
 
-bool w_Base::mycanvas_MouseDown(int, int) { return true; }
+bool w_Base::mycanvas_MouseDown(int, int) {
+    return true;
+}
 
 void w_Base::mycanvas_MouseUp(int, int y) {
     const LayoutRef l = currentLayout();
@@ -182,9 +185,8 @@ void w_Base::mycanvas_MouseUp(int, int y) {
             const platform::Modifiers mods = platform::ui().modifiers();
             const bool extend = mods.control || mods.shift;
             // Without detail height no band shows a record: the click is below them all.
-            const qint64 p = l->detailheight >= 1
-                                 ? (y - l->headheight) / l->detailheight + currYScroll + 1
-                                 : 0;
+            const qint64 p =
+                l->detailheight >= 1 ? (y - l->headheight) / l->detailheight + currYScroll + 1 : 0;
             if (!extend) DeselectAll();
             if (p >= 1 && p <= base->sel.count()) {
                 SetCr(p);

@@ -36,7 +36,8 @@ void w_Base::copyListSelection() {
     for (const QItemSelectionRange& range : selection) {
         // Rows beyond the shown set (a refresh pending) do not count.
         const qint64 last = std::min<qint64>(range.bottom(), shown - 1);
-        for (qint64 r = std::max(range.top(), 0); r <= last; ++r) selected[size_t(r)] = 1;
+        for (qint64 r = std::max(range.top(), 0); r <= last; ++r)
+            selected[size_t(r)] = 1;
     }
     base->CrSet(0);
     for (qint64 i = 1; i <= shown; ++i) {
@@ -111,4 +112,6 @@ void w_Base::bNewRecord_Action() {
     writeStatus();
 }
 
-void w_Base::bDeleteRecord_Action() { DeleteSelection(); }
+void w_Base::bDeleteRecord_Action() {
+    DeleteSelection();
+}

@@ -24,10 +24,18 @@ void w_Base::initPage() {
         initPageRunning = true;
         setWindowTitle(base->dbname);
         switch (tabPanel1_->currentIndex()) {
-        case 0: refreshListPage(); break;
-        case 1: refreshLayoutPage(); break;
-        case 2: refreshSettingsPage(); break;
-        default: platform::ui().msgBox(QStringLiteral("Oops")); break;
+        case 0:
+            refreshListPage();
+            break;
+        case 1:
+            refreshLayoutPage();
+            break;
+        case 2:
+            refreshSettingsPage();
+            break;
+        default:
+            platform::ui().msgBox(QStringLiteral("Oops"));
+            break;
         }
         initPageRunning = false;
     }
@@ -42,7 +50,8 @@ void w_Base::refreshListPage() {
         if (n > 0) {
             QStringList headings;
             headings.reserve(n);
-            for (qint64 j = 1; j <= n; ++j) headings << base->fieldName[j];
+            for (qint64 j = 1; j <= n; ++j)
+                headings << base->fieldName[j];
             listModel_->reset(base, headings);
         } else {
             listModel_->clearRows();
@@ -90,7 +99,8 @@ void w_Base::refreshLayoutPage() {
         // Refilling the popup is no choice of the user's: currLay stays.
         const QSignalBlocker blocker(p_layout_);
         p_layout_->clear();
-        for (const LayoutRef& l : lay) p_layout_->addItem(l ? l->name : QString());
+        for (const LayoutRef& l : lay)
+            p_layout_->addItem(l ? l->name : QString());
         p_layout_->setCurrentIndex(lay.inRange(currLay) ? int(currLay - 1) : -1);
     }
     const qint64 shown = base->sel.count();
@@ -109,7 +119,8 @@ void w_Base::refreshSettingsPage() {
         e_dbname_->setText(base->dbname);
     }
     fieldlist_->clear();
-    for (const QString& name : base->fieldName) fieldlist_->addItem(name);
+    for (const QString& name : base->fieldName)
+        fieldlist_->addItem(name);
 }
 
 QString w_Base::statusLine() const {
@@ -120,7 +131,9 @@ QString w_Base::statusLine() const {
            QStringLiteral(" Current: ") + QString::number(base->CrGet());
 }
 
-void w_Base::writeStatus() { status_->setText(statusLine()); }
+void w_Base::writeStatus() {
+    status_->setText(statusLine());
+}
 
 LayoutRef w_Base::currentLayout() const {
     return lay.inRange(currLay) ? lay[currLay] : LayoutRef();
@@ -132,13 +145,16 @@ qint64 w_Base::rowsPerPage() const {
     return (mycanvas_->height() - l->headheight - l->footheight) / l->detailheight;
 }
 
-void w_Base::RefreshRow(qint64 row, qint64) { listModel_->refreshRow(int(row)); }
+void w_Base::RefreshRow(qint64 row, qint64) {
+    listModel_->refreshRow(int(row));
+}
 
 void w_Base::CreateStandardLayout() {
     if (!base) return;
     OneList<qint64> widths;
     const int n = listModel_->columnCount();
-    for (int j = 0; j < n; ++j) widths.append(listbox1_->columnWidth(j));
+    for (int j = 0; j < n; ++j)
+        widths.append(listbox1_->columnWidth(j));
     widths.append(0);
 
     qint64 found = 0;

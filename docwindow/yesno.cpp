@@ -68,7 +68,9 @@ void YesNo::b_OK_Action() {
     hide();
 }
 
-void YesNo::reject() { b_cancel_->click(); }
+void YesNo::reject() {
+    b_cancel_->click();
+}
 
 bool YesNo::Event_KeyDown(QKeyEvent* event) {
     if (!platform::ui().modifiers().control) return false;
@@ -138,7 +140,9 @@ void SaveChanges::b_dont_Action() {
     hide();
 }
 
-void SaveChanges::reject() { b_cancel_->click(); }
+void SaveChanges::reject() {
+    b_cancel_->click();
+}
 
 void SaveChanges::keyPressEvent(QKeyEvent* event) {
     if (isCommandPeriod(event)) {

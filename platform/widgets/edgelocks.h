@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QWidget>
 
-
 namespace platform {
 
 enum EdgeLock { LockNone = 0, LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };

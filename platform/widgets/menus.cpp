@@ -14,7 +14,9 @@
 namespace platform {
 
 namespace {
-QString key(const QString& name) { return name.toCaseFolded(); }
+QString key(const QString& name) {
+    return name.toCaseFolded();
+}
 
 MenuRegistry* installed = nullptr;
 MenuRegistry* fallback = nullptr;
@@ -22,10 +24,18 @@ MenuRegistry* fallback = nullptr;
 
 // ---- MenuItem ---------------------------------------------------------------
 
-bool MenuItem::enabled() const { return action_->isEnabled(); }
-void MenuItem::setEnabled(bool on) { action_->setEnabled(on); }
-bool MenuItem::visible() const { return action_->isVisible(); }
-void MenuItem::setVisible(bool on) { action_->setVisible(on); }
+bool MenuItem::enabled() const {
+    return action_->isEnabled();
+}
+void MenuItem::setEnabled(bool on) {
+    action_->setEnabled(on);
+}
+bool MenuItem::visible() const {
+    return action_->isVisible();
+}
+void MenuItem::setVisible(bool on) {
+    action_->setVisible(on);
+}
 
 MenuItem* MenuItem::addItem(const QString& name, const QString& caption, const QString& shortcut,
                             bool autoEnabled) {
@@ -44,7 +54,9 @@ void MenuHandlers::add(const QString& name, MenuHandler handler) {
     handlers_.insert(key(name), std::move(handler));
 }
 
-bool MenuHandlers::has(const QString& name) const { return handlers_.contains(key(name)); }
+bool MenuHandlers::has(const QString& name) const {
+    return handlers_.contains(key(name));
+}
 
 bool MenuHandlers::invoke(const QString& name) const {
     auto it = handlers_.constFind(key(name));
@@ -80,8 +92,8 @@ MenuItem* MenuRegistry::newItem(const QString& name, const QString& caption,
     it->action_->setObjectName(name);
     if (caption == QLatin1String("-")) it->action_->setSeparator(true);
     if (!shortcut.isEmpty())
-        it->action_->setShortcut(QKeySequence::fromString(qtShortcut(shortcut),
-                                                          QKeySequence::PortableText));
+        it->action_->setShortcut(
+            QKeySequence::fromString(qtShortcut(shortcut), QKeySequence::PortableText));
     if (!isMenu && caption != QLatin1String("-")) {
         const QString n = name;
         connect(it->action_, &QAction::triggered, this, [this, n] { dispatch(n); });
@@ -100,7 +112,9 @@ MenuItem* MenuRegistry::addMenu(const QString& name, const QString& caption, boo
     return m;
 }
 
-MenuItem* MenuRegistry::item(const QString& name) const { return byName_.value(key(name)); }
+MenuItem* MenuRegistry::item(const QString& name) const {
+    return byName_.value(key(name));
+}
 
 void MenuRegistry::fillMenu(QMenu* menu, const MenuItem* title) {
     for (MenuItem* it : title->items()) {
@@ -141,7 +155,9 @@ MenuHandlers* MenuRegistry::findHandlers(const QWidget* window) const {
     return it == windows_.constEnd() ? nullptr : it->get();
 }
 
-void MenuRegistry::removeHandlers(QWidget* window) { windows_.remove(window); }
+void MenuRegistry::removeHandlers(QWidget* window) {
+    windows_.remove(window);
+}
 
 QWidget* MenuRegistry::target() const {
     if (pinned_) return pinnedTarget_.data();

@@ -113,8 +113,14 @@ public:
     // The window whose handlers answer commands: the active window when it
     // registered handlers, otherwise none. A test can pin it with setTarget.
     QWidget* target() const;
-    void setTarget(QWidget* window) { pinnedTarget_ = window; pinned_ = true; }
-    void unpinTarget() { pinned_ = false; pinnedTarget_ = nullptr; }
+    void setTarget(QWidget* window) {
+        pinnedTarget_ = window;
+        pinned_ = true;
+    }
+    void unpinTarget() {
+        pinned_ = false;
+        pinnedTarget_ = nullptr;
+    }
 
     // Runs the command of an item: the target window's handler, then, if that
     // did not handle it, the application's. An enabling pass follows.

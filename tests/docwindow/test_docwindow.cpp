@@ -32,7 +32,9 @@
 
 namespace {
 
-QColor pixel(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+QColor pixel(const QImage& img, int x, int y) {
+    return img.pixelColor(x, y);
+}
 
 class DocWindow : public ::testing::Test {
 protected:
@@ -118,8 +120,8 @@ TEST_F(DocWindow, ControlsStandAtTheirPlacesAndFollowTheirEdgeLocks) {
         for (const Case& c : cases) {
             auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.name));
             ASSERT_NE(control, nullptr) << c.name;
-            EXPECT_EQ(control->geometry(), c.*which) << c.name << " at " << size.width() << "x"
-                                                      << size.height();
+            EXPECT_EQ(control->geometry(), c.*which)
+                << c.name << " at " << size.width() << "x" << size.height();
         }
     };
     check({600, 440}, &Case::at600x440);
@@ -160,7 +162,8 @@ TEST_F(DocWindow, ControlsShowTheirCreationState) {
 TEST_F(DocWindow, EdgeLockGeometry) {
     const QSize design(600, 440);
     using namespace platform;
-    EXPECT_EQ(lockedGeometry({10, 10, 50, 20}, LockNone, design, {700, 500}), QRect(10, 10, 50, 20));
+    EXPECT_EQ(lockedGeometry({10, 10, 50, 20}, LockNone, design, {700, 500}),
+              QRect(10, 10, 50, 20));
     EXPECT_EQ(lockedGeometry({10, 10, 50, 20}, LockRight, design, {700, 500}),
               QRect(110, 10, 50, 20));
     EXPECT_EQ(lockedGeometry({10, 10, 50, 20}, LockTop | LockBottom, design, {700, 340}),
@@ -176,7 +179,8 @@ TEST_F(DocWindow, ListShowsTheShownSetWithHeadingsAndHighlightedRowsSelected) {
     w->base->record[6]->doselect();
     // Positions 1..3 show records 6, 3, 1: one of the highlighted records is hidden.
     w->base->sel.clear();
-    for (qint64 nr : {6, 3, 1}) w->base->sel.append(nr);
+    for (qint64 nr : {6, 3, 1})
+        w->base->sel.append(nr);
     w->initPage();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Untitled.zd"));
     ASSERT_EQ(list()->model()->rowCount(), 3);
@@ -194,7 +198,8 @@ TEST_F(DocWindow, AClickHighlightsThatRowAndMakesItCurrent) {
     click(list()->viewport(), rowPoint(2));
     EXPECT_EQ(highlightedPositions(), QList<qint64>({3}));
     EXPECT_EQ(w->base->CrGet(), 3);
-    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 1 of 10 out of 10 Current: 3"));
+    EXPECT_EQ(w->Status()->text(),
+              QStringLiteral("Selected records: 1 of 10 out of 10 Current: 3"));
 
     // Ctrl-clicks add rows; the current row is the lowest selected one.
     click(list()->viewport(), rowPoint(7));
@@ -204,7 +209,8 @@ TEST_F(DocWindow, AClickHighlightsThatRowAndMakesItCurrent) {
     EXPECT_EQ(w->base->CrGet(), 3);
 
     // Deselecting every row clears the highlight and the current row.
-    for (int r : {2, 5, 7}) click(list()->viewport(), rowPoint(r), Qt::ControlModifier);
+    for (int r : {2, 5, 7})
+        click(list()->viewport(), rowPoint(r), Qt::ControlModifier);
     EXPECT_TRUE(highlightedPositions().isEmpty());
     EXPECT_EQ(w->base->CrGet(), 0);
     EXPECT_TRUE(w->Status()->text().endsWith(QStringLiteral("Current: 0")));
@@ -215,8 +221,8 @@ TEST_F(DocWindow, ADragOrShiftClickReachesTheHighlightWhole) {
     QWidget* vp = list()->viewport();
     QTest::mousePress(vp, Qt::LeftButton, {}, rowPoint(1));
     for (int r = 2; r <= 4; ++r) {
-        QMouseEvent move(QEvent::MouseMove, rowPoint(r), vp->mapToGlobal(rowPoint(r)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, rowPoint(r), vp->mapToGlobal(rowPoint(r)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &move);
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, rowPoint(4));
@@ -253,7 +259,8 @@ TEST_F(DocWindow, AfterTheEntryWindowTheCurrentRowIsAPositionAgain) {
     open(5);
     // Shown in another order than stored: positions 1..3 are records 5, 2, 4.
     w->base->sel.clear();
-    for (qint64 nr : {5, 2, 4}) w->base->sel.append(nr);
+    for (qint64 nr : {5, 2, 4})
+        w->base->sel.append(nr);
     w->initPage();
     click(list()->viewport(), rowPoint(0));
     ASSERT_EQ(w->base->CrGet(), 1);
@@ -411,7 +418,8 @@ TEST_F(DocWindow, LayoutViewClicksHitBandsAndRecords) {
     click(canvas, {50, 60});
     EXPECT_EQ(highlightedPositions(), QList<qint64>({7}));
     EXPECT_EQ(w->base->CrGet(), 7);
-    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 1 of 20 out of 20 Current: 7"));
+    EXPECT_EQ(w->Status()->text(),
+              QStringLiteral("Selected records: 1 of 20 out of 20 Current: 7"));
 
     // y 25 is the first detail row; Ctrl keeps the other highlights.
     ui.tick += 5000;
@@ -480,7 +488,8 @@ TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {
     // Some dark warning text was drawn at the top left.
     bool dark = false;
     for (int y = 0; y < 30 && !dark; ++y)
-        for (int x = 0; x < 200 && !dark; ++x) dark = pixel(img, x, y).lightness() < 100;
+        for (int x = 0; x < 200 && !dark; ++x)
+            dark = pixel(img, x, y).lightness() < 100;
     EXPECT_TRUE(dark);
     click(w->mycanvas(), {50, 60});
     EXPECT_TRUE(highlightedPositions().isEmpty());
@@ -575,7 +584,8 @@ TEST_F(DocWindow, DeselectAllAndSetCr) {
     open(4);
     w->base->record[1]->doselect();
     w->base->sel.clear();
-    for (qint64 nr : {2, 3, 4}) w->base->sel.append(nr);
+    for (qint64 nr : {2, 3, 4})
+        w->base->sel.append(nr);
     w->base->record[3]->doselect();
     w->base->CrSet(2);
     w->DeselectAll();
@@ -632,19 +642,20 @@ protected:
     QStringList calls;
     void SetUp() override {
         DocWindow::SetUp();
-        platform::MenuItem* file = registry.addMenu(QStringLiteral("FileMenu"), QStringLiteral("File"));
+        platform::MenuItem* file =
+            registry.addMenu(QStringLiteral("FileMenu"), QStringLiteral("File"));
         for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport",
                               "FilePageSetup", "FilePrintLabel"})
             file->addItem(QString::fromLatin1(n), QString::fromLatin1(n));
-        file->addItem(QStringLiteral("FilePrint"), QStringLiteral("Print"), QStringLiteral("Cmd+P"));
+        file->addItem(QStringLiteral("FilePrint"), QStringLiteral("Print"),
+                      QStringLiteral("Cmd+P"));
         file->addItem(QStringLiteral("FileNew"), QStringLiteral("New"));
         platform::MenuItem* db =
             registry.addMenu(QStringLiteral("DatabaseMenu"), QStringLiteral("Database"));
         for (const char* n : {"DatabaseNewrecord", "DatabaseDuplicateRecord", "DatabaseSort",
-                              "DatabaseShowall", "DatabaseInvertSelection",
-                              "DatabaseShowselection", "DatabaseHideselection",
-                              "DatabaseDeleteSelection", "DatabaseSetvalue",
-                              "DatabaseSerialNumber", "DatabaseResetWindows"})
+                              "DatabaseShowall", "DatabaseInvertSelection", "DatabaseShowselection",
+                              "DatabaseHideselection", "DatabaseDeleteSelection",
+                              "DatabaseSetvalue", "DatabaseSerialNumber", "DatabaseResetWindows"})
             db->addItem(QString::fromLatin1(n), QString::fromLatin1(n));
         db->addItem(QStringLiteral("DatabaseFind"), QStringLiteral("Find"), QStringLiteral("Cmd+F"),
                     true);
@@ -669,9 +680,9 @@ TEST_F(DocWindowMenus, TheWindowSwitchesOnItsItemsAndPrintingOnlyWithShownRecord
     EXPECT_FALSE(on("FilePageSetup"));
     EXPECT_FALSE(on("FilePrintLabel"));
     EXPECT_FALSE(on("FileNew")); // the application's, not the window's
-    for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport",
-                          "DatabaseNewrecord", "DatabaseSetvalue", "DatabaseResetWindows",
-                          "DatabaseFind"})
+    for (const char* n :
+         {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport", "DatabaseNewrecord",
+          "DatabaseSetvalue", "DatabaseResetWindows", "DatabaseFind"})
         EXPECT_TRUE(on(n)) << n;
 
     w->base->makeRecord(QStringLiteral("a\tb"), QStringLiteral("\t"));
@@ -701,7 +712,8 @@ TEST_F(DocWindowMenus, CommandsReachTheWindowRegardlessOfLetterCase) {
 
     // Not handled by the window: the application's handler runs next.
     registry.dispatch(QStringLiteral("FilePrint"));
-    EXPECT_EQ(calls, QStringList({QStringLiteral("window FilePrint"), QStringLiteral("app FilePrint")}));
+    EXPECT_EQ(calls,
+              QStringList({QStringLiteral("window FilePrint"), QStringLiteral("app FilePrint")}));
 }
 
 TEST_F(DocWindowMenus, ADisabledItemsShortcutDoesNothing) {
@@ -739,7 +751,8 @@ TEST_F(DocWindow, TheSavePromptsAnswers) {
 
     ui.modalScripts.push_back([](QWidget* d) {
         auto* s = static_cast<SaveChanges*>(d);
-        EXPECT_EQ(s->s_text()->text(), QStringLiteral("Save changes in 'Bob's.zd' before closing?"));
+        EXPECT_EQ(s->s_text()->text(),
+                  QStringLiteral("Save changes in 'Bob's.zd' before closing?"));
         EXPECT_TRUE(s->b_OK()->isDefault());
         EXPECT_FALSE(s->b_cancel()->autoDefault());
         s->b_cancel()->click();
