@@ -6,7 +6,6 @@
 #include "tools/sampledata.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -43,14 +42,7 @@ private:
     platform::Ui* previous_;
 };
 
-void closeWindow(w_Base* w) {
-    for (QObject* o : w->children()) {
-        w->e_dbname()->removeEventFilter(o);
-        w->e_fieldname()->removeEventFilter(o);
-    }
-    delete w;
-}
-using Window = std::unique_ptr<w_Base, decltype(&closeWindow)>;
+using Window = std::unique_ptr<w_Base>;
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
@@ -69,12 +61,19 @@ QString documentFile(qint64 n) {
     return path;
 }
 
+// Comma-separated, every value quoted, lines ended by CR LF.
 QString csvFile(qint64 n) {
     const QString path = folder().filePath(QStringLiteral("Sample%1.csv").arg(n));
     if (!QFile::exists(path)) {
+        QString text;
+        for (const QString& line : sampledata::recordLines(n)) {
+            QString quoted = line;
+            quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+            quoted.replace(QLatin1String("\t"), QLatin1String("\",\""));
+            text += u'"' + quoted + QLatin1String("\"\r\n");
+        }
         QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(sampledata::recordLines(n, QStringLiteral(",")).join(QChar(10)).toUtf8());
+        if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
     }
     return path;
 }
@@ -83,7 +82,7 @@ void BM_OpenDocumentWindow(benchmark::State& state) {
     InstalledUi ui;
     const QString path = documentFile(state.range(0));
     for (auto _ : state) {
-        Window w(new w_Base, &closeWindow);
+        Window w(new w_Base);
         w->file = path;
         w->init(3);
         benchmark::DoNotOptimize(w->base->record.count());
@@ -101,7 +100,7 @@ void BM_SaveDocumentWindow(benchmark::State& state) {
     const QString path = folder().filePath(QStringLiteral("Saved.zd"));
     QFile::remove(path);
     QFile::copy(source, path);
-    Window w(new w_Base, &closeWindow);
+    Window w(new w_Base);
     w->file = path;
     w->init(3);
     w->base->dbname = QStringLiteral("Saved.zd");
@@ -115,7 +114,7 @@ void BM_ConvertDocumentWindow(benchmark::State& state) {
     InstalledUi ui;
     ui.ui.path = csvFile(state.range(0));
     for (auto _ : state) {
-        Window w(new w_Base, &closeWindow);
+        Window w(new w_Base);
         w->init(2);
         benchmark::DoNotOptimize(w->base->record.count());
         state.PauseTiming();

@@ -69,18 +69,7 @@ QByteArray handWritten05() {
     return bytesOf(s);
 }
 
-struct WindowDeleter {
-    void operator()(w_Base* w) const {
-        // The window's field editor filters events of its text fields; detach
-        // it so nothing reaches it while the window is being destroyed.
-        for (QObject* o : w->children()) {
-            w->e_dbname()->removeEventFilter(o);
-            w->e_fieldname()->removeEventFilter(o);
-        }
-        delete w;
-    }
-};
-using Window = std::unique_ptr<w_Base, WindowDeleter>;
+using Window = std::unique_ptr<w_Base>;
 
 class StorageCommands : public ::testing::Test {
 protected:
