@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t pick = data[0];
     const bool entered = (pick & 2) && size >= 2;
     const size_t skip = entered ? 2 : 1;
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data + skip),
-                                                     qsizetype(size - skip));
-    const QString text = storage::decode(bytes, (pick & 1) ? storage::Encoding::MacRoman
-                                                           : storage::Encoding::Utf8);
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data + skip), qsizetype(size - skip));
+    const QString text =
+        storage::decode(bytes, (pick & 1) ? storage::Encoding::MacRoman : storage::Encoding::Utf8);
     qint64 delimiter = storage::guessDelimiter(text);
     if (entered) delimiter = data[1];
     const QString scanned = storage::scanDelimited(text, delimiter);

@@ -19,8 +19,8 @@ ZelvobaseRef fresh() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                     qsizetype(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     // The last byte's low bit stands for the Alt key.
     const bool alt = size > 0 && (data[size - 1] & 1) && (data[size - 1] & 0x80);
     auto db = fresh();
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     auto again = fresh();
-    const storage::ReadResult r2 = storage::readDocument(out, QStringLiteral("fuzz.zd"), again, false);
+    const storage::ReadResult r2 =
+        storage::readDocument(out, QStringLiteral("fuzz.zd"), again, false);
     if (!r2.ok || r2.macRoman) std::abort();
     if (again->fieldName.count() != db->fieldName.count()) std::abort();
     if (again->record.count() != db->record.count()) std::abort();

@@ -1,5 +1,8 @@
 #include "storage/delimited.h"
 
+#include <QHash>
+#include <QVarLengthArray>
+
 namespace storage {
 
 namespace {
@@ -16,22 +19,28 @@ class DelimiterMatch {
 public:
     explicit DelimiterMatch(qint64 code) {
         if (code < 1 || code > 0xFFFF || QChar::isSurrogate(char32_t(code))) return;
-        const char16_t folded = QChar(char16_t(code)).toCaseFolded().unicode();
-        for (char32_t u = 1; u <= 0xFFFF && count_ < kMax; ++u) {
-            if (QChar::isSurrogate(u)) continue;
-            if (QChar(char16_t(u)).toCaseFolded().unicode() == folded) same_[count_++] = char16_t(u);
+        // The search over every code unit is done once per delimiter.
+        static thread_local QHash<char16_t, QVarLengthArray<char16_t, 4>> known;
+        const auto c = char16_t(code);
+        auto it = known.constFind(c);
+        if (it == known.constEnd()) {
+            const char16_t folded = QChar(c).toCaseFolded().unicode();
+            QVarLengthArray<char16_t, 4> same;
+            for (char32_t u = 1; u <= 0xFFFF; ++u)
+                if (!QChar::isSurrogate(u) && QChar(char16_t(u)).toCaseFolded().unicode() == folded)
+                    same.append(char16_t(u));
+            it = known.insert(c, same);
         }
+        same_ = *it;
     }
     bool operator()(char16_t c) const {
-        for (int k = 0; k < count_; ++k)
-            if (same_[k] == c) return true;
+        for (const char16_t s : same_)
+            if (s == c) return true;
         return false;
     }
 
 private:
-    static constexpr int kMax = 8;
-    char16_t same_[kMax] = {};
-    int count_ = 0;
+    QVarLengthArray<char16_t, 4> same_;
 };
 
 } // namespace
@@ -62,57 +71,64 @@ qint64 guessDelimiter(QStringView text) {
 QString scanDelimited(QStringView text, qint64 delimiter) {
     const DelimiterMatch isDelim(delimiter);
     const qsizetype n = text.size();
-    QString out;
-    out.reserve(n);
+    // A Tab inside quotes becomes two blanks: the output is at most twice as long.
+    QString out(2 * n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const start = d;
+    const char16_t* p = text.utf16();
     bool quoted = false;
     qsizetype i = 0;
     while (i < n - 1) {
-        const char16_t c = text.at(i).unicode();
-        const char16_t next = text.at(i + 1).unicode();
+        const char16_t c = p[i];
+        const char16_t next = p[i + 1];
         if (!quoted) {
             if (c == kQuote) {
                 quoted = true;
             } else if (isDelim(c)) {
-                out.append(QChar(kTabChar));
+                *d++ = kTabChar;
             } else if (c == kCR && next == kLF) {
-                out.append(QChar(kCR));
+                *d++ = kCR;
                 ++i;
             } else if (c == kCR || c == kLF) {
-                out.append(QChar(kCR));
-            } else if (c == 0 || c == 1) {
-                // NUL and SOH end rows and sections of the document file.
-            } else {
-                out.append(QChar(c));
+                *d++ = kCR;
+            } else if (c > 1) {
+                // NUL and SOH, the document file's separators, are dropped.
+                *d++ = c;
             }
         } else {
             if (c == kQuote && next == kQuote) {
-                out.append(QChar(kQuote));
+                *d++ = kQuote;
                 ++i;
             } else if (c == kQuote) {
                 quoted = false;
             } else if (c == kTabChar) {
-                out.append(QLatin1String("  "));
+                *d++ = u' ';
+                *d++ = u' ';
             } else if (c == kCR && next == kLF) {
-                out.append(QChar(kLF));
+                *d++ = kLF;
                 ++i;
             } else if (c == kCR || c == kLF) {
-                out.append(QChar(kLF));
-            } else if (c == 0 || c == 1) {
-            } else {
-                out.append(QChar(c));
+                *d++ = kLF;
+            } else if (c > 1) {
+                *d++ = c;
             }
         }
         ++i;
     }
     if (i == n - 1) {
-        const char16_t c = text.at(i).unicode();
-        if (c != kCR && c != kLF && c != kQuote && !isDelim(c) && c != 0 && c != 1) {
+        const char16_t c = p[i];
+        if (c != kCR && c != kLF && c != kQuote && !isDelim(c) && c > 1) {
             // A Tab closing an unclosed quoted section is part of the value,
             // as every Tab inside quotes is.
-            if (quoted && c == kTabChar) out.append(QLatin1String("  "));
-            else out.append(QChar(c));
+            if (quoted && c == kTabChar) {
+                *d++ = u' ';
+                *d++ = u' ';
+            } else {
+                *d++ = c;
+            }
         }
     }
+    out.truncate(d - start);
     return out;
 }
 

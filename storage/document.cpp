@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QIODevice>
 #include <QSaveFile>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <vector>
@@ -99,7 +98,9 @@ private:
     QHash<QString, qsizetype> after_;
 };
 
-qint64 clampGeometry(qint64 v) { return std::clamp<qint64>(v, 0, storage::kMaxGeometry); }
+qint64 clampGeometry(qint64 v) {
+    return std::clamp<qint64>(v, 0, storage::kMaxGeometry);
+}
 
 storage::Geometry readGeometry(const HeaderIndex& h, const QString& prefix) {
     storage::Geometry g;
@@ -115,7 +116,9 @@ qint64 typeCode(QStringView text) {
     return t >= 0 && t <= 3 ? t : 0;
 }
 
-bool popupFlag(QStringView text) { return zvalues::leadingNumber(text) != 0; }
+bool popupFlag(QStringView text) {
+    return zvalues::leadingNumber(text) != 0;
+}
 
 std::shared_ptr<Layout> readLayout(const ZelvobaseRef& base, const QString& text) {
     auto l = std::make_shared<Layout>();
@@ -133,8 +136,7 @@ std::shared_ptr<Layout> readLayout(const ZelvobaseRef& base, const QString& text
 }
 
 // Every piece of text cut at sep except the one after the last sep.
-template <class F>
-void forEachTerminated(QStringView text, QChar sep, F&& f) {
+template <class F> void forEachTerminated(QStringView text, QChar sep, F&& f) {
     qsizetype from = 0;
     while (true) {
         const qsizetype at = text.indexOf(sep, from);
@@ -216,8 +218,8 @@ void readVersion5(const QString& text, const QString& fileName, const ZelvobaseR
     auto number = [&](qsizetype i) { return zvalues::leadingInteger(value(i)); };
 
     r.window.hasWindow = true;
-    r.window.window = {clampGeometry(number(2)), clampGeometry(number(3)),
-                       clampGeometry(number(4)), clampGeometry(number(5))};
+    r.window.window = {clampGeometry(number(2)), clampGeometry(number(3)), clampGeometry(number(4)),
+                       clampGeometry(number(5))};
     r.window.currLay = number(6);
 
     for (qsizetype p = 8; p + 2 <= v.size(); p += 3)
@@ -244,78 +246,129 @@ Magic checkMagic(const QString& text) {
     return Magic::Unknown;
 }
 
-// Replaces or drops characters; returns text itself (no copy) when none occurs.
-template <class Map>
-QString mapChars(const QString& text, Map&& map) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    QString dummy;
-    for (; i < n; ++i)
-        if (map(text.at(i), dummy)) break;
-    if (i == n) return text;
-    QString out;
-    out.reserve(n + 8);
-    out.append(QStringView(text).left(i));
-    for (; i < n; ++i) {
-        QString rep;
-        if (map(text.at(i), rep)) out.append(rep);
-        else out.append(text.at(i));
-    }
-    return out;
+char* putLatin1(char* d, const char* text) {
+    while (*text)
+        *d++ = *text++;
+    return d;
 }
 
-class Utf8Appender {
-public:
-    void append(QByteArray& out, QStringView s) {
-        if (s.isEmpty()) return;
-        const qsizetype old = out.size();
-        out.resize(old + s.size() * 3);
-        char* end = encoder_.appendToBuffer(out.data() + old, s);
-        out.resize(end - out.constData());
-    }
-    void append(QByteArray& out, QLatin1StringView s) { out.append(s.data(), s.size()); }
-
-private:
-    QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
-};
-
-void appendRow(QByteArray& out, Utf8Appender& utf8, const Zelvobase& db, qint64 n, qint64 mode) {
-    const Record* rec = nullptr;
-    if (n >= 1) {
-        if (db.record.inRange(n)) rec = db.record[n].get();
-    }
-    if (mode == storage::ModeHtml) out.append("<tr>");
-    const qint64 fields = db.fieldName.count();
-    for (qint64 i = 1; i <= fields; ++i) {
-        QString text;
-        if (n < 1) text = db.fieldName[i];
-        else if (rec && rec->content.inRange(i)) text = rec->content[i];
+// One cell as UTF-8 at d, transformed for the mode; returns the end. Room for
+// six bytes per UTF-16 unit must be there ("&quot;" is the longest).
+//  mode 0: Tab -> two blanks, NUL and SOH dropped (the file's separators);
+//  mode 1: CR and Tab -> blank;
+//  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>".
+char* putCell(char* d, QStringView s, qint64 mode) {
+    const char16_t* p = s.utf16();
+    const char16_t* const e = p + s.size();
+    while (p < e) {
+        const char16_t c = *p++;
+        if (c >= 0x80) {
+            if (c < 0x800) {
+                *d++ = char(0xC0 | (c >> 6));
+                *d++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && p < e && QChar::isLowSurrogate(*p)) {
+                const char32_t u = QChar::surrogateToUcs4(c, *p++);
+                *d++ = char(0xF0 | (u >> 18));
+                *d++ = char(0x80 | ((u >> 12) & 0x3F));
+                *d++ = char(0x80 | ((u >> 6) & 0x3F));
+                *d++ = char(0x80 | (u & 0x3F));
+            } else {
+                const char16_t u = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+                *d++ = char(0xE0 | (u >> 12));
+                *d++ = char(0x80 | ((u >> 6) & 0x3F));
+                *d++ = char(0x80 | (u & 0x3F));
+            }
+            continue;
+        }
+        if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"') {
+            *d++ = char(c);
+            continue;
+        }
         switch (mode) {
         case storage::ModeTabText:
-            utf8.append(out, storage::tabTextCell(text));
+            *d++ = (c == 13 || c == 9) ? ' ' : char(c);
             break;
         case storage::ModeHtml:
-            out.append("<td>");
-            utf8.append(out, storage::htmlCell(text));
-            out.append("</td>");
+            switch (c) {
+            case u'&':
+                d = putLatin1(d, "&amp;");
+                break;
+            case u'<':
+                d = putLatin1(d, "&lt;");
+                break;
+            case u'>':
+                d = putLatin1(d, "&gt;");
+                break;
+            case u'"':
+                d = putLatin1(d, "&quot;");
+                break;
+            case 13:
+                if (p < e && *p == 10) ++p;
+                d = putLatin1(d, "<br>");
+                break;
+            case 10:
+                d = putLatin1(d, "<br>");
+                break;
+            default:
+                *d++ = char(c);
+                break;
+            }
             break;
         default:
-            utf8.append(out, storage::safeValue(text));
+            if (c == 9)
+                d = putLatin1(d, "  ");
+            else if (c != 0 && c != 1)
+                *d++ = char(c);
             break;
         }
-        if (i < fields) out.append('\t');
+    }
+    return d;
+}
+
+QString transformed(const QString& text, qint64 mode) {
+    QByteArray out(text.size() * 6, Qt::Uninitialized);
+    char* end = putCell(out.data(), text, mode);
+    return QString::fromUtf8(out.constData(), end - out.constData());
+}
+
+void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
+    static const QString none;
+    const Record* rec = n >= 1 && db.record.inRange(n) ? db.record[n].get() : nullptr;
+    const qint64 fields = db.fieldName.count();
+    auto text = [&](qint64 i) -> const QString& {
+        if (n < 1) return db.fieldName[i];
+        if (rec && rec->content.inRange(i)) return rec->content[i];
+        return none;
+    };
+    qsizetype bound = 16;
+    for (qint64 i = 1; i <= fields; ++i)
+        bound += text(i).size() * 6 + 10;
+    const qsizetype old = out.size();
+    out.resize(old + bound);
+    char* d = out.data() + old;
+    if (mode == storage::ModeHtml) d = putLatin1(d, "<tr>");
+    for (qint64 i = 1; i <= fields; ++i) {
+        if (mode == storage::ModeHtml) {
+            d = putLatin1(d, "<td>");
+            d = putCell(d, text(i), mode);
+            d = putLatin1(d, "</td>");
+        } else {
+            d = putCell(d, text(i), mode);
+        }
+        if (i < fields) *d++ = '\t';
     }
     switch (mode) {
     case storage::ModeTabText:
-        out.append('\r');
+        *d++ = '\r';
         break;
     case storage::ModeHtml:
-        out.append("</tr>\r");
+        d = putLatin1(d, "</tr>\r");
         break;
     default:
-        out.append('\0');
+        *d++ = '\0';
         break;
     }
+    out.resize(d - out.constData());
 }
 
 bool put(QIODevice& stream, const QByteArray& bytes) {
@@ -420,11 +473,13 @@ QList<qint64> recordsToWrite(const Zelvobase& db, bool selectionOnly) {
             seen[size_t(s)] = 1;
         }
         if (permutation) {
-            for (const qint64 s : db.sel) out.append(s);
+            for (const qint64 s : db.sel)
+                out.append(s);
             return out;
         }
     }
-    for (qint64 i = 1; i <= n; ++i) out.append(i);
+    for (qint64 i = 1; i <= n; ++i)
+        out.append(i);
     return out;
 }
 
@@ -472,8 +527,7 @@ QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const Wind
 
 QByteArray rowBytes(const Zelvobase& db, qint64 n, qint64 mode) {
     QByteArray out;
-    Utf8Appender utf8;
-    appendRow(out, utf8, db, n, mode);
+    appendRow(out, db, n, mode);
     return out;
 }
 
@@ -484,14 +538,16 @@ QByteArray htmlHead(const QString& dbname) {
     h += "<HTML>\r";
     h += "<HEAD>\r";
     h += "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"><TITLE>";
-    h += htmlEscape(dbname).toUtf8();
+    h += htmlCell(dbname).toUtf8();
     h += "</TITLE></HEAD>\r";
     h += "<BODY>\r";
     h += "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
     return h;
 }
 
-QByteArray htmlTail() { return QByteArrayLiteral("</TABLE>\r</BODY>\r</HTML>"); }
+QByteArray htmlTail() {
+    return QByteArrayLiteral("</TABLE>\r</BODY>\r</HTML>");
+}
 
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
           qint64 mode, bool selectionOnly, bool fieldNameRow) {
@@ -505,10 +561,9 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
     constexpr qsizetype kChunk = 1 << 16;
     QByteArray buf;
     buf.reserve(kChunk + 4096);
-    Utf8Appender utf8;
-    if (fieldNameRow) appendRow(buf, utf8, db, 0, mode);
+    if (fieldNameRow) appendRow(buf, db, 0, mode);
     for (const qint64 n : rows) {
-        appendRow(buf, utf8, db, n, mode);
+        appendRow(buf, db, n, mode);
         if (buf.size() >= kChunk) {
             ok = put(stream, buf) && ok;
             buf.resize(0);
@@ -523,16 +578,17 @@ bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode) 
     return put(stream, rowBytes(db, n, mode));
 }
 
-bool writeFileSafely(const QString& path, const std::function<void(QIODevice&)>& write,
+bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
         return false;
     }
-    write(f);
-    if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
+    const bool wrote = write(f);
+    if (!wrote || f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = wrote ? f.errorString() : QStringLiteral("The file could not be written.");
         f.cancelWriting();
         return false;
     }
@@ -544,89 +600,28 @@ bool writeFileSafely(const QString& path, const std::function<void(QIODevice&)>&
 }
 
 QString safeValue(const QString& value) {
-    return mapChars(value, [](QChar c, QString& rep) {
-        if (c == kTab) {
-            rep = QStringLiteral("  ");
-            return true;
-        }
-        if (c == kNUL || c == kSOH) {
-            rep.clear();
-            return true;
-        }
-        return false;
-    });
+    return transformed(value, ModeDocument);
 }
 
 QString safeFieldName(const QString& name) {
-    return mapChars(name, [](QChar c, QString& rep) {
-        if (c == kTab) {
-            rep = QStringLiteral("  ");
-            return true;
-        }
-        if (c == kCR) {
-            rep = QStringLiteral(" ");
-            return true;
-        }
-        if (c == kNUL || c == kSOH) {
-            rep.clear();
-            return true;
-        }
-        return false;
-    });
+    QString s = safeValue(name);
+    s.replace(kCR, u' ');
+    return s;
 }
 
 QString safeHeaderText(const QString& text) {
-    return mapChars(text, [](QChar c, QString& rep) {
-        if (c == kCR) {
-            rep = QStringLiteral(" ");
-            return true;
-        }
-        if (c == kSOH) {
-            rep.clear();
-            return true;
-        }
-        return false;
-    });
+    QString s = text;
+    s.replace(kCR, u' ');
+    s.remove(kSOH);
+    return s;
 }
 
 QString tabTextCell(const QString& text) {
-    return mapChars(text, [](QChar c, QString& rep) {
-        if (c == kCR || c == kTab) {
-            rep = QStringLiteral(" ");
-            return true;
-        }
-        return false;
-    });
-}
-
-QString htmlEscape(const QString& text) {
-    return mapChars(text, [](QChar c, QString& rep) {
-        switch (c.unicode()) {
-        case u'&':
-            rep = QStringLiteral("&amp;");
-            return true;
-        case u'<':
-            rep = QStringLiteral("&lt;");
-            return true;
-        case u'>':
-            rep = QStringLiteral("&gt;");
-            return true;
-        case u'"':
-            rep = QStringLiteral("&quot;");
-            return true;
-        default:
-            return false;
-        }
-    });
+    return transformed(text, ModeTabText);
 }
 
 QString htmlCell(const QString& text) {
-    QString s = htmlEscape(text);
-    if (!s.contains(kCR) && !s.contains(kLF)) return s;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    s.replace(kLF, QStringLiteral("<br>"));
-    s.replace(kCR, QStringLiteral("<br>"));
-    return s;
+    return transformed(text, ModeHtml);
 }
 
 } // namespace storage

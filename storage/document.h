@@ -46,14 +46,14 @@ struct Geometry {
 // leaves the window's own values alone); on writing they are ignored and every
 // value is written.
 struct WindowNumbers {
-    bool hasWindow = false;  // window geometry and currLay ("<w.top>" ...)
+    bool hasWindow = false; // window geometry and currLay ("<w.top>" ...)
     Geometry window;
-    qint64 currLay = 0;      // as stored: may name no layout, callers must check
-    bool hasInput = false;   // the record entry window ("<wInput.top>" ...)
+    qint64 currLay = 0;    // as stored: may name no layout, callers must check
+    bool hasInput = false; // the record entry window ("<wInput.top>" ...)
     Geometry input;
     bool hasLayouter = false; // the layout designer ("<wLayouter.top>" ...)
     Geometry layouter;
-    QString LiBoWidths;      // the record list's column-widths text, opaque
+    QString LiBoWidths; // the record list's column-widths text, opaque
 };
 
 // Geometry read from a file is clamped into [0, kMaxGeometry]; band sizes and
@@ -109,7 +109,7 @@ QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const Wind
 // names no record gives a row of empty values.
 QByteArray rowBytes(const Zelvobase& db, qint64 n, qint64 mode);
 
-// The HTML page head (with the escaped database name as title) and tail.
+// The HTML page head (with the database name, escaped as a cell, as title) and tail.
 QByteArray htmlHead(const QString& dbname);
 QByteArray htmlTail();
 
@@ -124,21 +124,22 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
 // One row, as rowBytes gives it, written to stream. Returns false on a failed write.
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);
 
-// Writes a file through QSaveFile: write() fills the stream; the old file is
-// replaced only when every write succeeded. On failure the old file is whole,
-// false is returned and *error (when given) holds the reason.
-bool writeFileSafely(const QString& path, const std::function<void(QIODevice&)>& write,
+// Writes a file through QSaveFile: write() fills the stream and returns
+// whether it wrote everything (storage::save's result suits). The old file is
+// replaced only when write() returned true and every write reached the disk.
+// On failure the old file is whole, false is returned and *error (when given)
+// holds the reason.
+bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error = nullptr);
 
 // Text that the file format cannot carry, made safe for it. A text without
 // such characters comes back unchanged.
-QString safeValue(const QString& value);      // record value: Tab -> two blanks, NUL and SOH dropped
-QString safeFieldName(const QString& name);   // as a value, and CR -> blank
-QString safeHeaderText(const QString& text);  // layout line, widths: CR -> blank, SOH dropped
+QString safeValue(const QString& value);     // record value: Tab -> two blanks, NUL and SOH dropped
+QString safeFieldName(const QString& name);  // as a value, and CR -> blank
+QString safeHeaderText(const QString& text); // layout line, widths: CR -> blank, SOH dropped
 
 // The export transforms of one text.
-QString tabTextCell(const QString& text);     // CR and Tab -> blank
-QString htmlEscape(const QString& text);      // & < > " escaped
-QString htmlCell(const QString& text);        // escaped, then CRLF / LF / CR -> "<br>"
+QString tabTextCell(const QString& text); // CR and Tab -> blank
+QString htmlCell(const QString& text);    // & < > " escaped, then CRLF / LF / CR -> "<br>"
 
 } // namespace storage

@@ -42,22 +42,27 @@ QString macRomanByTable(const QByteArray& bytes) {
 QByteArray macRomanByTable(const QString& text) {
     static const QHash<char16_t, char> reverse = [] {
         QHash<char16_t, char> h;
-        for (int i = 0; i < 128; ++i) h.insert(kMacRomanHigh[i], char(0x80 + i));
+        for (int i = 0; i < 128; ++i)
+            h.insert(kMacRomanHigh[i], char(0x80 + i));
         return h;
     }();
     QByteArray out;
     out.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        if (u < 0x80) out.append(char(u));
-        else out.append(reverse.value(u, '?'));
+        if (u < 0x80)
+            out.append(char(u));
+        else
+            out.append(reverse.value(u, '?'));
     }
     return out;
 }
 
 } // namespace
 
-QString decodeUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+QString decodeUtf8(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
+}
 
 QString decodeUtf8Strict(const QByteArray& bytes, bool* valid) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -85,8 +90,12 @@ QString decode(const QByteArray& bytes, Encoding encoding) {
 
 namespace detail {
 // For the tests: the table that stands in for Qt's converter.
-QString decodeMacRomanTable(const QByteArray& bytes) { return macRomanByTable(bytes); }
-QByteArray encodeMacRomanTable(const QString& text) { return macRomanByTable(text); }
+QString decodeMacRomanTable(const QByteArray& bytes) {
+    return macRomanByTable(bytes);
+}
+QByteArray encodeMacRomanTable(const QString& text) {
+    return macRomanByTable(text);
+}
 } // namespace detail
 
 } // namespace storage

@@ -10,7 +10,8 @@ QList<QStringList> rows(const Zelvobase& db) {
     QList<QStringList> out;
     for (const RecordRef& r : db.record) {
         QStringList l;
-        for (const QString& v : r->content) l << v;
+        for (const QString& v : r->content)
+            l << v;
         out << l;
     }
     return out;
@@ -71,8 +72,14 @@ TEST(DelimitedScan, GuessTies) {
         qint64 delim;
     };
     const QList<Case> cases = {
-        {"", 9},           {"plain\nlines", 9}, {"a\tb,c", 9},     {"a,b,c\td", 44},
-        {"a,b;c;d", 59},   {"a,b;c", 44},       {"a;b;c\t\t\td", 9}, {"a;b;c\td,e", 59},
+        {"", 9},
+        {"plain\nlines", 9},
+        {"a\tb,c", 9},
+        {"a,b,c\td", 44},
+        {"a,b;c;d", 59},
+        {"a,b;c", 44},
+        {"a;b;c\t\t\td", 9},
+        {"a;b;c\td,e", 59},
         {"\"x;y;z\",1", 59},
     };
     for (const Case& c : cases)
@@ -82,19 +89,20 @@ TEST(DelimitedScan, GuessTies) {
 TEST(DelimitedScan, BuildsRecordsAndFields) {
     auto db = std::make_shared<Zelvobase>();
     db->init();
-    const qint64 made = storage::convertDelimited(*db, QStringLiteral("\"Name\",Age\r\n\r\n"
-                                                                      "\"Smith, J\",42\r\n"
-                                                                      ",,\r\n"
-                                                                      "\"two\nlines\""),
+    const qint64 made = storage::convertDelimited(*db,
+                                                  QStringLiteral("\"Name\",Age\r\n\r\n"
+                                                                 "\"Smith, J\",42\r\n"
+                                                                 ",,\r\n"
+                                                                 "\"two\nlines\""),
                                                   44);
     EXPECT_EQ(made, 4);
     ASSERT_EQ(db->fieldName.count(), 3);
     EXPECT_EQ(db->fieldName[1], "field 1");
     EXPECT_EQ(db->fieldName[3], "field 3");
-    EXPECT_EQ(rows(*db), QList<QStringList>({{"Name", "Age", ""},
-                                             {"Smith, J", "42", ""},
-                                             {"", "", ""},
-                                             {"two\nlines", "", ""}}));
+    EXPECT_EQ(
+        rows(*db),
+        QList<QStringList>(
+            {{"Name", "Age", ""}, {"Smith, J", "42", ""}, {"", "", ""}, {"two\nlines", "", ""}}));
     EXPECT_EQ(db->sel.count(), 4);
 }
 

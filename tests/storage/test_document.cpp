@@ -19,8 +19,7 @@ using storage::ReadResult;
 namespace {
 
 // A byte string literal with its NULs, its length taken from the literal.
-template <size_t N>
-QByteArray lit(const char (&s)[N]) {
+template <size_t N> QByteArray lit(const char (&s)[N]) {
     return QByteArray(s, qsizetype(N - 1));
 }
 
@@ -60,7 +59,8 @@ QByteArray saveBytes(const Zelvobase& db, const storage::LayoutList& lay,
 
 QStringList fieldNames(const Zelvobase& db) {
     QStringList l;
-    for (const QString& s : db.fieldName) l << s;
+    for (const QString& s : db.fieldName)
+        l << s;
     return l;
 }
 
@@ -68,7 +68,8 @@ QList<QStringList> rows(const Zelvobase& db) {
     QList<QStringList> out;
     for (const RecordRef& r : db.record) {
         QStringList l;
-        for (const QString& v : r->content) l << v;
+        for (const QString& v : r->content)
+            l << v;
         out << l;
     }
     return out;
@@ -101,10 +102,11 @@ TEST(DocumentRead, SmallVersion06Fixture) {
     EXPECT_FALSE(o.db->fieldPop.raw()[1]);
     EXPECT_TRUE(o.db->fieldPop.raw()[3]);
 
-    const QList<QStringList> expected = {{"Ada", "10.12.1815", "London"},
-                                         {QString::fromUtf8("Zoë"), "", QString::fromUtf8("Zürich")},
-                                         {"", "", ""},
-                                         {"Line one\rline two", "x", "y"}};
+    const QList<QStringList> expected = {
+        {"Ada", "10.12.1815", "London"},
+        {QString::fromUtf8("Zoë"), "", QString::fromUtf8("Zürich")},
+        {"", "", ""},
+        {"Line one\rline two", "x", "y"}};
     EXPECT_EQ(rows(*o.db), expected);
     ASSERT_EQ(o.db->sel.count(), 4);
     for (qint64 i = 1; i <= 4; ++i) {
@@ -192,27 +194,16 @@ TEST(DocumentRead, MagicTable) {
     const QString notOurs = storage::notZelvoDataMessage();
     struct Case {
         QByteArray bytes;
-        int version;   // 0 = refused
+        int version; // 0 = refused
         QString message;
     };
     const QList<Case> cases = {
-        {"", 0, notOurs},
-        {"ZeDa0.", 0, notOurs},
-        {"ZeDa0.6", 6, {}},
-        {"zEdA0.6", 6, {}},
-        {"ZeDa0.6 and more\r", 6, {}},
-        {"ZeDa0.5", 5, {}},
-        {"ZEDA0.5\t1", 5, {}},
-        {"ZEDA0.0", 0, old},
-        {"zeda0.0", 0, old},
-        {"ZeDa0.1", 0, old},
-        {"ZeDa0.2", 0, old},
-        {"ZeDa0.3xyz", 0, old},
-        {"ZeDa0.4", 0, old},
-        {"ZeDa0.7", 0, notOurs},
-        {"ZeDa1.0", 0, notOurs},
-        {"AAAAAAA", 0, notOurs},
-        {" ZeDa0.6", 0, notOurs},
+        {"", 0, notOurs},        {"ZeDa0.", 0, notOurs},        {"ZeDa0.6", 6, {}},
+        {"zEdA0.6", 6, {}},      {"ZeDa0.6 and more\r", 6, {}}, {"ZeDa0.5", 5, {}},
+        {"ZEDA0.5\t1", 5, {}},   {"ZEDA0.0", 0, old},           {"zeda0.0", 0, old},
+        {"ZeDa0.1", 0, old},     {"ZeDa0.2", 0, old},           {"ZeDa0.3xyz", 0, old},
+        {"ZeDa0.4", 0, old},     {"ZeDa0.7", 0, notOurs},       {"ZeDa1.0", 0, notOurs},
+        {"AAAAAAA", 0, notOurs}, {" ZeDa0.6", 0, notOurs},
     };
     for (const Case& c : cases) {
         testsupport::FakeUi ui;
@@ -249,41 +240,98 @@ TEST(DocumentRead, DamagedHeaders) {
     const QList<Case> cases = {
         {"no window group", header06("<w.field1>A\t0\t0|") + kSOH, {"A"}, 0, false, none, {}},
         {"window group without height",
-         header06("<w.top>5|<w.left>6|<w.width>7|") + kSOH, {}, 0, true, {5, 6, 7, 0}, {}},
-        {"empty top skips the group", header06("<w.top>|<w.left>6|") + kSOH, {}, 0, false, none,
+         header06("<w.top>5|<w.left>6|<w.width>7|") + kSOH,
+         {},
+         0,
+         true,
+         {5, 6, 7, 0},
+         {}},
+        {"empty top skips the group",
+         header06("<w.top>|<w.left>6|") + kSOH,
+         {},
+         0,
+         false,
+         none,
          {endTop}},
         {"top without any CR", QByteArray("ZeDa0.6\r<w.top>5"), {}, 0, false, none, {endTop}},
         {"fields end at the first gap",
-         header06("<w.field1>A\t0\t0|<w.field2>B\t1\t0|<w.field4>D\t0\t0|") + kSOH, {"A", "B"}, 0,
-         false, none, {}},
-        {"field ten is not field one", header06("<w.field10>J\t0\t0|") + kSOH, {}, 0, false, none,
+         header06("<w.field1>A\t0\t0|<w.field2>B\t1\t0|<w.field4>D\t0\t0|") + kSOH,
+         {"A", "B"},
+         0,
+         false,
+         none,
+         {}},
+        {"field ten is not field one",
+         header06("<w.field10>J\t0\t0|") + kSOH,
+         {},
+         0,
+         false,
+         none,
          {}},
         {"empty field value ends the fields",
-         header06("<w.field1>A\t0\t0|<w.field2>|<w.field3>C\t0\t0|") + kSOH, {"A"}, 0, false,
-         none, {"ERROR: No endmarker found for <w.field2>!"}},
+         header06("<w.field1>A\t0\t0|<w.field2>|<w.field3>C\t0\t0|") + kSOH,
+         {"A"},
+         0,
+         false,
+         none,
+         {"ERROR: No endmarker found for <w.field2>!"}},
         {"negative and absurd geometry is clamped",
-         header06("<w.top>-40|<w.left>-1|<w.width>99999999999|<w.height>12abc|") + kSOH, {}, 0,
-         true, {0, 0, storage::kMaxGeometry, 12}, {}},
+         header06("<w.top>-40|<w.left>-1|<w.width>99999999999|<w.height>12abc|") + kSOH,
+         {},
+         0,
+         true,
+         {0, 0, storage::kMaxGeometry, 12},
+         {}},
         {"no SOH: no body", header06("<w.field1>A\t0\t0|"), {"A"}, 0, false, none, {}},
         {"a last row without NUL is lost",
-         header06("<w.field1>A\t0\t0|") + kSOH + lit("one\0two"), {"A"}, 1, false, none,
+         header06("<w.field1>A\t0\t0|") + kSOH + lit("one\0two"),
+         {"A"},
+         1,
+         false,
+         none,
          {}},
         {"longer rows add fields",
          header06("<w.field1>A\t0\t0|") + kSOH + lit("1\t2\t3\0"),
-         {"A", "field 2", "field 3"}, 1, false, none, {}},
-        {"a second SOH ends the body",
-         header06("<w.field1>A\t0\t0|") + kSOH + lit("a\0\1b\0"), {"A"}, 1, false, none,
+         {"A", "field 2", "field 3"},
+         1,
+         false,
+         none,
          {}},
-        {"empty column widths are silent", header06("<w.LiBoWidths>|") + kSOH, {}, 0, false, none,
+        {"a second SOH ends the body",
+         header06("<w.field1>A\t0\t0|") + kSOH + lit("a\0\1b\0"),
+         {"A"},
+         1,
+         false,
+         none,
+         {}},
+        {"empty column widths are silent",
+         header06("<w.LiBoWidths>|") + kSOH,
+         {},
+         0,
+         false,
+         none,
          {}},
         {"a tag inside a name does not count",
          header06("<w.top>1|<w.field1>x<w.field2>Evil\t3\t1|<w.field2>B\t0\t0|") + kSOH,
-         {"x<w.field2>Evil", "B"}, 0, true, {1, 0, 0, 0}, {}},
-        {"tags match in any letter case", header06("<W.TOP>3|<w.FIELD1>A\t0\t0|") + kSOH, {"A"},
-         0, true, {3, 0, 0, 0}, {}},
+         {"x<w.field2>Evil", "B"},
+         0,
+         true,
+         {1, 0, 0, 0},
+         {}},
+        {"tags match in any letter case",
+         header06("<W.TOP>3|<w.FIELD1>A\t0\t0|") + kSOH,
+         {"A"},
+         0,
+         true,
+         {3, 0, 0, 0},
+         {}},
         {"CR LF line ends",
          lit("ZeDa0.6\r\n<w.top>8\r\n<w.field1>A\t0\t0\r\n<w.field2>B\t0\t0\r\n\1x\tz\0"),
-         {"A", "B"}, 1, true, {8, 0, 0, 0}, {}},
+         {"A", "B"},
+         1,
+         true,
+         {8, 0, 0, 0},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,13 +503,15 @@ TEST(DocumentWrite, RecordChoiceAndFieldNameRow) {
     auto db = twoFieldDb();
     // Sorted display with everything shown: display order.
     db->sel.clear();
-    for (qint64 s : {3, 1, 2}) db->sel.append(s);
+    for (qint64 s : {3, 1, 2})
+        db->sel.append(s);
     QByteArray body = saveBytes(*db, {}, {});
     EXPECT_TRUE(body.endsWith(lit("\1Bo\t7\0Ann\t31\0J\xc3\xbcrg\t\0")));
 
     // One hidden: all in storage order.
     db->sel.clear();
-    for (qint64 s : {3, 1}) db->sel.append(s);
+    for (qint64 s : {3, 1})
+        db->sel.append(s);
     body = saveBytes(*db, {}, {});
     EXPECT_TRUE(body.endsWith(lit("\1Ann\t31\0J\xc3\xbcrg\t\0Bo\t7\0")));
 
@@ -472,10 +522,12 @@ TEST(DocumentWrite, RecordChoiceAndFieldNameRow) {
 
 TEST(DocumentWrite, RecordsToWriteNeverRepeatsOrLoses) {
     auto db = freshDb();
-    for (int i = 0; i < 4; ++i) db->makeRecord(QString::number(i), "\t");
+    for (int i = 0; i < 4; ++i)
+        db->makeRecord(QString::number(i), "\t");
     auto shown = [&](std::initializer_list<qint64> s) {
         db->sel.clear();
-        for (qint64 v : s) db->sel.append(v);
+        for (qint64 v : s)
+            db->sel.append(v);
     };
     const QList<qint64> storageOrder = {1, 2, 3, 4};
     shown({4, 3, 2, 1});
@@ -494,7 +546,8 @@ TEST(DocumentWrite, RecordsToWriteNeverRepeatsOrLoses) {
 
 TEST(DocumentWrite, NoFieldsWritesBareNuls) {
     auto db = freshDb();
-    for (int i = 0; i < 3; ++i) db->record.append(std::make_shared<Record>()), db->sel.append(i + 1);
+    for (int i = 0; i < 3; ++i)
+        db->record.append(std::make_shared<Record>()), db->sel.append(i + 1);
     EXPECT_TRUE(saveBytes(*db, {}, {}).endsWith(lit("\1\0\0\0")));
 }
 
@@ -535,7 +588,8 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
     auto text = [&](int maxLen) {
         QString s;
         const int len = rng.bounded(maxLen + 1);
-        for (int i = 0; i < len; ++i) s += alphabet.at(rng.bounded(alphabet.size()));
+        for (int i = 0; i < len; ++i)
+            s += alphabet.at(rng.bounded(alphabet.size()));
         return s;
     };
     testsupport::FakeUi ui;
@@ -553,7 +607,8 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
         for (int i = 0; i < records; ++i) {
             auto r = std::make_shared<Record>();
             r->init(*db);
-            for (int k = 1; k <= fields; ++k) r->content[k] = rng.bounded(4) == 0 ? QString() : text(20);
+            for (int k = 1; k <= fields; ++k)
+                r->content[k] = rng.bounded(4) == 0 ? QString() : text(20);
             db->addRecord(r);
         }
         storage::WindowNumbers w;
@@ -597,9 +652,8 @@ TEST(DocumentWrite, SafeFileReplacesOnlyOnSuccess) {
     f.close();
 
     // A folder that does not exist: reported, nothing written.
-    EXPECT_FALSE(storage::writeFileSafely(dir.filePath("missing/Doc.zd"),
-                                          [](QIODevice& d) { return d.write("x") == 1; },
-                                          &error));
+    EXPECT_FALSE(storage::writeFileSafely(
+        dir.filePath("missing/Doc.zd"), [](QIODevice& d) { return d.write("x") == 1; }, &error));
     EXPECT_FALSE(error.isEmpty());
 
     // A write that fails midway leaves the old file whole.
@@ -614,7 +668,8 @@ TEST(DocumentWrite, SafeFileReplacesOnlyOnSuccess) {
 
 TEST(TextCodec, MacRomanTableMatchesQt) {
     QByteArray high;
-    for (int b = 0; b < 256; ++b) high.append(char(b));
+    for (int b = 0; b < 256; ++b)
+        high.append(char(b));
     const QString viaQt = storage::decodeMacRoman(high);
     const QString viaTable = storage::detail::decodeMacRomanTable(high);
     ASSERT_EQ(viaTable.size(), 256);

@@ -9,8 +9,7 @@
 namespace {
 
 // A byte string literal with its NULs, its length taken from the literal.
-template <size_t N>
-QByteArray lit(const char (&s)[N]) {
+template <size_t N> QByteArray lit(const char (&s)[N]) {
     return QByteArray(s, qsizetype(N - 1));
 }
 
@@ -41,14 +40,15 @@ QByteArray exportBytes(const Zelvobase& db, qint64 mode, bool selOnly, bool name
     return out;
 }
 
-const QByteArray kHead = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\r"
-                         "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\r"
-                         "<HTML>\r"
-                         "<HEAD>\r"
-                         "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
-                         "<TITLE>Lists &amp; &lt;Co&gt;.zd</TITLE></HEAD>\r"
-                         "<BODY>\r"
-                         "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
+const QByteArray kHead =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\r"
+    "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\r"
+    "<HTML>\r"
+    "<HEAD>\r"
+    "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+    "<TITLE>Lists &amp; &lt;Co&gt;.zd</TITLE></HEAD>\r"
+    "<BODY>\r"
+    "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
 const QByteArray kTail = "</TABLE>\r</BODY>\r</HTML>";
 
 } // namespace
@@ -64,10 +64,11 @@ TEST(Export, TabText) {
 
 TEST(Export, HtmlTable) {
     auto db = exportDb();
-    const QByteArray rowsPart = "<tr><td>Name</td>\t<td>Note<br>two</td></tr>\r"
-                                "<tr><td>a<br>b</td>\t<td>a<br>b</td></tr>\r"
-                                "<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\r"
-                                "<tr><td>&lt;b&gt;&amp;&quot;x&quot;&lt;/b&gt;</td>\t<td></td></tr>\r";
+    const QByteArray rowsPart =
+        "<tr><td>Name</td>\t<td>Note<br>two</td></tr>\r"
+        "<tr><td>a<br>b</td>\t<td>a<br>b</td></tr>\r"
+        "<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\r"
+        "<tr><td>&lt;b&gt;&amp;&quot;x&quot;&lt;/b&gt;</td>\t<td></td></tr>\r";
     EXPECT_EQ(exportBytes(*db, 2, false, true), kHead + rowsPart + kTail);
 }
 
@@ -85,7 +86,8 @@ TEST(Export, EmptyCases) {
     // No fields: an empty line per record, or an empty row.
     auto bare = std::make_shared<Zelvobase>();
     bare->init();
-    for (int i = 1; i <= 2; ++i) bare->record.append(std::make_shared<Record>()), bare->sel.append(i);
+    for (int i = 1; i <= 2; ++i)
+        bare->record.append(std::make_shared<Record>()), bare->sel.append(i);
     EXPECT_EQ(exportBytes(*bare, 1, false, false), QByteArray("\r\r"));
     EXPECT_TRUE(exportBytes(*bare, 2, false, false).contains(">\r<tr></tr>\r<tr></tr>\r</TABLE>"));
 }
@@ -93,14 +95,17 @@ TEST(Export, EmptyCases) {
 TEST(Export, RecordChoice) {
     auto db = std::make_shared<Zelvobase>();
     db->init();
-    for (int i = 1; i <= 5; ++i) db->makeRecord(QString::number(i), "\t");
+    for (int i = 1; i <= 5; ++i)
+        db->makeRecord(QString::number(i), "\t");
     // Two of five hidden: all five in storage order, after the name row.
     db->sel.clear();
-    for (qint64 s : {5, 3, 1}) db->sel.append(s);
+    for (qint64 s : {5, 3, 1})
+        db->sel.append(s);
     EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("field 1\r1\r2\r3\r4\r5\r"));
     // Selection only: the shown set as the window narrowed it.
     db->sel.clear();
-    for (qint64 s : {2, 4}) db->sel.append(s);
+    for (qint64 s : {2, 4})
+        db->sel.append(s);
     EXPECT_EQ(exportBytes(*db, 1, true, false), QByteArray("2\r4\r"));
 }
 
@@ -113,6 +118,6 @@ TEST(Export, WriteRecordGivesOneRow) {
     EXPECT_TRUE(storage::writeRecord(buf, *db, 0, 0));
     EXPECT_TRUE(storage::writeRecord(buf, *db, 99, 1));
     EXPECT_EQ(out, lit("<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\r"
-                              "Name\tNote\rtwo\0"
-                              "\t\r"));
+                       "Name\tNote\rtwo\0"
+                       "\t\r"));
 }

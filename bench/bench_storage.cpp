@@ -1,0 +1,123 @@
+// Document file, conversion and export speed over generated databases of ten
+// fields. Everything runs in memory, so the figures are the program's own
+// work, not the disk's.
+
+#include "storage/delimited.h"
+#include "storage/document.h"
+#include "storage/textcodec.h"
+#include "tools/sampledata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <malloc.h>
+
+namespace {
+
+QByteArray documentBytes(qint64 n) {
+    const ZelvobaseRef db = sampledata::makeDatabase(n);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    storage::WindowNumbers w;
+    storage::save(buf, *db, {}, w, storage::ModeDocument, false, false);
+    return out;
+}
+
+// Comma-separated with every value quoted, a doubled quote now and then.
+QByteArray csvBytes(qint64 n) {
+    QString text;
+    const QStringList lines = sampledata::recordLines(n, QStringLiteral("\t"));
+    for (const QString& line : lines) {
+        bool first = true;
+        for (QStringView v : QStringView(line).split(u'\t')) {
+            if (!first) text += u',';
+            first = false;
+            text += u'"';
+            for (const QChar c : v) {
+                if (c == u'"') text += u'"';
+                text += c;
+            }
+            text += u'"';
+        }
+        text += QLatin1String("\r\n");
+    }
+    return text.toUtf8();
+}
+
+ZelvobaseRef freshDb() {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    return db;
+}
+
+size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+
+void BM_OpenZd(benchmark::State& state) {
+    const QByteArray bytes = documentBytes(state.range(0));
+    {
+        // Memory of one opened database, heap bytes held after the read.
+        const size_t before = heapInUse();
+        auto db = freshDb();
+        storage::readDocument(bytes, QStringLiteral("Bench.zd"), db, false);
+        state.counters["open_MB"] = double(heapInUse() - before) / (1024.0 * 1024.0);
+    }
+    for (auto _ : state) {
+        auto db = freshDb();
+        const storage::ReadResult r =
+            storage::readDocument(bytes, QStringLiteral("Bench.zd"), db, false);
+        benchmark::DoNotOptimize(r.ok);
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+
+void BM_SaveZd(benchmark::State& state) {
+    const ZelvobaseRef db = sampledata::makeDatabase(state.range(0));
+    QByteArray out;
+    for (auto _ : state) {
+        out.resize(0);
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        benchmark::DoNotOptimize(
+            storage::save(buf, *db, {}, {}, storage::ModeDocument, false, false));
+    }
+    state.counters["file_MB"] = double(out.size()) / (1024.0 * 1024.0);
+}
+
+void BM_ConvertCsv(benchmark::State& state) {
+    const QByteArray bytes = csvBytes(state.range(0));
+    for (auto _ : state) {
+        auto db = freshDb();
+        const QString text = storage::decode(bytes, storage::Encoding::Utf8);
+        const qint64 made = storage::convertDelimited(*db, text, storage::guessDelimiter(text));
+        benchmark::DoNotOptimize(made);
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+
+void BM_ExportHtml(benchmark::State& state) {
+    const ZelvobaseRef db = sampledata::makeDatabase(state.range(0));
+    QByteArray out;
+    for (auto _ : state) {
+        out.resize(0);
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        benchmark::DoNotOptimize(storage::save(buf, *db, {}, {}, storage::ModeHtml, false, true));
+    }
+    state.counters["file_MB"] = double(out.size()) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenZd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveZd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertCsv)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportHtml)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
