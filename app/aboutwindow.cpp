@@ -134,17 +134,25 @@ void AboutWindow::Timer1_Action() {
     time = next > maxInterval / 2 ? maxInterval : next * 2;
 }
 
-bool AboutWindow::StaticText3_MouseDown(qint64, qint64) { return true; }
+bool AboutWindow::StaticText3_MouseDown(qint64, qint64) {
+    return true;
+}
 
 void AboutWindow::StaticText3_MouseUp(qint64, qint64) {
     Globals::openURL(staticText3_->text());
 }
 
-void AboutWindow::StaticText4_MouseUp(qint64, qint64) { applinks::openHelpPage(QStringLiteral("home")); }
+void AboutWindow::StaticText4_MouseUp(qint64, qint64) {
+    applinks::openHelpPage(QStringLiteral("home"));
+}
 
-bool AboutWindow::StaticText4_MouseDown(qint64, qint64) { return true; }
+bool AboutWindow::StaticText4_MouseDown(qint64, qint64) {
+    return true;
+}
 
-void AboutWindow::Event_Open() { time = 10000; }
+void AboutWindow::Event_Open() {
+    time = 10000;
+}
 
 QSoundEffect* AboutSound() {
     if (loaded) return permaSound.data();
@@ -159,4 +167,6 @@ QSoundEffect* AboutSound() {
     return permaSound.data();
 }
 
-bool AboutSoundLoaded() { return loaded; }
+bool AboutSoundLoaded() {
+    return loaded;
+}

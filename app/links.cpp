@@ -41,12 +41,14 @@ bool writeIfDifferent(const QString& source, const QString& target) {
 #define ZELVO_SUPPORT_MAIL "support@zelvodata.invalid"
 #endif
 
-QString supportMail() { return QStringLiteral(ZELVO_SUPPORT_MAIL); }
+QString supportMail() {
+    return QStringLiteral(ZELVO_SUPPORT_MAIL);
+}
 
 QString helpPageUrl(const QString& page) {
     ensureAppResources();
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                        QStringLiteral("/help");
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/help");
     if (!QDir().mkpath(dir)) return {};
     for (const char* name : shippedFiles) {
         const QString file = QString::fromLatin1(name);
@@ -61,7 +63,8 @@ QString helpPageUrl(const QString& page) {
 void openHelpPage(const QString& page) {
     const QString url = helpPageUrl(page);
     if (url.isEmpty()) {
-        platform::ui().msgBox(QStringLiteral("The help pages could not be written to the cache folder."));
+        platform::ui().msgBox(
+            QStringLiteral("The help pages could not be written to the cache folder."));
         return;
     }
     Globals::openURL(url);

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         // What Qt left of the command line (it takes its own options) are
         // documents to open, as a desktop launcher passes them.
         QStringList paths;
-        for (int i = 1; i < argc; ++i) paths << QString::fromLocal8Bit(argv[i]);
+        for (int i = 1; i < argc; ++i)
+            paths << QString::fromLocal8Bit(argv[i]);
         QTimer::singleShot(0, &app, [&app, paths] { app.start(paths); });
         status = qtApp.exec();
     }

@@ -18,6 +18,7 @@ struct Entry {
 constexpr Kind P = Kind::Plain;
 constexpr Kind S = Kind::Separator;
 
+// clang-format off
 const Entry fileEntries[] = {
     {"FileNew", "New", "", false, P},
     {"FileOpen", "Open…", "Ctrl+O", false, P},
@@ -72,12 +73,13 @@ const Entry helpEntries[] = {
     {"HelpShortreference", "Short reference", "", true, P},
     {"AppleAboutZelvoData", "About ZelvoData...", "Ctrl+0", false, Kind::About},
 };
+// clang-format on
 
 template <std::size_t N>
 void buildMenu(platform::MenuRegistry& r, const char* name, const char* caption, bool autoEnabled,
                const Entry (&entries)[N]) {
-    platform::MenuItem* title = r.addMenu(QString::fromLatin1(name), QString::fromUtf8(caption),
-                                          autoEnabled);
+    platform::MenuItem* title =
+        r.addMenu(QString::fromLatin1(name), QString::fromUtf8(caption), autoEnabled);
     title->setVisible(true);
     for (const Entry& e : entries) {
         const QString itemName = QString::fromLatin1(e.name);
@@ -90,9 +92,15 @@ void buildMenu(platform::MenuRegistry& r, const char* name, const char* caption,
         // Only the quit and About items belong in an application menu where the
         // desktop has one; every other caption stays where it is defined.
         switch (e.kind) {
-        case Kind::Quit: it->action()->setMenuRole(QAction::QuitRole); break;
-        case Kind::About: it->action()->setMenuRole(QAction::AboutRole); break;
-        default: it->action()->setMenuRole(QAction::NoRole); break;
+        case Kind::Quit:
+            it->action()->setMenuRole(QAction::QuitRole);
+            break;
+        case Kind::About:
+            it->action()->setMenuRole(QAction::AboutRole);
+            break;
+        default:
+            it->action()->setMenuRole(QAction::NoRole);
+            break;
         }
     }
 }
@@ -101,7 +109,9 @@ std::unique_ptr<Menu> instance;
 
 } // namespace
 
-Menu::Menu() { Constructor(); }
+Menu::Menu() {
+    Constructor();
+}
 
 void Menu::Constructor() {
     Untitled0();
@@ -110,10 +120,18 @@ void Menu::Constructor() {
     Untitled3();
 }
 
-void Menu::Untitled0() { buildMenu(platform::menus(), "FileMenu", "File", false, fileEntries); }
-void Menu::Untitled1() { buildMenu(platform::menus(), "EditMenu", "Edit", false, editEntries); }
-void Menu::Untitled2() { buildMenu(platform::menus(), "DatabaseMenu", "Database", false, databaseEntries); }
-void Menu::Untitled3() { buildMenu(platform::menus(), "HelpMenu", "Help", true, helpEntries); }
+void Menu::Untitled0() {
+    buildMenu(platform::menus(), "FileMenu", "File", false, fileEntries);
+}
+void Menu::Untitled1() {
+    buildMenu(platform::menus(), "EditMenu", "Edit", false, editEntries);
+}
+void Menu::Untitled2() {
+    buildMenu(platform::menus(), "DatabaseMenu", "Database", false, databaseEntries);
+}
+void Menu::Untitled3() {
+    buildMenu(platform::menus(), "HelpMenu", "Help", true, helpEntries);
+}
 
 Menu& Menu_() {
     if (!instance || platform::menus().item(QStringLiteral("FileMenu")) == nullptr)
@@ -125,7 +143,7 @@ Menu& Menu_() {
 // registry in force.
 #define ZELVO_DEFINE_MENU_ACCESSOR(itemName)                                                       \
     platform::MenuItem* itemName() {                                                               \
-        platform::MenuItem* it = platform::menus().item(QStringLiteral(#itemName));               \
+        platform::MenuItem* it = platform::menus().item(QStringLiteral(#itemName));                \
         return it && it->name() == QLatin1String(#itemName) ? it : nullptr;                        \
     }
 ZELVO_MENU_ACCESSORS(ZELVO_DEFINE_MENU_ACCESSOR)

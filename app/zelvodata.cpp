@@ -36,7 +36,9 @@ bool isPrefsName(const QString& path) {
 
 } // namespace
 
-ZelvoData* App() { return registered; }
+ZelvoData* App() {
+    return registered;
+}
 
 // ---- ApplicationWindow ---------------------------------------------------------
 
@@ -116,7 +118,9 @@ void ZelvoData::start(const QStringList& paths) {
     updateApplicationWindow();
 }
 
-void ZelvoData::Event_Open() { Globals::init(); }
+void ZelvoData::Event_Open() {
+    Globals::init();
+}
 
 void ZelvoData::Event_OpenDocument(const QString& item) {
     if (isPrefsName(item)) return;

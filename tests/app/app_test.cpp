@@ -95,10 +95,10 @@ QSet<QString> enabledItems() {
     return on;
 }
 
-QSet<QString> names(std::initializer_list<const char*> list) {
-    QSet<QString> s;
-    for (const char* n : list) s << QString::fromLatin1(n);
-    return s;
+// Item names separated by blanks.
+QSet<QString> names(const char* list) {
+    const QStringList l = QString::fromLatin1(list).split(' ', Qt::SkipEmptyParts);
+    return QSet<QString>(l.begin(), l.end());
 }
 
 void flushDeletes() {
@@ -208,12 +208,13 @@ TEST_F(AppTest, HandlersAreFoundWhateverTheLetterCase) {
     ASSERT_EQ(ui.urls.size(), 2);
     EXPECT_TRUE(ui.urls[0].endsWith("/faq.html"));
     EXPECT_TRUE(ui.urls[1].endsWith("/reference.html"));
-    for (const QString& u : ui.urls) EXPECT_TRUE(QFile::exists(QUrl(u).toLocalFile()));
+    for (const QString& u : ui.urls)
+        EXPECT_TRUE(QFile::exists(QUrl(u).toLocalFile()));
 
     // The document window registers six handlers under names that differ from
     // their items' names in letter case only.
     auto* w = new w_Base;
-    const char* variants[] = {"FileSaveas", "DatabaseNewrecord", "DatabaseHideselection",
+    const char* variants[] = {"FileSaveas",      "DatabaseNewrecord",     "DatabaseHideselection",
                               "DatabaseShowall", "DatabaseShowselection", "DatabaseSetvalue"};
     platform::MenuHandlers* h = registry.findHandlers(w);
     ASSERT_NE(h, nullptr);
@@ -227,18 +228,16 @@ TEST_F(AppTest, HandlersAreFoundWhateverTheLetterCase) {
 TEST_F(AppTest, EnablingWithNoWindowEmptyDatabaseAndShownRecords) {
     registry.setTarget(nullptr);
     registry.enablePass();
-    EXPECT_EQ(enabledItems(),
-              names({"FileNew", "FileOpen", "FileConvert", "FileQuit", "AppleAboutZelvoData",
-                     "DatabaseFind", "HelpZelvoDataFAQ", "HelpShortreference"}));
+    EXPECT_EQ(enabledItems(), names("FileNew FileOpen FileConvert FileQuit AppleAboutZelvoData "
+                                    "DatabaseFind HelpZelvoDataFAQ HelpShortreference"));
 
     const QSet<QString> docItems =
-        names({"FileNew", "FileOpen", "FileConvert", "FileImport", "FileClose", "FileSave",
-               "FileSaveas", "FileExport", "FileQuit", "DatabaseNewrecord",
-               "DatabaseDuplicateRecord", "DatabaseFind", "DatabaseSort", "DatabaseShowall",
-               "DatabaseShowselection", "DatabaseHideselection", "DatabaseInvertSelection",
-               "DatabaseSetvalue", "DatabaseSerialNumber", "DatabaseDeleteSelection",
-               "DatabaseResetWindows", "HelpZelvoDataFAQ", "HelpShortreference",
-               "AppleAboutZelvoData"});
+        names("FileNew FileOpen FileConvert FileImport FileClose FileSave FileSaveas "
+              "FileExport FileQuit DatabaseNewrecord DatabaseDuplicateRecord "
+              "DatabaseFind DatabaseSort DatabaseShowall DatabaseShowselection "
+              "DatabaseHideselection DatabaseInvertSelection DatabaseSetvalue "
+              "DatabaseSerialNumber DatabaseDeleteSelection DatabaseResetWindows "
+              "HelpZelvoDataFAQ HelpShortreference AppleAboutZelvoData");
 
     app->FileNew_Action();
     w_Base* empty = onlyWindow();
@@ -255,7 +254,7 @@ TEST_F(AppTest, EnablingWithNoWindowEmptyDatabaseAndShownRecords) {
     ASSERT_NE(shown, nullptr);
     registry.setTarget(shown);
     registry.enablePass();
-    EXPECT_EQ(enabledItems(), docItems + names({"FilePageSetup", "FilePrint", "FilePrintLabel"}));
+    EXPECT_EQ(enabledItems(), docItems + names("FilePageSetup FilePrint FilePrintLabel"));
     registry.unpinTarget();
 }
 
@@ -311,7 +310,8 @@ TEST_F(AppTest, RelativePathsAndRefusedFiles) {
     flushDeletes();
     // The refused file left no window behind, shown or hidden.
     int documents = 0;
-    for (QWidget* t : QApplication::topLevelWidgets()) documents += qobject_cast<w_Base*>(t) ? 1 : 0;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        documents += qobject_cast<w_Base*>(t) ? 1 : 0;
     EXPECT_EQ(documents, 1);
 }
 
@@ -332,7 +332,8 @@ TEST_F(AppTest, CancelledOpenAndConvertLeaveNoWindow) {
     app->FileConvert_Action();
     flushDeletes();
     EXPECT_TRUE(ZelvoData::documentWindows().isEmpty());
-    for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<w_Base*>(t), nullptr);
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<w_Base*>(t), nullptr);
     // Nothing of them is left to ask about when quitting.
     EXPECT_TRUE(app->quit());
     EXPECT_TRUE(ui.modalShown.isEmpty());
@@ -362,9 +363,15 @@ std::function<void(QWidget*)> answer(Answer a) {
         ASSERT_NE(prompt, nullptr);
         EXPECT_TRUE(prompt->s_text()->text().startsWith("Save changes in '"));
         switch (a) {
-        case Answer::Save: prompt->b_OK()->click(); break;
-        case Answer::DontSave: prompt->b_dont()->click(); break;
-        case Answer::Cancel: prompt->b_cancel()->click(); break;
+        case Answer::Save:
+            prompt->b_OK()->click();
+            break;
+        case Answer::DontSave:
+            prompt->b_dont()->click();
+            break;
+        case Answer::Cancel:
+            prompt->b_cancel()->click();
+            break;
         }
     };
 }
@@ -448,7 +455,8 @@ TEST_F(AppTest, QuitStopsWhenSavingDoesNotHappen) {
 
 TEST_F(AppTest, QuitStopsAtTheFirstWindowThatStaysOpen) {
     app->start({document("One.zd", 1), document("Two.zd", 1)});
-    for (w_Base* w : ZelvoData::documentWindows()) w->changed = true;
+    for (w_Base* w : ZelvoData::documentWindows())
+        w->changed = true;
     // Only one answer is queued: a second prompt would fail the test.
     ui.modalScripts.push_back(answer(Answer::Cancel));
     EXPECT_FALSE(app->quit());

@@ -41,7 +41,9 @@ QList<QPair<int, int>> runs(const QList<bool>& ink, int minGap) {
     return out;
 }
 
-bool dark(QRgb c) { return qGray(c) < 110; }
+bool dark(QRgb c) {
+    return qGray(c) < 110;
+}
 
 class XvfbRun : public ::testing::Test {
 protected:
@@ -65,15 +67,15 @@ TEST_F(XvfbRun, DocumentWindowAppearsWithMenuBarAndRecords) {
     ASSERT_TRUE(apptest::writeDocument(doc, 40));
 
     // The server picks a free display and writes its number when it is ready.
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                        "-br", "-noreset"});
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-br",
+                        "-noreset"});
     ASSERT_TRUE(server.waitForStarted(5000));
     QByteArray number;
     while (!number.contains('\n') && server.waitForReadyRead(10000))
         number += server.readAllStandardOutput();
     number = number.trimmed();
-    ASSERT_FALSE(number.isEmpty()) << "Xvfb gave no display: "
-                                   << server.readAllStandardError().toStdString();
+    ASSERT_FALSE(number.isEmpty())
+        << "Xvfb gave no display: " << server.readAllStandardError().toStdString();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number));
@@ -92,8 +94,8 @@ TEST_F(XvfbRun, DocumentWindowAppearsWithMenuBarAndRecords) {
     grabber.start(QStringLiteral(ZELVO_XGRAB), {shot, QStringLiteral("40000")});
     ASSERT_TRUE(grabber.waitForFinished(60000));
     const QString programOutput = QString::fromLocal8Bit(program.readAll());
-    ASSERT_EQ(grabber.exitCode(), 0) << "no settled window; program said: "
-                                     << programOutput.toStdString();
+    ASSERT_EQ(grabber.exitCode(), 0)
+        << "no settled window; program said: " << programOutput.toStdString();
     EXPECT_EQ(program.state(), QProcess::Running) << programOutput.toStdString();
 
     QImage img(shot);
@@ -113,7 +115,8 @@ TEST_F(XvfbRun, DocumentWindowAppearsWithMenuBarAndRecords) {
     QList<bool> rowInk;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         int n = 0;
-        for (int x = box.left(); x <= box.right(); ++x) n += dark(img.pixel(x, y)) ? 1 : 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            n += dark(img.pixel(x, y)) ? 1 : 0;
         rowInk << (n > 0 && n < box.width() / 2); // a full-width rule is no text
     }
     const auto lines = runs(rowInk, 1);
@@ -125,7 +128,8 @@ TEST_F(XvfbRun, DocumentWindowAppearsWithMenuBarAndRecords) {
     QList<bool> columnInk;
     for (int x = box.left(); x <= box.right(); ++x) {
         bool ink = false;
-        for (int y = box.top() + top; y <= box.top() + bottom && !ink; ++y) ink = dark(img.pixel(x, y));
+        for (int y = box.top() + top; y <= box.top() + bottom && !ink; ++y)
+            ink = dark(img.pixel(x, y));
         columnInk << ink;
     }
     EXPECT_EQ(runs(columnInk, 7).size(), 4) << "menu titles";
