@@ -22,6 +22,18 @@ bool hasWindow(const QImage& img) {
     }
     return lit > 2000; // about 200 x 160 pixels
 }
+// Equal but for a few pixels: a blinking text cursor does not count as drawing.
+bool settled(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (la[x] != lb[x] && ++differ > 100) return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,7 +51,7 @@ int main(int argc, char** argv) {
     int stable = 0;
     while (clock.elapsed() < timeout) {
         current = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        if (hasWindow(current) && current == previous) {
+        if (hasWindow(current) && settled(current, previous)) {
             // Two equal screens in a row, 250 ms apart: the window has drawn itself.
             if (++stable >= 2) {
                 current.save(out);
