@@ -3,7 +3,7 @@
 #include "model/zelvobase_p.h"
 #include "platform/core/ui.h"
 
-#include <QStringMatcher>
+#include <optional>
 
 namespace {
 
@@ -25,6 +25,24 @@ int booleanWord(const QString& v) {
 // The date clock's zero point, which stands for every value that is no date.
 const qint64 zeroDay = QDate(1904, 1, 1).toJulianDay();
 
+// A pass over all records waits mostly for memory: each value sits behind
+// three pointers (record, value list, text). Fetch them some records ahead,
+// one level per stage.
+void prefetchAhead(const OneList<RecordRef>& record, qint64 i) {
+    const qint64 n = record.count();
+    if (i + 24 <= n)
+        if (const Record* r = record[i + 24].get()) __builtin_prefetch(r);
+    if (i + 16 <= n)
+        if (const Record* r = record[i + 16].get()) {
+            const char* values = reinterpret_cast<const char*>(r->content.raw().data());
+            const size_t bytes = r->content.raw().size() * sizeof(QString);
+            for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(values + b);
+        }
+    if (i + 8 <= n)
+        if (const Record* r = record[i + 8].get())
+            for (const QString& v : r->content) __builtin_prefetch(v.constData());
+}
+
 // One find condition with its operand read once.
 class Condition {
 public:
@@ -39,8 +57,7 @@ public:
         switch (type_) {
         case 0:
             valid_ = op_ != Invalid;
-            if (op_ == Contains || op_ == NotContains)
-                matcher_ = QStringMatcher(operand_, Qt::CaseInsensitive);
+            if (op_ == Contains || op_ == NotContains) finder_.emplace(operand_);
             break;
         case 1:
             valid_ = op_ <= Ge;
@@ -103,8 +120,7 @@ private:
         return d.isValid() ? d.toJulianDay() : zeroDay;
     }
     bool contains(const QString& value) const {
-        // Qt's own answer for the empty operand: it occurs in every value.
-        return operand_.isEmpty() || matcher_.indexIn(value) >= 0;
+        return finder_->foundIn(value);
     }
     bool relation(double a, double b) const {
         switch (op_) {
@@ -125,7 +141,7 @@ private:
     QString operand_;
     Op op_ = Invalid;
     bool valid_ = false;
-    QStringMatcher matcher_;
+    std::optional<zvalues::TextFinder> finder_;
     double number_ = 0;
     qint64 day_ = 0;
     int boolean_ = -1;
@@ -159,7 +175,8 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
     for (qint64 i = 1; i <= record.count(); ++i) {
         Record* r = record[i].get();
         if (!r) continue;
-        r->dodeselect();
+        if (r->sel()) r->dodeselect(); // no write where nothing changes
+        prefetchAhead(record, i);
         bool met1 = false, met2 = false;
         if (c1.valid()) met1 = c1.judge(r->value(field1));
         else reportOnce(oops);
@@ -189,15 +206,19 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
 
 void Zelvobase::zd_filter(const QString& text) {
     sel.clear();
-    const QStringMatcher matcher(text, Qt::CaseInsensitive);
+    const zvalues::TextFinder finder(text);
     const qint64 fields = fieldName.count();
     for (qint64 i = 1; i <= record.count(); ++i) {
         Record* r = record[i].get();
         if (!r) continue;
-        r->dodeselect();
+        if (r->sel()) r->dodeselect();
         if (text.isEmpty()) continue;
-        for (qint64 f = 1; f <= fields; ++f) {
-            if (matcher.indexIn(r->value(f)) >= 0) {
+        prefetchAhead(record, i);
+        // Values a record lacks are "", which holds no text.
+        const QString* values = r->content.raw().data();
+        const qint64 last = std::min<qint64>(fields, r->content.count());
+        for (qint64 f = 1; f <= last; ++f) {
+            if (finder.foundIn(values[f])) {
                 sel.append(i);
                 break;
             }
@@ -210,28 +231,28 @@ void Zelvobase::zd_searchRecord(const Record& templ, qint64 mode) {
     ZelvobaseOperation op(*this);
     struct Wanted {
         qint64 field;
-        QStringMatcher matcher;
+        zvalues::TextFinder finder;
     };
     std::vector<Wanted> wanted;
     for (qint64 f = 1; f <= fieldName.count(); ++f)
         if (!templ.value(f).isEmpty())
-            wanted.push_back({f, QStringMatcher(templ.value(f), Qt::CaseInsensitive)});
+            wanted.push_back({f, zvalues::TextFinder(templ.value(f))});
 
     sel.clear();
     bool complained = false;
     for (qint64 i = 1; i <= record.count(); ++i) {
         Record* r = record[i].get();
         if (!r) continue;
-        r->dodeselect();
+        if (r->sel()) r->dodeselect();
         if (wanted.empty()) continue;
         bool take = false;
         if (mode == 1) {
             for (const Wanted& w : wanted)
-                if (w.matcher.indexIn(r->value(w.field)) >= 0) take = true;
+                if (w.finder.foundIn(r->value(w.field))) take = true;
         } else if (mode == 2) {
             take = true;
             for (const Wanted& w : wanted)
-                if (w.matcher.indexIn(r->value(w.field)) < 0) take = false;
+                if (!w.finder.foundIn(r->value(w.field))) take = false;
         } else if (!complained) {
             complained = true;
             platform::ui().beep();

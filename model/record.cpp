@@ -21,7 +21,7 @@ void Record::clone(const Record& other) {
     selected = other.selected;
 }
 
-const QString& Record::value(qint64 i) const {
-    static const QString none;
-    return content.inRange(i) ? content[i] : none;
+const QString& Record::none() {
+    static const QString empty;
+    return empty;
 }

@@ -21,10 +21,11 @@ public:
     bool sel() const { return selected; }
 
     // Value i, or "" where the record has none (never throws or reads past the end).
-    const QString& value(qint64 i) const;
+    const QString& value(qint64 i) const { return content.inRange(i) ? content[i] : none(); }
 
 private:
     bool selected = false;
+    static const QString& none();
 };
 
 // Records are shared by reference: the database, views and dialogs may hold one.

@@ -4,7 +4,8 @@
 #include "model/zelvobase_p.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -31,34 +32,87 @@ int compareDates(const zvalues::DateKey& a, const zvalues::DateKey& b, const QSt
     return compareText(ta, tb);
 }
 
-// One sort key with every shown record's value read once.
-struct KeyColumn {
-    enum Kind { Text, Number, Date, Unknown };
-    Kind kind = Text;
-    qint64 typeCode = 0;
-    std::vector<QString> folded;        // Text, and Date values that are no date
-    std::vector<double> number;         // Number
-    std::vector<zvalues::DateKey> date; // Date
-
-    int compare(size_t a, size_t b) const {
-        switch (kind) {
-        case Text:
-            return sign(QString::compare(folded[a], folded[b], Qt::CaseSensitive));
-        case Number:
-            return sign(number[a], number[b]);
-        case Date: {
-            const auto& da = date[a];
-            const auto& db = date[b];
-            if (da.isDate && db.isDate) return (da.day > db.day) - (da.day < db.day);
-            if (da.isDate) return -1;
-            if (db.isDate) return 1;
-            return sign(QString::compare(folded[a], folded[b], Qt::CaseSensitive));
+// Appends the text as QString::compare(..., Qt::CaseInsensitive) sees it:
+// every unit folded, a low surrogate by the code point it completes.
+void appendFolded(const QString& s, std::vector<char16_t>& out) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    char16_t last = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            out.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        } else if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last)) {
+            out.push_back(QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, c))));
+        } else if (QChar::isSurrogate(c)) {
+            out.push_back(c);
+        } else {
+            out.push_back(char16_t(QChar::toCaseFolded(char32_t(c))));
         }
-        case Unknown:
-            return 0;
-        }
-        return 0;
+        last = c;
     }
+}
+
+// Dense ranks of the values in the case-insensitive order: values equal
+// apart from letter case share a rank.
+std::vector<quint64> textRanks(const std::vector<const QString*>& values) {
+    const size_t n = values.size();
+    std::vector<char16_t> arena;
+    std::vector<size_t> start(n + 1);
+    for (size_t p = 0; p < n; ++p) {
+        start[p] = arena.size();
+        appendFolded(*values[p], arena);
+    }
+    start[n] = arena.size();
+
+    // The first eight folded units decide most comparisons; two texts of at
+    // most eight units with equal words differ at most in length.
+    struct Entry {
+        quint64 w0, w1;
+        size_t length;
+        size_t pos;
+    };
+    auto word = [&](size_t p, size_t from) {
+        quint64 w = 0;
+        const size_t len = start[p + 1] - start[p];
+        for (size_t k = from; k < from + 4; ++k) w = (w << 16) | (k < len ? arena[start[p] + k] : 0);
+        return w;
+    };
+    std::vector<Entry> entries(n);
+    for (size_t p = 0; p < n; ++p) entries[p] = {word(p, 0), word(p, 4), start[p + 1] - start[p], p};
+    auto compare = [&](const Entry& a, const Entry& b) {
+        if (a.w0 != b.w0) return a.w0 < b.w0 ? -1 : 1;
+        if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
+        if (a.length <= 8 && b.length <= 8) return (a.length > b.length) - (a.length < b.length);
+        const std::u16string_view va(arena.data() + start[a.pos], a.length);
+        const std::u16string_view vb(arena.data() + start[b.pos], b.length);
+        return sign(va.compare(vb));
+    };
+    std::sort(entries.begin(), entries.end(),
+              [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+    std::vector<quint64> rank(n);
+    quint64 r = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && compare(entries[i - 1], entries[i]) != 0) ++r;
+        rank[entries[i].pos] = r;
+    }
+    return rank;
+}
+
+// A double as an unsigned number of the same order.
+quint64 orderedBits(double d) {
+    if (d == 0) d = 0; // -0 ties with 0
+    quint64 u;
+    std::memcpy(&u, &d, sizeof u);
+    return (u >> 63) ? ~u : (u | (quint64(1) << 63));
+}
+
+// One sort key: for every shown record a number that orders exactly as the
+// key's comparison does (equal numbers tie).
+struct KeyColumn {
+    qint64 typeCode = 0;
+    bool unknown = false;
+    std::vector<quint64> summary;
 };
 
 } // namespace
@@ -82,8 +136,8 @@ qint64 Zelvobase::zd_compare(qint64 a, qint64 b) {
             c = compareText(va, vb);
             break;
         case 1: {
-            const QLocale locale;
-            c = sign(zvalues::localeNumber(va, locale), zvalues::localeNumber(vb, locale));
+            const zvalues::NumberReader reader;
+            c = sign(reader.read(va), reader.read(vb));
             break;
         }
         case 2: {
@@ -159,63 +213,84 @@ void Zelvobase::zd_sort() {
             rows[size_t(p - 1)] = record.inRange(s) && record[s] ? record[s].get() : &none;
         }
         std::vector<KeyColumn> columns;
-        const QLocale locale;
+        const zvalues::NumberReader reader;
         const auto& parser = zvalues::ShortDate::current();
         for (qint64 i = 1; i <= sortorder.count(); ++i) {
             const qint64 k = sortorder[i];
+            // Key 0 reads element 0 of both records: two empty texts, a tie.
             if (k == 0 || !fieldType.inRange(k)) continue;
             KeyColumn col;
             col.typeCode = fieldType[k];
+            std::vector<const QString*> values;
+            values.reserve(size_t(n));
+            for (const Record* r : rows) values.push_back(&r->value(k));
             switch (col.typeCode) {
             case 0:
             case 3:
-                col.kind = KeyColumn::Text;
-                col.folded.reserve(size_t(n));
-                for (const Record* r : rows) col.folded.push_back(r->value(k).toCaseFolded());
+                col.summary = textRanks(values);
                 break;
             case 1:
-                col.kind = KeyColumn::Number;
-                col.number.reserve(size_t(n));
-                for (const Record* r : rows)
-                    col.number.push_back(zvalues::localeNumber(r->value(k), locale));
+                col.summary.reserve(size_t(n));
+                for (const QString* v : values) col.summary.push_back(orderedBits(reader.read(*v)));
                 break;
-            case 2:
-                col.kind = KeyColumn::Date;
-                col.date.reserve(size_t(n));
-                col.folded.resize(size_t(n));
-                for (size_t p = 0; p < rows.size(); ++p) {
-                    const QString& v = rows[p]->value(k);
-                    col.date.push_back(zvalues::sortDateKey(v, parser));
-                    if (!col.date.back().isDate) col.folded[p] = v.toCaseFolded();
+            case 2: {
+                // Dates first by day, then the values that are no date by text.
+                const std::vector<quint64> ranks = textRanks(values);
+                col.summary.reserve(size_t(n));
+                for (size_t p = 0; p < values.size(); ++p) {
+                    const zvalues::DateKey d = zvalues::sortDateKey(*values[p], parser);
+                    col.summary.push_back(d.isDate ? quint64(d.day) + (quint64(1) << 62)
+                                                   : (quint64(1) << 63) + ranks[p]);
                 }
                 break;
+            }
             default:
-                col.kind = KeyColumn::Unknown;
+                col.unknown = true;
+                col.summary.assign(size_t(n), 0);
                 break;
             }
             columns.push_back(std::move(col));
         }
 
-        auto compare = [&](size_t a, size_t b, size_t upto) {
-            for (size_t c = 0; c < upto; ++c)
-                if (int r = columns[c].compare(a, b)) return r;
-            return 0;
+        // Each item carries the summaries of the first keys, so comparing two
+        // items touches nothing else. The position breaks ties, which makes the
+        // order that of a stable sort.
+        constexpr size_t inlineKeys = 3;
+        struct Item {
+            quint64 summary[inlineKeys];
+            size_t index;
         };
-        std::vector<size_t> order(static_cast<size_t>(n));
-        std::iota(order.begin(), order.end(), size_t(0));
+        const size_t all = columns.size();
+        const size_t inlined = std::min(all, inlineKeys);
+        std::vector<Item> items(static_cast<size_t>(n));
+        for (size_t p = 0; p < items.size(); ++p) {
+            Item& it = items[p];
+            it.index = p;
+            for (size_t c = 0; c < inlineKeys; ++c)
+                it.summary[c] = c < inlined ? columns[c].summary[p] : 0;
+        }
         const bool ascending = sortAscending;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const int r = compare(a, b, columns.size());
-            return ascending ? r < 0 : r > 0;
+        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+            for (size_t c = 0; c < inlined; ++c)
+                if (a.summary[c] != b.summary[c])
+                    return ascending ? a.summary[c] < b.summary[c] : a.summary[c] > b.summary[c];
+            for (size_t c = inlined; c < all; ++c) {
+                const quint64 x = columns[c].summary[a.index], y = columns[c].summary[b.index];
+                if (x != y) return ascending ? x < y : x > y;
+            }
+            return a.index < b.index;
         });
 
         // A pairwise sort compares every pair of neighbours of the result, so
         // it reaches a key of an unknown type exactly when two neighbours tie
         // on all keys before it.
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (columns[c].kind != KeyColumn::Unknown) continue;
-            for (size_t p = 0; p + 1 < order.size(); ++p) {
-                if (compare(order[p], order[p + 1], c) == 0) {
+        for (size_t c = 0; c < all; ++c) {
+            if (!columns[c].unknown) continue;
+            for (size_t p = 0; p + 1 < items.size(); ++p) {
+                const size_t a = items[p].index, b = items[p + 1].index;
+                bool tie = true;
+                for (size_t e = 0; e < c && tie; ++e) tie = columns[e].summary[a] == columns[e].summary[b];
+                if (tie) {
                     reportOnce(unknownTypeMessage(columns[c].typeCode));
                     break;
                 }
@@ -223,7 +298,7 @@ void Zelvobase::zd_sort() {
         }
 
         std::vector<qint64> before(sel.begin(), sel.end());
-        for (qint64 p = 1; p <= n; ++p) sel[p] = before[order[size_t(p - 1)]];
+        for (qint64 p = 1; p <= n; ++p) sel[p] = before[items[size_t(p - 1)].index];
     }
     cr = 0;
 }

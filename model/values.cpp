@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -113,45 +114,126 @@ qint64 leadingInteger(QStringView text) {
     return qint64(v);
 }
 
-double localeNumber(const QString& text, const QLocale& locale) {
+NumberReader::NumberReader(const QLocale& locale) : locale_(locale) {
+    const QString dp = locale.decimalPoint();
+    plainDigits_ = dp.size() == 1 && locale.zeroDigit() == QLatin1String("0");
+    if (plainDigits_) decimalPoint_ = dp[0];
+    minusSign_ = locale.negativeSign() == QLatin1String("-");
+}
+
+double NumberReader::read(const QString& text) const {
     // Plain digits with an optional sign and decimal part are by far the most
     // common values; read them without the locale machinery. The result is
     // the same correctly rounded double.
-    const QString dp = locale.decimalPoint();
-    if (dp.size() == 1 && locale.zeroDigit() == QLatin1String("0")) {
+    if (plainDigits_) {
         const qsizetype n = text.size();
         qsizetype i = 0;
         bool negative = false;
-        if (n > 0 && text[0] == u'-' && locale.negativeSign() == QLatin1String("-")) {
+        if (n > 0 && text[0] == u'-' && minusSign_) {
             negative = true;
             i = 1;
         }
-        std::string buf;
+        char buf[64];
+        size_t len = 0;
         qsizetype intDigits = 0, fracDigits = 0;
-        while (i < n && isAsciiDigit(text[i])) {
-            buf.push_back(char(text[i++].unicode()));
+        while (i < n && isAsciiDigit(text[i]) && len < sizeof buf) {
+            buf[len++] = char(text[i++].unicode());
             ++intDigits;
         }
-        bool plain = intDigits > 0 && intDigits < 300;
-        if (plain && i < n && text[i] == dp[0]) {
-            buf.push_back('.');
+        bool plain = intDigits > 0;
+        if (plain && i < n && text[i] == decimalPoint_ && len < sizeof buf) {
+            buf[len++] = '.';
             ++i;
-            while (i < n && isAsciiDigit(text[i])) {
-                buf.push_back(char(text[i++].unicode()));
+            while (i < n && isAsciiDigit(text[i]) && len < sizeof buf) {
+                buf[len++] = char(text[i++].unicode());
                 ++fracDigits;
             }
             plain = fracDigits > 0;
         }
         if (plain && i == n) {
             double v = 0;
-            const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+            const auto res = std::from_chars(buf, buf + len, v);
             if (res.ec == std::errc()) return negative ? -v : v;
         }
     }
     bool ok = false;
-    const double v = locale.toDouble(text, &ok);
+    const double v = locale_.toDouble(text, &ok);
     if (!ok || std::isnan(v)) return 0;
     return v;
+}
+
+double localeNumber(const QString& text, const QLocale& locale) {
+    return NumberReader(locale).read(text);
+}
+
+TextFinder::TextFinder(const QString& needle)
+    : needle_(needle), matcher_(needle, Qt::CaseInsensitive) {
+    for (QChar c : needle) {
+        if (c.unicode() >= 0x80) {
+            ascii_ = false;
+            break;
+        }
+        char ch = char(c.unicode());
+        if (ch >= 'A' && ch <= 'Z') ch = char(ch + 32);
+        lower_.append(ch);
+        fold_.append(ch >= 'a' && ch <= 'z' ? char(0x20) : char(0));
+        if (ch == 'k' || ch == 's') foldsIntoNeedle_ = true;
+    }
+}
+
+bool TextFinder::foundIn(const QString& text) const {
+    const qsizetype m = needle_.size();
+    if (m == 0) return true; // Qt's answer: the empty text occurs everywhere
+    const qsizetype n = text.size();
+    if (n < m) return false; // folding keeps the length of every character
+    if (!ascii_) return matcher_.indexIn(text) >= 0;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    // Two characters beyond ASCII fold into ASCII letters: the long s into
+    // "s" and the Kelvin sign into "k". For a needle with either letter, a
+    // text with characters beyond ASCII is left to Qt; any other character
+    // beyond ASCII can never match an ASCII one.
+    if (foldsIntoNeedle_) {
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i) any |= p[i];
+        if (any >= 0x80) return matcher_.indexIn(text) >= 0;
+    }
+    // Within ASCII only the letters fold, and upper and lower case differ in
+    // bit 5 alone; a unit beyond ASCII stays beyond it under "| 0x20".
+    const char16_t first = char16_t(lower_[0]);
+    const char16_t firstFold = char16_t(fold_[0]);
+    auto matchesAt = [&](qsizetype i) {
+        if ((p[i] | firstFold) != first) return false;
+        qsizetype j = 1;
+        while (j < m && (p[i + j] | char16_t(fold_[j])) == char16_t(lower_[j])) ++j;
+        return j == m;
+    };
+    // Four start positions at a time: a block is looked at closely only when
+    // one of its units could start the needle (and, for a longer needle, the
+    // unit after it could continue it).
+    constexpr quint64 ones = 0x0001000100010001ULL;
+    constexpr quint64 highs = 0x8000800080008000ULL;
+    auto zeroLanes = [](quint64 x) { return (x - ones) & ~x & highs; }; // never misses a zero lane
+    const quint64 foldAll = quint64(firstFold) * ones;
+    const quint64 firstAll = quint64(first) * ones;
+    const quint64 fold2All = m > 1 ? quint64(char16_t(fold_[1])) * ones : 0;
+    const quint64 secondAll = m > 1 ? quint64(char16_t(lower_[1])) * ones : 0;
+    const qsizetype lastStart = n - m;
+    qsizetype i = 0;
+    for (; i + 3 <= lastStart; i += 4) {
+        quint64 v;
+        std::memcpy(&v, p + i, sizeof v);
+        quint64 hit = zeroLanes((v | foldAll) ^ firstAll);
+        if (hit && m > 1) {
+            std::memcpy(&v, p + i + 1, sizeof v); // in range: i + 4 <= n - m + 1
+            hit &= zeroLanes((v | fold2All) ^ secondAll);
+        }
+        if (!hit) continue;
+        for (qsizetype k = 0; k < 4; ++k)
+            if (matchesAt(i + k)) return true;
+    }
+    for (; i <= lastStart; ++i)
+        if (matchesAt(i)) return true;
+    return false;
 }
 
 ShortDate::ShortDate(const QLocale& locale)

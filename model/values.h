@@ -7,7 +7,9 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringMatcher>
 #include <QStringView>
+#include <QByteArray>
 
 namespace zvalues {
 
@@ -23,7 +25,34 @@ qint64 leadingInteger(QStringView text);
 // The locale-aware conversion (decimal point and digit grouping of the
 // locale). A text it cannot read, and a NaN, count as 0, so values always
 // order transitively.
+class NumberReader {
+public:
+    explicit NumberReader(const QLocale& locale = QLocale());
+    double read(const QString& text) const;
+
+private:
+    QLocale locale_;
+    bool plainDigits_ = false; // the locale writes ASCII digits
+    QChar decimalPoint_;
+    bool minusSign_ = false; // the locale's negative sign is "-"
+};
 double localeNumber(const QString& text, const QLocale& locale);
+
+// Substring search ignoring letter case, with the same answers as
+// QString::contains(..., Qt::CaseInsensitive) but a fast path for ASCII.
+class TextFinder {
+public:
+    explicit TextFinder(const QString& needle);
+    bool foundIn(const QString& text) const;
+
+private:
+    QString needle_;
+    QStringMatcher matcher_;
+    bool ascii_ = true;
+    QByteArray lower_; // the needle in lower case, when ascii_
+    QByteArray fold_;  // per needle character 0x20 for a letter, else 0
+    bool foldsIntoNeedle_ = false; // some non-ASCII character folds into the needle
+};
 
 // Dates in the user's short-date format. Beside what the locale writes, the
 // parser reads back what the date normalising writes: day and month with one

@@ -1,4 +1,7 @@
+#include "model/values.h"
 #include "modelfixture.h"
+
+#include <random>
 
 using namespace modeltest;
 
@@ -177,6 +180,28 @@ TEST_F(FindTest, SearchRecordMatchesATemplate) {
     EXPECT_EQ(db->CrGet(), 0);
     EXPECT_EQ(ui.messages, QStringList{"Error: wrong mode in search."});
     EXPECT_EQ(ui.beeps, 1);
+}
+
+// The ASCII shortcut of the substring search answers as Qt does.
+TEST(TextFinder, AgreesWithQtContains) {
+    const QString alphabet = QString("abkKsSeErR .1") + QChar(0x212A) + QChar(0x17F) + QChar(0xE4) +
+                             QChar(0xC4);
+    std::mt19937 rnd(11);
+    auto randomText = [&](int maxLen) {
+        QString s;
+        const int len = int(rnd() % (maxLen + 1));
+        for (int k = 0; k < len; ++k) s += alphabet[qsizetype(rnd() % alphabet.size())];
+        return s;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const QString needle = randomText(3);
+        const zvalues::TextFinder finder(needle);
+        for (int j = 0; j < 40; ++j) {
+            const QString text = randomText(20);
+            ASSERT_EQ(finder.foundIn(text), text.contains(needle, Qt::CaseInsensitive))
+                << "'" << needle.toStdString() << "' in '" << text.toStdString() << "'";
+        }
+    }
 }
 
 } // namespace

@@ -108,7 +108,13 @@ TEST_F(SortTest, QsortSortsAStretchAscendingAndKeepsTheCurrentRow) {
 }
 
 QString randomValue(std::mt19937& rnd, qint64 type) {
-    static const QStringList texts = {"", "a", "A", "b", "B", "ab", "Ab", "ä", "Ä", "z", "10", "9", " a"};
+    // Case pairs inside and beyond the BMP, letters that fold into ASCII, a
+    // NUL, and long texts that share their first eight characters.
+    static const QStringList texts = {
+        "", "a", "A", "b", "B", "ab", "Ab", "ä", "Ä", "z", "10", "9", " a",
+        QString::fromUtf8("\xF0\x90\x90\x80"), QString::fromUtf8("\xF0\x90\x90\xA8x"),
+        QString(QChar(0x212A)), "k", "K", QString(QChar(0x17F)), "s", QString("ab") + QChar(0),
+        "Zimmermann", "zimmermann", "Zimmermanx", "Zimmerman", "Zimmermax", "zimmermann2", "ZIMMERMANNa"};
     static const QStringList numbers = {"", "0", "05", "5", "-5", "1.5", "1,5", "1,234", "abc",
                                         "12 kg", "1e3", "nan", "inf", "-0", "007.50", "99999999999999999999"};
     static const QStringList booleans = {"yes", "Yes", "no", "No", "", "true", "1"};

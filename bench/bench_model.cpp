@@ -1,0 +1,79 @@
+// Sorting, find and filter of the database model on sample databases of
+// 10,000 to 1,000,000 records.
+#include "tools/sampledata.h"
+
+#include <QLocale>
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+// Pins the locale that numbers and dates are read in while a benchmark runs.
+class EnglishLocale {
+public:
+    EnglishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishLocale() { QLocale::setDefault(previous_); }
+
+private:
+    QLocale previous_;
+};
+
+Zelvobase& sample(qint64 n) {
+    static std::map<qint64, ZelvobaseRef> cache;
+    ZelvobaseRef& db = cache[n];
+    if (!db) db = sampledata::makeDatabase(n);
+    return *db;
+}
+
+void showAll(Zelvobase& db) {
+    db.sel.clear();
+    db.sel.reserve(db.record.count());
+    for (qint64 i = 1; i <= db.record.count(); ++i) db.sel.append(i);
+}
+
+void BM_Sort3Keys(benchmark::State& state) {
+    EnglishLocale locale;
+    Zelvobase& db = sample(state.range(0));
+    db.sortorder.clear();
+    for (qint64 k : {sampledata::LastName, sampledata::FirstName, sampledata::Amount})
+        db.sortorder.append(k);
+    db.sortAscending = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        showAll(db);
+        state.ResumeTiming();
+        db.zd_sort();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Search(benchmark::State& state) {
+    EnglishLocale locale;
+    Zelvobase& db = sample(state.range(0));
+    for (auto _ : state) {
+        db.zd_search(sampledata::City, QStringLiteral("contains"), QStringLiteral("er"),
+                     QStringLiteral("And"), sampledata::Amount, QStringLiteral(">="),
+                     QStringLiteral("2500"));
+        benchmark::DoNotOptimize(db.sel.count());
+    }
+    state.counters["found"] = double(db.sel.count());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Filter(benchmark::State& state) {
+    EnglishLocale locale;
+    Zelvobase& db = sample(state.range(0));
+    for (auto _ : state) {
+        db.zd_filter(sampledata::filterText);
+        benchmark::DoNotOptimize(db.sel.count());
+    }
+    state.counters["found"] = double(db.sel.count());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_Sort3Keys)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
