@@ -5,6 +5,7 @@
 #include "storage/document.h"
 #include "tools/sampledata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -44,8 +45,12 @@ private:
 
 using Window = std::unique_ptr<w_Base>;
 
+// Files live in memory where the system allows it, so the figures are the
+// program's work rather than the disk's, as in the storage core's benchmarks.
 QTemporaryDir& folder() {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/zelvobench-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/zelvobench-XXXXXX"));
     return dir;
 }
 
@@ -82,8 +87,11 @@ void BM_OpenDocumentWindow(benchmark::State& state) {
     InstalledUi ui;
     const QString path = documentFile(state.range(0));
     for (auto _ : state) {
+        // Building the window and tearing it down are not part of opening.
+        state.PauseTiming();
         Window w(new w_Base);
         w->file = path;
+        state.ResumeTiming();
         w->init(3);
         benchmark::DoNotOptimize(w->base->record.count());
         state.PauseTiming();
@@ -114,7 +122,9 @@ void BM_ConvertDocumentWindow(benchmark::State& state) {
     InstalledUi ui;
     ui.ui.path = csvFile(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
         Window w(new w_Base);
+        state.ResumeTiming();
         w->init(2);
         benchmark::DoNotOptimize(w->base->record.count());
         state.PauseTiming();
