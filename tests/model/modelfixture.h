@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -41,6 +42,19 @@ inline QStringList shownValues(const Zelvobase& db, qint64 f) {
     QStringList out;
     for (qint64 s : db.sel) out << db.record[s]->content[f];
     return out;
+}
+
+// Shows a random subset of the records in random order: each record with the
+// chance (keep - 1) / keep. Returns the new shown set.
+template <class Rng>
+std::vector<qint64> showRandomSubset(Zelvobase& db, Rng& rnd, unsigned keep) {
+    std::vector<qint64> s;
+    for (qint64 i = 1; i <= db.record.count(); ++i)
+        if (rnd() % keep) s.push_back(i);
+    std::shuffle(s.begin(), s.end(), rnd);
+    db.sel.clear();
+    for (qint64 x : s) db.sel.append(x);
+    return s;
 }
 
 class ModelTest : public ::testing::Test {

@@ -151,12 +151,7 @@ TEST_F(SortTest, FastSortMatchesThePairwiseSortOnRandomData) {
             for (int i = 0; i < n; ++i)
                 add(*db, {randomValue(rnd, 0), randomValue(rnd, 1), randomValue(rnd, 2),
                           randomValue(rnd, 3)});
-            std::vector<qint64> s;
-            for (int i = 1; i <= n; ++i)
-                if (rnd() % 4) s.push_back(i);
-            std::shuffle(s.begin(), s.end(), rnd);
-            db->sel.clear();
-            for (qint64 x : s) db->sel.append(x);
+            showRandomSubset(*db, rnd, 4);
             setKeys(*db, {qint64(rnd() % 5), qint64(rnd() % 5), qint64(rnd() % 5)}, rnd() % 2);
 
             const OneList<qint64> before = db->sel;

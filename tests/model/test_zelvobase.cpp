@@ -167,13 +167,7 @@ TEST_F(ZelvobaseTest, DeleteRecordsEqualsSingleDeletesFromTheLast) {
         const int n = int(rnd() % 12);
         auto a = makeDb({{"v", 0}});
         for (int i = 1; i <= n; ++i) add(*a, {QString::number(i)});
-        // A shown subset in random order.
-        std::vector<qint64> s;
-        for (int i = 1; i <= n; ++i)
-            if (rnd() % 3) s.push_back(i);
-        std::shuffle(s.begin(), s.end(), rnd);
-        a->sel.clear();
-        for (qint64 x : s) a->sel.append(x);
+        const std::vector<qint64> s = showRandomSubset(*a, rnd, 3);
         a->CrSet(qint64(rnd() % (s.size() + 1)));
         auto b = std::make_shared<Zelvobase>();
         b->init();
