@@ -214,6 +214,31 @@ TEST_F(StorageCommands, OpensAVersion05FileWrittenByHand) {
     EXPECT_EQ(w->currLay, 1);
 }
 
+TEST_F(StorageCommands, AltOpensTheFileAsMacRoman) {
+    write("Roman.zd",
+          storage::encodeMacRoman(QString::fromUtf8("ZeDa0.6\r<w.field1>Straße\t0\t0\r")) +
+              QByteArray("\1") + storage::encodeMacRoman(QString::fromUtf8("Grüße")) +
+              QByteArray(1, '\0'));
+    ui.mods.alt = true;
+    Window w = open("Roman.zd");
+    ASSERT_TRUE(w->OK);
+    EXPECT_EQ(ui.messages, QStringList({"Opening file as 'MacRoman'"}));
+    EXPECT_EQ(fieldNames(*w), QStringList({QString::fromUtf8("Straße")}));
+    EXPECT_EQ(values(*w, 1), QStringList({QString::fromUtf8("Grüße")}));
+}
+
+TEST_F(StorageCommands, ConvertingAnEmptyFileOpensOnTheSettingsPage) {
+    write("empty.txt", "\r\n\n");
+    ui.openAnswers.push_back(path("empty.txt"));
+    ui.dialogAnswers.push_back(DialogButton::Action);
+    Window w = window(2);
+    EXPECT_TRUE(w->OK);
+    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->base->record.count(), 0);
+    EXPECT_EQ(w->TabPanel1()->currentIndex(), 2);
+    EXPECT_EQ(w->windowTitle(), "Untitled.zd");
+}
+
 TEST_F(StorageCommands, RefusedOrUnreadableFilesLeaveNoDocument) {
     struct Case {
         QByteArray bytes;
@@ -609,9 +634,9 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     write("People.zd", handWritten06());
     Window w = open("People.zd");
     w->base->record[1]->doselect();
-    write("more.csv", QString::fromUtf8("Ann;x;y;z;w\nÖz;1;2\n").toUtf8());
+    write("more.csv", storage::encodeMacRoman(QString::fromUtf8("Ann;x;y;z;w\nÖz;1;2\n")));
     ui.openAnswers.push_back(path("more.csv"));
-    ui.dialogAnswers.push_back(DialogButton::Action);
+    ui.dialogAnswers.push_back(DialogButton::Alternate); // Mac Roman
     w->FileImport_Action();
     EXPECT_TRUE(w->changed);
     EXPECT_TRUE(w->file.isEmpty());
