@@ -101,6 +101,12 @@ protected:
         return window(1);
     }
 
+    // Queues the text file for the next chooser and the answer to the encoding question.
+    void chooseText(const QString& name, DialogButton encoding = DialogButton::Action) {
+        ui.openAnswers.push_back(path(name));
+        ui.dialogAnswers.push_back(encoding);
+    }
+
     // Queues the answer to the next yes/no question and keeps its text.
     QStringList questions;
     void answerQuestion(bool yes) {
@@ -229,8 +235,7 @@ TEST_F(StorageCommands, AltOpensTheFileAsMacRoman) {
 
 TEST_F(StorageCommands, ConvertingAnEmptyFileOpensOnTheSettingsPage) {
     write("empty.txt", "\r\n\n");
-    ui.openAnswers.push_back(path("empty.txt"));
-    ui.dialogAnswers.push_back(DialogButton::Action);
+    chooseText("empty.txt");
     Window w = window(2);
     EXPECT_TRUE(w->OK);
     EXPECT_FALSE(w->changed);
@@ -544,8 +549,7 @@ TEST_F(StorageCommands, ConvertsCommaSemicolonAndTabTextInBothEncodings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.macRoman ? " Mac Roman" : " UTF-8"));
         write("in.txt", c.macRoman ? storage::encodeMacRoman(c.text) : c.text.toUtf8());
-        ui.openAnswers.push_back(path("in.txt"));
-        ui.dialogAnswers.push_back(c.macRoman ? DialogButton::Alternate : DialogButton::Action);
+        chooseText("in.txt", c.macRoman ? DialogButton::Alternate : DialogButton::Action);
         Window w = window(2);
         ASSERT_TRUE(w->OK);
         EXPECT_TRUE(w->file.isEmpty());
@@ -561,16 +565,14 @@ TEST_F(StorageCommands, ConvertsCommaSemicolonAndTabTextInBothEncodings) {
 TEST_F(StorageCommands, ConvertCancelledAtEitherQuestionMakesNothing) {
     write("in.csv", "a,b\n");
     // Escape or the close box at the encoding question come back as Cancel.
-    ui.openAnswers.push_back(path("in.csv"));
-    ui.dialogAnswers.push_back(DialogButton::Cancel);
+    chooseText("in.csv", DialogButton::Cancel);
     Window w = window(2);
     EXPECT_FALSE(w->OK);
     EXPECT_TRUE(w->file.isEmpty());
     EXPECT_EQ(w->base->record.count(), 0);
 
     ui.mods.alt = true;
-    ui.openAnswers.push_back(path("in.csv"));
-    ui.dialogAnswers.push_back(DialogButton::Action);
+    chooseText("in.csv");
     ui.modalScripts.push_back([](QWidget* d) { d->close(); });
     Window v = window(2);
     EXPECT_FALSE(v->OK);
@@ -582,8 +584,7 @@ TEST_F(StorageCommands, ConvertCancelledAtEitherQuestionMakesNothing) {
 TEST_F(StorageCommands, AltLetsTheUserChooseTheDelimiter) {
     write("in.csv", "a|b,c\n");
     ui.mods.alt = true;
-    ui.openAnswers.push_back(path("in.csv"));
-    ui.dialogAnswers.push_back(DialogButton::Action);
+    chooseText("in.csv");
     QString preset;
     ui.modalScripts.push_back([&](QWidget* d) {
         auto* c = qobject_cast<w_convert*>(d);
@@ -611,8 +612,7 @@ TEST_F(StorageCommands, ConvertedValuesReadBackTheSameAfterSaving) {
     bytes += '\1';
     bytes += "\td\"\n";
     write("odd.csv", bytes);
-    ui.openAnswers.push_back(path("odd.csv"));
-    ui.dialogAnswers.push_back(DialogButton::Action);
+    chooseText("odd.csv");
     Window w = window(2);
     ASSERT_TRUE(w->OK);
     ASSERT_EQ(w->base->record.count(), 1);
@@ -635,8 +635,7 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     Window w = open("People.zd");
     w->base->record[1]->doselect();
     write("more.csv", storage::encodeMacRoman(QString::fromUtf8("Ann;x;y;z;w\nÖz;1;2\n")));
-    ui.openAnswers.push_back(path("more.csv"));
-    ui.dialogAnswers.push_back(DialogButton::Alternate); // Mac Roman
+    chooseText("more.csv", DialogButton::Alternate); // Mac Roman
     w->FileImport_Action();
     EXPECT_TRUE(w->changed);
     EXPECT_TRUE(w->file.isEmpty());
@@ -666,8 +665,7 @@ TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
     // Cancelled in the chooser, at the encoding question, and at the same-name question.
     ui.openAnswers.push_back("");
     w->FileImport_Action();
-    ui.openAnswers.push_back(path("more.csv"));
-    ui.dialogAnswers.push_back(DialogButton::Cancel);
+    chooseText("more.csv", DialogButton::Cancel);
     w->FileImport_Action();
     w->base->dbname = "more.csv";
     ui.openAnswers.push_back(path("more.csv"));
