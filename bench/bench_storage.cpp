@@ -76,17 +76,21 @@ void BM_OpenZd(benchmark::State& state) {
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 
-void BM_SaveZd(benchmark::State& state) {
+// Writing a whole database in one of the Save modes into memory.
+void writeAll(benchmark::State& state, qint64 mode, bool fieldNameRow) {
     const ZelvobaseRef db = sampledata::makeDatabase(state.range(0));
     QByteArray out;
     for (auto _ : state) {
         out.resize(0);
         QBuffer buf(&out);
         buf.open(QIODevice::WriteOnly);
-        benchmark::DoNotOptimize(
-            storage::save(buf, *db, {}, {}, storage::ModeDocument, false, false));
+        benchmark::DoNotOptimize(storage::save(buf, *db, {}, {}, mode, false, fieldNameRow));
     }
     state.counters["file_MB"] = double(out.size()) / (1024.0 * 1024.0);
+}
+
+void BM_SaveZd(benchmark::State& state) {
+    writeAll(state, storage::ModeDocument, false);
 }
 
 void BM_ConvertCsv(benchmark::State& state) {
@@ -104,15 +108,7 @@ void BM_ConvertCsv(benchmark::State& state) {
 }
 
 void BM_ExportHtml(benchmark::State& state) {
-    const ZelvobaseRef db = sampledata::makeDatabase(state.range(0));
-    QByteArray out;
-    for (auto _ : state) {
-        out.resize(0);
-        QBuffer buf(&out);
-        buf.open(QIODevice::WriteOnly);
-        benchmark::DoNotOptimize(storage::save(buf, *db, {}, {}, storage::ModeHtml, false, true));
-    }
-    state.counters["file_MB"] = double(out.size()) / (1024.0 * 1024.0);
+    writeAll(state, storage::ModeHtml, true);
 }
 
 } // namespace

@@ -2,20 +2,13 @@
 
 #include "storage/delimited.h"
 
+#include "tests/storage/storagetest.h"
+
 #include <gtest/gtest.h>
 
-namespace {
+using storagetest::rows;
 
-QList<QStringList> rows(const Zelvobase& db) {
-    QList<QStringList> out;
-    for (const RecordRef& r : db.record) {
-        QStringList l;
-        for (const QString& v : r->content)
-            l << v;
-        out << l;
-    }
-    return out;
-}
+namespace {
 
 // '|' stands for CR and '~' for LF in the expected intermediate texts.
 QString visible(QString s) {

@@ -6,6 +6,8 @@
 
 #include "tests/support/fakeui.h"
 
+#include "tests/storage/storagetest.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -16,12 +18,10 @@
 
 using storage::ReadResult;
 
-namespace {
+using storagetest::lit;
+using storagetest::rows;
 
-// A byte string literal with its NULs, its length taken from the literal.
-template <size_t N> QByteArray lit(const char (&s)[N]) {
-    return QByteArray(s, qsizetype(N - 1));
-}
+namespace {
 
 QByteArray fixture(const char* name) {
     QFile f(QStringLiteral(ZELVO_TEST_DATA "/") + QLatin1String(name));
@@ -62,17 +62,6 @@ QStringList fieldNames(const Zelvobase& db) {
     for (const QString& s : db.fieldName)
         l << s;
     return l;
-}
-
-QList<QStringList> rows(const Zelvobase& db) {
-    QList<QStringList> out;
-    for (const RecordRef& r : db.record) {
-        QStringList l;
-        for (const QString& v : r->content)
-            l << v;
-        out << l;
-    }
-    return out;
 }
 
 QByteArray header06(const QString& lines) {

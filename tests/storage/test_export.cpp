@@ -2,16 +2,16 @@
 
 #include "storage/document.h"
 
+#include "tests/storage/storagetest.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 
-namespace {
+using storagetest::lit;
+using storagetest::rows;
 
-// A byte string literal with its NULs, its length taken from the literal.
-template <size_t N> QByteArray lit(const char (&s)[N]) {
-    return QByteArray(s, qsizetype(N - 1));
-}
+namespace {
 
 ZelvobaseRef exportDb() {
     auto db = std::make_shared<Zelvobase>();
