@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -202,6 +203,15 @@ TEST_F(StorageCommands, OpensAVersion06FileWrittenByHand) {
     EXPECT_EQ(w->myLayouterTop, 21);
     EXPECT_EQ(w->myLayouterWidth, 623);
     EXPECT_EQ(w->TabPanel1()->currentIndex(), 0);
+}
+
+TEST_F(StorageCommands, StoredGeometryIsKeptOnTheScreen) {
+    write("Huge.zd", "ZeDa0.6\r<w.top>-900\r<w.left>99999\r<w.width>90000\r<w.height>70000\r"
+                     "<w.currLay>1\r\1");
+    Window w = open("Huge.zd");
+    ASSERT_TRUE(w->OK);
+    const QRect avail = w->screen()->availableGeometry();
+    EXPECT_TRUE(avail.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
 }
 
 TEST_F(StorageCommands, OpensAVersion05FileWrittenByHand) {
