@@ -222,7 +222,7 @@ void Layout::StringToLayout(const QString& text) {
     }
     while (head.size() < 7)
         head.append(QStringView());
-    name = head[0].toString();
+    name = layoutSafeText(head[0].toString());
     headheight = layoutNumber(head[1]);
     detailheight = layoutNumber(head[2]);
     footheight = layoutNumber(head[3]);
@@ -255,9 +255,9 @@ void Layout::StringToLayout(const QString& text) {
             } else {
                 t = std::make_shared<TextObject>();
             }
-            t->font = v[5].toString();
+            t->font = layoutSafeText(v[5].toString());
             t->size = layoutNumber(v[6]);
-            t->text = v[7].toString();
+            t->text = layoutSafeText(v[7].toString());
             obj = t;
         }
         obj->area = layoutNumber(v[0]);

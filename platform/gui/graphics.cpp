@@ -235,14 +235,19 @@ void PainterGraphics::drawStringWrapped(const QString& text, double x, double y,
         drawString(lines.at(i), x, y + double(i) * lh);
 }
 
+// Line metrics in whole pixels, each part rounded up: baselines then fall on
+// pixel rows, and a wrapped line starts below the glyphs of the line above, so
+// a field box one line high shows nothing of its second line.
 double PainterGraphics::textHeight() {
     currentFont();
-    return d->metrics->lineSpacing();
+    const QFontMetricsF& fm = *d->metrics;
+    return std::ceil(fm.ascent()) + std::ceil(fm.descent()) +
+           std::max(0.0, std::round(fm.leading()));
 }
 
 double PainterGraphics::textAscent() {
     currentFont();
-    return d->metrics->ascent();
+    return std::ceil(d->metrics->ascent());
 }
 
 double PainterGraphics::stringWidth(const QString& text) {

@@ -49,8 +49,8 @@ public:
     virtual void drawStringWrapped(const QString& text, double x, double y, double wrapWidth) = 0;
 
     // Metrics of the current font and size.
-    virtual double textHeight() = 0; // the height of one line
-    virtual double textAscent() = 0; // from the top of a line to its baseline
+    virtual double textHeight() = 0; // the height of one line, in whole pixels
+    virtual double textAscent() = 0; // from the top of a line to its baseline, whole pixels
     virtual double stringWidth(const QString& text) = 0;
     // The height of the text as drawStringWrapped lays it out: lines x textHeight().
     virtual double stringHeight(const QString& text, double wrapWidth) = 0;

@@ -216,6 +216,25 @@ TEST_F(DrawTest, WrappedFieldTextIsCoveredBelowItsBox) {
     }
 }
 
+TEST_F(DrawTest, DefaultFieldBoxShowsNothingOfASecondLine) {
+    // Letters without descenders, so that below the first baseline only a
+    // second line could paint.
+    auto db = makeBase({"Text"}, {{"mile mile mile mile mile mile mile"}});
+    FieldObject f;
+    f.init(db, 1, 5, 2, 60); // h 20, 12 pixels, the substitute of Lucida Grande
+    for (qint64 mode : {0, 1}) {
+        SetUp();
+        f.draw(*g, 0, 50, 1, mode, 25);
+        const QRgb bg = mode == 1 ? kBlue : kWhite;
+        g->setTextFont(f.font);
+        g->setTextSize(12);
+        const int baseline = 52 + int(g->textHeight());
+        ASSERT_LT(baseline + 1, 72);
+        EXPECT_TRUE(only(5, baseline + 1, 60, 72 - baseline - 1, bg)) << mode;
+        EXPECT_TRUE(only(5, 72, 60, 3, bg)) << mode; // the strip down to the band's bottom
+    }
+}
+
 TEST_F(DrawTest, StripsOnlyWhenTheTextIsTallerThanTheBox) {
     auto db = makeBase({"Text"}, {{"short"}});
     FieldObject f;

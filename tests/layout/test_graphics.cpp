@@ -109,6 +109,8 @@ TEST(GraphicsTest, FontsKeepTheirNameAndSetPixelSize) {
     EXPECT_EQ(c.g->textFont(), "Lucida Grande");
     EXPECT_EQ(c.g->textSize(), 12);
     const double h12 = c.g->textHeight();
+    EXPECT_EQ(h12, std::floor(h12)); // baselines stay on pixel rows
+    EXPECT_EQ(c.g->textAscent(), std::floor(c.g->textAscent()));
     EXPECT_GE(h12, 12);
     EXPECT_LE(h12, 18);
     c.g->setTextSize(24);

@@ -245,6 +245,21 @@ TEST(TextFormTest, SeparatorsInTextsBecomeBlanksWhenWritten) {
     EXPECT_EQ(l.name, QString("My\tlay") + NUL + "out\rX" + QChar(1));
 }
 
+TEST(TextFormTest, SeparatorsInTextsBecomeBlanksWhenRead) {
+    auto db = makeBase({"A"});
+    Layout l;
+    l.base = db;
+    // A header without Tabs: everything up to the first Tab, NUL included, is the name.
+    l.StringToLayout(form("Na[NUL]me\r") + QChar(1) +
+                     form("[Tab]1[Tab]2[Tab]3[Tab]4[Tab]5[Tab]6[NUL]"
+                          "1[Tab]0[Tab]0[Tab]9[Tab]9[Tab]F\ro[Tab]12[Tab]a\rb") +
+                     QChar(1) + form("[NUL]"));
+    EXPECT_EQ(l.name, "Na me  ");
+    ASSERT_EQ(l.lo.count(), 1);
+    EXPECT_EQ(asTextObject(l.lo[1])->font, "F o");
+    EXPECT_EQ(asTextObject(l.lo[1])->text, "a b ");
+}
+
 TEST(TextFormTest, WorksWithoutDatabaseUsingTabAndNul) {
     Layout l;
     l.name = "Free";
