@@ -68,7 +68,10 @@ void BM_OpenZd(benchmark::State& state) {
         auto db = freshDb();
         const storage::ReadResult r =
             storage::readDocument(bytes, QStringLiteral("Bench.zd"), db, false);
-        benchmark::DoNotOptimize(r.ok);
+        if (!r.ok || db->record.count() != state.range(0)) {
+            state.SkipWithError("the document was not read whole");
+            break;
+        }
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
@@ -99,7 +102,10 @@ void BM_ConvertCsv(benchmark::State& state) {
         auto db = freshDb();
         const QString text = storage::decode(bytes, storage::Encoding::Utf8);
         const qint64 made = storage::convertDelimited(*db, text, storage::guessDelimiter(text));
-        benchmark::DoNotOptimize(made);
+        if (made < state.range(0)) {
+            state.SkipWithError("the text was not converted whole");
+            break;
+        }
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();

@@ -132,7 +132,13 @@ QString scanDelimited(QStringView text, qint64 delimiter) {
     return out;
 }
 
+DatabaseSize sizeAfterLines(const Zelvobase& db, QStringView intermediate) {
+    return sizeAfterRows(db.fieldName.count(), db.record.count(), intermediate, QChar(kCR),
+                         QChar(kTabChar), Rows::Lines);
+}
+
 qint64 buildRecords(Zelvobase& db, QStringView intermediate) {
+    if (sizeAfterLines(db, intermediate).tooLarge()) return -1;
     const QString tab = QString(QChar(kTabChar));
     qint64 made = 0;
     qsizetype from = 0;

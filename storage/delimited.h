@@ -4,6 +4,7 @@
 // and, with Alt held, the delimiter; the work itself is here.
 
 #include "model/zelvobase.h"
+#include "storage/capacity.h"
 
 #include <QString>
 #include <QStringView>
@@ -30,9 +31,14 @@ qint64 guessDelimiter(QStringView text);
 // is no character code (below 1, beyond 0xFFFF) separates nothing.
 QString scanDelimited(QStringView text, qint64 delimiter);
 
+// The database's size once the lines of an intermediate text are added.
+DatabaseSize sizeAfterLines(const Zelvobase& db, QStringView intermediate);
+
 // Every non-empty line of an intermediate text made into a record through
 // Zelvobase::makeRecord with Tab as separator, in order; fields named
-// "field N" are added as the lines need them. Returns the number of records made.
+// "field N" are added as the lines need them. Returns the number of records
+// made, or -1 when the database would grow too large (sizeAfterLines) and
+// nothing was made.
 qint64 buildRecords(Zelvobase& db, QStringView intermediate);
 
 // scanDelimited followed by buildRecords.

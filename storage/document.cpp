@@ -3,6 +3,7 @@
 #include "model/globals.h"
 #include "model/values.h"
 #include "platform/core/ui.h"
+#include "storage/capacity.h"
 #include "storage/textcodec.h"
 
 #include <QFile>
@@ -158,9 +159,13 @@ QStringView piece(QStringView text, QChar sep, qsizetype i) {
     return at < 0 ? text.mid(from) : text.mid(from, at - from);
 }
 
-void readVersion6(const QString& text, const QString& fileName, const ZelvobaseRef& base,
+QString fieldTag(qint64 k) {
+    return QStringLiteral("<w.field") + QString::number(k) + u'>';
+}
+
+// False, with the refusal in r, when the file would make a database too large to hold.
+bool readVersion6(const QString& text, const QString& fileName, const ZelvobaseRef& base,
                   storage::ReadResult& r) {
-    base->dbname = fileName;
     const QStringView all(text);
     const qsizetype soh = all.indexOf(kSOH);
     const QStringView header = soh < 0 ? all : all.left(soh);
@@ -170,6 +175,19 @@ void readVersion6(const QString& text, const QString& fileName, const ZelvobaseR
         body = soh2 < 0 ? all.mid(soh + 1) : all.mid(soh + 1, soh2 - soh - 1);
     }
     const HeaderIndex h(header);
+
+    qint64 headerFields = 0;
+    while (!h.value(fieldTag(headerFields + 1), false).isEmpty())
+        ++headerFields;
+    const storage::DatabaseSize size = storage::sizeAfterRows(
+        std::max(headerFields, base->fieldName.count()), base->record.count(), body, kNUL, kTab,
+        storage::Rows::Terminated);
+    if (size.tooLarge()) {
+        r.refusal = storage::tooLargeMessage(size);
+        return false;
+    }
+
+    base->dbname = fileName;
 
     if (!h.value(QStringLiteral("<w.top>")).isEmpty()) {
         r.window.hasWindow = true;
@@ -186,7 +204,7 @@ void readVersion6(const QString& text, const QString& fileName, const ZelvobaseR
     }
 
     for (qint64 k = 1;; ++k) {
-        const QString v = h.value(QStringLiteral("<w.field") + QString::number(k) + u'>');
+        const QString v = h.value(fieldTag(k));
         if (v.isEmpty()) break;
         base->addfield(0, piece(v, kTab, 0).toString(), typeCode(piece(v, kTab, 1)),
                        popupFlag(piece(v, kTab, 2)));
@@ -202,20 +220,32 @@ void readVersion6(const QString& text, const QString& fileName, const ZelvobaseR
     forEachTerminated(body, kNUL, [&](QStringView row) { base->makeRecord(row.toString(), fd); });
 
     r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
+    return true;
 }
 
-void readVersion5(const QString& text, const QString& fileName, const ZelvobaseRef& base,
+bool readVersion5(const QString& text, const QString& fileName, const ZelvobaseRef& base,
                   storage::ReadResult& r) {
-    base->dbname = Globals::addZd(fileName);
     const QStringView all(text);
     const QStringView part1 = piece(all, kSOH, 0);
     const QStringView part2 = piece(all, kSOH, 1);
     const QStringView part3 = piece(all, kSOH, 2);
 
     const QChar fd = base->fieldDelim.isEmpty() ? kTab : base->fieldDelim.at(0);
+    const QChar rd = base->recDelim.isEmpty() ? kNUL : base->recDelim.at(0);
     const QList<QStringView> v = part1.split(fd);
     auto value = [&](qsizetype i) { return i <= v.size() ? v[i - 1] : QStringView(); };
     auto number = [&](qsizetype i) { return zvalues::leadingInteger(value(i)); };
+
+    const qint64 headerFields = v.size() >= 10 ? (v.size() - 7) / 3 : 0;
+    const storage::DatabaseSize size =
+        storage::sizeAfterRows(std::max(headerFields, base->fieldName.count()),
+                               base->record.count(), part3, rd, fd, storage::Rows::Terminated);
+    if (size.tooLarge()) {
+        r.refusal = storage::tooLargeMessage(size);
+        return false;
+    }
+
+    base->dbname = Globals::addZd(fileName);
 
     r.window.hasWindow = true;
     r.window.window = {clampGeometry(number(2)), clampGeometry(number(3)), clampGeometry(number(4)),
@@ -229,8 +259,8 @@ void readVersion5(const QString& text, const QString& fileName, const ZelvobaseR
                       [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
 
     const QString& fds = base->fieldDelim;
-    const QChar rd = base->recDelim.isEmpty() ? kNUL : base->recDelim.at(0);
     forEachTerminated(part3, rd, [&](QStringView row) { base->makeRecord(row.toString(), fds); });
+    return true;
 }
 
 enum class Magic { V6, V5, Old, Unknown };
@@ -424,13 +454,13 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
         platform::ui().msgBox(r.refusal);
         return r;
     }
-    if (magic == Magic::V6) {
-        r.version = 6;
-        readVersion6(text, fileName, base, r);
-    } else {
-        r.version = 5;
-        readVersion5(text, fileName, base, r);
+    const bool read = magic == Magic::V6 ? readVersion6(text, fileName, base, r)
+                                         : readVersion5(text, fileName, base, r);
+    if (!read) {
+        platform::ui().msgBox(r.refusal);
+        return r;
     }
+    r.version = magic == Magic::V6 ? 6 : 5;
     r.ok = true;
     return r;
 }

@@ -82,6 +82,9 @@ QString notZelvoDataMessage();
 // are taken as Mac Roman. Bytes that are not valid UTF-8 are taken as Mac Roman
 // too. Either way "Opening file as 'MacRoman'" is shown first.
 //
+// A file that would make more values than storage::kMaxValues (capacity.h)
+// is refused like one of another version.
+//
 // Messages (the encoding note, a refusal, "ERROR: No endmarker found for ...")
 // are shown through platform::ui().msgBox as they arise. On refusal `base` is
 // untouched and result.ok is false; never throws, whatever the bytes.

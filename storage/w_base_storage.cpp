@@ -247,7 +247,13 @@ bool w_Base::FileConvert() {
         delimiter = storagecmd::askDelimiter(delimiter);
         if (delimiter < 0) return false;
     }
-    storage::convertDelimited(*base, text, delimiter);
+    const QString lines = storage::scanDelimited(text, delimiter);
+    const storage::DatabaseSize size = storage::sizeAfterLines(*base, lines);
+    if (size.tooLarge()) {
+        platform::ui().msgBox(storage::tooLargeMessage(size));
+        return false;
+    }
+    storage::buildRecords(*base, lines);
     return true;
 }
 

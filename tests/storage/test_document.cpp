@@ -445,7 +445,9 @@ TEST(GetValue, LookupRules) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(Globals::getValue(c.text, c.tag), c.value);
         EXPECT_EQ(ui.messages.size(), c.message ? 1 : 0);
-        if (c.message) EXPECT_EQ(ui.messages[0], "ERROR: No endmarker found for " + c.tag + "!");
+        if (c.message) {
+            EXPECT_EQ(ui.messages[0], "ERROR: No endmarker found for " + c.tag + "!");
+        }
     }
 }
 

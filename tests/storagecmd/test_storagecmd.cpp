@@ -688,6 +688,27 @@ TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
     EXPECT_EQ(w->base->record.count(), 3);
 }
 
+TEST_F(StorageCommands, TextThatWouldMakeAnAbsurdDatabaseIsRefused) {
+    // A line of 8,000 Tabs and 8,000 short lines: 64 million values from 24 KB.
+    write("bomb.txt", QByteArray(8000, '\t') + '\n' + QByteArray("a\n").repeated(8000));
+    chooseText("bomb.txt");
+    Window w = window(2);
+    EXPECT_FALSE(w->OK);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith("This file would make a database of 8001 fields"));
+
+    // Imported into an open document it leaves the window as it was.
+    write("People.zd", handWritten06());
+    Window doc = open("People.zd");
+    chooseText("bomb.txt");
+    doc->FileImport_Action();
+    EXPECT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(doc->file, path("People.zd"));
+    EXPECT_FALSE(doc->changed);
+    EXPECT_EQ(doc->base->fieldName.count(), 3);
+    EXPECT_EQ(doc->base->record.count(), 3);
+}
+
 TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
     const QByteArray nul(1, '\0');
     struct Case {

@@ -1,0 +1,39 @@
+#include "storage/capacity.h"
+
+#include <algorithm>
+
+namespace storage {
+
+bool DatabaseSize::tooLarge() const {
+    if (fields <= 0 || records <= 0) return false;
+    return records > kMaxValues / fields;
+}
+
+DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QChar end, QChar sep,
+                           Rows rule) {
+    DatabaseSize s{fields, records};
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    while (from <= n) {
+        qsizetype at = text.indexOf(end, from);
+        if (at < 0) {
+            if (rule == Rows::Terminated) break;
+            at = n;
+        }
+        if (rule == Rows::Terminated || at > from) {
+            ++s.records;
+            s.fields = std::max<qint64>(s.fields, text.sliced(from, at - from).count(sep) + 1);
+        }
+        from = at + 1;
+    }
+    return s;
+}
+
+QString tooLargeMessage(const DatabaseSize& size) {
+    return QStringLiteral("This file would make a database of ") + QString::number(size.fields) +
+           QStringLiteral(" fields and ") + QString::number(size.records) +
+           QStringLiteral(" records, more values than ZelvoData can hold (at most 50,000,000). "
+                          "Nothing was read.");
+}
+
+} // namespace storage

@@ -1,0 +1,38 @@
+#pragma once
+// How large a database a file may make. A few bytes can ask for a huge
+// database: a row of 8,000 Tabs makes 8,000 fields, and every other row,
+// however short, is filled up to all of them, so 8,000 empty rows more come to
+// 64 million values. Such a file is refused before anything is made.
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+namespace storage {
+
+// Far beyond any real document (a million records of ten fields is ten
+// million values), yet well below what would exhaust the memory of a desktop.
+inline constexpr qint64 kMaxValues = 50'000'000;
+
+// The database that rows would make when added to one.
+struct DatabaseSize {
+    qint64 fields = 0;
+    qint64 records = 0;
+    bool tooLarge() const; // fields × records above kMaxValues
+};
+
+enum class Rows {
+    Terminated, // every piece that `end` closes, empty ones too; the rest after the last is none
+    Lines,      // every non-empty piece between `end`s, the last one too
+};
+
+// The size after adding the rows of text, cut at `end` as `rule` says, to a
+// database of `fields` fields and `records` records. A row has one value more
+// than it holds `sep` and makes fields up to its number of values.
+DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QChar end, QChar sep,
+                           Rows rule);
+
+// "This file would make a database of F fields and R records ..."
+QString tooLargeMessage(const DatabaseSize& size);
+
+} // namespace storage
