@@ -89,6 +89,9 @@ void buildMenu(platform::MenuRegistry& r, const char* name, const char* caption,
                 : title->addItem(itemName, QString::fromUtf8(e.caption),
                                  QString::fromLatin1(e.shortcut), e.autoEnabled);
         it->setVisible(true);
+        // The "-" only marks the entry as a separator: styles that draw a
+        // separator's text as a section heading would show the dash.
+        if (e.kind == Kind::Separator) it->action()->setText(QString());
         // Only the quit and About items belong in an application menu where the
         // desktop has one; every other caption stays where it is defined.
         switch (e.kind) {

@@ -29,6 +29,14 @@ void ensureMenuBar(QMainWindow* w) {
     }
 }
 
+// A window the program opens becomes the active one, so that its menu items and
+// shortcuts answer at once, also where no window manager activates it.
+void present(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 bool isPrefsName(const QString& path) {
     return QFileInfo(path).fileName().compare(QLatin1String("ZelvoData Prefs"),
                                               Qt::CaseInsensitive) == 0;
@@ -141,7 +149,7 @@ bool ZelvoData::FileNew_Action() {
     auto* w = new w_Base;
     ensureMenuBar(w);
     w->init(0);
-    w->show();
+    showOrClose(w, true);
     return false;
 }
 
@@ -186,7 +194,7 @@ bool ZelvoData::HelpShortreference_Action() {
 
 void ZelvoData::showOrClose(w_Base* w, bool show) {
     if (show) {
-        w->show();
+        present(w);
         return;
     }
     QPointer<w_Base> guard(w);
@@ -243,9 +251,9 @@ void ZelvoData::scheduleUpdate() {
 
 void ZelvoData::updateApplicationWindow() {
     if (!appWindow_ || quitDone_ || quitting_) return;
-    if (documentWindows().isEmpty())
-        appWindow_->show();
-    else
+    if (documentWindows().isEmpty()) {
+        if (!appWindow_->isVisible()) present(appWindow_);
+    } else
         appWindow_->hide();
 }
 

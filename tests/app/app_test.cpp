@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -181,6 +182,13 @@ TEST_F(AppTest, MenuBarHoldsEveryItemAsDefined) {
     for (int m = 0; m < 4; ++m) {
         EXPECT_EQ(titles[m]->text(), menuCaptions[m]);
         EXPECT_EQ(titles[m]->menu()->actions().size(), counts[m]);
+        // A separator shows as a line, never with its "-" as a heading.
+        for (QAction* a : titles[m]->menu()->actions()) {
+            if (a->isSeparator())
+                EXPECT_TRUE(a->text().isEmpty()) << a->objectName().toStdString();
+            else
+                EXPECT_FALSE(a->text().isEmpty());
+        }
     }
 }
 
@@ -290,6 +298,37 @@ TEST_F(AppTest, StartOpensEveryDocumentNamedAndIgnoresThePrefsFile) {
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(" | ").toStdString();
     flushDeletes();
     EXPECT_FALSE(app->applicationWindow()->isVisible());
+}
+
+TEST_F(AppTest, OpenedWindowsBecomeActiveAndAnswerTheirShortcuts) {
+    // No pinned target: the items follow the window that is really active.
+    app->start({document("Active.zd", 2)});
+    w_Base* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    registry.enablePass();
+    EXPECT_TRUE(FileSave()->enabled());
+    EXPECT_TRUE(FilePrint()->enabled());
+
+    app->FileNew_Action();
+    ASSERT_EQ(ZelvoData::documentWindows().size(), 2);
+    QCoreApplication::processEvents();
+    auto* fresh = qobject_cast<w_Base*>(QApplication::activeWindow());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, w);
+    registry.enablePass();
+    EXPECT_TRUE(FileSave()->enabled());
+    EXPECT_FALSE(FilePrint()->enabled()) << "the new database shows no records";
+
+    // The last document closed: the application window takes over.
+    fresh->changed = false;
+    fresh->close();
+    w->close();
+    flushDeletes();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(app->applicationWindow(), 2000));
+    registry.enablePass();
+    EXPECT_FALSE(FileSave()->enabled());
+    EXPECT_TRUE(FileNew()->enabled());
 }
 
 TEST_F(AppTest, RelativePathsAndRefusedFiles) {
