@@ -84,6 +84,9 @@ void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RecordListView::keyPressEvent(QKeyEvent* event) {
+    // Qt also sends the view key events of its own (focus moves); only a key
+    // the user pressed makes the next selection change the user's.
+    if (!event->spontaneous()) return QTableView::keyPressEvent(event);
     window_->Listbox1_KeyDown(event->text());
     QTableView::keyPressEvent(event);
     window_->mouseSelected = false;

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -53,6 +54,18 @@ protected:
 private:
     w_Base* window_;
     QListWidgetItem* dragged_ = nullptr;
+};
+
+// Rows of a fixed height, whatever the font asks for.
+class FixedRowHeight : public QStyledItemDelegate {
+public:
+    FixedRowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
 };
 
 // Text fields of the window hold any length.
@@ -144,6 +157,10 @@ void w_Base::Layout_() {
     // Sizes are those of the content; the menu bar comes on top of them.
     content->setMinimumSize(600, 300);
     content->setMaximumSize(32000, 32000);
+    // Controls are placed for this size; until the window is first laid out
+    // (shown), the content keeps it, so a refresh of a hidden window measures
+    // the canvas and the list as they will be.
+    content->resize(600, 440);
     setCentralWidget(content);
     resize(600, 440);
 }
@@ -212,11 +229,16 @@ void w_Base::CreateControls() {
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setWordWrap(false);
+    // Tab leaves the list for the filter. With Tab navigation on, hiding the
+    // focused list (turning the page) would move its current row and so
+    // collapse the user's selection.
+    list->setTabKeyNavigation(false);
     list->verticalHeader()->hide();
     list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list->verticalHeader()->setDefaultSectionSize(20);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     list->horizontalHeader()->setSortIndicatorShown(false);
+    list->horizontalHeader()->setHighlightSections(false);
     list->horizontalHeader()->setSectionsClickable(true);
     list->horizontalHeader()->setStretchLastSection(false);
     list->horizontalHeader()->setDefaultSectionSize(100);
@@ -228,6 +250,7 @@ void w_Base::CreateControls() {
 
     fieldlist_ = new FieldList(this, c);
     setPixelFont(fieldlist_, 12);
+    fieldlist_->setItemDelegate(new FixedRowHeight(16, fieldlist_));
     fieldlist_->setSelectionMode(QAbstractItemView::SingleSelection);
     fieldlist_->setDragDropMode(QAbstractItemView::InternalMove);
     fieldlist_->setDefaultDropAction(Qt::MoveAction);

@@ -20,6 +20,7 @@ class QIODevice;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPrinter;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
@@ -213,6 +214,15 @@ public:
     void ShowAll();
     void editRecord(qint64 startField);
     void DeleteSelection();
+
+    // Printing: the shown records through the current layout, and labels. ps is
+    // the printer setup the drawing context was made for.
+    void print(platform::Graphics& g, const QPrinter& ps);
+    void printHead(platform::Graphics& g);
+    void printDetail(platform::Graphics& g, qint64 position, qint64 y);
+    void printFoot(platform::Graphics& g, qint64 y);
+    void printLabel(platform::Graphics& g, const QPrinter& ps, qint64 blank, bool all,
+                    qint64 copies);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

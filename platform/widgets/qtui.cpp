@@ -79,7 +79,20 @@ void QtUi::runModal(QWidget* dialog) {
     while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void QtUi::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+QUrl urlFromText(const QString& text) {
+    const QLatin1String scheme("file:");
+    if (!text.startsWith(scheme, Qt::CaseInsensitive)) return QUrl(text);
+    QString path = text.mid(scheme.size());
+    if (path.startsWith(QLatin1String("//"))) {
+        // "file://host/path": only the local machine's files can be opened here.
+        path = path.mid(2);
+        const qsizetype slash = path.indexOf(QLatin1Char('/'));
+        path = slash < 0 ? QString() : path.mid(slash);
+    }
+    return QUrl::fromLocalFile(path);
+}
+
+void QtUi::openUrl(const QString& url) { QDesktopServices::openUrl(urlFromText(url)); }
 
 Modifiers QtUi::modifiers() {
     const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();

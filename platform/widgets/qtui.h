@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/core/ui.h"
 
+#include <QUrl>
+
 namespace platform {
 
 // The real desktop: Qt's dialogs, choosers, beep and URL opening.
@@ -19,6 +21,10 @@ public:
     qint64 ticks() override;
     QStringList fontFamilies() override;
 };
+
+// The address to open for a text: a "file:" address takes the rest as a local
+// path, so '#' and '?' in it stay part of the file name; others are parsed as given.
+QUrl urlFromText(const QString& text);
 
 // Text of the system's messages uses CR for a line break.
 QString displayText(const QString& text);

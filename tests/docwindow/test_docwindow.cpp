@@ -7,6 +7,7 @@
 #include "model/globals.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
+#include "platform/widgets/qtui.h"
 #include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +161,24 @@ TEST_F(DocWindow, ControlsShowTheirCreationState) {
     EXPECT_FALSE(w->Fieldlist()->isVisibleTo(w));
 }
 
+TEST_F(DocWindow, RowHeightsAndTabLeavingTheList) {
+    EXPECT_EQ(list()->verticalHeader()->defaultSectionSize(), 20);
+    // A hidden window already measures its controls at the creation size.
+    EXPECT_EQ(w->mycanvas()->geometry(), QRect(5, 95, 570, 325));
+    makeBase(3);
+    w->TabPanel1()->setCurrentIndex(2);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(w->Fieldlist()->count(), 2);
+    EXPECT_EQ(w->Fieldlist()->visualItemRect(w->Fieldlist()->item(0)).height(), 16);
+    w->TabPanel1()->setCurrentIndex(0);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(list()->hasFocus());
+    QTest::keyClick(list(), Qt::Key_Tab);
+    EXPECT_TRUE(w->e_filter()->hasFocus());
+}
+
 TEST_F(DocWindow, EdgeLockGeometry) {
     const QSize design(600, 440);
     using namespace platform;
@@ -239,6 +259,22 @@ TEST_F(DocWindow, ADragOrShiftClickReachesTheHighlightWhole) {
     click(vp, rowPoint(0));
     QTest::keyClick(list(), Qt::Key_Down);
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2}));
+    EXPECT_EQ(w->base->CrGet(), 2);
+}
+
+TEST_F(DocWindow, TurningThePageKeepsTheHighlightOfAShiftSelection) {
+    open(10);
+    QWidget* vp = list()->viewport();
+    click(vp, rowPoint(1));
+    click(vp, rowPoint(4), Qt::ShiftModifier);
+    ASSERT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
+    QTabBar* bar = w->TabPanel1()->tabBar();
+    click(bar, bar->tabRect(1).center());
+    ASSERT_EQ(w->TabPanel1()->currentIndex(), 1);
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
+    EXPECT_EQ(w->base->CrGet(), 2);
+    click(bar, bar->tabRect(0).center());
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
     EXPECT_EQ(w->base->CrGet(), 2);
 }
 
@@ -845,6 +881,29 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
         EXPECT_FALSE(d.OK);
         EXPECT_FALSE(d.save);
         EXPECT_FALSE(d.isVisible());
+    }
+}
+
+// ---- Opening addresses --------------------------------------------------------
+
+TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
+    struct Case {
+        const char* text;
+        const char* localFile; // empty: not a local file
+        const char* url;
+    };
+    const Case cases[] = {
+        {"file:///tmp/a#b/c?d.html", "/tmp/a#b/c?d.html", nullptr},
+        {"FILE:///tmp/x y.txt", "/tmp/x y.txt", nullptr},
+        {"file:/tmp/p#1", "/tmp/p#1", nullptr},
+        {"file://localhost/tmp/q?r", "/tmp/q?r", nullptr},
+        {"https://example.org/faq#top", "", "https://example.org/faq#top"},
+        {"mailto:someone@example.org?subject=Hi", "", "mailto:someone@example.org?subject=Hi"},
+    };
+    for (const Case& c : cases) {
+        const QUrl u = platform::urlFromText(QString::fromUtf8(c.text));
+        EXPECT_EQ(u.toLocalFile(), QString::fromUtf8(c.localFile)) << c.text;
+        if (c.url) EXPECT_EQ(u.toString(), QString::fromUtf8(c.url)) << c.text;
     }
 }
 
