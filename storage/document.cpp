@@ -179,9 +179,9 @@ bool readVersion6(const QString& text, const QString& fileName, const ZelvobaseR
     qint64 headerFields = 0;
     while (!h.value(fieldTag(headerFields + 1), false).isEmpty())
         ++headerFields;
-    const storage::DatabaseSize size = storage::sizeAfterRows(
-        std::max(headerFields, base->fieldName.count()), base->record.count(), body, kNUL, kTab,
-        storage::Rows::Terminated);
+    const storage::DatabaseSize size =
+        storage::sizeAfterRows(std::max(headerFields, base->fieldName.count()),
+                               base->record.count(), body, kNUL, kTab, storage::Rows::Terminated);
     if (size.tooLarge()) {
         r.refusal = storage::tooLargeMessage(size);
         return false;

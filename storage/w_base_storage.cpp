@@ -200,8 +200,11 @@ bool w_Base::FileOpen() {
                    int(n.window.height));
         if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
             const QRect avail = s->availableGeometry();
-            want.setWidth(std::clamp(want.width(), minimumWidth(), std::max(avail.width(), 1)));
-            want.setHeight(std::clamp(want.height(), minimumHeight(), std::max(avail.height(), 1)));
+            // The screen wins over the window's minimum should the two disagree.
+            want.setWidth(
+                std::min(std::max(want.width(), minimumWidth()), std::max(avail.width(), 1)));
+            want.setHeight(
+                std::min(std::max(want.height(), minimumHeight()), std::max(avail.height(), 1)));
             want.moveLeft(std::clamp(want.left(), avail.left(),
                                      std::max(avail.left(), avail.right() - want.width())));
             want.moveTop(std::clamp(want.top(), avail.top(),

@@ -78,7 +78,8 @@ TEST(Capacity, DocumentThatWouldExplodeIsRefusedUntouched) {
     for (const QByteArray& bytes : files) {
         testsupport::FakeUi ui;
         auto db = freshDb();
-        const storage::ReadResult r = storage::readDocument(bytes, QStringLiteral("Bomb"), db, false);
+        const storage::ReadResult r =
+            storage::readDocument(bytes, QStringLiteral("Bomb"), db, false);
         EXPECT_FALSE(r.ok);
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_EQ(ui.messages[0], r.refusal);
@@ -98,8 +99,8 @@ TEST(Capacity, DocumentThatWouldExplodeIsRefusedUntouched) {
 
     // The same shape at a modest size opens.
     auto small = freshDb();
-    const QString ok = QStringLiteral("ZeDa0.6\r") + soh + QString(99, QChar(9)) + nul +
-                       QString(99, QChar(0));
+    const QString ok =
+        QStringLiteral("ZeDa0.6\r") + soh + QString(99, QChar(9)) + nul + QString(99, QChar(0));
     EXPECT_TRUE(storage::readDocument(ok.toUtf8(), QStringLiteral("Fine.zd"), small, false).ok);
     EXPECT_EQ(small->fieldName.count(), 100);
     EXPECT_EQ(small->record.count(), 100);
