@@ -4,6 +4,22 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+// The list draws no focus frame around the current cell: rows are what the
+// user selects, and the frame would mark a cell nobody chose.
+class NoFocusFrame : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+} // namespace
 
 RecordListModel::RecordListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -59,7 +75,9 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
 // ---------------------------------------------------------------------------
 
 RecordListView::RecordListView(w_Base* window, QWidget* parent)
-    : QTableView(parent), window_(window) {}
+    : QTableView(parent), window_(window) {
+    setItemDelegate(new NoFocusFrame(this));
+}
 
 // A press, a drag that follows it and the release belong to the user: every
 // selection change until the release is copied, so a drag or a Shift-click
