@@ -159,6 +159,18 @@ QStringView piece(QStringView text, QChar sep, qsizetype i) {
     return at < 0 ? text.mid(from) : text.mid(from, at - from);
 }
 
+// False, with the refusal in r, when the header's fields and the body's rows
+// would make a database too large to hold.
+bool fitsInMemory(const Zelvobase& base, qint64 headerFields, QStringView body, QChar rowEnd,
+                  QChar sep, storage::ReadResult& r) {
+    const storage::DatabaseSize size =
+        storage::sizeAfterRows(std::max(headerFields, base.fieldName.count()), base.record.count(),
+                               body, rowEnd, sep, storage::Rows::Terminated);
+    if (!size.tooLarge()) return true;
+    r.refusal = storage::tooLargeMessage(size);
+    return false;
+}
+
 QString fieldTag(qint64 k) {
     return QStringLiteral("<w.field") + QString::number(k) + u'>';
 }
@@ -179,13 +191,7 @@ bool readVersion6(const QString& text, const QString& fileName, const ZelvobaseR
     qint64 headerFields = 0;
     while (!h.value(fieldTag(headerFields + 1), false).isEmpty())
         ++headerFields;
-    const storage::DatabaseSize size =
-        storage::sizeAfterRows(std::max(headerFields, base->fieldName.count()),
-                               base->record.count(), body, kNUL, kTab, storage::Rows::Terminated);
-    if (size.tooLarge()) {
-        r.refusal = storage::tooLargeMessage(size);
-        return false;
-    }
+    if (!fitsInMemory(*base, headerFields, body, kNUL, kTab, r)) return false;
 
     base->dbname = fileName;
 
@@ -237,13 +243,7 @@ bool readVersion5(const QString& text, const QString& fileName, const ZelvobaseR
     auto number = [&](qsizetype i) { return zvalues::leadingInteger(value(i)); };
 
     const qint64 headerFields = v.size() >= 10 ? (v.size() - 7) / 3 : 0;
-    const storage::DatabaseSize size =
-        storage::sizeAfterRows(std::max(headerFields, base->fieldName.count()),
-                               base->record.count(), part3, rd, fd, storage::Rows::Terminated);
-    if (size.tooLarge()) {
-        r.refusal = storage::tooLargeMessage(size);
-        return false;
-    }
+    if (!fitsInMemory(*base, headerFields, part3, rd, fd, r)) return false;
 
     base->dbname = Globals::addZd(fileName);
 
