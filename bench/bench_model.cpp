@@ -72,8 +72,30 @@ void BM_Filter(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Making records from lines of Tab-separated values, as opening and converting
+// a document do, into a database that has its ten fields already.
+void BM_MakeRecord(benchmark::State& state) {
+    EnglishLocale locale;
+    const QStringList lines = sampledata::recordLines(state.range(0));
+    const QString tab = QStringLiteral("\t");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = std::make_shared<Zelvobase>();
+        db->init();
+        for (const QString& name : sampledata::fieldNames()) db->addfield(0, name, 0, false);
+        state.ResumeTiming();
+        for (const QString& line : lines) db->makeRecord(line, tab);
+        benchmark::DoNotOptimize(db->record.count());
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_MakeRecord)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort3Keys)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

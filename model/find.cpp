@@ -4,6 +4,8 @@
 #include "platform/core/ui.h"
 
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -147,6 +149,40 @@ private:
     int boolean_ = -1;
 };
 
+// Runs scan(first, last, found) over the record numbers 1..count, on several
+// threads when there are enough records to repay them, and returns what the
+// pieces found, in storage order. scan must touch only the records of its own
+// range and report nothing.
+template <class Scan>
+void scanRecords(qint64 count, OneList<qint64>& found, const Scan& scan) {
+    constexpr qint64 recordsPerThread = 12000;
+    const qint64 threads = std::clamp<qint64>(
+        std::min<qint64>(qint64(std::thread::hardware_concurrency()), count / recordsPerThread), 1,
+        8);
+    if (threads == 1) {
+        scan(1, count, found.raw());
+        return;
+    }
+    std::vector<std::vector<qint64>> parts(static_cast<size_t>(threads));
+    auto first = [&](qint64 t) { return 1 + count * t / threads; };
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(threads - 1));
+    qint64 t = 1;
+    try {
+        for (; t < threads; ++t)
+            workers.emplace_back([&, t] { scan(first(t), first(t + 1) - 1, parts[size_t(t)]); });
+    } catch (const std::system_error&) {
+        // No thread to be had: this one does the rest.
+        for (; t < threads; ++t) scan(first(t), first(t + 1) - 1, parts[size_t(t)]);
+    }
+    scan(1, first(1) - 1, parts[0]);
+    for (std::thread& w : workers) w.join();
+    size_t total = found.raw().size();
+    for (const auto& p : parts) total += p.size();
+    found.raw().reserve(total);
+    for (const auto& p : parts) found.raw().insert(found.raw().end(), p.begin(), p.end());
+}
+
 } // namespace
 
 bool Zelvobase::zd_compare2(qint64 typeCode, const QString& value, const QString& operand,
@@ -208,22 +244,26 @@ void Zelvobase::zd_filter(const QString& text) {
     sel.clear();
     const zvalues::TextFinder finder(text);
     const qint64 fields = fieldName.count();
-    for (qint64 i = 1; i <= record.count(); ++i) {
-        Record* r = record[i].get();
-        if (!r) continue;
-        if (r->sel()) r->dodeselect();
-        if (text.isEmpty()) continue;
-        prefetchAhead(record, i);
-        // Values a record lacks are "", which holds no text.
-        const QString* values = r->content.raw().data();
-        const qint64 last = std::min<qint64>(fields, r->content.count());
-        for (qint64 f = 1; f <= last; ++f) {
-            if (finder.foundIn(values[f])) {
-                sel.append(i);
-                break;
+    // Each record object is in the list once, so the pieces clear disjoint
+    // highlights.
+    scanRecords(record.count(), sel, [&](qint64 from, qint64 to, std::vector<qint64>& found) {
+        for (qint64 i = from; i <= to; ++i) {
+            Record* r = record[i].get();
+            if (!r) continue;
+            if (r->sel()) r->dodeselect();
+            if (text.isEmpty()) continue;
+            prefetchAhead(record, i);
+            // Values a record lacks are "", which holds no text.
+            const QString* values = r->content.raw().data();
+            const qint64 last = std::min<qint64>(fields, r->content.count());
+            for (qint64 f = 1; f <= last; ++f) {
+                if (finder.foundIn(values[f])) {
+                    found.push_back(i);
+                    break;
+                }
             }
         }
-    }
+    });
     cr = sel.isEmpty() ? 0 : 1;
 }
 

@@ -23,7 +23,7 @@ inline OneList<QString> fontname;
 inline bool layouterOpen = false;
 
 // Where users are asked to report internal errors.
-inline const QString supportContact = QStringLiteral("support@zelvodata.org");
+inline const QString supportContact = QStringLiteral("support@zelvodata.invalid");
 
 // Once at start-up: the colours and the font list (a second call appends the
 // fonts again).

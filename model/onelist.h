@@ -17,6 +17,10 @@ public:
     using const_iterator = typename std::vector<T>::const_iterator;
 
     OneList() : v_(1) {}
+    // Takes over storage that already holds element 0 (an empty one gets it).
+    explicit OneList(std::vector<T>&& withElement0) : v_(std::move(withElement0)) {
+        if (v_.empty()) v_.resize(1);
+    }
 
     qsizetype count() const { return qsizetype(v_.size()) - 1; }
     bool isEmpty() const { return v_.size() <= 1; }

@@ -7,9 +7,7 @@ void Record::removefield(qint64 i) {
 }
 
 void Record::init(const Zelvobase& database) {
-    const qsizetype n = database.fieldName.count();
-    content.reserve(content.count() + n);
-    for (qsizetype i = 1; i <= n; ++i) content.append(QString());
+    content.raw().resize(content.raw().size() + size_t(database.fieldName.count()));
     selected = false;
 }
 

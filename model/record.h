@@ -12,6 +12,9 @@ class Record {
 public:
     OneList<QString> content;
 
+    Record() = default;
+    explicit Record(OneList<QString>&& values) : content(std::move(values)) {}
+
     void removefield(qint64 i);
     void changefield(qint64, qint64) {}
     void init(const Zelvobase& database);

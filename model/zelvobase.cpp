@@ -67,17 +67,39 @@ void Zelvobase::addRecord(const RecordRef& r) {
     sel.append(record.count());
 }
 
+void Zelvobase::addRecord(RecordRef&& r) {
+    if (!r) return;
+    record.append(std::move(r));
+    sel.append(record.count());
+}
+
 void Zelvobase::makeRecord(const QString& line, const QString& separator) {
+    makeRecord(QStringView(line), QStringView(separator));
+}
+
+void Zelvobase::makeRecord(QStringView line, QStringView separator) {
+    // Opening a document makes every record here, so each value is cut
+    // straight out of the line into the record: one allocation per value.
+    std::vector<QString> values;
+    values.reserve(size_t(std::max<qsizetype>(fieldName.count(), 1)) + 1);
+    values.emplace_back();
+    qsizetype from = 0;
     // An empty separator cannot cut anything: the line is one value.
-    const QStringList pieces =
-        separator.isEmpty() ? QStringList{line} : line.split(separator, Qt::KeepEmptyParts);
-    const qint64 n = pieces.size();
+    if (separator.size() == 1) {
+        const QChar sep = separator.front();
+        for (qsizetype at; (at = line.indexOf(sep, from)) >= 0; from = at + 1)
+            values.emplace_back(line.sliced(from, at - from).toString());
+    } else if (!separator.isEmpty()) {
+        for (qsizetype at; (at = line.indexOf(separator, from)) >= 0; from = at + separator.size())
+            values.emplace_back(line.sliced(from, at - from).toString());
+    }
+    values.emplace_back(line.sliced(from).toString());
+    const qint64 n = qint64(values.size()) - 1;
     while (fieldName.count() < n)
         addfield(n, QStringLiteral("field ") + QString::number(fieldName.count() + 1), 0, false);
-    auto r = std::make_shared<Record>();
-    r->init(*this);
-    for (qint64 i = 1; i <= n; ++i) r->content[i] = pieces[i - 1];
-    addRecord(r);
+    // Values of fields beyond the line's last one stay "".
+    values.resize(size_t(fieldName.count()) + 1);
+    addRecord(std::make_shared<Record>(OneList<QString>(std::move(values))));
 }
 
 void Zelvobase::deleteRecord(qint64 n) {
@@ -176,15 +198,18 @@ QString Zelvobase::databaseToString() const {
 }
 
 void Zelvobase::stringToDatabase(const QString& text) {
+    // The text form of a database without records is empty.
+    if (text.isEmpty()) return;
     if (recDelim.isEmpty()) {
         makeRecord(text, fieldDelim);
         return;
     }
-    QStringList pieces = text.split(recDelim, Qt::KeepEmptyParts);
+    const QList<QStringView> pieces = QStringView(text).split(recDelim, Qt::KeepEmptyParts);
     // Every record ends with the terminator: the piece after the last one is
     // no record.
-    if (pieces.size() > 1 && pieces.last().isEmpty()) pieces.removeLast();
-    for (const QString& p : pieces) makeRecord(p, fieldDelim);
+    const qsizetype count = pieces.size() > 1 && pieces.last().isEmpty() ? pieces.size() - 1
+                                                                          : pieces.size();
+    for (qsizetype i = 0; i < count; ++i) makeRecord(pieces[i], QStringView(fieldDelim));
 }
 
 void Zelvobase::update(qint64 n) {

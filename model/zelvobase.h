@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 
 // The in-memory database of one open document.
@@ -27,7 +28,10 @@ public:
     void addfield(qint64 position, const QString& name, qint64 typeCode, bool popup);
     void deletefield(qint64 i);
     void addRecord(const RecordRef& r);
+    void addRecord(RecordRef&& r);
     void makeRecord(const QString& line, const QString& separator);
+    // The same for a line that is part of a larger text, without copying it.
+    void makeRecord(QStringView line, QStringView separator);
     void deleteRecord(qint64 n);
     void define() {}
     void zd_sort();

@@ -21,6 +21,27 @@ TEST(SampleData, DeterministicAndConsistentWithItsLines) {
     EXPECT_LE(words.size(), 12);
 }
 
+// A large database is filtered in pieces; the result must be that of one
+// pass in storage order, with every highlight cleared.
+TEST(SampleData, FilterOfALargeDatabaseEqualsOnePass) {
+    const ZelvobaseRef db = sampledata::makeDatabase(40000, 3);
+    for (qint64 i = 1; i <= db->record.count(); i += 7) db->record[i]->doselect();
+    db->sel.clear();
+    db->zd_filter(sampledata::filterText);
+    std::vector<qint64> expected;
+    for (qint64 i = 1; i <= db->record.count(); ++i) {
+        for (const QString& v : db->record[i]->content) {
+            if (v.contains(sampledata::filterText, Qt::CaseInsensitive)) {
+                expected.push_back(i);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(shown(*db), expected);
+    EXPECT_EQ(db->zd_selected(), 0);
+    EXPECT_EQ(db->CrGet(), 1);
+}
+
 TEST(SampleData, FilterTextMatchesAboutFortyPercent) {
     const ZelvobaseRef db = sampledata::makeDatabase(4000);
     db->zd_filter(sampledata::filterText);

@@ -80,7 +80,7 @@ TEST_F(SortTest, UnknownFieldTypeIsReportedOncePerSort) {
     EXPECT_EQ(shown(*db), (std::vector<qint64>{2, 4, 3, 1}));
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0], "Unknown fieldtype (9) in zd_compare. Please contact " +
-                                  QString("support@zelvodata.org"));
+                                  QString("support@zelvodata.invalid"));
     ui.messages.clear();
     db->bubblesort();
     EXPECT_EQ(ui.messages.size(), 1);

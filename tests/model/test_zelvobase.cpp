@@ -90,6 +90,20 @@ TEST_F(ZelvobaseTest, MakeRecordAddsFieldsAsNeeded) {
     EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3}));
     EXPECT_FALSE(db.record[3]->sel());
 
+    // Separators longer than one character cut where they begin, left to
+    // right; an empty separator cuts nothing.
+    Zelvobase multi;
+    multi.init();
+    multi.makeRecord("a:::b::", "::");
+    EXPECT_EQ(multi.record[1]->content.raw(), (std::vector<QString>{"", "a", ":b", ""}));
+    multi.makeRecord("x\ty", "");
+    EXPECT_EQ(multi.record[2]->content.raw(), (std::vector<QString>{"", "x\ty", "", ""}));
+    // A line inside a larger text, as a reader hands it over.
+    const QString text = "skip|p\tq|skip";
+    multi.makeRecord(QStringView(text).sliced(5, 3), QStringView(u"\t"));
+    EXPECT_EQ(multi.record[3]->content.raw(), (std::vector<QString>{"", "p", "q", ""}));
+    EXPECT_EQ(shown(multi), (std::vector<qint64>{1, 2, 3}));
+
     Zelvobase empty;
     empty.init();
     empty.makeRecord("", "\t"); // an empty line is one empty value
@@ -244,6 +258,17 @@ TEST_F(ZelvobaseTest, RecordTextFormRoundTrips) {
     ASSERT_EQ(copy->record.count(), 3); // the empty piece after the last NUL is no record
     EXPECT_EQ(copy->databaseToString(), all);
     EXPECT_EQ(shown(*copy), (std::vector<qint64>{1, 2, 3}));
+
+    // A database without records has the empty text form, and reads it back
+    // without records; a last record without its terminator still counts.
+    auto none = makeDb({});
+    EXPECT_EQ(none->databaseToString(), "");
+    none->stringToDatabase("");
+    EXPECT_EQ(none->record.count(), 0);
+    EXPECT_EQ(none->fieldName.count(), 0);
+    none->stringToDatabase(QString("a") + QChar(0) + "b\tc");
+    ASSERT_EQ(none->record.count(), 2);
+    EXPECT_EQ(none->record[2]->content.raw(), (std::vector<QString>{"", "b", "c"}));
 }
 
 TEST_F(ZelvobaseTest, RecordCloneIsDeepAndKeepsTheHighlight) {
