@@ -166,14 +166,28 @@ void w_Base::Layout_() {
 }
 
 void w_Base::showEvent(QShowEvent* event) {
-    // The menu bar is installed after construction: give the content its
-    // creation size unless someone has sized the window since.
+    // The menu bar is installed after construction: only now is its height known.
     if (!creationSizeApplied_) {
         creationSizeApplied_ = true;
-        if (size() == QSize(600, 440) && menuWidget())
-            resize(600, 440 + menuWidget()->sizeHint().height());
+        applyContentSize();
     }
     QMainWindow::showEvent(event);
+}
+
+void w_Base::applyContentSize() {
+    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(contentSize_.width(), contentSize_.height() + bar);
+}
+
+QRect w_Base::contentGeometry() const {
+    const QSize content = creationSizeApplied_ ? centralWidget()->size() : contentSize_;
+    return QRect(geometry().topLeft(), content);
+}
+
+void w_Base::setContentGeometry(const QRect& r) {
+    move(r.topLeft());
+    contentSize_ = r.size();
+    applyContentSize();
 }
 
 void w_Base::CreateControls() {

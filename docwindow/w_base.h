@@ -204,6 +204,11 @@ public:
     QString columnWidthsText() const;
     void setColumnWidthsText(const QString& text);
 
+    // The window's place and the size of its content, without the menu bar that
+    // a window carries here: the geometry a document stores.
+    QRect contentGeometry() const;
+    void setContentGeometry(const QRect& r);
+
     // The tab page a control belongs to (-1 for none) and moving it onto a page.
     int pageOf(const QWidget* control) const;
     void putOnPage(QWidget* control, int page);
@@ -254,6 +259,8 @@ private:
     RecordListModel* listModel_ = nullptr;
     bool settingListSelection_ = false; // the program is setting the list's selection
     bool creationSizeApplied_ = false;
+    QSize contentSize_{600, 440};
+    void applyContentSize();
     QHash<const QWidget*, int> pages_;
     QLineEdit* e_dbname_ = nullptr;
     QListWidget* fieldlist_ = nullptr;

@@ -81,7 +81,7 @@ bool writeDocument(w_Base& w, QIODevice& stream, qint64 mode, bool selectionOnly
                    bool fieldNameRow) {
     if (selectionOnly) w.SelectionOnly();
     storage::WindowNumbers n;
-    const QRect g = w.geometry();
+    const QRect g = w.contentGeometry();
     n.window = {g.top(), g.left(), g.width(), g.height()};
     n.currLay = w.currLay;
     n.input = {w.myInputTop, w.myInputLeft, w.myInputWidth, w.myInputHeight};
@@ -202,15 +202,15 @@ bool w_Base::FileOpen() {
             const QRect avail = s->availableGeometry();
             // The screen wins over the window's minimum should the two disagree.
             want.setWidth(
-                std::min(std::max(want.width(), minimumWidth()), std::max(avail.width(), 1)));
+                std::min(std::max(want.width(), centralWidget()->minimumWidth()), std::max(avail.width(), 1)));
             want.setHeight(
-                std::min(std::max(want.height(), minimumHeight()), std::max(avail.height(), 1)));
+                std::min(std::max(want.height(), centralWidget()->minimumHeight()), std::max(avail.height(), 1)));
             want.moveLeft(std::clamp(want.left(), avail.left(),
                                      std::max(avail.left(), avail.right() - want.width())));
             want.moveTop(std::clamp(want.top(), avail.top(),
                                     std::max(avail.top(), avail.bottom() - want.height())));
         }
-        setGeometry(want);
+        setContentGeometry(want);
         currLay = n.currLay;
     }
     if (n.hasInput) {

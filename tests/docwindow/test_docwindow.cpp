@@ -903,7 +903,9 @@ TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
     for (const Case& c : cases) {
         const QUrl u = platform::urlFromText(QString::fromUtf8(c.text));
         EXPECT_EQ(u.toLocalFile(), QString::fromUtf8(c.localFile)) << c.text;
-        if (c.url) EXPECT_EQ(u.toString(), QString::fromUtf8(c.url)) << c.text;
+        if (c.url) {
+            EXPECT_EQ(u.toString(), QString::fromUtf8(c.url)) << c.text;
+        }
     }
 }
 

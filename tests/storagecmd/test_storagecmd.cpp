@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -197,12 +199,26 @@ TEST_F(StorageCommands, OpensAVersion06FileWrittenByHand) {
     EXPECT_EQ(w->lay[1]->lo.count(), 3);
     EXPECT_EQ(w->lay[1]->base, w->base);
     EXPECT_EQ(w->currLay, 2);
-    EXPECT_EQ(w->geometry().size(), QSize(500, 400));
+    // 500 is below the window's smallest width.
+    EXPECT_EQ(w->contentGeometry().size(), QSize(600, 400));
     EXPECT_EQ(w->myInputWidth, 313);
     EXPECT_EQ(w->myInputHeight, 214);
     EXPECT_EQ(w->myLayouterTop, 21);
     EXPECT_EQ(w->myLayouterWidth, 623);
     EXPECT_EQ(w->TabPanel1()->currentIndex(), 0);
+}
+
+TEST_F(StorageCommands, StoredGeometryIsTheContentBelowTheMenuBar) {
+    write("Bar.zd", "ZeDa0.6\r<w.top>40\r<w.left>30\r<w.width>700\r<w.height>500\r"
+                    "<w.currLay>1\r\1");
+    Window w = open("Bar.zd");
+    ASSERT_TRUE(w->OK);
+    w->setMenuBar(new QMenuBar);
+    w->menuBar()->addMenu(QStringLiteral("File"));
+    w->show();
+    EXPECT_EQ(w->centralWidget()->size(), QSize(700, 500));
+    EXPECT_EQ(w->contentGeometry().size(), QSize(700, 500));
+    EXPECT_GT(w->height(), 500);
 }
 
 TEST_F(StorageCommands, StoredGeometryIsKeptOnTheScreen) {
