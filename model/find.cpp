@@ -3,6 +3,7 @@
 #include "model/zelvobase_p.h"
 #include "platform/core/ui.h"
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 #include <vector>
