@@ -37,7 +37,7 @@ TEST_F(GlobalsTest, OpenUrlChoosesTheScheme) {
         {"mailto:a@b", "mailto:a@b"},
         {"/home/user/a.txt", "file:///home/user/a.txt"},
         {"someone@example.org", "mailto:someone@example.org"},
-        {"example.de", "http://example.de"},
+        {"example.zz", "http://example.zz"},
         {"example.x", "http://example.x"},
         {".a", "http://.a"},
         {"example.com", nullptr},
