@@ -147,7 +147,7 @@ qint64 buildRecords(Zelvobase& db, QStringView intermediate) {
         qsizetype at = intermediate.indexOf(QChar(kCR), from);
         if (at < 0) at = n;
         if (at > from) {
-            db.makeRecord(intermediate.mid(from, at - from).toString(), tab);
+            db.makeRecord(intermediate.mid(from, at - from), QStringView(tab));
             ++made;
         }
         from = at + 1;

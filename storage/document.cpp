@@ -223,7 +223,7 @@ bool readVersion6(const QString& text, const QString& fileName, const ZelvobaseR
     }
 
     const QString& fd = base->fieldDelim;
-    forEachTerminated(body, kNUL, [&](QStringView row) { base->makeRecord(row.toString(), fd); });
+    forEachTerminated(body, kNUL, [&](QStringView row) { base->makeRecord(row, QStringView(fd)); });
 
     r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
     return true;
@@ -259,7 +259,7 @@ bool readVersion5(const QString& text, const QString& fileName, const ZelvobaseR
                       [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
 
     const QString& fds = base->fieldDelim;
-    forEachTerminated(part3, rd, [&](QStringView row) { base->makeRecord(row.toString(), fds); });
+    forEachTerminated(part3, rd, [&](QStringView row) { base->makeRecord(row, QStringView(fds)); });
     return true;
 }
 
