@@ -20,7 +20,7 @@ public:
     QString path;
     void msgBox(const QString&) override {}
     void beep() override {}
-    platform::DialogButton messageDialog(const platform::MessageDialogSpec&) override {
+    platform::DialogButton messageDialog(const platform::MessageDialogInfo&) override {
         return platform::DialogButton::Action;
     }
     QString openFile(const QString&, const QString&) override { return path; }

@@ -50,18 +50,18 @@ void w_convert::reject() {
 namespace storagecmd {
 
 TextEncoding askEncoding() {
-    platform::MessageDialogSpec spec;
-    spec.icon = platform::MessageDialogSpec::Icon::Note;
-    spec.message = QStringLiteral("Open file using which encoding?");
-    spec.explanation = QStringLiteral(
+    platform::MessageDialogInfo info;
+    info.icon = platform::MessageDialogInfo::Icon::Note;
+    info.message = QStringLiteral("Open file using which encoding?");
+    info.explanation = QStringLiteral(
         "(Windows encodings are not supported and may lead to strange behaviour. In case of "
         "doubt use a tool like BBEdit to convert to UTF8 or MacRoman.)");
-    spec.actionCaption = QStringLiteral("UTF8");
+    info.actionCaption = QStringLiteral("UTF8");
     // Cancel takes the cancel role so that Escape and the close box never
     // choose an encoding.
-    spec.cancelCaption = QStringLiteral("Cancel");
-    spec.alternateCaption = QStringLiteral("MacRoman");
-    switch (platform::ui().messageDialog(spec)) {
+    info.cancelCaption = QStringLiteral("Cancel");
+    info.alternateCaption = QStringLiteral("MacRoman");
+    switch (platform::ui().messageDialog(info)) {
     case platform::DialogButton::Action:
         return TextEncoding::Utf8;
     case platform::DialogButton::Alternate:

@@ -9,7 +9,7 @@ class QuietUi final : public Ui {
 public:
     void msgBox(const QString&) override {}
     void beep() override {}
-    DialogButton messageDialog(const MessageDialogSpec&) override { return DialogButton::Cancel; }
+    DialogButton messageDialog(const MessageDialogInfo&) override { return DialogButton::Cancel; }
     QString openFile(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     void runModal(QWidget*) override {}

@@ -18,7 +18,7 @@ struct Modifiers {
 
 // The three-button message dialog: icon, message, explanation and up to three
 // captioned buttons. Returns which button was pressed.
-struct MessageDialogSpec {
+struct MessageDialogInfo {
     enum class Icon { None, Note, Caution, Stop };
     Icon icon = Icon::Note;
     QString message;
@@ -36,7 +36,7 @@ public:
     // Modal message box with one text and an OK button. A CR in the text is a line break.
     virtual void msgBox(const QString& text) = 0;
     virtual void beep() = 0;
-    virtual DialogButton messageDialog(const MessageDialogSpec& spec) = 0;
+    virtual DialogButton messageDialog(const MessageDialogInfo& info) = 0;
 
     // File choosers: an empty result means the user cancelled.
     // filter is a Qt name filter such as "ZelvoData (*.zd)"; empty means any file.

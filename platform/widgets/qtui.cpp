@@ -30,23 +30,23 @@ void QtUi::msgBox(const QString& text) {
 
 void QtUi::beep() { QApplication::beep(); }
 
-DialogButton QtUi::messageDialog(const MessageDialogSpec& spec) {
+DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
     QMessageBox box(QApplication::activeWindow());
-    switch (spec.icon) {
-    case MessageDialogSpec::Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageDialogSpec::Icon::Note: box.setIcon(QMessageBox::Information); break;
-    case MessageDialogSpec::Icon::Caution: box.setIcon(QMessageBox::Warning); break;
-    case MessageDialogSpec::Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+    switch (info.icon) {
+    case MessageDialogInfo::Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageDialogInfo::Icon::Note: box.setIcon(QMessageBox::Information); break;
+    case MessageDialogInfo::Icon::Caution: box.setIcon(QMessageBox::Warning); break;
+    case MessageDialogInfo::Icon::Stop: box.setIcon(QMessageBox::Critical); break;
     }
-    box.setText(displayText(spec.message));
-    box.setInformativeText(displayText(spec.explanation));
-    QPushButton* action = box.addButton(spec.actionCaption, QMessageBox::AcceptRole);
+    box.setText(displayText(info.message));
+    box.setInformativeText(displayText(info.explanation));
+    QPushButton* action = box.addButton(info.actionCaption, QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     QPushButton* alternate = nullptr;
-    if (!spec.alternateCaption.isEmpty())
-        alternate = box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
-    if (!spec.cancelCaption.isEmpty()) {
-        cancel = box.addButton(spec.cancelCaption, QMessageBox::RejectRole);
+    if (!info.alternateCaption.isEmpty())
+        alternate = box.addButton(info.alternateCaption, QMessageBox::DestructiveRole);
+    if (!info.cancelCaption.isEmpty()) {
+        cancel = box.addButton(info.cancelCaption, QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     }
     box.setDefaultButton(action);

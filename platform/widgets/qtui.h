@@ -10,7 +10,7 @@ class QtUi final : public Ui {
 public:
     void msgBox(const QString& text) override;
     void beep() override;
-    DialogButton messageDialog(const MessageDialogSpec& spec) override;
+    DialogButton messageDialog(const MessageDialogInfo& info) override;
     QString openFile(const QString& title, const QString& filter) override;
     QString saveFile(const QString& title, const QString& defaultName,
                      const QString& filter) override;

@@ -12,10 +12,10 @@ FakeUi::~FakeUi() { platform::setUi(previous_); }
 void FakeUi::msgBox(const QString& text) { messages << text; }
 void FakeUi::beep() { ++beeps; }
 
-platform::DialogButton FakeUi::messageDialog(const platform::MessageDialogSpec& spec) {
-    dialogs << spec;
+platform::DialogButton FakeUi::messageDialog(const platform::MessageDialogInfo& info) {
+    dialogs << info;
     if (dialogAnswers.empty()) {
-        ADD_FAILURE() << "unexpected message dialog: " << spec.message.toStdString();
+        ADD_FAILURE() << "unexpected message dialog: " << info.message.toStdString();
         return platform::DialogButton::Cancel;
     }
     auto a = dialogAnswers.front();

@@ -20,7 +20,7 @@ public:
 
     // What the program showed.
     QStringList messages;                           // msgBox texts, in order
-    QList<platform::MessageDialogSpec> dialogs;     // three-button dialogs shown
+    QList<platform::MessageDialogInfo> dialogs;     // three-button dialogs shown
     QStringList urls;                               // openUrl
     QStringList openTitles, saveTitles, saveDefaultNames;
     QStringList modalShown;                         // objectName or class name of each modal run
@@ -41,7 +41,7 @@ public:
 
     void msgBox(const QString& text) override;
     void beep() override;
-    platform::DialogButton messageDialog(const platform::MessageDialogSpec& spec) override;
+    platform::DialogButton messageDialog(const platform::MessageDialogInfo& info) override;
     QString openFile(const QString& title, const QString& filter) override;
     QString saveFile(const QString& title, const QString& defaultName,
                      const QString& filter) override;
