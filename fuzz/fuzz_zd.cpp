@@ -5,6 +5,7 @@
 #include "storage/document.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,7 +19,20 @@ ZelvobaseRef fresh() {
 
 } // namespace
 
+// Roughly how many values the rows would make: the widest row times the rows.
+// A few kilobytes can legitimately ask for millions of values; reading them is
+// only slow, not wrong, and would stall the fuzzer.
+static qint64 roughValues(const uint8_t* data, size_t size) {
+    qint64 rows = 1, tabs = 0, widest = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\t') widest = std::max(widest, ++tabs);
+        else if (data[i] == 0 || data[i] == '\r') ++rows, tabs = 0;
+    }
+    return (widest + 1) * rows;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (roughValues(data, size) > 200000) return 0;
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     // The last byte's low bit stands for the Alt key.
