@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QCheckBox>
 #include <QWheelEvent>
 
 namespace {
@@ -179,6 +180,48 @@ TEST_F(DocWindow, RowHeightsAndTabLeavingTheList) {
     EXPECT_TRUE(w->e_filter()->hasFocus());
 }
 
+// Tab walks each page's controls in their order; the Settings page draws the
+// field names in its 12-pixel font.
+TEST_F(DocWindow, PagesTabInOrderAndTheSettingsPageDraws) {
+    makeBase(3);
+    w->TabPanel1()->setCurrentIndex(2);
+    w->initPage();
+    // The field editors are switched on by selecting a field; here directly.
+    const QList<QWidget*> editors = {w->e_fieldname(), w->p_fieldtype(), w->b_delete(),
+                                     w->c_popup()};
+    for (QWidget* c : editors)
+        c->setEnabled(true);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->e_dbname()->font().pixelSize(), 12);
+    EXPECT_EQ(w->Fieldlist()->font().pixelSize(), 12);
+
+    auto walk = [&](const QList<QWidget*>& order) {
+        order.first()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), order[i])
+                << order[i]->objectName().toStdString();
+        }
+    };
+    walk(QList<QWidget*>{w->e_dbname(), w->Fieldlist(), w->e_fieldname(), w->p_fieldtype(),
+                         w->b_delete(), w->b_add(), w->c_popup()});
+
+    // Some dark text in the field list's rows: the names were drawn.
+    const QImage img = w->Fieldlist()->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (pixel(img, x, y).lightness() < 100) ++dark;
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(w->e_dbname()->text(), QStringLiteral("Untitled.zd"));
+
+    toLayoutPage();
+    QCoreApplication::processEvents();
+    walk(QList<QWidget*>{w->s_y(), w->s_x(), w->p_layout()});
+}
 TEST_F(DocWindow, EdgeLockGeometry) {
     const QSize design(600, 440);
     using namespace platform;
