@@ -892,6 +892,15 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         EXPECT_FALSE(d.isVisible());
         EXPECT_FALSE(d.OK);
     }
+    {
+        // Ctrl+period cancels like Escape, even after a confirming key was tried.
+        YesNo d;
+        d.show();
+        d.b_OK()->setFocus();
+        QTest::keyClick(&d, Qt::Key_Period, Qt::ControlModifier);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_FALSE(d.OK);
+    }
     // Questions use a new dialog each; the text replaces "Sure?", also when empty.
     ui.modalScripts.push_back([](QWidget* d) {
         auto* q = static_cast<YesNo*>(d);
@@ -920,7 +929,17 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
     {
         SaveChanges d;
         d.show();
-        QTest::keyClick(&d, Qt::Key_Escape);
+        d.b_dont()->setFocus();
+        QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(d.save);
+        EXPECT_FALSE(d.isVisible());
+    }
+    for (const auto& [key, mods] :
+         {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Period, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        SaveChanges d;
+        d.show();
+        QTest::keyClick(&d, key, mods);
         EXPECT_FALSE(d.OK);
         EXPECT_FALSE(d.save);
         EXPECT_FALSE(d.isVisible());
