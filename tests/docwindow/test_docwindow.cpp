@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,8 +30,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
-#include <QCheckBox>
 #include <QWheelEvent>
 
 namespace {
@@ -968,6 +969,43 @@ TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
         if (c.url) {
             EXPECT_EQ(u.toString(), QString::fromUtf8(c.url)) << c.text;
         }
+    }
+}
+
+// The desktop's three-button dialog: Return gives the action; Escape and the
+// close box give Cancel, never the alternate button.
+TEST(QtMessageDialog, EscapeAndTheCloseBoxAnswerCancel) {
+    platform::QtUi qt;
+    platform::MessageDialogInfo info;
+    info.message = QStringLiteral("Open file using which encoding?");
+    info.actionCaption = QStringLiteral("UTF8");
+    info.cancelCaption = QStringLiteral("Cancel");
+    info.alternateCaption = QStringLiteral("MacRoman");
+    enum Way { Return, Escape, CloseBox };
+    const std::pair<Way, platform::DialogButton> cases[] = {
+        {Return, platform::DialogButton::Action},
+        {Escape, platform::DialogButton::Cancel},
+        {CloseBox, platform::DialogButton::Cancel}};
+    for (const auto& [way, expected] : cases) {
+        int tries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&, way = way] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (++tries > 50) {
+                box->done(-1); // never hang: the case fails instead
+            } else if (way == Return) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else if (way == Escape) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                box->close();
+            }
+        });
+        timer.start();
+        EXPECT_EQ(qt.messageDialog(info), expected) << int(way);
+        EXPECT_EQ(tries, 1) << int(way);
     }
 }
 
