@@ -82,6 +82,10 @@ TEST(Export, EmptyCases) {
     QByteArray html = exportBytes(*db, 2, false, false);
     EXPECT_TRUE(html.contains("<TITLE>Untitled.zd</TITLE>"));
     EXPECT_TRUE(html.endsWith("cellpadding=\"5\">\r</TABLE>\r</BODY>\r</HTML>"));
+    // Markup in the database name stays text in the title.
+    db->dbname = "<i>Tom & \"Jerry\"</i>.zd";
+    EXPECT_TRUE(exportBytes(*db, 2, false, false)
+                    .contains("<TITLE>&lt;i&gt;Tom &amp; &quot;Jerry&quot;&lt;/i&gt;.zd</TITLE>"));
 
     // No fields: an empty line per record, or an empty row.
     auto bare = std::make_shared<Zelvobase>();
