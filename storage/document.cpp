@@ -285,7 +285,7 @@ char* putLatin1(char* d, const char* text) {
 // One cell as UTF-8 at d, transformed for the mode; returns the end. Room for
 // six bytes per UTF-16 unit must be there ("&quot;" is the longest).
 //  mode 0: Tab -> two blanks, NUL and SOH dropped (the file's separators);
-//  mode 1: CR -> blank, Tab -> two blanks (a Tab would start a column);
+//  mode 1: CR and Tab -> blank;
 //  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>".
 char* putCell(char* d, QStringView s, qint64 mode) {
     const char16_t* p = s.utf16();
@@ -316,10 +316,7 @@ char* putCell(char* d, QStringView s, qint64 mode) {
         }
         switch (mode) {
         case storage::ModeTabText:
-            if (c == 9)
-                d = putLatin1(d, "  ");
-            else
-                *d++ = c == 13 ? ' ' : char(c);
+            *d++ = (c == 13 || c == 9) ? ' ' : char(c);
             break;
         case storage::ModeHtml:
             switch (c) {

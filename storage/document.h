@@ -142,7 +142,7 @@ QString safeFieldName(const QString& name);  // as a value, and CR -> blank
 QString safeHeaderText(const QString& text); // layout line, widths: CR -> blank, SOH dropped
 
 // The export transforms of one text.
-QString tabTextCell(const QString& text); // CR -> blank, Tab -> two blanks as in the file
+QString tabTextCell(const QString& text); // CR and Tab -> blank
 QString htmlCell(const QString& text);    // & < > " escaped, then CRLF / LF / CR -> "<br>"
 
 } // namespace storage

@@ -57,7 +57,7 @@ TEST(Export, TabText) {
     auto db = exportDb();
     EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("Name\tNote two\r"
                                                            "a b\ta \nb\r"
-                                                           "only\nLF\ttab  in\r"
+                                                           "only\nLF\ttab in\r"
                                                            "<b>&\"x\"</b>\t\r"));
     EXPECT_EQ(exportBytes(*db, 1, false, false).count('\r'), 3);
 }
