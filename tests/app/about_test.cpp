@@ -20,6 +20,17 @@ namespace {
 class AboutTest : public ::testing::Test {
 protected:
     void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+    // The chime loads on a thread of Qt's own; a test program that ends while
+    // it is still loading leaves that thread's objects behind, which the leak
+    // checker would report.
+    void TearDown() override {
+        if (!AboutSoundLoaded()) return;
+        QSoundEffect* sound = AboutSound();
+        QElapsedTimer clock;
+        clock.start();
+        while (sound && sound->status() == QSoundEffect::Loading && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     testsupport::FakeUi ui;
 };
 
