@@ -3,6 +3,11 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <utility>
+
 namespace storage {
 
 namespace {
@@ -38,6 +43,9 @@ public:
             if (s == c) return true;
         return false;
     }
+    bool above(char16_t c) const {
+        return std::any_of(same_.begin(), same_.end(), [c](char16_t s) { return s > c; });
+    }
 
 private:
     QVarLengthArray<char16_t, 4> same_;
@@ -46,21 +54,25 @@ private:
 } // namespace
 
 qint64 guessDelimiter(QStringView text) {
+    // Branch-free counting in 16-bit lanes, which the compiler turns into
+    // vector code; a block is short enough for its counters not to wrap.
     qsizetype t = 0, c = 0, s = 0;
-    for (const QChar ch : text) {
-        switch (ch.unicode()) {
-        case kTabChar:
-            ++t;
-            break;
-        case u',':
-            ++c;
-            break;
-        case u';':
-            ++s;
-            break;
-        default:
-            break;
+    const char16_t* p = text.utf16();
+    qsizetype left = text.size();
+    while (left > 0) {
+        const qsizetype block = std::min<qsizetype>(left, 0xFFFF);
+        quint16 bt = 0, bc = 0, bs = 0;
+        for (qsizetype i = 0; i < block; ++i) {
+            const char16_t ch = p[i];
+            bt += ch == kTabChar;
+            bc += ch == u',';
+            bs += ch == u';';
         }
+        t += bt;
+        c += bc;
+        s += bs;
+        p += block;
+        left -= block;
     }
     qint64 d = kTab;
     if (c > t) d = kComma;
@@ -68,34 +80,80 @@ qint64 guessDelimiter(QStringView text) {
     return d;
 }
 
-QString scanDelimited(QStringView text, qint64 delimiter) {
+namespace {
+
+// The scan proper, from `from` (0, or where a line began) to the end. With
+// `Keep`, `out` receives the whole intermediate text; without, each line is
+// handed over at its end and its room reused, so no text as large as the
+// input is written. `line(view, tabs, next)` is called for every non-empty
+// line with the number of Tabs in it and where in `text` the next line
+// begins. `out` has room for twice the text (a Tab inside quotes becomes two
+// blanks); returns the end of what was written.
+template <bool Keep, class LineFn>
+char16_t* scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* out,
+                   LineFn&& line) {
     const DelimiterMatch isDelim(delimiter);
-    const qsizetype n = text.size();
-    // A Tab inside quotes becomes two blanks: the output is at most twice as long.
-    QString out(2 * n, Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
-    char16_t* const start = d;
+    // Which characters below 128 are copied unchanged, outside and inside
+    // quotes; above 127 only a delimiter outside quotes needs a look.
+    std::array<bool, 128> plainOutside{};
+    std::array<bool, 128> plainInside{};
+    for (char16_t c = 2; c < 128; ++c) {
+        plainInside[c] = c != kQuote && c != kCR && c != kLF && c != kTabChar;
+        plainOutside[c] = plainInside[c] && !isDelim(c);
+    }
+    const bool highDelimiter = isDelim.above(127);
+
+    char16_t* d = out;
+    char16_t* lineStart = out;
+    qsizetype lineTabs = 0;
+    const auto closeLine = [&](qsizetype next) {
+        if (d > lineStart) line(QStringView(lineStart, d - lineStart), lineTabs, next);
+        lineTabs = 0;
+    };
+    const auto endLine = [&](qsizetype next) {
+        closeLine(next);
+        if constexpr (Keep) {
+            *d++ = kCR;
+            lineStart = d;
+        } else {
+            d = lineStart;
+        }
+    };
+
     const char16_t* p = text.utf16();
+    const qsizetype last = text.size() - 1;
     bool quoted = false;
-    qsizetype i = 0;
-    while (i < n - 1) {
-        const char16_t c = p[i];
-        const char16_t next = p[i + 1];
+    qsizetype i = from;
+    while (i < last) {
         if (!quoted) {
+            for (char16_t c;
+                 i < last && ((c = p[i]) < 128 ? plainOutside[c] : !(highDelimiter && isDelim(c)));
+                 ++i)
+                *d++ = c;
+            if (i == last) break;
+            const char16_t c = p[i];
+            const char16_t next = p[i + 1];
             if (c == kQuote) {
                 quoted = true;
             } else if (isDelim(c)) {
                 *d++ = kTabChar;
+                ++lineTabs;
             } else if (c == kCR && next == kLF) {
-                *d++ = kCR;
+                endLine(i + 2);
                 ++i;
             } else if (c == kCR || c == kLF) {
-                *d++ = kCR;
+                endLine(i + 1);
             } else if (c > 1) {
                 // NUL and SOH, the document file's separators, are dropped.
                 *d++ = c;
+                if (c == kTabChar) ++lineTabs;
             }
         } else {
+            for (char16_t c; i < last && ((c = p[i]) >= 128 || plainInside[c]); ++i)
+                *d++ = c;
+            if (i == last) break;
+            const char16_t c = p[i];
+            const char16_t next = p[i + 1];
             if (c == kQuote && next == kQuote) {
                 *d++ = kQuote;
                 ++i;
@@ -115,7 +173,7 @@ QString scanDelimited(QStringView text, qint64 delimiter) {
         }
         ++i;
     }
-    if (i == n - 1) {
+    if (i == last) {
         const char16_t c = p[i];
         if (c != kCR && c != kLF && c != kQuote && !isDelim(c) && c > 1) {
             // A Tab closing an unclosed quoted section is part of the value,
@@ -125,10 +183,22 @@ QString scanDelimited(QStringView text, qint64 delimiter) {
                 *d++ = u' ';
             } else {
                 *d++ = c;
+                if (c == kTabChar) ++lineTabs;
             }
         }
     }
-    out.truncate(d - start);
+    closeLine(text.size());
+    return d;
+}
+
+} // namespace
+
+QString scanDelimited(QStringView text, qint64 delimiter) {
+    QString out(2 * text.size(), Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* end =
+        scanInto<true>(text, 0, delimiter, start, [](QStringView, qsizetype, qsizetype) {});
+    out.truncate(end - start);
     return out;
 }
 
@@ -155,8 +225,51 @@ qint64 buildRecords(Zelvobase& db, QStringView intermediate) {
     return made;
 }
 
-qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter) {
-    return buildRecords(db, scanDelimited(text, delimiter));
+qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size) {
+    // The records are made aside and join the database only when all of them
+    // fit, so a file that is too large leaves it as it was. A real file makes
+    // about one value per character; one that makes far more (a long first
+    // line, then many short ones) is counted to its end before making goes on,
+    // so a file about to be refused never fills the memory first.
+    Zelvobase made;
+    made.fieldName = db.fieldName;
+    DatabaseSize after{db.fieldName.count(), db.record.count()};
+    const char16_t tab = kTabChar;
+    const QStringView tabView(&tab, 1);
+    qsizetype lineFrom = 0;
+    qsizetype resumeAt = -1; // where making stopped, -1 while it goes on
+    // Only the longest line's part of this room is ever touched.
+    const std::unique_ptr<char16_t[]> room(new char16_t[size_t(2 * text.size()) + 1]);
+    scanInto<false>(
+        text, 0, delimiter, room.get(), [&](QStringView line, qsizetype tabs, qsizetype next) {
+            ++after.records;
+            after.fields = std::max<qint64>(after.fields, tabs + 1);
+            if (resumeAt >= 0) return;
+            // Once the size is checked, fields × records cannot overflow.
+            if (after.tooLarge() || after.fields * (made.record.count() + 1) > 4 * next + 65536) {
+                resumeAt = lineFrom;
+                return;
+            }
+            made.makeRecord(line, tabView);
+            lineFrom = next;
+        });
+    if (size) *size = after;
+    if (after.tooLarge()) return -1;
+    if (resumeAt >= 0)
+        scanInto<false>(
+            text, resumeAt, delimiter, room.get(),
+            [&](QStringView line, qsizetype, qsizetype) { made.makeRecord(line, tabView); });
+
+    // The fields the lines needed, as makeRecord named them, then the records.
+    const qint64 had = db.fieldName.count();
+    for (qint64 k = had + 1; k <= made.fieldName.count(); ++k)
+        db.addfield(0, made.fieldName[k], made.fieldType[k - had], made.fieldPop[k - had]);
+    const qint64 count = made.record.count();
+    db.record.reserve(db.record.count() + count);
+    db.sel.reserve(db.sel.count() + count);
+    for (RecordRef& r : made.record)
+        db.addRecord(std::move(r));
+    return count;
 }
 
 } // namespace storage

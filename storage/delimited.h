@@ -41,7 +41,11 @@ DatabaseSize sizeAfterLines(const Zelvobase& db, QStringView intermediate);
 // nothing was made.
 qint64 buildRecords(Zelvobase& db, QStringView intermediate);
 
-// scanDelimited followed by buildRecords.
-qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter);
+// scanDelimited followed by buildRecords, in one pass over the text and
+// without the intermediate text. `size`, when given, receives the database's
+// size after the conversion (what sizeAfterLines gives), also when the result
+// is -1 and nothing was made, so the caller can report it.
+qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter,
+                        DatabaseSize* size = nullptr);
 
 } // namespace storage

@@ -122,3 +122,113 @@ TEST(DelimitedScan, EmptyTextMakesNothing) {
     EXPECT_EQ(db->fieldName.count(), 0);
     EXPECT_EQ(db->record.count(), 0);
 }
+
+namespace {
+
+// What the one-pass conversion must equal: the intermediate text, its size
+// check and the records built from it.
+struct Converted {
+    qint64 made = 0;
+    storage::DatabaseSize size;
+    QList<QStringList> rows;
+    QStringList fields;
+    QList<qint64> types, sel;
+};
+
+std::shared_ptr<Zelvobase> startingDb(bool withRecords) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    if (withRecords) {
+        db->addfield(0, "A", 1, true);
+        db->addfield(0, "B", 2, false);
+        db->makeRecord("x\ty", "\t");
+        db->makeRecord("lone", "\t");
+        db->sel.clear();
+        db->sel.append(2);
+    }
+    return db;
+}
+
+Converted result(const Zelvobase& db, qint64 made, storage::DatabaseSize size) {
+    Converted c{made, size, rows(db), {}, {}, {}};
+    for (const QString& f : db.fieldName)
+        c.fields << f;
+    for (qint64 t : db.fieldType)
+        c.types << t;
+    for (qint64 s : db.sel)
+        c.sel << s;
+    return c;
+}
+
+Converted byIntermediate(const QString& text, qint64 delim, bool withRecords) {
+    auto db = startingDb(withRecords);
+    const QString lines = storage::scanDelimited(text, delim);
+    const storage::DatabaseSize size = storage::sizeAfterLines(*db, lines);
+    return result(*db, storage::buildRecords(*db, lines), size);
+}
+
+Converted inOnePass(const QString& text, qint64 delim, bool withRecords) {
+    auto db = startingDb(withRecords);
+    storage::DatabaseSize size;
+    const qint64 made = storage::convertDelimited(*db, text, delim, &size);
+    return result(*db, made, size);
+}
+
+void expectSame(const QString& text, qint64 delim, bool withRecords) {
+    const Converted a = byIntermediate(text, delim, withRecords);
+    const Converted b = inOnePass(text, delim, withRecords);
+    EXPECT_EQ(b.made, a.made);
+    EXPECT_EQ(b.size.fields, a.size.fields);
+    EXPECT_EQ(b.size.records, a.size.records);
+    EXPECT_EQ(b.rows, a.rows);
+    EXPECT_EQ(b.fields, a.fields);
+    EXPECT_EQ(b.types, a.types);
+    EXPECT_EQ(b.sel, a.sel);
+}
+
+} // namespace
+
+TEST(DelimitedScan, OnePassEqualsIntermediateOnRandomText) {
+    // Every character the scan treats apart, a letter whose case differs,
+    // and one (KELVIN SIGN) that folds to the same letter.
+    const QString alphabet =
+        QStringLiteral("ab,;\t\"\r\n kK") + QChar(0) + QChar(1) + QChar(0x212A) + QChar(0xE9);
+    const qint64 delims[] = {44, 59, 9, 'k', 'K', 0x212A, 13, 10, 34, 1, 0, 0x10000};
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int len = int(next() >> 24) % 40;
+        for (int i = 0; i < len; ++i)
+            text += alphabet[qsizetype((next() >> 16) % quint32(alphabet.size()))];
+        const qint64 delim = delims[(next() >> 16) % std::size(delims)];
+        SCOPED_TRACE(testing::Message() << "round " << round << " delimiter " << delim);
+        expectSame(text, delim, round % 2);
+        if (HasFailure()) break;
+    }
+}
+
+TEST(DelimitedScan, FarMoreValuesThanCharactersStillConvert) {
+    // A long first line, then many short ones: counted first, then made from
+    // where making stopped, with quoted line breaks and blank lines about.
+    // Every line opens with a quote, so making must go on exactly where it stopped.
+    QString text = QString(1000, u',') + QStringLiteral("\r\n\n");
+    for (int i = 0; i < 300; ++i)
+        text += (i % 3 == 0)   ? QStringLiteral("\"x\r\ny\",b\r\n")
+                : (i % 3 == 1) ? QStringLiteral("\"q\"\"\",r\n")
+                               : QStringLiteral("\"c;d\"\r");
+    text += QStringLiteral("\"unclosed,\n");
+    expectSame(text, 44, false);
+    expectSame(text, 44, true);
+    EXPECT_EQ(inOnePass(text, 44, false).made, 302);
+}
+
+TEST(DelimitedScan, TooLargeReportsTheWholeSize) {
+    const QString text = QString(8000, QChar(9)) + u'\n' + QStringLiteral("a\n").repeated(8000);
+    const Converted c = inOnePass(text, 9, true);
+    EXPECT_EQ(c.made, -1);
+    EXPECT_EQ(c.size.fields, 8001);
+    EXPECT_EQ(c.size.records, 8003);
+    EXPECT_EQ(c.rows, QList<QStringList>({{"x", "y"}, {"lone", ""}}));
+    EXPECT_EQ(c.fields, QStringList({"A", "B"}));
+}
