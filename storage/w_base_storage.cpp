@@ -250,13 +250,11 @@ bool w_Base::FileConvert() {
         delimiter = storagecmd::askDelimiter(delimiter);
         if (delimiter < 0) return false;
     }
-    const QString lines = storage::scanDelimited(text, delimiter);
-    const storage::DatabaseSize size = storage::sizeAfterLines(*base, lines);
-    if (size.tooLarge()) {
+    storage::DatabaseSize size;
+    if (storage::convertDelimited(*base, text, delimiter, &size) < 0) {
         platform::ui().msgBox(storage::tooLargeMessage(size));
         return false;
     }
-    storage::buildRecords(*base, lines);
     return true;
 }
 
