@@ -21,7 +21,7 @@ void init() {
 
 QString StrToDate(const QString& text) {
     if (text.isEmpty()) return QString();
-    const zvalues::ShortDate format;
+    const zvalues::ShortDate& format = zvalues::ShortDate::current();
     const QDate today = platform::ui().now().date();
     qint64 day = today.day(), month = today.month(), year = today.year();
 
