@@ -162,10 +162,6 @@ double NumberReader::read(const QString& text) const {
     return v;
 }
 
-double localeNumber(const QString& text, const QLocale& locale) {
-    return NumberReader(locale).read(text);
-}
-
 TextFinder::TextFinder(const QString& needle)
     : needle_(needle), matcher_(needle, Qt::CaseInsensitive) {
     for (QChar c : needle) {
@@ -317,7 +313,7 @@ const ShortDate& ShortDate::current() {
 DateKey sortDateKey(const QString& value, const ShortDate& parser) {
     QDate d = parser.parse(value);
     if (!d.isValid()) return {};
-    if (d.year() < 100) d = d.addYears(d.year() > 50 ? 1900 : 2000);
+    if (d.year() < 100) d = d.addYears(twoDigitYear(d.year()) - d.year());
     return {true, d.toJulianDay()};
 }
 

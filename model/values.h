@@ -36,7 +36,6 @@ private:
     QChar decimalPoint_;
     bool minusSign_ = false; // the locale's negative sign is "-"
 };
-double localeNumber(const QString& text, const QLocale& locale);
 
 // Substring search ignoring letter case, with the same answers as
 // QString::contains(..., Qt::CaseInsensitive) but a fast path for ASCII.

@@ -121,6 +121,7 @@ TEST_F(DatesTest, LocaleNumberAgreesWithQt) {
     const QString alphabet = "0123456789.,-  e";
     for (const char* name : {"en_US", "de_DE", "sv_SE", "fr_FR"}) {
         const QLocale locale(QString::fromLatin1(name));
+        const zvalues::NumberReader reader(locale);
         for (int i = 0; i < 3000; ++i) {
             QString s;
             const int len = 1 + int(rnd() % 8);
@@ -128,9 +129,9 @@ TEST_F(DatesTest, LocaleNumberAgreesWithQt) {
             bool ok = false;
             double expected = locale.toDouble(s, &ok);
             if (!ok || std::isnan(expected)) expected = 0;
-            EXPECT_EQ(zvalues::localeNumber(s, locale), expected) << name << " '" << s.toStdString() << "'";
+            EXPECT_EQ(reader.read(s), expected) << name << " '" << s.toStdString() << "'";
         }
-        EXPECT_EQ(zvalues::localeNumber("nan", locale), 0);
+        EXPECT_EQ(reader.read("nan"), 0);
     }
 }
 
