@@ -12,10 +12,7 @@ void Record::init(const Zelvobase& database) {
 }
 
 void Record::clone(const Record& other) {
-    if (&other == this) return;
-    content.clear();
-    content.reserve(other.content.count());
-    for (const QString& v : other.content) content.append(v);
+    content = other.content;
     selected = other.selected;
 }
 

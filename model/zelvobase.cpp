@@ -61,13 +61,7 @@ void Zelvobase::swapfields(qint64 a, qint64 b) {
         if (r && r->content.inRange(a) && r->content.inRange(b)) r->content.swapItems(a, b);
 }
 
-void Zelvobase::addRecord(const RecordRef& r) {
-    if (!r) return;
-    record.append(r);
-    sel.append(record.count());
-}
-
-void Zelvobase::addRecord(RecordRef&& r) {
+void Zelvobase::addRecord(RecordRef r) {
     if (!r) return;
     record.append(std::move(r));
     sel.append(record.count());

@@ -27,8 +27,7 @@ public:
     void documentation() {}
     void addfield(qint64 position, const QString& name, qint64 typeCode, bool popup);
     void deletefield(qint64 i);
-    void addRecord(const RecordRef& r);
-    void addRecord(RecordRef&& r);
+    void addRecord(RecordRef r);
     void makeRecord(const QString& line, const QString& separator);
     // The same for a line that is part of a larger text, without copying it.
     void makeRecord(QStringView line, QStringView separator);
