@@ -151,21 +151,18 @@ private:
 };
 
 // Runs scan(first, last, found) over the record numbers 1..count, on several
-// threads when there are enough records to repay them, and returns what the
-// pieces found, in storage order. scan must touch only the records of its own
-// range and report nothing.
+// threads when there are enough records to repay them, and appends what the
+// pieces found to found, in storage order. The first piece runs on this thread
+// straight into found; with a single piece that is the whole scan. scan must
+// touch only the records of its own range and report nothing.
 template <class Scan>
 void scanRecords(qint64 count, OneList<qint64>& found, const Scan& scan) {
     constexpr qint64 recordsPerThread = 12000;
     const qint64 threads = std::clamp<qint64>(
         std::min<qint64>(qint64(std::thread::hardware_concurrency()), count / recordsPerThread), 1,
         8);
-    if (threads == 1) {
-        scan(1, count, found.raw());
-        return;
-    }
-    std::vector<std::vector<qint64>> parts(static_cast<size_t>(threads));
     auto first = [&](qint64 t) { return 1 + count * t / threads; };
+    std::vector<std::vector<qint64>> parts(static_cast<size_t>(threads)); // parts[0] stays empty
     std::vector<std::thread> workers;
     workers.reserve(size_t(threads - 1));
     qint64 t = 1;
@@ -176,11 +173,8 @@ void scanRecords(qint64 count, OneList<qint64>& found, const Scan& scan) {
         // No thread to be had: this one does the rest.
         for (; t < threads; ++t) scan(first(t), first(t + 1) - 1, parts[size_t(t)]);
     }
-    scan(1, first(1) - 1, parts[0]);
+    scan(1, first(1) - 1, found.raw());
     for (std::thread& w : workers) w.join();
-    size_t total = found.raw().size();
-    for (const auto& p : parts) total += p.size();
-    found.raw().reserve(total);
     for (const auto& p : parts) found.raw().insert(found.raw().end(), p.begin(), p.end());
 }
 
