@@ -234,14 +234,23 @@ void Zelvobase::zd_sort() {
                 for (const QString* v : values) col.summary.push_back(orderedBits(reader.read(*v)));
                 break;
             case 2: {
-                // Dates first by day, then the values that are no date by text.
-                const std::vector<quint64> ranks = textRanks(values);
-                col.summary.reserve(size_t(n));
+                // Dates first by day, then the values that are no date by
+                // text; only those need ranking.
+                col.summary.resize(size_t(n));
+                std::vector<const QString*> notDates;
+                std::vector<size_t> notDateAt;
                 for (size_t p = 0; p < values.size(); ++p) {
                     const zvalues::DateKey d = zvalues::sortDateKey(*values[p], parser);
-                    col.summary.push_back(d.isDate ? quint64(d.day) + (quint64(1) << 62)
-                                                   : (quint64(1) << 63) + ranks[p]);
+                    if (d.isDate) {
+                        col.summary[p] = quint64(d.day) + (quint64(1) << 62);
+                    } else {
+                        notDates.push_back(values[p]);
+                        notDateAt.push_back(p);
+                    }
                 }
+                const std::vector<quint64> ranks = textRanks(notDates);
+                for (size_t q = 0; q < ranks.size(); ++q)
+                    col.summary[notDateAt[q]] = (quint64(1) << 63) + ranks[q];
                 break;
             }
             default:
