@@ -1,4 +1,4 @@
-// The delimited-text scan and record building over any text: no crash, and
+// Delimited text converted into records, whatever the text: no crash, and
 // every record holds one value per field.
 
 #include "storage/delimited.h"
@@ -20,12 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         storage::decode(bytes, (pick & 1) ? storage::Encoding::MacRoman : storage::Encoding::Utf8);
     qint64 delimiter = storage::guessDelimiter(text);
     if (entered) delimiter = data[1];
-    const QString scanned = storage::scanDelimited(text, delimiter);
-    if (scanned.size() > 2 * text.size()) std::abort();
 
     Zelvobase db;
     db.init();
-    storage::buildRecords(db, scanned);
+    storage::DatabaseSize after;
+    const qint64 made = storage::convertDelimited(db, text, delimiter, &after);
+    if (made != (after.tooLarge() ? -1 : db.record.count())) std::abort();
+    if (made >= 0 && (after.records != made || after.fields != db.fieldName.count())) std::abort();
     for (const RecordRef& r : db.record)
         if (r->content.count() != db.fieldName.count()) std::abort();
     if (db.sel.count() != db.record.count()) std::abort();

@@ -82,16 +82,13 @@ qint64 guessDelimiter(QStringView text) {
 
 namespace {
 
-// The scan proper, from `from` (0, or where a line began) to the end. With
-// `Keep`, `out` receives the whole intermediate text; without, each line is
-// handed over at its end and its room reused, so no text as large as the
-// input is written. `line(view, tabs, next)` is called for every non-empty
-// line with the number of Tabs in it and where in `text` the next line
-// begins. `out` has room for twice the text (a Tab inside quotes becomes two
-// blanks); returns the end of what was written.
-template <bool Keep, class LineFn>
-char16_t* scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* out,
-                   LineFn&& line) {
+// The scan proper, from `from` (0, or where a line began) to the end.
+// `line(view, tabs, next)` is called for every non-empty line with the number
+// of Tabs in it and where in `text` the next line begins; each line is built
+// at `room`, which has space for twice the text (a Tab inside quotes becomes
+// two blanks), and its room is reused by the next.
+template <class LineFn>
+void scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* room, LineFn&& line) {
     const DelimiterMatch isDelim(delimiter);
     // Which characters below 128 are copied unchanged, outside and inside
     // quotes; above 127 only a delimiter outside quotes needs a look.
@@ -103,21 +100,12 @@ char16_t* scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t*
     }
     const bool highDelimiter = isDelim.above(127);
 
-    char16_t* d = out;
-    char16_t* lineStart = out;
+    char16_t* d = room;
     qsizetype lineTabs = 0;
-    const auto closeLine = [&](qsizetype next) {
-        if (d > lineStart) line(QStringView(lineStart, d - lineStart), lineTabs, next);
-        lineTabs = 0;
-    };
     const auto endLine = [&](qsizetype next) {
-        closeLine(next);
-        if constexpr (Keep) {
-            *d++ = kCR;
-            lineStart = d;
-        } else {
-            d = lineStart;
-        }
+        if (d > room) line(QStringView(room, d - room), lineTabs, next);
+        d = room;
+        lineTabs = 0;
     };
 
     const char16_t* p = text.utf16();
@@ -187,43 +175,10 @@ char16_t* scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t*
             }
         }
     }
-    closeLine(text.size());
-    return d;
+    endLine(text.size());
 }
 
 } // namespace
-
-QString scanDelimited(QStringView text, qint64 delimiter) {
-    QString out(2 * text.size(), Qt::Uninitialized);
-    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
-    const char16_t* end =
-        scanInto<true>(text, 0, delimiter, start, [](QStringView, qsizetype, qsizetype) {});
-    out.truncate(end - start);
-    return out;
-}
-
-DatabaseSize sizeAfterLines(const Zelvobase& db, QStringView intermediate) {
-    return sizeAfterRows(db.fieldName.count(), db.record.count(), intermediate, QChar(kCR),
-                         QChar(kTabChar), Rows::Lines);
-}
-
-qint64 buildRecords(Zelvobase& db, QStringView intermediate) {
-    if (sizeAfterLines(db, intermediate).tooLarge()) return -1;
-    const QString tab = QString(QChar(kTabChar));
-    qint64 made = 0;
-    qsizetype from = 0;
-    const qsizetype n = intermediate.size();
-    while (from <= n) {
-        qsizetype at = intermediate.indexOf(QChar(kCR), from);
-        if (at < 0) at = n;
-        if (at > from) {
-            db.makeRecord(intermediate.mid(from, at - from), QStringView(tab));
-            ++made;
-        }
-        from = at + 1;
-    }
-    return made;
-}
 
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size) {
     // The records are made aside and join the database only when all of them
@@ -240,7 +195,7 @@ qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, Datab
     qsizetype resumeAt = -1; // where making stopped, -1 while it goes on
     // Only the longest line's part of this room is ever touched.
     const std::unique_ptr<char16_t[]> room(new char16_t[size_t(2 * text.size()) + 1]);
-    scanInto<false>(
+    scanInto(
         text, 0, delimiter, room.get(), [&](QStringView line, qsizetype tabs, qsizetype next) {
             ++after.records;
             after.fields = std::max<qint64>(after.fields, tabs + 1);
@@ -256,7 +211,7 @@ qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, Datab
     if (size) *size = after;
     if (after.tooLarge()) return -1;
     if (resumeAt >= 0)
-        scanInto<false>(
+        scanInto(
             text, resumeAt, delimiter, room.get(),
             [&](QStringView line, qsizetype, qsizetype) { made.makeRecord(line, tabView); });
 

@@ -20,31 +20,22 @@ inline constexpr qint64 kSemicolon = 59;
 // (semicolon). Tab wins its ties, comma wins a tie with semicolon.
 qint64 guessDelimiter(QStringView text);
 
-// The scan: an intermediate text in which CR ends a line and Tab separates
-// values, line breaks inside quoted values becoming LF.
+// Every non-empty line of the text made into a record through
+// Zelvobase::makeRecord, in order; fields named "field N" are added as the
+// lines need them. The text is read as follows:
 //  - outside quotes: '"' opens a quoted section; the delimiter (letter case
-//    ignored) becomes Tab; CR LF, CR and LF become CR; NUL and SOH are dropped;
+//    ignored) and Tab separate values; CR LF, CR and LF end a line; NUL and
+//    SOH are dropped;
 //  - inside quotes: '""' is one '"'; '"' closes; Tab becomes two blanks;
 //    CR LF, CR and LF become LF; everything else, the delimiter too, is kept;
 //  - the last character is kept only when it is not CR, LF, '"' or the delimiter.
 // A quoted section never closed runs to the end of the text. A delimiter that
 // is no character code (below 1, beyond 0xFFFF) separates nothing.
-QString scanDelimited(QStringView text, qint64 delimiter);
-
-// The database's size once the lines of an intermediate text are added.
-DatabaseSize sizeAfterLines(const Zelvobase& db, QStringView intermediate);
-
-// Every non-empty line of an intermediate text made into a record through
-// Zelvobase::makeRecord with Tab as separator, in order; fields named
-// "field N" are added as the lines need them. Returns the number of records
-// made, or -1 when the database would grow too large (sizeAfterLines) and
-// nothing was made.
-qint64 buildRecords(Zelvobase& db, QStringView intermediate);
-
-// scanDelimited followed by buildRecords, in one pass over the text and
-// without the intermediate text. `size`, when given, receives the database's
-// size after the conversion (what sizeAfterLines gives), also when the result
-// is -1 and nothing was made, so the caller can report it.
+//
+// Returns the number of records made, or -1 when the database would hold more
+// than kMaxValues values and nothing was made. `size`, when given, receives
+// the database's size after the conversion, also when the result is -1, so
+// the caller can report it.
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter,
                         DatabaseSize* size = nullptr);
 

@@ -10,12 +10,19 @@ using storagetest::rows;
 
 namespace {
 
-// '|' stands for CR and '~' for LF in the expected intermediate texts.
-QString visible(QString s) {
-    s.replace(u'\r', u'|');
-    s.replace(u'\n', u'~');
-    s.replace(u'\t', u'>');
-    return s;
+// The records of a text converted into an empty database, written with '|'
+// between records, '>' between values and '~' for LF inside a value.
+QString converted(const QString& text, qint64 delimiter) {
+    Zelvobase db;
+    db.init();
+    storage::convertDelimited(db, text, delimiter);
+    QStringList records;
+    for (QStringList values : rows(db)) {
+        for (QString& v : values)
+            v.replace(u'\n', u'~');
+        records << values.join(u'>');
+    }
+    return records.join(u'|');
 }
 
 } // namespace
@@ -25,10 +32,10 @@ TEST(DelimitedScan, Table) {
         const char* what;
         QString in;
         qint64 delim;
-        QString out; // | = CR, ~ = LF, > = Tab
+        QString out; // | between records, > between values, ~ = LF
     };
     const QList<Case> cases = {
-        {"plain commas", "a,b,c\r\nd,e,f\r\n", 44, "a>b>c|d>e>f|"},
+        {"plain commas", "a,b,c\r\nd,e,f\r\n", 44, "a>b>c|d>e>f"},
         {"CR, LF and CRLF line ends", "a\rb\nc\r\nd", 44, "a|b|c|d"},
         {"quoted delimiter stays", "\"a,b\",c\n", 44, "a,b>c"},
         {"doubled quote", "\"say \"\"hi\"\"\",x\n", 44, "say \"hi\">x"},
@@ -41,7 +48,7 @@ TEST(DelimitedScan, Table) {
         {"last line without a line break", "a,b\nc,last", 44, "a>b|c>last"},
         {"unclosed quote runs to the end", "a,\"b,c\nd", 44, "a>b,c~d"},
         {"unclosed quote ending in a Tab", "a,\"b\t", 44, "a>b  "},
-        {"blank lines", "\n\na\n\n\nb\n", 44, "||a|||b"},
+        {"blank lines", "\n\na\n\n\nb\n", 44, "a|b"},
         {"semicolons", "x;y;\"z;w\"\n", 59, "x>y>z;w"},
         {"only delimiters", ",,\n", 44, ">>"},
         {"single character", "a", 44, "a"},
@@ -55,7 +62,7 @@ TEST(DelimitedScan, Table) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(visible(storage::scanDelimited(c.in, c.delim)), c.out);
+        EXPECT_EQ(converted(c.in, c.delim), c.out);
     }
 }
 
@@ -125,8 +132,8 @@ TEST(DelimitedScan, EmptyTextMakesNothing) {
 
 namespace {
 
-// What the one-pass conversion must equal: the intermediate text, its size
-// check and the records built from it.
+// What the conversion must equal: the text read one character at a time, as
+// the rules in delimited.h say, each line made into a record.
 struct Converted {
     qint64 made = 0;
     storage::DatabaseSize size;
@@ -160,11 +167,61 @@ Converted result(const Zelvobase& db, qint64 made, storage::DatabaseSize size) {
     return c;
 }
 
-Converted byIntermediate(const QString& text, qint64 delim, bool withRecords) {
+// The lines of text, read plainly, with Tab between values.
+QStringList plainLines(const QString& text, qint64 delimiter) {
+    const bool usable = delimiter >= 1 && delimiter <= 0xFFFF;
+    const auto isDelim = [&](QChar c) {
+        return usable && c.toCaseFolded() == QChar(char16_t(delimiter)).toCaseFolded();
+    };
+    QStringList lines{QString()};
+    bool quoted = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        QString& line = lines.last();
+        if (i == n - 1) {
+            if (c == u'\r' || c == u'\n' || c == u'"' || isDelim(c) || c.unicode() <= 1) break;
+            line += quoted && c == u'\t' ? QStringLiteral("  ") : QString(c);
+        } else if (!quoted) {
+            if (c == u'"') {
+                quoted = true;
+            } else if (isDelim(c)) {
+                line += u'\t';
+            } else if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && next == u'\n') ++i;
+                lines << QString();
+            } else if (c.unicode() > 1) {
+                line += c;
+            }
+        } else if (c == u'"') {
+            if (next == u'"') {
+                line += c;
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == u'\t') {
+            line += QStringLiteral("  ");
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && next == u'\n') ++i;
+            line += u'\n';
+        } else if (c.unicode() > 1) {
+            line += c;
+        }
+    }
+    return lines;
+}
+
+Converted plainly(const QString& text, qint64 delim, bool withRecords) {
     auto db = startingDb(withRecords);
-    const QString lines = storage::scanDelimited(text, delim);
-    const storage::DatabaseSize size = storage::sizeAfterLines(*db, lines);
-    return result(*db, storage::buildRecords(*db, lines), size);
+    qint64 made = 0;
+    for (const QString& line : plainLines(text, delim))
+        if (!line.isEmpty()) {
+            db->makeRecord(line, QStringLiteral("\t"));
+            ++made;
+        }
+    return result(*db, made, {db->fieldName.count(), db->record.count()});
 }
 
 Converted inOnePass(const QString& text, qint64 delim, bool withRecords) {
@@ -175,7 +232,7 @@ Converted inOnePass(const QString& text, qint64 delim, bool withRecords) {
 }
 
 void expectSame(const QString& text, qint64 delim, bool withRecords) {
-    const Converted a = byIntermediate(text, delim, withRecords);
+    const Converted a = plainly(text, delim, withRecords);
     const Converted b = inOnePass(text, delim, withRecords);
     EXPECT_EQ(b.made, a.made);
     EXPECT_EQ(b.size.fields, a.size.fields);
@@ -188,7 +245,7 @@ void expectSame(const QString& text, qint64 delim, bool withRecords) {
 
 } // namespace
 
-TEST(DelimitedScan, OnePassEqualsIntermediateOnRandomText) {
+TEST(DelimitedScan, EqualsPlainReadingOnRandomText) {
     // Every character the scan treats apart, a letter whose case differs,
     // and one (KELVIN SIGN) that folds to the same letter.
     const QString alphabet =
