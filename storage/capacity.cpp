@@ -9,22 +9,11 @@ bool DatabaseSize::tooLarge() const {
     return records > kMaxValues / fields;
 }
 
-DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QChar end, QChar sep,
-                           Rows rule) {
+DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QChar end, QChar sep) {
     DatabaseSize s{fields, records};
-    const qsizetype n = text.size();
-    qsizetype from = 0;
-    while (from <= n) {
-        qsizetype at = text.indexOf(end, from);
-        if (at < 0) {
-            if (rule == Rows::Terminated) break;
-            at = n;
-        }
-        if (rule == Rows::Terminated || at > from) {
-            ++s.records;
-            s.fields = std::max<qint64>(s.fields, text.sliced(from, at - from).count(sep) + 1);
-        }
-        from = at + 1;
+    for (qsizetype from = 0, at; (at = text.indexOf(end, from)) >= 0; from = at + 1) {
+        ++s.records;
+        s.fields = std::max<qint64>(s.fields, text.sliced(from, at - from).count(sep) + 1);
     }
     return s;
 }

@@ -21,16 +21,11 @@ struct DatabaseSize {
     bool tooLarge() const; // fields × records above kMaxValues
 };
 
-enum class Rows {
-    Terminated, // every piece that `end` closes, empty ones too; the rest after the last is none
-    Lines,      // every non-empty piece between `end`s, the last one too
-};
-
-// The size after adding the rows of text, cut at `end` as `rule` says, to a
-// database of `fields` fields and `records` records. A row has one value more
-// than it holds `sep` and makes fields up to its number of values.
-DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QChar end, QChar sep,
-                           Rows rule);
+// The size after adding the rows of text to a database of `fields` fields and
+// `records` records. Every piece that `end` closes is a row, empty ones too;
+// the rest after the last `end` is none. A row has one value more than it
+// holds `sep` and makes fields up to its number of values.
+DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QChar end, QChar sep);
 
 // "This file would make a database of F fields and R records ..."
 QString tooLargeMessage(const DatabaseSize& size);

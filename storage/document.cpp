@@ -165,7 +165,7 @@ bool fitsInMemory(const Zelvobase& base, qint64 headerFields, QStringView body, 
                   QChar sep, storage::ReadResult& r) {
     const storage::DatabaseSize size =
         storage::sizeAfterRows(std::max(headerFields, base.fieldName.count()), base.record.count(),
-                               body, rowEnd, sep, storage::Rows::Terminated);
+                               body, rowEnd, sep);
     if (!size.tooLarge()) return true;
     r.refusal = storage::tooLargeMessage(size);
     return false;

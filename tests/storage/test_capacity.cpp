@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 using storage::DatabaseSize;
-using storage::Rows;
 using storagetest::rows;
 
 namespace {
@@ -41,21 +40,17 @@ TEST(Capacity, LimitLiesBetweenRealDocumentsAndBombs) {
 
 TEST(Capacity, CountsRowsAsTheReadersMakeThem) {
     const QString t = QStringLiteral("a\tb|||c\t\t\t|d");
-    // Terminated: every closed piece is a row, the rest after the last is none.
-    DatabaseSize s = storage::sizeAfterRows(0, 0, t, u'|', u'\t', Rows::Terminated);
+    // Every closed piece is a row, the rest after the last is none.
+    DatabaseSize s = storage::sizeAfterRows(0, 0, t, u'|', u'\t');
     EXPECT_EQ(s.records, 4);
     EXPECT_EQ(s.fields, 4);
-    // Lines: empty pieces make nothing, the last piece counts.
-    s = storage::sizeAfterRows(2, 5, t, u'|', u'\t', Rows::Lines);
-    EXPECT_EQ(s.records, 5 + 3);
-    EXPECT_EQ(s.fields, 4);
-    s = storage::sizeAfterRows(7, 1, QString(), u'|', u'\t', Rows::Lines);
+    s = storage::sizeAfterRows(7, 1, QString(), u'|', u'\t');
     EXPECT_EQ(s.fields, 7);
     EXPECT_EQ(s.records, 1);
 
     // A million rows of ten values stays well inside.
     const QString row = QStringLiteral("value\t").repeated(9) + QStringLiteral("value") + QChar(0);
-    s = storage::sizeAfterRows(10, 0, row.repeated(1'000'000), QChar(0), u'\t', Rows::Terminated);
+    s = storage::sizeAfterRows(10, 0, row.repeated(1'000'000), QChar(0), u'\t');
     EXPECT_EQ(s.records, 1'000'000);
     EXPECT_EQ(s.fields, 10);
     EXPECT_FALSE(s.tooLarge());
