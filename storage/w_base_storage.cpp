@@ -90,50 +90,13 @@ bool writeDocument(w_Base& w, QIODevice& stream, qint64 mode, bool selectionOnly
     return storage::save(stream, *w.base, w.lay, n, mode, selectionOnly, fieldNameRow);
 }
 
-// Gathers the writer's many small writes (one or two per row) into large
-// ones: a file device costs more per call than building a row does.
-class ChunkedWriter : public QIODevice {
-public:
-    explicit ChunkedWriter(QIODevice& target) : target_(target) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    // Hands on what is left; false when the target refused any write.
-    bool finish() {
-        passOn();
-        return ok_;
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 len) override {
-        if (!ok_) return -1;
-        chunk_.append(data, len);
-        if (chunk_.size() >= kChunk) passOn();
-        return ok_ ? len : -1;
-    }
-
-private:
-    static constexpr qsizetype kChunk = 1 << 20;
-    void passOn() {
-        if (ok_ && !chunk_.isEmpty()) ok_ = target_.write(chunk_) == chunk_.size();
-        chunk_.resize(0);
-    }
-    QIODevice& target_;
-    QByteArray chunk_;
-    bool ok_ = true;
-};
-
 // Writes the window's database to path in mode through a temporary file that
 // replaces the old one only when everything was written.
 bool writeFile(w_Base& w, const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
                QString* error) {
     return storage::writeFileSafely(
         path,
-        [&](QIODevice& s) {
-            ChunkedWriter chunks(s);
-            const bool written = writeDocument(w, chunks, mode, selectionOnly, fieldNameRow);
-            return chunks.finish() && written;
-        },
+        [&](QIODevice& s) { return writeDocument(w, s, mode, selectionOnly, fieldNameRow); },
         error);
 }
 
