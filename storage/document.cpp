@@ -479,6 +479,13 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base) {
     return readDocument(bytes, QFileInfo(path).fileName(), base, alt);
 }
 
+namespace {
+
+// The records a Save writes, in order. With selectionOnly (the shown set has
+// just been narrowed to the highlighted records) it is the shown set. Otherwise
+// it is the shown set when that is a true permutation of all records (every
+// record exactly once), else all records in storage order. Shown-set entries
+// that name no record, and repeats, are never written.
 QList<qint64> recordsToWrite(const Zelvobase& db, bool selectionOnly) {
     const qint64 n = db.record.count();
     QList<qint64> out;
@@ -513,6 +520,16 @@ QList<qint64> recordsToWrite(const Zelvobase& db, bool selectionOnly) {
     return out;
 }
 
+// Layout lines and column widths: CR -> blank, SOH dropped.
+QString safeHeaderText(const QString& text) {
+    QString s = text;
+    s.replace(kCR, u' ');
+    s.remove(kSOH);
+    return s;
+}
+
+// The whole document header in mode 0: magic, window numbers, field lines,
+// layout lines, and the closing SOH, as UTF-8.
 QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w) {
     QString h;
     const QChar cr = kCR;
@@ -555,12 +572,7 @@ QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const Wind
     return h.toUtf8();
 }
 
-QByteArray rowBytes(const Zelvobase& db, qint64 n, qint64 mode) {
-    QByteArray out;
-    appendRow(out, db, n, mode);
-    return out;
-}
-
+// The HTML page head (with the database name, escaped as a cell, as title).
 QByteArray htmlHead(const QString& dbname) {
     QByteArray h;
     h += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\r";
@@ -568,7 +580,7 @@ QByteArray htmlHead(const QString& dbname) {
     h += "<HTML>\r";
     h += "<HEAD>\r";
     h += "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"><TITLE>";
-    h += htmlCell(dbname).toUtf8();
+    h += transformed(dbname, ModeHtml).toUtf8();
     h += "</TITLE></HEAD>\r";
     h += "<BODY>\r";
     h += "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
@@ -578,6 +590,8 @@ QByteArray htmlHead(const QString& dbname) {
 QByteArray htmlTail() {
     return QByteArrayLiteral("</TABLE>\r</BODY>\r</HTML>");
 }
+
+} // namespace
 
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
           qint64 mode, bool selectionOnly, bool fieldNameRow) {
@@ -605,7 +619,9 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
 }
 
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode) {
-    return put(stream, rowBytes(db, n, mode));
+    QByteArray row;
+    appendRow(row, db, n, mode);
+    return put(stream, row);
 }
 
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
@@ -629,29 +645,10 @@ bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
     return true;
 }
 
-QString safeValue(const QString& value) {
-    return transformed(value, ModeDocument);
-}
-
 QString safeFieldName(const QString& name) {
-    QString s = safeValue(name);
+    QString s = transformed(name, ModeDocument);
     s.replace(kCR, u' ');
     return s;
-}
-
-QString safeHeaderText(const QString& text) {
-    QString s = text;
-    s.replace(kCR, u' ');
-    s.remove(kSOH);
-    return s;
-}
-
-QString tabTextCell(const QString& text) {
-    return transformed(text, ModeTabText);
-}
-
-QString htmlCell(const QString& text) {
-    return transformed(text, ModeHtml);
 }
 
 } // namespace storage

@@ -96,26 +96,6 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
 // "The file could not be read." and ends as a refusal.
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base);
 
-// The records a Save writes, in order. With selectionOnly (the shown set has
-// just been narrowed to the highlighted records) it is the shown set. Otherwise
-// it is the shown set when that is a true permutation of all records (every
-// record exactly once), else all records in storage order. Shown-set entries
-// that name no record, and repeats, are never written.
-QList<qint64> recordsToWrite(const Zelvobase& db, bool selectionOnly);
-
-// The whole document header in mode 0: magic, window numbers, field lines,
-// layout lines, and the closing SOH, as UTF-8.
-QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w);
-
-// One row in the form of `mode` (field names when n < 1, else record n),
-// its ending included (NUL, CR or "</tr>" CR), as UTF-8. A record number that
-// names no record gives a row of empty values.
-QByteArray rowBytes(const Zelvobase& db, qint64 n, qint64 mode);
-
-// The HTML page head (with the database name, escaped as a cell, as title) and tail.
-QByteArray htmlHead(const QString& dbname);
-QByteArray htmlTail();
-
 // The body of the document window's Save: writes the database in `mode`
 // (0 document, 1 tab text, 2 HTML table; anything else counts as 0) to stream.
 // The caller narrows the shown set first when selectionOnly is set (that is
@@ -124,7 +104,10 @@ QByteArray htmlTail();
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
           qint64 mode, bool selectionOnly, bool fieldNameRow);
 
-// One row, as rowBytes gives it, written to stream. Returns false on a failed write.
+// One row in the form of `mode` (field names when n < 1, else record n), its
+// ending included (NUL, CR or "</tr>" CR), as UTF-8, written to stream. A
+// record number that names no record gives a row of empty values. Returns
+// false on a failed write.
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);
 
 // Writes a file through QSaveFile: write() fills the stream and returns
@@ -135,14 +118,8 @@ bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error = nullptr);
 
-// Text that the file format cannot carry, made safe for it. A text without
-// such characters comes back unchanged.
-QString safeValue(const QString& value);     // record value: Tab -> two blanks, NUL and SOH dropped
-QString safeFieldName(const QString& name);  // as a value, and CR -> blank
-QString safeHeaderText(const QString& text); // layout line, widths: CR -> blank, SOH dropped
-
-// The export transforms of one text.
-QString tabTextCell(const QString& text); // CR and Tab -> blank
-QString htmlCell(const QString& text);    // & < > " escaped, then CRLF / LF / CR -> "<br>"
+// A field name as the document file carries it: Tab -> two blanks, NUL and
+// SOH dropped, CR -> blank. A name without such characters comes back unchanged.
+QString safeFieldName(const QString& name);
 
 } // namespace storage

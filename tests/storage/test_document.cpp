@@ -511,28 +511,24 @@ TEST(DocumentWrite, RecordChoiceAndFieldNameRow) {
     EXPECT_TRUE(body.endsWith(lit("\1Name\tAge\0Bo\t7\0Ann\t31\0")));
 }
 
-TEST(DocumentWrite, RecordsToWriteNeverRepeatsOrLoses) {
+TEST(DocumentWrite, RecordsWrittenNeverRepeatOrGoMissing) {
     auto db = freshDb();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 1; i <= 4; ++i)
         db->makeRecord(QString::number(i), "\t");
-    auto shown = [&](std::initializer_list<qint64> s) {
+    // Tab text, one record per line, shows which records were written in which order.
+    auto written = [&](std::initializer_list<qint64> shown, bool selectionOnly) {
         db->sel.clear();
-        for (qint64 v : s)
+        for (qint64 v : shown)
             db->sel.append(v);
+        return saveBytes(*db, {}, {}, storage::ModeTabText, selectionOnly);
     };
-    const QList<qint64> storageOrder = {1, 2, 3, 4};
-    shown({4, 3, 2, 1});
-    EXPECT_EQ(storage::recordsToWrite(*db, false), QList<qint64>({4, 3, 2, 1}));
-    shown({1, 1, 3, 4}); // as many entries as records, but not all records
-    EXPECT_EQ(storage::recordsToWrite(*db, false), storageOrder);
-    shown({2, 9, 3, 4});
-    EXPECT_EQ(storage::recordsToWrite(*db, false), storageOrder);
-    shown({2, 0, 3, 4});
-    EXPECT_EQ(storage::recordsToWrite(*db, false), storageOrder);
-    shown({});
-    EXPECT_EQ(storage::recordsToWrite(*db, false), storageOrder);
-    shown({4, 2, 4, 7, -1});
-    EXPECT_EQ(storage::recordsToWrite(*db, true), QList<qint64>({4, 2}));
+    const QByteArray storageOrder = "1\r2\r3\r4\r";
+    EXPECT_EQ(written({4, 3, 2, 1}, false), "4\r3\r2\r1\r");
+    EXPECT_EQ(written({1, 1, 3, 4}, false), storageOrder); // as many entries, not all records
+    EXPECT_EQ(written({2, 9, 3, 4}, false), storageOrder);
+    EXPECT_EQ(written({2, 0, 3, 4}, false), storageOrder);
+    EXPECT_EQ(written({}, false), storageOrder);
+    EXPECT_EQ(written({4, 2, 4, 7, -1}, true), "4\r2\r");
 }
 
 TEST(DocumentWrite, NoFieldsWritesBareNuls) {
