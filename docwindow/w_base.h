@@ -20,7 +20,6 @@ class QIODevice;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPrinter;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
@@ -33,7 +32,6 @@ class Graphics;
 
 class LayoutCanvas;    // the layout view's drawing surface (docwindow/)
 class RecordListModel; // the record list's table model over the shown set (docwindow/)
-class Sortwindow;      // the reused sort dialog (commands/)
 
 using LayoutRef = std::shared_ptr<Layout>;
 
@@ -188,7 +186,6 @@ public:
     void CreateStandardLayout();
 
     // The status line: "Selected records: " N " of " M " out of " T " Current: " C.
-    QString statusLine() const;
     void writeStatus();
     // lay(currLay), or nullptr when currLay names no layout.
     LayoutRef currentLayout() const;
@@ -220,15 +217,6 @@ public:
     void editRecord(qint64 startField);
     void DeleteSelection();
 
-    // Printing: the shown records through the current layout, and labels. ps is
-    // the printer setup the drawing context was made for.
-    void print(platform::Graphics& g, const QPrinter& ps);
-    void printHead(platform::Graphics& g);
-    void printDetail(platform::Graphics& g, qint64 position, qint64 y);
-    void printFoot(platform::Graphics& g, qint64 y);
-    void printLabel(platform::Graphics& g, const QPrinter& ps, qint64 blank, bool all,
-                    qint64 copies);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -247,8 +235,6 @@ private:
     void setListSelection();  // the highlighted shown records become the list's selection
     void copyListSelection(); // the list's selection becomes the highlight and current row
     friend class RecordListView;
-
-    Sortwindow* mySortWindow = nullptr;
 
     QTabWidget* tabPanel1_ = nullptr;
     QScrollBar* s_y_ = nullptr;

@@ -123,16 +123,15 @@ void w_Base::refreshSettingsPage() {
         fieldlist_->addItem(name);
 }
 
-QString w_Base::statusLine() const {
-    if (!base) return QString();
-    return QStringLiteral("Selected records: ") + QString::number(base->zd_selected()) +
-           QStringLiteral(" of ") + QString::number(base->sel.count()) +
-           QStringLiteral(" out of ") + QString::number(base->record.count()) +
-           QStringLiteral(" Current: ") + QString::number(base->CrGet());
-}
-
 void w_Base::writeStatus() {
-    status_->setText(statusLine());
+    if (!base) {
+        status_->clear();
+        return;
+    }
+    status_->setText(QStringLiteral("Selected records: ") + QString::number(base->zd_selected()) +
+                     QStringLiteral(" of ") + QString::number(base->sel.count()) +
+                     QStringLiteral(" out of ") + QString::number(base->record.count()) +
+                     QStringLiteral(" Current: ") + QString::number(base->CrGet()));
 }
 
 LayoutRef w_Base::currentLayout() const {
