@@ -14,11 +14,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#if __has_include("designer/w_newlayout.h")
-#include "designer/w_newlayout.h"
-#define ZELVO_HAVE_NEWLAYOUT 1
-#endif
-
 namespace {
 QString noLayoutWarning(qint64 currLay) {
     return QStringLiteral("Warning: non existing layout selected! (") + QString::number(currLay) +
@@ -222,18 +217,10 @@ void w_Base::mycanvas_MouseUp(int, int y) {
 // ---- Layout buttons ----------------------------------------------------------
 
 void w_Base::LayoutNew_Action() {
-#ifdef ZELVO_HAVE_NEWLAYOUT
-    w_newLayout d(this);
-    d.init(*this);
-    platform::ui().runModal(&d);
-    if (!d.OK) return;
-    editLayout(true, d.kind, d.p_layout()->currentIndex() + 1);
-    initPage();
-#else
-    // Without the new-layout dialog a new layout starts empty.
+    // The new-layout dialog (kind and source layout) belongs to the designer,
+    // which is not built yet: a new layout starts empty.
     editLayout(true, 0, 0);
     initPage();
-#endif
 }
 
 void w_Base::LayoutEdit_Action() {

@@ -95,13 +95,11 @@ bool w_Base::Listbox1_HeaderPressed(int column) {
 void w_Base::e_filter_TextChange() {
     if (!base) return;
     const QString text = e_filter_->text();
-    if (!text.isEmpty()) {
-        base->zd_filter(text);
-        initPage();
-    } else {
+    if (text.isEmpty())
         ShowAll();
-        initPage();
-    }
+    else
+        base->zd_filter(text);
+    initPage();
 }
 
 void w_Base::bNewRecord_Action() {
