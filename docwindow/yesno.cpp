@@ -6,23 +6,24 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-void setDialogLook(QDialog* d, const QString& title, int w, int h) {
+ButtonDialog::ButtonDialog(QWidget* parent, const QString& name, const QString& title, int w,
+                           int h)
+    : QDialog(parent) {
+    setObjectName(name);
     // A movable modal dialog without a close box; it ends only through its buttons.
-    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowMinimizeButtonHint);
-    d->setWindowTitle(title);
-    d->setFixedSize(w, h);
-    d->setModal(true);
-    QPalette pal = d->palette();
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint);
+    setWindowTitle(title);
+    setFixedSize(w, h);
+    setModal(true);
+    QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
-    d->setPalette(pal);
-    d->setAutoFillBackground(true);
+    setPalette(pal);
+    setAutoFillBackground(true);
 }
 
-QPushButton* button(QDialog* d, const QString& name, const QString& caption, int x, int y) {
-    auto* b = new QPushButton(caption, d);
+QPushButton* ButtonDialog::addButton(const QString& name, const QString& caption, int x, int y) {
+    auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     b->setGeometry(x, y, 100, 20);
     // Qt would otherwise let Return press whichever button has the focus.
@@ -31,18 +32,22 @@ QPushButton* button(QDialog* d, const QString& name, const QString& caption, int
     return b;
 }
 
-bool isCommandPeriod(QKeyEvent* e) {
-    return e->key() == Qt::Key_Period && (e->modifiers() & Qt::ControlModifier);
+void ButtonDialog::reject() {
+    b_cancel_->click();
 }
 
-} // namespace
+void ButtonDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Period && (event->modifiers() & Qt::ControlModifier)) {
+        b_cancel_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 // ---- YesNo ------------------------------------------------------------------
 
-YesNo::YesNo(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("YesNo"));
-    setDialogLook(this, QStringLiteral("Attention"), 300, 150);
-
+YesNo::YesNo(QWidget* parent)
+    : ButtonDialog(parent, QStringLiteral("YesNo"), QStringLiteral("Attention"), 300, 150) {
     st_question_ = new QLabel(QStringLiteral("Sure?"), this);
     st_question_->setObjectName(QStringLiteral("st_question"));
     st_question_->setGeometry(13, 13, 274, 90);
@@ -50,8 +55,8 @@ YesNo::YesNo(QWidget* parent) : QDialog(parent) {
     st_question_->setTextFormat(Qt::PlainText);
     st_question_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    b_cancel_ = button(this, QStringLiteral("b_cancel"), QStringLiteral("cancel"), 13, 117);
-    b_OK_ = button(this, QStringLiteral("b_OK"), QStringLiteral("Do it!"), 187, 117);
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), 13, 117);
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Do it!"), 187, 117);
     setTabOrder(b_cancel_, b_OK_);
 
     connect(b_cancel_, &QPushButton::clicked, this, &YesNo::b_cancel_Action);
@@ -68,10 +73,6 @@ void YesNo::b_OK_Action() {
     hide();
 }
 
-void YesNo::reject() {
-    b_cancel_->click();
-}
-
 bool YesNo::Event_KeyDown(QKeyEvent* event) {
     if (!platform::ui().modifiers().control) return false;
     // Return only: the keypad's Enter does not confirm.
@@ -84,11 +85,7 @@ bool YesNo::Event_KeyDown(QKeyEvent* event) {
 
 void YesNo::keyPressEvent(QKeyEvent* event) {
     if (Event_KeyDown(event)) return;
-    if (isCommandPeriod(event)) {
-        b_cancel_->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    ButtonDialog::keyPressEvent(event);
 }
 
 bool Globals::Question(const QString& text) {
@@ -100,19 +97,18 @@ bool Globals::Question(const QString& text) {
 
 // ---- SaveChanges ------------------------------------------------------------
 
-SaveChanges::SaveChanges(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("SaveChanges"));
-    setDialogLook(this, QStringLiteral("Save changes?"), 350, 100);
-
+SaveChanges::SaveChanges(QWidget* parent)
+    : ButtonDialog(parent, QStringLiteral("SaveChanges"), QStringLiteral("Save changes?"), 350,
+                   100) {
     s_text_ = new QLabel(QStringLiteral("Save changes before closing the window?"), this);
     s_text_->setObjectName(QStringLiteral("s_text"));
     s_text_->setGeometry(13, 13, 324, 20);
     s_text_->setAlignment(Qt::AlignCenter);
     s_text_->setTextFormat(Qt::PlainText);
 
-    b_cancel_ = button(this, QStringLiteral("b_cancel"), QStringLiteral("Cancel"), 125, 67);
-    b_OK_ = button(this, QStringLiteral("b_OK"), QStringLiteral("Save"), 237, 67);
-    b_dont_ = button(this, QStringLiteral("b_dont"), QStringLiteral("Don't Save"), 13, 67);
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), 125, 67);
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Save"), 237, 67);
+    b_dont_ = addButton(QStringLiteral("b_dont"), QStringLiteral("Don't Save"), 13, 67);
     b_OK_->setDefault(true); // Return and Enter save
     setTabOrder(b_cancel_, b_OK_);
     setTabOrder(b_OK_, b_dont_);
@@ -138,16 +134,4 @@ void SaveChanges::b_dont_Action() {
     OK = true;
     save = false;
     hide();
-}
-
-void SaveChanges::reject() {
-    b_cancel_->click();
-}
-
-void SaveChanges::keyPressEvent(QKeyEvent* event) {
-    if (isCommandPeriod(event)) {
-        b_cancel_->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

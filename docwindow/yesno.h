@@ -8,61 +8,62 @@
 class QLabel;
 class QPushButton;
 
-class YesNo : public QDialog {
+// What the two dialogs share: a fixed-size movable modal window whose cancel
+// button also answers Escape and Ctrl+period, and the result OK.
+class ButtonDialog : public QDialog {
+public:
+    bool OK = false;
+
+    QPushButton* b_cancel() const { return b_cancel_; }
+    QPushButton* b_OK() const { return b_OK_; }
+
+    // Escape: the cancel button.
+    void reject() override;
+
+protected:
+    ButtonDialog(QWidget* parent, const QString& name, const QString& title, int w, int h);
+    QPushButton* addButton(const QString& name, const QString& caption, int x, int y);
+    void keyPressEvent(QKeyEvent* event) override;
+
+    QPushButton* b_cancel_ = nullptr;
+    QPushButton* b_OK_ = nullptr;
+};
+
+class YesNo : public ButtonDialog {
     Q_OBJECT
 public:
     explicit YesNo(QWidget* parent = nullptr);
 
-    bool OK = false;
-
     QLabel* st_question() const { return st_question_; }
-    QPushButton* b_cancel() const { return b_cancel_; }
-    QPushButton* b_OK() const { return b_OK_; }
 
     void b_cancel_Action();
     void b_OK_Action();
     // Ctrl+Return confirms; Return alone does nothing, as no button is the default.
     bool Event_KeyDown(QKeyEvent* event);
 
-    // Escape: the cancel button.
-    void reject() override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLabel* st_question_ = nullptr;
-    QPushButton* b_cancel_ = nullptr;
-    QPushButton* b_OK_ = nullptr;
 };
 
-class SaveChanges : public QDialog {
+class SaveChanges : public ButtonDialog {
     Q_OBJECT
 public:
     explicit SaveChanges(QWidget* parent = nullptr);
 
     bool save = false;
-    bool OK = false;
 
     QLabel* s_text() const { return s_text_; }
-    QPushButton* b_cancel() const { return b_cancel_; }
-    QPushButton* b_OK() const { return b_OK_; }
     QPushButton* b_dont() const { return b_dont_; }
 
     void b_cancel_Action();
     void b_OK_Action();
     void b_dont_Action();
 
-    // Escape: the cancel button.
-    void reject() override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     QLabel* s_text_ = nullptr;
-    QPushButton* b_cancel_ = nullptr;
-    QPushButton* b_OK_ = nullptr;
     QPushButton* b_dont_ = nullptr;
 };
 
