@@ -155,10 +155,6 @@ MenuHandlers* MenuRegistry::findHandlers(const QWidget* window) const {
     return it == windows_.constEnd() ? nullptr : it->get();
 }
 
-void MenuRegistry::removeHandlers(QWidget* window) {
-    windows_.remove(window);
-}
-
 QWidget* MenuRegistry::target() const {
     if (pinned_) return pinnedTarget_.data();
     QWidget* w = QApplication::activeWindow();

@@ -108,7 +108,6 @@ public:
     // The handlers of a window, created on first use and dropped when the window is destroyed.
     MenuHandlers& handlers(QWidget* window);
     MenuHandlers* findHandlers(const QWidget* window) const;
-    void removeHandlers(QWidget* window);
 
     // The window whose handlers answer commands: the active window when it
     // registered handlers, otherwise none. A test can pin it with setTarget.
