@@ -1,10 +1,11 @@
 #include "layout/layout.h"
 
+#include "model/values.h"
+
 #include <QStringList>
 #include <QVarLengthArray>
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -43,50 +44,7 @@ QString layoutSafeText(const QString& text) {
 }
 
 qint64 layoutNumber(QStringView value) {
-    qsizetype i = 0;
-    const qsizetype n = value.size();
-    while (i < n && value.at(i) == u' ')
-        ++i;
-    QByteArray num;
-    if (i < n && (value.at(i) == u'-' || value.at(i) == u'+'))
-        num.append(char(value.at(i++).unicode()));
-    auto digits = [&] {
-        qsizetype count = 0;
-        while (i < n && value.at(i) >= u'0' && value.at(i) <= u'9') {
-            if (num.size() < 400) num.append(char(value.at(i).unicode()));
-            ++i, ++count;
-        }
-        return count;
-    };
-    qsizetype seen = digits();
-    if (i < n && value.at(i) == u'.') {
-        num.append('.');
-        ++i;
-        seen += digits();
-    }
-    if (seen == 0) return 0;
-    // An exponent counts only when digits follow it.
-    if (i + 1 < n && (value.at(i) == u'e' || value.at(i) == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (value.at(j) == u'-' || value.at(j) == u'+')) ++j;
-        if (j < n && value.at(j) >= u'0' && value.at(j) <= u'9') {
-            num.append('e');
-            for (qsizetype k = i + 1; k < j; ++k)
-                num.append(char(value.at(k).unicode()));
-            i = j;
-            qsizetype expDigits = 0;
-            while (i < n && value.at(i) >= u'0' && value.at(i) <= u'9') {
-                if (expDigits++ < 6) num.append(char(value.at(i).unicode()));
-                ++i;
-            }
-        }
-    }
-    const double d = std::strtod(num.constData(), nullptr);
-    if (std::isnan(d)) return 0;
-    const double t = std::trunc(d);
-    if (t >= double(kMaxNumber)) return kMaxNumber;
-    if (t <= -double(kMaxNumber)) return -kMaxNumber;
-    return qint64(t);
+    return std::clamp(zvalues::leadingInteger(value), -kMaxNumber, kMaxNumber);
 }
 
 void Layout::initEmpty(const ZelvobaseRef& database) {
