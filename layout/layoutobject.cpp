@@ -16,6 +16,13 @@ void setModeColour(platform::Graphics& g, qint64 drawMode, quint32 highlighted, 
         g.setForeColor(normal);
 }
 
+// The start of every text draw: the box cleared and the object's font set.
+void beginText(TextObject& o, platform::Graphics& g, qint64 drawMode, qint64 ox, qint64 oy) {
+    o.clearArea(g, drawMode, ox, oy);
+    g.setTextFont(o.font);
+    g.setTextSize(double(o.size));
+}
+
 } // namespace
 
 void LayoutObject::initcolor(platform::Graphics& g, qint64 drawMode) {
@@ -55,9 +62,7 @@ bool LayoutObject::contains(qint64 px, qint64 py) const {
 }
 
 void TextObject::draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 drawMode) {
-    clearArea(g, drawMode, ox, oy);
-    g.setTextFont(font);
-    g.setTextSize(double(size));
+    beginText(*this, g, drawMode, ox, oy);
     const double left = double(ox) + double(x);
     const double top = double(oy) + double(y);
     g.drawString(text, left, top + g.textHeight());
@@ -116,9 +121,7 @@ QString FieldObject::displayText(qint64 row) const {
 
 void FieldObject::draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, qint64 drawMode,
                        qint64 bandHeight) {
-    clearArea(g, drawMode, ox, oy);
-    g.setTextFont(font);
-    g.setTextSize(double(size));
+    beginText(*this, g, drawMode, ox, oy);
     const double left = double(ox) + double(x);
     const double top = double(oy) + double(y);
     const double width = double(w);
@@ -139,9 +142,7 @@ void FieldObject::draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, 
 void FieldObject::clone(const FieldObject& source) {
     TextObject::clone(source);
     base = source.base;
-    fieldnr.clear();
-    for (qsizetype i = 1; i <= source.fieldnr.count(); ++i)
-        fieldnr.append(source.fieldnr[i]);
+    fieldnr = source.fieldnr;
 }
 
 LayoutObjectRef cloneLayoutObject(const LayoutObject& source) {
