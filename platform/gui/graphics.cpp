@@ -91,9 +91,7 @@ PainterGraphics::PainterGraphics(QPainter& painter, double width, double height,
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
-PainterGraphics::~PainterGraphics() {
-    delete d;
-}
+PainterGraphics::~PainterGraphics() = default;
 
 void PainterGraphics::setForeColor(quint32 rgb) {
     d->color = rgb | 0xff000000u;
@@ -102,28 +100,29 @@ quint32 PainterGraphics::foreColor() const {
     return d->color;
 }
 
-void PainterGraphics::setTextFont(const QString& name) {
-    if (name == d->fontName) return;
-    d->fontName = name;
+// A change of name, size or weight drops the resolved font.
+template <class T> void PainterGraphics::setFontPart(T State::*part, const T& value) {
+    if (d.get()->*part == value) return;
+    d.get()->*part = value;
     d->font.reset();
+}
+
+void PainterGraphics::setTextFont(const QString& name) {
+    setFontPart(&State::fontName, name);
 }
 QString PainterGraphics::textFont() const {
     return d->fontName;
 }
 
 void PainterGraphics::setTextSize(double pixels) {
-    if (pixels == d->size) return;
-    d->size = pixels;
-    d->font.reset();
+    setFontPart(&State::size, pixels);
 }
 double PainterGraphics::textSize() const {
     return d->size;
 }
 
 void PainterGraphics::setBold(bool bold) {
-    if (bold == d->bold) return;
-    d->bold = bold;
-    d->font.reset();
+    setFontPart(&State::bold, bold);
 }
 bool PainterGraphics::bold() const {
     return d->bold;
@@ -131,8 +130,6 @@ bool PainterGraphics::bold() const {
 
 // Builds the font and its metrics for the current name, size and weight.
 const QFont& PainterGraphics::currentFont() {
-    State* d = this->d;
-    QPainter& painter = painter_;
     if (!d->font) {
         QFont f;
         if (!d->fontName.isEmpty()) f.setFamilies({d->fontName});
@@ -141,7 +138,7 @@ const QFont& PainterGraphics::currentFont() {
         f.setPixelSize(std::min(px, kMaxSize));
         f.setBold(d->bold);
         d->font = f;
-        d->metrics.emplace(f, painter.device());
+        d->metrics.emplace(f, painter_.device());
         d->wrapValid = false;
     }
     return *d->font;
@@ -193,7 +190,6 @@ void PainterGraphics::drawString(const QString& text, double x, double y) {
 
 // Breaks text into the lines that drawStringWrapped draws.
 const QStringList& PainterGraphics::wrappedLines(const QString& text, double wrapWidth) {
-    QPainter& painter = painter_;
     const QFont& f = currentFont();
     if (d->wrapValid && d->wrapWidth == wrapWidth && d->wrapText == text) return d->wrapLines;
     QStringList lines;
@@ -204,7 +200,7 @@ const QStringList& PainterGraphics::wrappedLines(const QString& text, double wra
             lines.append(para);
             continue;
         }
-        QTextLayout tl(para, f, painter.device());
+        QTextLayout tl(para, f, painter_.device());
         QTextOption opt;
         opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         tl.setTextOption(opt);
@@ -286,11 +282,9 @@ struct RecordingGraphics::Own {
 RecordingGraphics::RecordingGraphics(Graphics& inner) : inner_(&inner) {}
 
 RecordingGraphics::RecordingGraphics(int width, int height)
-    : own_(new Own(width, height)), inner_(&own_->g) {}
+    : own_(std::make_unique<Own>(width, height)), inner_(&own_->g) {}
 
-RecordingGraphics::~RecordingGraphics() {
-    delete own_;
-}
+RecordingGraphics::~RecordingGraphics() = default;
 
 QList<RecordingGraphics::Call> RecordingGraphics::callsOf(const QString& op) const {
     QList<Call> out;

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <memory>
+
 class QFont;
 class QPainter;
 class QPagedPaintDevice;
@@ -103,7 +105,8 @@ public:
 private:
     struct State;
     QPainter& painter_;
-    State* d;
+    std::unique_ptr<State> d;
+    template <class T> void setFontPart(T State::*part, const T& value);
     const QFont& currentFont();
     const QStringList& wrappedLines(const QString& text, double wrapWidth);
 };
@@ -157,7 +160,7 @@ public:
 
 private:
     struct Own;
-    Own* own_ = nullptr;
+    std::unique_ptr<Own> own_;
     Graphics* inner_;
     void record(const QString& op, double a, double b, double c, double d,
                 const QString& text = QString());
