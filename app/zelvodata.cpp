@@ -132,10 +132,7 @@ void ZelvoData::Event_Open() {
 
 void ZelvoData::Event_OpenDocument(const QString& item) {
     if (isPrefsName(item)) return;
-    auto* w = new w_Base;
-    ensureMenuBar(w);
-    w->file = QFileInfo(item).absoluteFilePath();
-    w->init(3);
+    w_Base* w = openDocumentWindow(3, QFileInfo(item).absoluteFilePath());
     showOrClose(w, w->OK && !w->file.isEmpty());
 }
 
@@ -146,17 +143,12 @@ void ZelvoData::Event_EnableMenuItems() {
 }
 
 bool ZelvoData::FileNew_Action() {
-    auto* w = new w_Base;
-    ensureMenuBar(w);
-    w->init(0);
-    showOrClose(w, true);
+    showOrClose(openDocumentWindow(0), true);
     return false;
 }
 
 bool ZelvoData::FileOpen_Action() {
-    auto* w = new w_Base;
-    ensureMenuBar(w);
-    w->init(1);
+    w_Base* w = openDocumentWindow(1);
     showOrClose(w, w->OK && !w->file.isEmpty());
     return false;
 }
@@ -168,9 +160,7 @@ bool ZelvoData::AppleAboutZelvoData_Action() {
 }
 
 bool ZelvoData::FileConvert_Action() {
-    auto* w = new w_Base;
-    ensureMenuBar(w);
-    w->init(2);
+    w_Base* w = openDocumentWindow(2);
     // A cancelled or failed conversion leaves nothing worth a save prompt.
     if (!w->OK) w->changed = false;
     showOrClose(w, w->OK);
@@ -190,6 +180,14 @@ bool ZelvoData::HelpZelvoDataFAQ_Action() {
 bool ZelvoData::HelpShortreference_Action() {
     applinks::openHelpPage(QStringLiteral("reference"));
     return true;
+}
+
+w_Base* ZelvoData::openDocumentWindow(qint64 mode, const QString& file) {
+    auto* w = new w_Base;
+    ensureMenuBar(w);
+    w->file = file;
+    w->init(mode);
+    return w;
 }
 
 void ZelvoData::showOrClose(w_Base* w, bool show) {

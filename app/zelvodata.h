@@ -66,7 +66,6 @@ public:
     // request; stops at the first that stays open and returns false. When all
     // have closed, the event loop is told to end.
     bool quit();
-    bool isQuitting() const { return quitting_; }
 
     ApplicationWindow* applicationWindow() const { return appWindow_; }
     // The visible document windows.
@@ -80,6 +79,9 @@ private slots:
 
 private:
     void addMenuHandlers();
+    // A new document window with the menu bar, prepared by init in the given
+    // mode (0 new, 1 open, 2 convert, 3 open the given file); not yet shown.
+    w_Base* openDocumentWindow(qint64 mode, const QString& file = QString());
     // Shows a window that init prepared, or closes it when it holds nothing.
     void showOrClose(w_Base* w, bool show);
     void updateApplicationWindow();
