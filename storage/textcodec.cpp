@@ -60,10 +60,6 @@ QByteArray macRomanByTable(const QString& text) {
 
 } // namespace
 
-QString decodeUtf8(const QByteArray& bytes) {
-    return QString::fromUtf8(bytes);
-}
-
 QString decodeUtf8Strict(const QByteArray& bytes, bool* valid) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -85,7 +81,7 @@ QByteArray encodeMacRoman(const QString& text) {
 }
 
 QString decode(const QByteArray& bytes, Encoding encoding) {
-    return encoding == Encoding::MacRoman ? decodeMacRoman(bytes) : decodeUtf8(bytes);
+    return encoding == Encoding::MacRoman ? decodeMacRoman(bytes) : QString::fromUtf8(bytes);
 }
 
 namespace detail {

@@ -9,9 +9,6 @@ namespace storage {
 
 enum class Encoding { Utf8, MacRoman };
 
-// Bytes as UTF-8, taken as they are: invalid sequences become U+FFFD.
-QString decodeUtf8(const QByteArray& bytes);
-
 // Bytes as UTF-8 when they are valid UTF-8; *valid tells whether they were.
 // On invalid input the returned text is empty.
 QString decodeUtf8Strict(const QByteArray& bytes, bool* valid);
@@ -22,6 +19,7 @@ QString decodeMacRoman(const QByteArray& bytes);
 // The reverse, for tests and tools; characters Mac Roman lacks become '?'.
 QByteArray encodeMacRoman(const QString& text);
 
+// Bytes in the encoding; as UTF-8, invalid sequences become U+FFFD.
 QString decode(const QByteArray& bytes, Encoding encoding);
 
 } // namespace storage
