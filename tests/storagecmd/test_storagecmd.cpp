@@ -33,10 +33,6 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-QByteArray bytesOf(const QString& s) {
-    return s.toUtf8();
-}
-
 // A layout line body: header record and one rule, one text and one field object.
 QString layoutText(const QString& name) {
     const QChar nul(0);
@@ -58,7 +54,7 @@ QByteArray handWritten06() {
     s += soh;
     s += QString::fromUtf8("Müller\t1.2.1990") + nul + "Smith\t" + nul + "Lee\t3.4.2000\textra" +
          nul;
-    return bytesOf(s);
+    return s.toUtf8();
 }
 
 // A version 0.5 document written by hand: one Tab-separated header line.
@@ -69,7 +65,7 @@ QByteArray handWritten05() {
     s += layoutText("Old list") + "\r";
     s += soh;
     s += "Ann\tRome\t31" + QString(nul) + "Bob\tOslo" + nul;
-    return bytesOf(s);
+    return s.toUtf8();
 }
 
 using Window = std::unique_ptr<w_Base>;
