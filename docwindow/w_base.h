@@ -225,7 +225,6 @@ private:
     bool FileConvert();
     bool FileOpen();
 
-    QTableView* Listbox1() const { return listbox1_; }
     void showCurrentPage();
     void refreshListPage();
     void refreshLayoutPage();

@@ -26,12 +26,13 @@ public:
 
     // Places the control and keeps it placed by its locks from now on.
     void add(QWidget* control, const QRect& designRect, int locks);
-    void apply();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void apply();
+
     struct Entry {
         QPointer<QWidget> control;
         QRect rect;
