@@ -13,17 +13,17 @@
 #include <QTabWidget>
 
 #include <map>
-#include <memory>
 
 namespace {
 
 // One window per database size, built once: making 100,000 records is not
-// what is measured. Every tenth record is highlighted.
+// what is measured. The windows are never destroyed: by the time static
+// objects go, the application they need is gone.
 w_Base& window(qint64 records) {
-    static std::map<qint64, std::unique_ptr<w_Base>> windows;
-    auto& w = windows[records];
+    static auto* windows = new std::map<qint64, w_Base*>;
+    w_Base*& w = (*windows)[records];
     if (!w) {
-        w = std::make_unique<w_Base>();
+        w = new w_Base;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->base = sampledata::makeDatabase(records);
         w->resize(600, 440);
