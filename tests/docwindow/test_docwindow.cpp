@@ -36,10 +36,6 @@
 
 namespace {
 
-QColor pixel(const QImage& img, int x, int y) {
-    return img.pixelColor(x, y);
-}
-
 class DocWindow : public ::testing::Test {
 protected:
     testsupport::FakeUi ui;
@@ -215,7 +211,7 @@ TEST_F(DocWindow, PagesTabInOrderAndTheSettingsPageDraws) {
     int dark = 0;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 100; ++x)
-            if (pixel(img, x, y).lightness() < 100) ++dark;
+            if (img.pixelColor(x, y).lightness() < 100) ++dark;
     EXPECT_GT(dark, 20);
     EXPECT_EQ(w->e_dbname()->text(), QStringLiteral("Untitled.zd"));
 
@@ -223,6 +219,7 @@ TEST_F(DocWindow, PagesTabInOrderAndTheSettingsPageDraws) {
     QCoreApplication::processEvents();
     walk(QList<QWidget*>{w->s_y(), w->s_x(), w->p_layout()});
 }
+
 TEST_F(DocWindow, EdgeLockGeometry) {
     const QSize design(600, 440);
     using namespace platform;
@@ -569,7 +566,7 @@ TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {
     bool dark = false;
     for (int y = 0; y < 30 && !dark; ++y)
         for (int x = 0; x < 200 && !dark; ++x)
-            dark = pixel(img, x, y).lightness() < 100;
+            dark = img.pixelColor(x, y).lightness() < 100;
     EXPECT_TRUE(dark);
     click(w->mycanvas(), {50, 60});
     EXPECT_TRUE(highlightedPositions().isEmpty());
@@ -598,10 +595,10 @@ TEST_F(DocWindow, LayoutViewDrawsBandsAndHighlightedRecords) {
     w->s_x()->setValue(0);
     const QImage img = w->mycanvas()->grab().toImage();
     // Far right of every object: the band fills alone.
-    EXPECT_EQ(pixel(img, 500, 10), QColor(255, 255, 255));  // head
-    EXPECT_EQ(pixel(img, 500, 30), QColor(255, 255, 255));  // position 1
-    EXPECT_EQ(pixel(img, 500, 55), QColor(50, 50, 200));    // position 2, highlighted
-    EXPECT_EQ(pixel(img, 500, 200), QColor(255, 255, 255)); // no record
+    EXPECT_EQ(img.pixelColor(500, 10), QColor(255, 255, 255));  // head
+    EXPECT_EQ(img.pixelColor(500, 30), QColor(255, 255, 255));  // position 1
+    EXPECT_EQ(img.pixelColor(500, 55), QColor(50, 50, 200));    // position 2, highlighted
+    EXPECT_EQ(img.pixelColor(500, 200), QColor(255, 255, 255)); // no record
 }
 
 TEST_F(DocWindow, ListRendersHighlightedRows) {
@@ -611,9 +608,9 @@ TEST_F(DocWindow, ListRendersHighlightedRows) {
     const QImage img = list()->viewport()->grab().toImage();
     const QPoint p0 = rowPoint(0), p1 = rowPoint(1);
     const int x = list()->columnWidth(0) - 5;
-    EXPECT_NE(pixel(img, x, p1.y()), pixel(img, x, p0.y()));
+    EXPECT_NE(img.pixelColor(x, p1.y()), img.pixelColor(x, p0.y()));
     const QPalette pal = list()->palette();
-    const QColor c = pixel(img, x, p1.y());
+    const QColor c = img.pixelColor(x, p1.y());
     EXPECT_TRUE(c == pal.color(QPalette::Active, QPalette::Highlight) ||
                 c == pal.color(QPalette::Inactive, QPalette::Highlight))
         << c.name().toStdString();
