@@ -6,6 +6,7 @@
 #include "docwindow/recordlist.h"
 #include "docwindow/yesno.h"
 #include "platform/core/ui.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
 
@@ -29,6 +30,8 @@ using platform::LockBottom;
 using platform::LockLeft;
 using platform::LockRight;
 using platform::LockTop;
+using platform::plainButton;
+using platform::setPixelFont;
 
 namespace {
 
@@ -81,19 +84,6 @@ QToolButton* bevelButton(const QString& caption, QWidget* parent) {
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
-}
-
-QPushButton* pushButton(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-void setPixelFont(QWidget* w, int pixels) {
-    QFont f = w->font();
-    f.setPixelSize(pixels);
-    w->setFont(f);
 }
 
 // Key text as the handlers expect it: the arrows are characters 28 to 31.
@@ -283,11 +273,11 @@ void w_Base::CreateControls() {
     p_fieldtype_->setEnabled(false);
     place(p_fieldtype_, "p_fieldtype", 140, 380, 140, 20, LockLeft | LockBottom, 2);
 
-    b_delete_ = pushButton(QStringLiteral("Delete Field"), c);
+    b_delete_ = plainButton(QStringLiteral("Delete Field"), c);
     b_delete_->setEnabled(false);
     place(b_delete_, "b_delete", 294, 112, 90, 20, 0, 2);
 
-    b_add_ = pushButton(QStringLiteral("Add Field"), c);
+    b_add_ = plainButton(QStringLiteral("Add Field"), c);
     place(b_add_, "b_add", 294, 80, 90, 20, 0, 2);
 
     staticText2_ = new QLabel(QStringLiteral("Name of Database:"), c);

@@ -1,6 +1,7 @@
 #include "docwindow/yesno.h"
 
 #include "platform/core/ui.h"
+#include "platform/widgets/controls.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,12 +24,9 @@ ButtonDialog::ButtonDialog(QWidget* parent, const QString& name, const QString& 
 }
 
 QPushButton* ButtonDialog::addButton(const QString& name, const QString& caption, int x, int y) {
-    auto* b = new QPushButton(caption, this);
+    QPushButton* b = platform::plainButton(caption, this);
     b->setObjectName(name);
     b->setGeometry(x, y, 100, 20);
-    // Qt would otherwise let Return press whichever button has the focus.
-    b->setAutoDefault(false);
-    b->setDefault(false);
     return b;
 }
 
