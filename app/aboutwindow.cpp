@@ -1,4 +1,5 @@
 #include "app/aboutwindow.h"
+#include "platform/widgets/controls.h"
 
 #include "app/links.h"
 #include "app/version.h"
@@ -45,12 +46,6 @@ QLabel* makeLabel(QLabel* label, QWidget* parent, int left, int top, int width, 
     return label;
 }
 
-void setPixelSize(QWidget* w, int pixels) {
-    QFont f = w->font();
-    f.setPixelSize(pixels);
-    w->setFont(f);
-}
-
 void makeLink(ClickLabel* label) {
     QFont f = label->font();
     f.setUnderline(true);
@@ -89,7 +84,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
 
     pushButton1_ = new QPushButton(QStringLiteral("OK"), this);
     pushButton1_->setGeometry(110, 307, 100, 20);
-    setPixelSize(pushButton1_, 12);
+    platform::setPixelFont(pushButton1_, 12);
     pushButton1_->setAutoDefault(false);
     pushButton1_->setDefault(true);
     connect(pushButton1_, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
@@ -107,7 +102,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     makeLink(staticText3_);
     staticText5_ = makeLabel(new QLabel, this, 20, 87, 280, 179, noteText());
     staticText5_->setWordWrap(true);
-    setPixelSize(staticText5_, 12);
+    platform::setPixelFont(staticText5_, 12);
     staticText4_ = new ClickLabel;
     makeLabel(staticText4_, this, 20, 249, 280, 17, QStringLiteral("ZelvoData home page"));
     makeLink(staticText4_);
