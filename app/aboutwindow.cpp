@@ -4,6 +4,7 @@
 #include "app/links.h"
 #include "app/version.h"
 #include "model/globals.h"
+#include "platform/core/ui.h"
 
 #include <QApplication>
 #include <QFile>
@@ -97,8 +98,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
 
     staticText1_ = makeLabel(new QLabel, this, 20, 14, 280, 18, version::shortVersion());
     staticText3_ = new ClickLabel;
-    makeLabel(staticText3_, this, 20, 58, 280, 17,
-              QStringLiteral("mailto:") + applinks::supportMail());
+    // The link shows the address; clicking it opens a mail to it.
+    makeLabel(staticText3_, this, 20, 58, 280, 17, applinks::supportMail());
     makeLink(staticText3_);
     staticText5_ = makeLabel(new QLabel, this, 20, 87, 280, 179, noteText());
     staticText5_->setWordWrap(true);
@@ -124,6 +125,10 @@ void AboutWindow::PushButton1_Action() {
     done(QDialog::Accepted);
 }
 
+void AboutWindow::reject() {
+    PushButton1_Action();
+}
+
 void AboutWindow::Timer1_Action() {
     if (QSoundEffect* sound = AboutSound()) sound->play();
     const qint64 next = std::min(time, maxInterval);
@@ -136,7 +141,10 @@ bool AboutWindow::StaticText3_MouseDown(qint64, qint64) {
 }
 
 void AboutWindow::StaticText3_MouseUp(qint64, qint64) {
-    Globals::openURL(staticText3_->text());
+    if (!Globals::openURL(QStringLiteral("mailto:") + staticText3_->text()))
+        platform::ui().msgBox(QStringLiteral("No mail program could be started.") + QChar(13) +
+                              QStringLiteral("Please write to ") + staticText3_->text() +
+                              QLatin1Char('.'));
 }
 
 void AboutWindow::StaticText4_MouseUp(qint64, qint64) {

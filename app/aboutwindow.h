@@ -54,8 +54,8 @@ public:
     void Event_Open();
 
 public slots:
-    // Only OK or Return closes the window: Escape does nothing.
-    void reject() override {}
+    // Escape closes the window like OK.
+    void reject() override;
 
 private:
     QPushButton* pushButton1_ = nullptr;

@@ -67,7 +67,10 @@ void openHelpPage(const QString& page) {
             QStringLiteral("The help pages could not be written to the cache folder."));
         return;
     }
-    Globals::openURL(url);
+    if (!platform::ui().openUrl(url))
+        platform::ui().msgBox(QStringLiteral("No web browser could be started to show the help.") +
+                              QChar(13) + QStringLiteral("The page is ") + QUrl(url).toLocalFile() +
+                              QLatin1Char('.'));
 }
 
 } // namespace applinks

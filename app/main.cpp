@@ -3,6 +3,7 @@
 // event loop then delivers the open event before any document request.
 
 #include "app/links.h"
+#include "app/version.h"
 #include "app/zelvodata.h"
 #include "model/filetype.h"
 #include "platform/widgets/qtui.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoData"));
-    QApplication::setApplicationVersion(QStringLiteral("0.75"));
+    QApplication::setApplicationVersion(version::number());
     QGuiApplication::setDesktopFileName(QStringLiteral("zelvodata"));
     ensureAppResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvodata.svg")));

@@ -1,6 +1,7 @@
 #include "app/menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <memory>
 
 namespace {
@@ -125,6 +126,10 @@ void Menu::Constructor() {
 
 void Menu::Untitled0() {
     buildMenu(platform::menus(), "FileMenu", "File", false, fileEntries);
+    // Beside its own shortcut, Save as answers the one Linux programs use.
+    if (platform::MenuItem* saveAs = platform::menus().item(QStringLiteral("FileSaveas")))
+        saveAs->action()->setShortcuts(
+            {saveAs->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
 }
 void Menu::Untitled1() {
     buildMenu(platform::menus(), "EditMenu", "Edit", false, editEntries);

@@ -2,8 +2,13 @@
 
 namespace version {
 
+QString number() {
+    return QString::number(major) + QLatin1Char('.') + QString::number(minor) +
+           QString::number(revision);
+}
+
 QString shortVersion() {
-    return QStringLiteral("ZelvoData 0.75");
+    return QStringLiteral("ZelvoData ") + number();
 }
 
 QString copyright() {

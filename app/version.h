@@ -11,6 +11,9 @@ inline constexpr qint64 revision = 5;
 inline constexpr qint64 nonRelease = 0;
 inline constexpr qint64 stageCode = 2; // final release
 
+// The version number the program shows everywhere: "0.75" (major, a point,
+// then minor and revision).
+QString number();
 // "ZelvoData 0.75"
 QString shortVersion();
 // The copyright line of the About window.

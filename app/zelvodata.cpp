@@ -58,8 +58,11 @@ ApplicationWindow::ApplicationWindow(QWidget* parent) : QMainWindow(parent) {
     auto* central = new QWidget(this);
     auto* box = new QVBoxLayout(central);
     auto* hint = new QLabel(QStringLiteral("Choose File \u203A New to start a database,\n"
-                                           "or File \u203A Open\u2026 to open one."),
+                                           "File \u203A Open\u2026 to open one,\n"
+                                           "or File \u203A Convert\u2026 to bring in data\n"
+                                           "from a text file."),
                             central);
+    hint->setObjectName(QStringLiteral("Hint"));
     hint->setAlignment(Qt::AlignCenter);
     box->addWidget(hint);
     setCentralWidget(central);

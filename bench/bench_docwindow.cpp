@@ -92,4 +92,43 @@ void BM_LayoutViewPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutViewPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Turning to the layout page of a database with very many fields: the layout
+// "Standard" rebuilt from the list's columns, the scroll ranges, and one paint.
+void BM_StandardLayoutFields(benchmark::State& state) {
+    const qint64 fields = state.range(0);
+    auto* w = new w_Base;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    for (qint64 f = 1; f <= fields; ++f)
+        db->addfield(0, QStringLiteral("Field %1").arg(f), 0, false);
+    for (int r = 1; r <= 20; ++r)
+        db->makeRecord(QStringLiteral("value %1").arg(r), QStringLiteral("\t"));
+    w->base = db;
+    w->resize(600, 440);
+    w->show();
+    w->TabPanel1()->setCurrentIndex(0);
+    w->initPage(); // the list's columns, as the user left them
+    QImage image(570, 325, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        w->TabPanel1()->setCurrentIndex(1);
+        {
+            QPainter painter(&image);
+            platform::PainterGraphics g(painter, image.width(), image.height());
+            w->mycanvas_Paint(g);
+        }
+        state.PauseTiming();
+        w->TabPanel1()->setCurrentIndex(0);
+        state.ResumeTiming();
+    }
+    state.counters["fields"] = double(fields);
+    delete w;
+}
+BENCHMARK(BM_StandardLayoutFields)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace

@@ -26,7 +26,7 @@ public:
     QString openFile(const QString&, const QString&) override { return path; }
     QString saveFile(const QString&, const QString&, const QString&) override { return path; }
     void runModal(QWidget*) override {}
-    void openUrl(const QString&) override {}
+    bool openUrl(const QString&) override { return true; }
     platform::Modifiers modifiers() override { return {}; }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     qint64 ticks() override { return 0; }

@@ -4,12 +4,14 @@
 #include "platform/gui/graphics.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 LayoutCanvas::LayoutCanvas(w_Base* window, QWidget* parent) : QWidget(parent), window_(window) {
-    setFocusPolicy(Qt::NoFocus);
+    // Clicks and Tab give it the keyboard, so the keys scroll what it shows.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void LayoutCanvas::paintEvent(QPaintEvent*) {
@@ -33,17 +35,30 @@ void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
     window_->mycanvas_MouseUp(p.x(), p.y());
 }
 
+void LayoutCanvas::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
+        !window_->mycanvas_KeyDown(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
 void LayoutCanvas::wheelEvent(QWheelEvent* event) {
     // Touchpads send many small deltas: whole notches of 120 units make rows.
     // Turning the wheel toward the user (negative angle) goes to later records.
-    wheelRest_ += event->angleDelta().y();
+    // Shift turns an upright wheel sideways, as elsewhere on the desktop.
+    QPoint angle = event->angleDelta();
+    if ((event->modifiers() & Qt::ShiftModifier) && angle.x() == 0) angle = QPoint(angle.y(), 0);
+    wheelRest_ += angle.y();
+    sidewaysRest_ += angle.x();
     const int notches = wheelRest_ / 120;
+    const int sideNotches = sidewaysRest_ / 120;
     wheelRest_ -= notches * 120;
-    if (notches == 0) {
+    sidewaysRest_ -= sideNotches * 120;
+    if (notches == 0 && sideNotches == 0) {
         event->accept();
         return;
     }
     const QPoint p = event->position().toPoint();
     const int rows = -notches * QApplication::wheelScrollLines();
-    event->setAccepted(window_->mycanvas_MouseWheel(p.x(), p.y(), 0, rows));
+    const int pixels = -sideNotches * QApplication::wheelScrollLines() * kPixelsPerLine;
+    event->setAccepted(window_->mycanvas_MouseWheel(p.x(), p.y(), pixels, rows));
 }

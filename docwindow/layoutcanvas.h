@@ -15,9 +15,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     w_Base* window_;
     bool pressAccepted_ = false;
-    int wheelRest_ = 0; // angle units not yet turned into rows
+    int wheelRest_ = 0;                       // angle units not yet turned into rows
+    int sidewaysRest_ = 0;                    // the same for the sideways wheel
+    static constexpr int kPixelsPerLine = 20; // one sideways wheel line
 };

@@ -4,6 +4,7 @@
 
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/recordlist.h"
+#include "docwindow/statuslabel.h"
 #include "docwindow/yesno.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/controls.h"
@@ -301,7 +302,7 @@ void w_Base::CreateControls() {
     place(e_filter_, "e_filter", 60, 37, 120, 20, 0, 0);
     t_filter_ = new QLabel(QStringLiteral("Filter:"), c);
     place(t_filter_, "t_filter", 10, 37, 40, 20, 0, 0);
-    status_ = new QLabel(QStringLiteral("Selected record:"), c);
+    status_ = new StatusLabel(QStringLiteral("Selected record:"), c);
     place(status_, "Status", 200, 37, 333, 20, LockLeft | LockRight, 0);
 
     mycanvas_ = new LayoutCanvas(this, c);
@@ -321,6 +322,7 @@ void w_Base::CreateControls() {
 
     // Keyboard focus order within each page.
     setTabOrder(listbox1_, e_filter_);
+    setTabOrder(mycanvas_, s_y_);
     setTabOrder(s_y_, s_x_);
     setTabOrder(s_x_, p_layout_);
     QWidget* settings[] = {e_dbname_, fieldlist_, e_fieldname_, p_fieldtype_,

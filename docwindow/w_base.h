@@ -118,6 +118,9 @@ public:
     bool mycanvas_MouseDown(int x, int y);
     void mycanvas_Paint(platform::Graphics& g);
     bool mycanvas_MouseWheel(int x, int y, int deltaX, int deltaY);
+    // Up, Down, Page Up, Page Down, Home and End scroll the rows, Left and Right
+    // sideways; false for any other key.
+    bool mycanvas_KeyDown(int key);
     void LayoutNew_Action();
     void LayoutDelete_Action();
     void LayoutEdit_Action();
@@ -192,6 +195,8 @@ public:
     // Detail bands that fit whole between the head and the foot band of the current
     // layout. A layout without detail height, or none at all, lets every shown record fit.
     qint64 rowsPerPage() const;
+    // The right edge of the current layout's texts and fields, at least its page width.
+    qint64 layoutRightEdge() const;
     // After the record entry window: the current row holds a record number; make it
     // that record's position in the shown set again (0 when it is not shown).
     void currentRowToPosition();

@@ -19,6 +19,12 @@ QString noLayoutWarning(qint64 currLay) {
     return QStringLiteral("Warning: non existing layout selected! (") + QString::number(currLay) +
            QStringLiteral(")");
 }
+// Every object draws from its left edge rightwards, so one that starts past the
+// canvas's right edge shows nothing; skipping it keeps a paint of a layout with
+// many thousands of columns to the ones on screen.
+bool beyondRightEdge(const LayoutObject& o, qint64 originX, qint64 canvasWidth) {
+    return o.w >= 0 && o.x > canvasWidth - originX;
+}
 } // namespace
 
 // ---- Highlight and current row ----------------------------------------------
@@ -98,8 +104,9 @@ void w_Base::DrawHead(platform::Graphics& g) {
     g.fillRect(0, 0, mycanvas_->width(), l->headheight);
     g.setForeColor(Globals::black);
     for (qint64 i = 1; i <= l->lo.count(); ++i) {
-        const LayoutObjectRef o = l->lo[i];
-        if (o && o->area == 1) o->draw(g, -currXScroll, 0, DrawNormal);
+        const LayoutObjectRef& o = l->lo[i];
+        if (o && o->area == 1 && !beyondRightEdge(*o, -currXScroll, mycanvas_->width()))
+            o->draw(g, -currXScroll, 0, DrawNormal);
     }
 }
 
@@ -117,10 +124,11 @@ void w_Base::DrawDetail(platform::Graphics& g, qint64 n) {
     const bool highlighted = base->record[nr]->sel();
     const qint64 mode = highlighted ? DrawHighlighted : DrawNormal;
     g.setForeColor(highlighted ? Globals::blue : Globals::white);
-    g.fillRect(0, top, mycanvas_->width(), l->detailheight);
+    const qint64 width = mycanvas_->width();
+    g.fillRect(0, top, width, l->detailheight);
     for (qint64 i = 1; i <= l->lo.count(); ++i) {
-        const LayoutObjectRef o = l->lo[i];
-        if (!o || o->area != 2) continue;
+        const LayoutObjectRef& o = l->lo[i];
+        if (!o || o->area != 2 || beyondRightEdge(*o, -currXScroll, width)) continue;
         if (auto f = asFieldObject(o))
             f->draw(g, -currXScroll, top, p, mode, l->detailheight);
         else
@@ -134,8 +142,9 @@ void w_Base::DrawFoot(platform::Graphics& g, qint64) {
     g.setForeColor(Globals::black);
     const qint64 y0 = mycanvas_->height() - l->footheight;
     for (qint64 i = 1; i <= l->lo.count(); ++i) {
-        const LayoutObjectRef o = l->lo[i];
-        if (o && o->area == 3) o->draw(g, -currXScroll, y0, DrawNormal);
+        const LayoutObjectRef& o = l->lo[i];
+        if (o && o->area == 3 && !beyondRightEdge(*o, -currXScroll, mycanvas_->width()))
+            o->draw(g, -currXScroll, y0, DrawNormal);
     }
 }
 
@@ -153,9 +162,42 @@ void w_Base::s_x_ValueChanged() {
     currXScroll = v;
 }
 
-bool w_Base::mycanvas_MouseWheel(int, int, int, int deltaY) {
-    s_y_->setValue(s_y_->value() + deltaY);
+bool w_Base::mycanvas_MouseWheel(int, int, int deltaX, int deltaY) {
+    if (deltaY != 0) s_y_->setValue(s_y_->value() + deltaY);
+    if (deltaX != 0) s_x_->setValue(s_x_->value() + deltaX);
     return true;
+}
+
+bool w_Base::mycanvas_KeyDown(int key) {
+    const int page = int(std::clamp<qint64>(rowsPerPage(), 1, std::numeric_limits<int>::max()));
+    switch (key) {
+    case Qt::Key_Up:
+        s_y_->setValue(s_y_->value() - 1);
+        return true;
+    case Qt::Key_Down:
+        s_y_->setValue(s_y_->value() + 1);
+        return true;
+    case Qt::Key_PageUp:
+        s_y_->setValue(s_y_->value() - page);
+        return true;
+    case Qt::Key_PageDown:
+        s_y_->setValue(s_y_->value() + page);
+        return true;
+    case Qt::Key_Home:
+        s_y_->setValue(s_y_->minimum());
+        return true;
+    case Qt::Key_End:
+        s_y_->setValue(s_y_->maximum());
+        return true;
+    case Qt::Key_Left:
+        s_x_->setValue(s_x_->value() - s_x_->singleStep());
+        return true;
+    case Qt::Key_Right:
+        s_x_->setValue(s_x_->value() + s_x_->singleStep());
+        return true;
+    default:
+        return false;
+    }
 }
 
 void w_Base::p_layout_Change() {
@@ -210,7 +252,10 @@ void w_Base::mycanvas_MouseUp(int, int y) {
         }
         mycanvas_->update();
     }
-    if (QWidget* f = focusWidget()) f->clearFocus();
+    // The focus leaves every other control (no typing goes on in the filter),
+    // and the view keeps it so the keys scroll it.
+    if (QWidget* f = focusWidget(); f && f != mycanvas_) f->clearFocus();
+    mycanvas_->setFocus(Qt::MouseFocusReason);
     writeStatus();
 }
 

@@ -23,6 +23,8 @@ void w_Base::initPage() {
     if (!initPageRunning && base) {
         initPageRunning = true;
         setWindowTitle(base->dbname);
+        // File choosers open in the folder of the active document.
+        setWindowFilePath(file);
         switch (tabPanel1_->currentIndex()) {
         case 0:
             refreshListPage();
@@ -107,6 +109,10 @@ void w_Base::refreshLayoutPage() {
     const qint64 rows = rowsPerPage();
     const qint64 maximum = shown >= rows ? shown - rows : 0;
     s_y_->setMaximum(int(std::clamp<qint64>(maximum, 0, std::numeric_limits<int>::max())));
+    s_y_->setPageStep(int(std::clamp<qint64>(rows, 1, std::numeric_limits<int>::max())));
+    // Sideways the view reaches the layout's right edge, however many columns.
+    s_x_->setMaximum(int(std::clamp<qint64>(layoutRightEdge() - mycanvas_->width(), 1000,
+                                            std::numeric_limits<int>::max())));
     writeStatus();
     putOnPage(status_, 1);
     putOnPage(e_filter_, 1);
@@ -136,6 +142,18 @@ void w_Base::writeStatus() {
 
 LayoutRef w_Base::currentLayout() const {
     return lay.inRange(currLay) ? lay[currLay] : LayoutRef();
+}
+
+qint64 w_Base::layoutRightEdge() const {
+    const LayoutRef l = currentLayout();
+    if (!l) return 0;
+    // Texts and fields are what there is to see; rules and frames may run far
+    // past them (the Standard layout's head rule is 10,000 wide).
+    qint64 right = l->width;
+    for (const LayoutObjectRef& o : l->lo)
+        if (o && o->w >= 0 && dynamic_cast<const TextObject*>(o.get()))
+            right = std::max(right, o->x + o->w);
+    return right;
 }
 
 qint64 w_Base::rowsPerPage() const {

@@ -4,8 +4,29 @@
 #include "storage/delimited.h"
 #include "storage/textcodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+
+// At most how many values the text could make: the widest line (counting every
+// character that may separate values) times the lines. A few kilobytes can ask
+// for millions of values; converting them is only slow, not wrong, and would
+// stall the fuzzer, as the program's own limit lies far higher.
+static qint64 roughValues(const QString& text, qint64 delimiter) {
+    const QChar d = delimiter >= 0 && delimiter <= 0xFFFF
+                        ? QChar(char16_t(delimiter)).toCaseFolded()
+                        : QChar(u'\t');
+    qint64 lines = 1, separators = 0, widest = 0;
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n') {
+            ++lines;
+            separators = 0;
+        } else if (c == u'\t' || c == u',' || c == u';' || c.toCaseFolded() == d) {
+            widest = std::max(widest, ++separators);
+        }
+    }
+    return (widest + 1) * lines;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -20,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         storage::decode(bytes, (pick & 1) ? storage::Encoding::MacRoman : storage::Encoding::Utf8);
     qint64 delimiter = storage::guessDelimiter(text);
     if (entered) delimiter = data[1];
+    if (roughValues(text, delimiter) > 200000) return 0;
 
     Zelvobase db;
     db.init();

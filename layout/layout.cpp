@@ -64,10 +64,14 @@ void Layout::initStandard(const ZelvobaseRef& database, const OneList<qint64>& w
 
     const qint64 fields = base ? base->fieldName.count() : 0;
     qint64 colWidth = 0;
+    // Each pair goes right of everything placed before it. Folding in only the
+    // objects added since the last pair gives the same place as walking all of
+    // them again, without the cost growing with the square of the fields.
+    qint64 left = 1;
+    auto pastRightEdge = [&left](const LayoutObject& o) {
+        if (left < o.x + o.w) left = o.x + o.w + 1;
+    };
     for (qint64 i = 1; i <= fields; ++i) {
-        qint64 left = 1;
-        for (const LayoutObjectRef& o : lo)
-            if (left < o->x + o->w) left = o->x + o->w + 1;
         if (widths.inRange(i)) colWidth = widths[i];
         if (colWidth < 1) colWidth = 100;
 
@@ -85,6 +89,8 @@ void Layout::initStandard(const ZelvobaseRef& database, const OneList<qint64>& w
         auto box = std::make_shared<FieldObject>();
         box->init(base, i, left, 2, colWidth);
         lo.append(box);
+        pastRightEdge(*title);
+        pastRightEdge(*box);
     }
 
     auto rule = std::make_shared<LayoutObject>();

@@ -67,37 +67,29 @@ bool rectInclude(qint64 left1, qint64 top1, qint64 right1, qint64 bottom1, qint6
     return left1 <= left2 && right2 <= right1 && top1 <= top2 && bottom2 <= bottom1;
 }
 
-void openURL(const QString& text) {
+bool openURL(const QString& text) {
     static const char* const schemes[] = {"mailto:", "http:", "https:", "ftp:",
                                           "sftp:",   "ftps:", "file:"};
     for (const char* s : schemes) {
-        if (text.startsWith(QLatin1String(s), Qt::CaseInsensitive)) {
-            platform::ui().openUrl(text);
-            return;
-        }
+        if (text.startsWith(QLatin1String(s), Qt::CaseInsensitive))
+            return platform::ui().openUrl(text);
     }
-    if (text.startsWith(QLatin1Char('/'))) {
-        platform::ui().openUrl(QStringLiteral("file://") + text);
-        return;
-    }
-    if (text.contains(QLatin1Char('@'))) {
-        platform::ui().openUrl(QStringLiteral("mailto:") + text);
-        return;
-    }
+    if (text.startsWith(QLatin1Char('/')))
+        return platform::ui().openUrl(QStringLiteral("file://") + text);
+    if (text.contains(QLatin1Char('@')))
+        return platform::ui().openUrl(QStringLiteral("mailto:") + text);
     // The third-last or second-last character; in a shorter text the first two.
     const qsizetype n = text.size();
     const qsizetype first = n >= 3 ? n - 3 : 0;
     for (qsizetype i = first; i <= first + 1 && i < n; ++i) {
-        if (text[i] == u'.') {
-            platform::ui().openUrl(QStringLiteral("http://") + text);
-            return;
-        }
+        if (text[i] == u'.') return platform::ui().openUrl(QStringLiteral("http://") + text);
     }
     platform::ui().beep();
     qsizetype cut = std::min<qsizetype>(30, n);
     if (cut < n && text[cut - 1].isHighSurrogate()) --cut;
     platform::ui().msgBox(QLatin1Char('\'') + text.left(cut) + QLatin1Char('\'') + QChar(13) +
                           QStringLiteral("does not look like a valid URL to me."));
+    return false;
 }
 
 QString addZd(const QString& name) {

@@ -41,8 +41,8 @@ bool rectInclude(qint64 left1, qint64 top1, qint64 right1, qint64 bottom1, qint6
 
 // Opens a text as a link: URLs with a known scheme as they are, paths as file
 // URLs, addresses with "@" as mail, names ending in a short domain as web
-// pages; anything else beeps and says so.
-void openURL(const QString& text);
+// pages; anything else beeps and says so. False when nothing was opened.
+bool openURL(const QString& text);
 
 // The name with the document extension ".zd" unless it already ends in it.
 QString addZd(const QString& name);

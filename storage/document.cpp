@@ -282,10 +282,29 @@ char* putLatin1(char* d, const char* text) {
     return d;
 }
 
+// A control character of a value in tab text, where a Tab separates values and
+// a line break ends the record: each of Tab, CR, LF and CR LF becomes one blank,
+// so every record stays one line. p is moved past the LF of a CR LF.
+char* putTabTextControl(char* d, char16_t c, const char16_t*& p, const char16_t* e) {
+    switch (c) {
+    case 13:
+        if (p < e && *p == 10) ++p;
+        [[fallthrough]];
+    case 10:
+    case 9:
+        *d++ = ' ';
+        break;
+    default:
+        *d++ = char(c);
+        break;
+    }
+    return d;
+}
+
 // One cell as UTF-8 at d, transformed for the mode; returns the end. Room for
 // six bytes per UTF-16 unit must be there ("&quot;" is the longest).
 //  mode 0: Tab -> two blanks, NUL and SOH dropped (the file's separators);
-//  mode 1: CR and Tab -> blank;
+//  mode 1: Tab and line breaks -> blank (putTabTextControl);
 //  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>".
 char* putCell(char* d, QStringView s, qint64 mode) {
     const char16_t* p = s.utf16();
@@ -316,7 +335,7 @@ char* putCell(char* d, QStringView s, qint64 mode) {
         }
         switch (mode) {
         case storage::ModeTabText:
-            *d++ = (c == 13 || c == 9) ? ' ' : char(c);
+            d = putTabTextControl(d, c, p, e);
             break;
         case storage::ModeHtml:
             switch (c) {
@@ -627,14 +646,22 @@ bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode) 
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Unbuffered: QSaveFile's commit does not notice a buffered write that the
+    // disk refused, and a short write must reach write() to be seen at all.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error) *error = f.errorString();
         return false;
     }
     const bool wrote = write(f);
     if (!wrote || f.error() != QFileDevice::NoError) {
+        // A short write (the disk filled up halfway) leaves no reason; the next
+        // write fails with the system's own (no space left on device ...). The
+        // file is dropped anyway.
+        if (f.error() == QFileDevice::NoError) f.write(QByteArray(1, '\0'));
         if (error)
-            *error = wrote ? f.errorString() : QStringLiteral("The file could not be written.");
+            *error = f.error() != QFileDevice::NoError
+                         ? f.errorString()
+                         : QStringLiteral("The file could not be written.");
         f.cancelWriting();
         return false;
     }

@@ -70,8 +70,10 @@ bool usableFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+// The whole path: the user may not know which folder a chooser was in.
 void reportWriteFailure(const QString& path, const QString& error) {
-    platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
+    platform::ui().msgBox(QStringLiteral("The file ") +
+                          QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
                           QStringLiteral(" could not be written: ") + error + CR +
                           QStringLiteral("Any earlier version of the file is unchanged."));
 }
@@ -133,8 +135,10 @@ void w_Base::load(qint64 mode) {
 
     const QString name = QFileInfo(file).fileName();
     const auto windows = documentWindows();
+    // Only another window can already hold the database: this one's own name
+    // (still "Untitled.zd" while it loads) says nothing.
     const bool sameName = std::any_of(windows.begin(), windows.end(), [&](const w_Base* w) {
-        return w->base && w->base->dbname.compare(name, Qt::CaseInsensitive) == 0;
+        return w != this && w->base && w->base->dbname.compare(name, Qt::CaseInsensitive) == 0;
     });
     if (sameName && !Globals::Question(QStringLiteral("A database with the name ") + name +
                                        QStringLiteral(" is already open.") + CR +
@@ -228,7 +232,10 @@ bool w_Base::fSave() {
         picked = platform::ui().saveFile(QStringLiteral("Save"), base->dbname, QString());
         if (picked.isEmpty()) return false;
     }
-    const QString name = fileNameFor(base->dbname);
+    // A location just chosen keeps the name typed there (with the extension);
+    // a document's own file follows its database name.
+    const QString name =
+        fileNameFor(picked.isEmpty() ? base->dbname : QFileInfo(picked).fileName());
     if (!usableFileName(name)) {
         platform::ui().msgBox(QStringLiteral("The database name ") + base->dbname +
                               QStringLiteral(" cannot be used as a file name.") + CR +
@@ -252,12 +259,15 @@ bool w_Base::fSave() {
         reportWriteFailure(target, error);
         return false;
     }
-    // Written under the new name: the old name goes, as a rename would have done.
-    if (!samePath(current, target) && QFileInfo::exists(current)) QFile::remove(current);
+    // The document's own file written under its new name: the old name goes, as
+    // a rename would have done. A file just picked in the chooser is never removed.
+    if (!previousFile.isEmpty() && !samePath(current, target) && QFileInfo::exists(current))
+        QFile::remove(current);
 
     file = target;
     base->dbname = name;
     setWindowTitle(name);
+    setWindowFilePath(file);
     return true;
 }
 
@@ -298,6 +308,7 @@ bool w_Base::FileSaveAs_Action() {
     base->dbname = name;
     setWindowTitle(name);
     file = path;
+    setWindowFilePath(file);
     changed = false;
     return false;
 }

@@ -13,7 +13,7 @@ public:
     QString openFile(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     void runModal(QWidget*) override {}
-    void openUrl(const QString&) override {}
+    bool openUrl(const QString&) override { return false; }
     Modifiers modifiers() override { return {}; }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     qint64 ticks() override {

@@ -47,7 +47,8 @@ public:
     // Shows a dialog modally and returns when it was hidden or closed.
     virtual void runModal(QWidget* dialog) = 0;
 
-    virtual void openUrl(const QString& url) = 0;
+    // False when no program could be started for the address.
+    virtual bool openUrl(const QString& url) = 0;
     virtual Modifiers modifiers() = 0;
     virtual QDateTime now() = 0;
     // Milliseconds on a monotonic clock (the tick counter).

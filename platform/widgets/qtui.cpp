@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -57,12 +59,37 @@ DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
     return DialogButton::Cancel;
 }
 
+QString chooserFolder(const QString& documentFile, const QString& lastFolder) {
+    if (!documentFile.isEmpty()) {
+        const QFileInfo doc(documentFile);
+        if (doc.absoluteDir().exists()) return doc.absolutePath();
+    }
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) return lastFolder;
+    return QDir::homePath();
+}
+
+QString QtUi::startFolder() const {
+    const QWidget* w = QApplication::activeWindow();
+    return chooserFolder(w ? w->windowFilePath() : QString(), lastFolder_);
+}
+
+void QtUi::remember(const QString& chosen) {
+    if (!chosen.isEmpty()) lastFolder_ = QFileInfo(chosen).absolutePath();
+}
+
 QString QtUi::openFile(const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
+    const QString chosen =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder(), filter);
+    remember(chosen);
+    return chosen;
 }
 
 QString QtUi::saveFile(const QString& title, const QString& defaultName, const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, defaultName, filter);
+    const QString proposal = QDir(startFolder()).filePath(defaultName);
+    const QString chosen =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposal, filter);
+    remember(chosen);
+    return chosen;
 }
 
 void QtUi::runModal(QWidget* dialog) {
@@ -92,7 +119,9 @@ QUrl urlFromText(const QString& text) {
     return QUrl::fromLocalFile(path);
 }
 
-void QtUi::openUrl(const QString& url) { QDesktopServices::openUrl(urlFromText(url)); }
+bool QtUi::openUrl(const QString& url) {
+    return QDesktopServices::openUrl(urlFromText(url));
+}
 
 Modifiers QtUi::modifiers() {
     const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();

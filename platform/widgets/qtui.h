@@ -15,12 +15,23 @@ public:
     QString saveFile(const QString& title, const QString& defaultName,
                      const QString& filter) override;
     void runModal(QWidget* dialog) override;
-    void openUrl(const QString& url) override;
+    bool openUrl(const QString& url) override;
     Modifiers modifiers() override;
     QDateTime now() override;
     qint64 ticks() override;
     QStringList fontFamilies() override;
+
+private:
+    // The folder of the file the last chooser returned.
+    QString lastFolder_;
+    QString startFolder() const;
+    void remember(const QString& chosen);
 };
+
+// Where a file chooser opens: the folder of the current document (a window's
+// windowFilePath), else the last folder used, else the home folder. Folders
+// that no longer exist are passed over.
+QString chooserFolder(const QString& documentFile, const QString& lastFolder);
 
 // The address to open for a text: a "file:" address takes the rest as a local
 // path, so '#' and '?' in it stay part of the file name; others are parsed as given.

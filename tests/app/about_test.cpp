@@ -89,14 +89,18 @@ TEST_F(AboutTest, SoundIsLoadedOnceAndSharedByLaterWindows) {
     EXPECT_EQ(first->status(), QSoundEffect::Ready);
 }
 
-TEST_F(AboutTest, OkClosesAndEscapeDoesNot) {
+TEST_F(AboutTest, OkReturnAndEscapeClose) {
     AboutWindow w;
     w.show();
-    QTest::keyClick(&w, Qt::Key_Escape);
-    EXPECT_TRUE(w.isVisible());
     QTest::keyClick(&w, Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.Timer1()->isActive());
+
+    AboutWindow byEscape;
+    byEscape.show();
+    QTest::keyClick(&byEscape, Qt::Key_Escape);
+    EXPECT_FALSE(byEscape.isVisible());
+    EXPECT_FALSE(byEscape.Timer1()->isActive());
 
     AboutWindow again;
     again.show();
@@ -105,17 +109,42 @@ TEST_F(AboutTest, OkClosesAndEscapeDoesNot) {
     EXPECT_EQ(again.result(), QDialog::Accepted);
 }
 
-TEST_F(AboutTest, MailLinkOpensWhatItShows) {
+TEST_F(AboutTest, MailLinkShowsTheAddressAndOpensAMailToIt) {
     AboutWindow w;
     w.show();
     const QString shown = w.StaticText3()->text();
-    EXPECT_EQ(shown, "mailto:" + applinks::supportMail());
+    EXPECT_EQ(shown, applinks::supportMail());
     // Pressed on the link, released elsewhere: the link still opens.
     QTest::mousePress(w.StaticText3(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(w.StaticText3(), Qt::LeftButton, {}, QPoint(500, 90));
     ASSERT_EQ(ui.urls.size(), 1);
-    EXPECT_EQ(ui.urls[0], shown);
+    EXPECT_EQ(ui.urls[0], "mailto:" + shown);
+    EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_TRUE(w.isVisible());
+
+    // Without a mail program the address is given in a message instead.
+    ui.urlsOpen = false;
+    QTest::mouseClick(w.StaticText3(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0], "No mail program could be started.\rPlease write to " + shown + ".");
+}
+
+TEST_F(AboutTest, HelpThatFindsNoBrowserSaysSo) {
+    ui.urlsOpen = false;
+    applinks::openHelpPage("faq");
+    ASSERT_EQ(ui.urls.size(), 1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith("No web browser could be started to show the help."));
+    EXPECT_TRUE(ui.messages[0].endsWith("faq.html."));
+}
+
+TEST_F(AboutTest, OneVersionNumberEverywhere) {
+    EXPECT_EQ(version::number(), "0.75");
+    EXPECT_EQ(version::shortVersion(), "ZelvoData " + version::number());
+    // The build's version (major.minor.revision) is the same number.
+    const QStringList parts = QString::fromLatin1(ZELVO_PROJECT_VERSION).split('.');
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0] + "." + parts[1] + parts[2], version::number());
 }
 
 TEST_F(AboutTest, WebLinkOpensTheShippedHomePage) {

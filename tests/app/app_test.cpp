@@ -173,6 +173,9 @@ TEST_F(AppTest, MenuBarHoldsEveryItemAsDefined) {
         }
     }
     EXPECT_EQ(row, int(std::size(menuTable)));
+    // Save as also answers the shortcut Linux programs use for it.
+    EXPECT_EQ(registry.item("FileSaveas")->action()->shortcuts(),
+              QList<QKeySequence>({QKeySequence("Ctrl+Alt+S"), QKeySequence("Ctrl+Shift+S")}));
 
     // Every window's bar shows the same menus and entries.
     QMenuBar* bar = app->applicationWindow()->menuBar();
@@ -180,7 +183,10 @@ TEST_F(AppTest, MenuBarHoldsEveryItemAsDefined) {
     ASSERT_EQ(titles.size(), 4);
     const int counts[] = {15, 8, 17, 3};
     for (int m = 0; m < 4; ++m) {
-        EXPECT_EQ(titles[m]->text(), menuCaptions[m]);
+        // Each title opens with Alt and its first letter.
+        EXPECT_EQ(titles[m]->text(), "&" + menuCaptions[m]);
+        EXPECT_EQ(QKeySequence::mnemonic(titles[m]->text()),
+                  QKeySequence(QStringLiteral("Alt+") + menuCaptions[m].at(0)));
         EXPECT_EQ(titles[m]->menu()->actions().size(), counts[m]);
         // A separator shows as a line, never with its "-" as a heading.
         for (QAction* a : titles[m]->menu()->actions()) {

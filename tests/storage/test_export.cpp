@@ -1,5 +1,6 @@
 // Tab text and HTML table exports, compared byte for byte.
 
+#include "storage/delimited.h"
 #include "storage/document.h"
 
 #include "tests/storage/storagetest.h"
@@ -55,11 +56,40 @@ const QByteArray kTail = "</TABLE>\r</BODY>\r</HTML>";
 
 TEST(Export, TabText) {
     auto db = exportDb();
+    // One record per line: each line break in a value (CR, LF, CR LF) is one blank.
     EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("Name\tNote two\r"
-                                                           "a b\ta \nb\r"
-                                                           "only\nLF\ttab in\r"
+                                                           "a b\ta b\r"
+                                                           "only LF\ttab in\r"
                                                            "<b>&\"x\"</b>\t\r"));
     EXPECT_EQ(exportBytes(*db, 1, false, false).count('\r'), 3);
+    EXPECT_EQ(exportBytes(*db, 1, false, false).count('\n'), 0);
+}
+
+// Tab text with values of several lines converts back into as many records.
+TEST(Export, TabTextWithMultiLineValuesConvertsBackRecordForRecord) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    db->addfield(0, "Name", 0, false);
+    db->addfield(0, "Address", 0, false);
+    const QStringList addresses = {"Main St 1\nSpringfield", "Lane 2\r\n\r\nOslo\rNorway",
+                                   "one line", "\nleading and trailing\n"};
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        auto r = std::make_shared<Record>();
+        r->init(*db);
+        r->content[1] = QString::number(i + 1);
+        r->content[2] = addresses[i];
+        db->addRecord(r);
+    }
+    const QByteArray text = exportBytes(*db, 1, false, false);
+    Zelvobase back;
+    back.init();
+    ASSERT_EQ(storage::convertDelimited(back, QString::fromUtf8(text), 9), 4);
+    ASSERT_EQ(back.record.count(), 4);
+    EXPECT_EQ(back.record[1]->content[2], "Main St 1 Springfield");
+    EXPECT_EQ(back.record[2]->content[2], "Lane 2  Oslo Norway");
+    EXPECT_EQ(back.record[3]->content[2], "one line");
+    EXPECT_EQ(back.record[4]->content[2], " leading and trailing ");
+    EXPECT_EQ(back.record[4]->content[1], "4");
 }
 
 TEST(Export, HtmlTable) {

@@ -27,6 +27,9 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using platform::DialogButton;
 
 namespace {
@@ -341,11 +344,28 @@ TEST_F(StorageCommands, SameNameQuestionAnsweredBothWays) {
     EXPECT_EQ(questions.size(), 3);
 }
 
-TEST_F(StorageCommands, AFileNamedUntitledAsksEvenAlone) {
+// The window being loaded is still named "Untitled.zd": only other windows count.
+TEST_F(StorageCommands, AFileNamedUntitledAsksOnlyWhenAnotherWindowHasTheName) {
     write("Untitled.zd", handWritten06());
-    answerQuestion(true);
-    Window w = open("Untitled.zd");
-    EXPECT_TRUE(w->OK);
+    Window alone = open("Untitled.zd");
+    EXPECT_TRUE(alone->OK);
+    EXPECT_TRUE(questions.isEmpty());
+    alone.reset();
+
+    Window fresh = window(0); // a new database, named Untitled.zd
+    answerQuestion(false);
+    Window second = open("Untitled.zd");
+    EXPECT_FALSE(second->OK);
+    EXPECT_EQ(questions.size(), 1);
+
+    // Importing a file of the window's own database name asks nothing.
+    write("People.zd", handWritten06());
+    write("people.zd.csv", "a,b\n");
+    Window people = open("People.zd");
+    people->base->dbname = "people.zd.csv";
+    chooseText("people.zd.csv");
+    people->FileImport_Action();
+    EXPECT_EQ(people->base->record.count(), 4);
     EXPECT_EQ(questions.size(), 1);
 }
 
@@ -382,17 +402,20 @@ TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
     EXPECT_TRUE(read("People.zd").endsWith(QByteArray("1.2.1990\t", 9) + QByteArray(1, '\0')));
 }
 
-TEST_F(StorageCommands, FirstSaveNamesTheFileAfterTheDatabase) {
+TEST_F(StorageCommands, FirstSaveTakesTheNameTypedInTheChooser) {
     Window w = window(0);
     ui.saveAnswers.push_back(path("typed.zd"));
     EXPECT_TRUE(w->fSave());
     EXPECT_EQ(ui.saveDefaultNames, QStringList({"Untitled.zd"}));
-    EXPECT_EQ(w->file, path("Untitled.zd"));
-    EXPECT_TRUE(QFileInfo::exists(path("Untitled.zd")));
-    EXPECT_FALSE(QFileInfo::exists(path("typed.zd")));
-    EXPECT_EQ(w->windowTitle(), "Untitled.zd");
+    EXPECT_EQ(w->file, path("typed.zd"));
+    EXPECT_TRUE(read("typed.zd").startsWith("ZeDa0.6"));
+    EXPECT_FALSE(QFileInfo::exists(path("Untitled.zd")));
+    EXPECT_EQ(w->base->dbname, "typed.zd");
+    EXPECT_EQ(w->windowTitle(), "typed.zd");
+    EXPECT_EQ(w->windowFilePath(), path("typed.zd")); // where the next chooser opens
     EXPECT_TRUE(w->changed); // fSave leaves the flag to its callers
 
+    // The extension is added to a typed name that lacks it.
     Window a = window(0);
     a->base->dbname = "Adressen";
     ui.saveAnswers.push_back(path("Adressen"));
@@ -442,16 +465,39 @@ TEST_F(StorageCommands, RenamedDatabaseMovesItsFileWithoutClobbering) {
     EXPECT_FALSE(w->changed);
 }
 
-TEST_F(StorageCommands, PickedFileIsNeverRenamedOverAnotherFile) {
+// The chooser asked before it returned an existing file: that file, and no
+// other, is replaced.
+TEST_F(StorageCommands, PickedExistingFileIsTheOneWrittenAndNoOtherIsTouched) {
     write("Notes.zd", "notes");
     write("Untitled.zd", "someone else's");
     Window w = window(0);
+    w->base->makeRecord("a\tb", "\t");
     ui.saveAnswers.push_back(path("Notes.zd"));
-    answerQuestion(false);
-    EXPECT_FALSE(w->fSave());
-    EXPECT_EQ(read("Notes.zd"), "notes");
+    EXPECT_TRUE(w->fSave());
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(w->file, path("Notes.zd"));
+    EXPECT_EQ(w->base->dbname, "Notes.zd");
+    EXPECT_TRUE(read("Notes.zd").startsWith("ZeDa0.6"));
     EXPECT_EQ(read("Untitled.zd"), "someone else's");
-    EXPECT_TRUE(w->file.isEmpty());
+
+    // A picked name without the extension: the file with it is another file,
+    // replaced only when the user agrees; the picked file stays as it was.
+    write("Memo", "memo");
+    write("Memo.zd", "old memo");
+    Window m = window(0);
+    ui.saveAnswers.push_back(path("Memo"));
+    answerQuestion(false);
+    EXPECT_FALSE(m->fSave());
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith("A file with the name Memo.zd already exists"));
+    EXPECT_EQ(read("Memo.zd"), "old memo");
+    EXPECT_TRUE(m->file.isEmpty());
+    ui.saveAnswers.push_back(path("Memo"));
+    answerQuestion(true);
+    EXPECT_TRUE(m->fSave());
+    EXPECT_TRUE(read("Memo.zd").startsWith("ZeDa0.6"));
+    EXPECT_EQ(read("Memo"), "memo");
+    EXPECT_EQ(read("Untitled.zd"), "someone else's");
 }
 
 TEST_F(StorageCommands, FileNameFromTheDatabaseNameStaysInTheFolder) {
@@ -468,9 +514,11 @@ TEST_F(StorageCommands, FileNameFromTheDatabaseNameStaysInTheFolder) {
     };
     for (const auto& c : cases) {
         Window w = window(0);
-        w->base->dbname = c.dbname;
         ui.saveAnswers.push_back(docs + "/x.zd");
+        ASSERT_TRUE(w->fSave());
+        w->base->dbname = c.dbname;
         ASSERT_TRUE(w->fSave()) << c.fileName.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(docs + "/x.zd"));
         EXPECT_EQ(w->file, docs + "/" + c.fileName);
         EXPECT_EQ(w->base->dbname, c.fileName);
         EXPECT_TRUE(QFileInfo::exists(docs + "/" + c.fileName));
@@ -645,8 +693,9 @@ TEST_F(StorageCommands, ConvertedValuesReadBackTheSameAfterSaving) {
     }
     ui.saveAnswers.push_back(path("odd.zd"));
     ASSERT_TRUE(w->fSave());
-    answerQuestion(true); // the converted window is named Untitled.zd too
-    Window again = open("Untitled.zd");
+    EXPECT_EQ(w->base->dbname, "odd.zd");
+    answerQuestion(true); // the converted window is named odd.zd now
+    Window again = open("odd.zd");
     ASSERT_EQ(again->base->record.count(), 1);
     EXPECT_EQ(values(*again, 1), values(*w, 1));
     EXPECT_EQ(fieldNames(*again), fieldNames(*w));
@@ -673,11 +722,13 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     EXPECT_EQ(w->base->sel.count(), 5);
     EXPECT_EQ(w->base->sel[5], 5);
 
-    // The next Save asks where and writes the file named after the database.
+    // The next Save asks where and writes the file of the name typed there.
     QDir(dir.path()).mkdir("elsewhere");
     ui.saveAnswers.push_back(dir.filePath("elsewhere/any"));
     w->FileSave_Action();
-    EXPECT_EQ(w->file, dir.filePath("elsewhere/People.zd"));
+    EXPECT_EQ(w->file, dir.filePath("elsewhere/any.zd"));
+    EXPECT_EQ(w->base->dbname, "any.zd");
+    EXPECT_TRUE(read("People.zd") == handWritten06());
 }
 
 TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
@@ -689,7 +740,8 @@ TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
     w->FileImport_Action();
     chooseText("more.csv", DialogButton::Cancel);
     w->FileImport_Action();
-    w->base->dbname = "more.csv";
+    Window other = window(0);
+    other->base->dbname = "more.csv";
     ui.openAnswers.push_back(path("more.csv"));
     answerQuestion(false);
     w->FileImport_Action();
@@ -730,10 +782,10 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         QString proposal;
         QByteArray expected; // the rows; for HTML the table rows only
     } cases[] = {
-        {1, false, false, "Shop.txt", "Ann\ta<b> c\rBob\tx \ny\rCid\tz\r"},
-        {1, false, true, "Shop.txt", "Name\tNote\rAnn\ta<b> c\rBob\tx \ny\rCid\tz\r"},
-        {1, true, false, "Shop.txt", "Bob\tx \ny\rCid\tz\r"},
-        {1, true, true, "Shop.txt", "Name\tNote\rBob\tx \ny\rCid\tz\r"},
+        {1, false, false, "Shop.txt", "Ann\ta<b> c\rBob\tx y\rCid\tz\r"},
+        {1, false, true, "Shop.txt", "Name\tNote\rAnn\ta<b> c\rBob\tx y\rCid\tz\r"},
+        {1, true, false, "Shop.txt", "Bob\tx y\rCid\tz\r"},
+        {1, true, true, "Shop.txt", "Name\tNote\rBob\tx y\rCid\tz\r"},
         {2, false, false, "Shop.html",
          "<tr><td>Ann</td>\t<td>a&lt;b&gt;<br>c</td></tr>\r<tr><td>Bob</td>\t<td>x<br>y</td></tr>\r"
          "<tr><td>Cid</td>\t<td>z</td></tr>\r"},
@@ -881,4 +933,53 @@ TEST_F(StorageCommands, SelectionOnlyShowsTheHighlightedRecordsInStorageOrder) {
     EXPECT_EQ(w->base->CrGet(), 0);
     EXPECT_EQ(w->base->zd_selected(), 3);
     EXPECT_EQ(w->changed, changedBefore);
+}
+
+// A failed write names the file with its folder and gives the system's reason;
+// the old file stays whole. A limit on file sizes stands in for a full disk:
+// the write fails halfway through, as it would there.
+TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
+    write("plain", "x");
+    QDir(dir.path()).mkdir("Taken.zd");
+    write("Keep.zd", handWritten06());
+    const QByteArray before = read("Keep.zd");
+    struct Case {
+        QString target;
+        QString reason;
+        qint64 sizeLimit = 0;
+    } cases[] = {
+        {path("missing/doc.zd"), "No such file or directory"},
+        {path("Taken.zd"), "Filename refers to a directory"},
+        {path("plain/doc.zd"), "Not a directory"},
+        {path("Keep.zd"), "File too large", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        ui.messages.clear();
+        Window w = smallDatabase();
+        for (int i = 0; i < 50; ++i)
+            w->base->makeRecord("more\tvalues", "\t");
+        ui.saveAnswers.push_back(c.target);
+        rlimit old{};
+        void (*oldHandler)(int) = SIG_DFL;
+        if (c.sizeLimit > 0) {
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = rlim_t(c.sizeLimit);
+            oldHandler = signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        w->FileSaveAs_Action();
+        if (c.sizeLimit > 0) {
+            setrlimit(RLIMIT_FSIZE, &old);
+            signal(SIGXFSZ, oldHandler);
+        }
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0], "The file " + c.target + " could not be written: " + c.reason +
+                                      "\rAny earlier version of the file is unchanged.");
+        EXPECT_TRUE(w->changed);
+        EXPECT_TRUE(w->file.isEmpty());
+    }
+    EXPECT_EQ(read("Keep.zd"), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
 }

@@ -61,6 +61,9 @@ void FakeUi::runModal(QWidget* dialog) {
     dialog->hide();
 }
 
-void FakeUi::openUrl(const QString& url) { urls << url; }
+bool FakeUi::openUrl(const QString& url) {
+    urls << url;
+    return urlsOpen;
+}
 
 } // namespace testsupport

@@ -34,6 +34,7 @@ public:
     // buttons of the dialog; the dialog is hidden afterwards if the script left it open.
     std::deque<std::function<void(QWidget*)>> modalScripts;
 
+    bool urlsOpen = true; // whether openUrl finds a program for the address
     platform::Modifiers mods;
     QDateTime clock = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0));
     qint64 tick = 1000;
@@ -46,7 +47,7 @@ public:
     QString saveFile(const QString& title, const QString& defaultName,
                      const QString& filter) override;
     void runModal(QWidget* dialog) override;
-    void openUrl(const QString& url) override;
+    bool openUrl(const QString& url) override;
     platform::Modifiers modifiers() override { return mods; }
     QDateTime now() override { return clock; }
     qint64 ticks() override { return tick; }

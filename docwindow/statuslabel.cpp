@@ -1,0 +1,15 @@
+#include "docwindow/statuslabel.h"
+
+#include <QPainter>
+#include <QStyle>
+
+QString StatusLabel::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void StatusLabel::paintEvent(QPaintEvent*) {
+    const QString shown = shownText();
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
+}
