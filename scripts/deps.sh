@@ -3,6 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6 gstreamer1.0-plugins-base
+      libqt6svg6
       libgl-dev libxkbcommon-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core xvfb xauth poppler-utils)

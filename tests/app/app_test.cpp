@@ -5,6 +5,7 @@
 #include "docwindow/yesno.h"
 #include "model/filetype.h"
 #include "platform/widgets/menus.h"
+#include "platform/widgets/qtui.h"
 #include "tests/app/appsupport.h"
 #include "tests/support/fakeui.h"
 
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QMenu>
 #include <QLabel>
 #include <QMenuBar>
@@ -280,6 +282,47 @@ TEST_F(AppTest, StartWithoutDocumentsShowsOnlyTheApplicationWindow) {
     ASSERT_NE(app->applicationWindow(), nullptr);
     EXPECT_TRUE(app->applicationWindow()->isVisible());
     EXPECT_EQ(app->applicationWindow()->menuBar()->actions().size(), 4);
+}
+
+// The start window names the three ways to a database and shows the program's icon.
+TEST_F(AppTest, StartWindowNamesNewOpenAndConvertAndHasItsIcon) {
+    app->start({});
+    ApplicationWindow* start = app->applicationWindow();
+    ASSERT_NE(start, nullptr);
+    auto* hint = start->findChild<QLabel*>(QStringLiteral("Hint"));
+    ASSERT_NE(hint, nullptr);
+    for (const char* command : {"New", "Open", "Convert"})
+        EXPECT_TRUE(hint->text().contains(QLatin1String(command))) << command;
+    EXPECT_LE(hint->sizeHint().height(), start->centralWidget()->height());
+    // The icon is drawn, not just named: the SVG support is there.
+    EXPECT_FALSE(start->windowIcon().pixmap(48).isNull());
+    EXPECT_FALSE(QIcon(QStringLiteral(":/icons/zelvodata.svg")).pixmap(16).isNull());
+}
+
+// Choosers open in the active document's folder, else the last one used, else home.
+TEST_F(AppTest, ChoosersOpenInTheDocumentsOrTheLastOrTheHomeFolder) {
+    QDir(dir.path()).mkdir("docs");
+    QDir(dir.path()).mkdir("last");
+    const QString docs = dir.filePath("docs"), last = dir.filePath("last");
+    struct Case {
+        QString documentFile, lastFolder, expected;
+    } cases[] = {
+        {docs + "/a.zd", last, docs},
+        {"", last, last},
+        {dir.filePath("gone/a.zd"), last, last},
+        {"", dir.filePath("gone"), QDir::homePath()},
+        {"", "", QDir::homePath()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::chooserFolder(c.documentFile, c.lastFolder), c.expected)
+            << c.documentFile.toStdString() << " " << c.lastFolder.toStdString();
+
+    // A document window tells the choosers its file.
+    const QString path = document("People.zd", 3);
+    app->start({path});
+    w_Base* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowFilePath(), path);
 }
 
 TEST_F(AppTest, StartOpensEveryDocumentNamedAndIgnoresThePrefsFile) {

@@ -2,6 +2,7 @@
 // events, offscreen.
 
 #include "docwindow/layoutcanvas.h"
+#include "docwindow/statuslabel.h"
 #include "docwindow/w_base.h"
 #include "docwindow/yesno.h"
 #include "model/globals.h"
@@ -480,6 +481,82 @@ TEST_F(DocWindow, LayoutViewScrollRangeAndScrollingIntoView) {
 
     w->s_x()->setValue(100);
     EXPECT_EQ(w->currXScroll, 100);
+}
+
+// The view scrolls from the keyboard once it has the focus (a click gives it),
+// sideways with Shift and the wheel or a sideways wheel, and as far right as
+// the layout reaches.
+TEST_F(DocWindow, LayoutViewKeysSidewaysWheelAndRightEdge) {
+    open(40);
+    toLayoutPage();
+    auto* canvas = w->mycanvas();
+    EXPECT_EQ(w->s_x()->maximum(), 1000); // the Standard layout of two fields is narrow
+    ui.tick = 10000;
+    w->e_filter()->setFocus();
+    click(canvas, {50, 10}); // the head band: no record, but the focus
+    EXPECT_EQ(w->focusWidget(), canvas);
+
+    struct Step {
+        Qt::Key key;
+        int y;
+        int x;
+    } steps[] = {
+        {Qt::Key_Down, 1, 0},      {Qt::Key_PageDown, 13, 0}, {Qt::Key_End, 28, 0},
+        {Qt::Key_PageDown, 28, 0}, {Qt::Key_PageUp, 16, 0},   {Qt::Key_Up, 15, 0},
+        {Qt::Key_Home, 0, 0},      {Qt::Key_Right, 0, 10},    {Qt::Key_Left, 0, 0},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(canvas, s.key);
+        EXPECT_EQ(w->currYScroll, s.y) << s.key;
+        EXPECT_EQ(w->currXScroll, s.x) << s.key;
+    }
+
+    QApplication::setWheelScrollLines(1);
+    auto wheel = [&](QPoint angle, Qt::KeyboardModifiers m) {
+        QWheelEvent e(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), QPoint(), angle,
+                      Qt::NoButton, m, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &e);
+    };
+    wheel(QPoint(-240, 0), Qt::NoModifier); // a sideways wheel, two notches right
+    EXPECT_EQ(w->currXScroll, 40);
+    wheel(QPoint(0, -120), Qt::ShiftModifier); // Shift turns the wheel sideways
+    EXPECT_EQ(w->currXScroll, 60);
+    EXPECT_EQ(w->currYScroll, 0);
+    wheel(QPoint(0, 120), Qt::ShiftModifier);
+    EXPECT_EQ(w->currXScroll, 40);
+    QApplication::setWheelScrollLines(3);
+
+    // Forty fields of 100 pixels: the last one can be scrolled into view.
+    for (int f = 3; f <= 40; ++f)
+        w->base->addfield(0, QStringLiteral("F%1").arg(f), 0, false);
+    w->TabPanel1()->setCurrentIndex(0);
+    toLayoutPage();
+    const qint64 right = w->layoutRightEdge();
+    EXPECT_GT(right, 3900);
+    EXPECT_EQ(w->s_x()->maximum(), right - canvas->width());
+    w->s_x()->setValue(w->s_x()->maximum());
+    const QImage img = canvas->grab().toImage();
+    int dark = 0; // the last heading is drawn
+    for (int y = 2; y < 22; ++y)
+        for (int x = canvas->width() - 100; x < canvas->width(); ++x)
+            if (img.pixelColor(x, y).lightness() < 100) ++dark;
+    EXPECT_GT(dark, 5);
+}
+
+// Numbers too long for the status label are shortened in the middle, never cut off.
+TEST_F(DocWindow, StatusLineIsElidedInTheMiddleWhenNarrow) {
+    open(3);
+    auto* status = static_cast<StatusLabel*>(w->Status());
+    EXPECT_EQ(status->shownText(), status->text());
+    status->setText(QStringLiteral("Selected records: 100001 of 100001 out of 100001 Current: "
+                                   "100001 and then some more words"));
+    status->resize(200, status->height());
+    const QString shown = status->shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Selected")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("words")));
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    EXPECT_TRUE(status->text().contains(QStringLiteral("Current: 100001")));
 }
 
 TEST_F(DocWindow, LayoutViewClicksHitBandsAndRecords) {
