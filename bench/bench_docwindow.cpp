@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -124,6 +125,46 @@ void BM_StandardLayoutFields(benchmark::State& state) {
     state.counters["fields"] = double(fields);
     delete w;
 }
+// The stored column widths of a document with very many fields applied to the
+// list, with the repaint that follows.
+void BM_ColumnWidthsFields(benchmark::State& state) {
+    const qint64 fields = state.range(0);
+    auto* w = new w_Base;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    for (qint64 f = 1; f <= fields; ++f)
+        db->addfield(0, QStringLiteral("Field %1").arg(f), 0, false);
+    w->base = db;
+    w->resize(600, 440);
+    w->show();
+    w->TabPanel1()->setCurrentIndex(0);
+    w->initPage();
+    QStringList widths, wide;
+    for (qint64 f = 1; f <= fields; ++f) {
+        widths << QString::number(40 + f % 50);
+        wide << QStringLiteral("100");
+    }
+    const QString text = widths.join(QLatin1Char(','));
+    const QString reset = wide.join(QLatin1Char(','));
+    for (auto _ : state) {
+        w->setColumnWidthsText(text);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        w->setColumnWidthsText(reset);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["fields"] = double(fields);
+    delete w;
+}
+BENCHMARK(BM_ColumnWidthsFields)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 BENCHMARK(BM_StandardLayoutFields)
     ->Arg(1000)
     ->Arg(10000)

@@ -203,6 +203,11 @@ QString w_Base::columnWidthsText() const {
 void w_Base::setColumnWidthsText(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     const int n = listModel_->columnCount();
+    // A header that repaints after each resized section finds every section's
+    // place anew each time: many thousands of columns would take minutes.
+    QHeaderView* header = listbox1_->horizontalHeader();
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
     for (int j = 0; j < n && j < parts.size(); ++j) {
         QString p = parts[j].trimmed();
         bool ok = false;
@@ -216,4 +221,5 @@ void w_Base::setColumnWidthsText(const QString& text) {
         // Anything else ("*", damaged text) leaves the column as it is.
         if (ok && w >= 0 && w <= 32000) listbox1_->setColumnWidth(j, w);
     }
+    header->setUpdatesEnabled(updates);
 }
