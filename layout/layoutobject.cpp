@@ -83,7 +83,7 @@ void FieldObject::addField(qint64 n) {
 void FieldObject::init(const ZelvobaseRef& database, qint64 n, qint64 x_, qint64 y_, qint64 width) {
     base = database;
     fieldnr.append(n);
-    area = 2;
+    area = AreaDetail;
     x = x_;
     y = y_;
     w = width;
