@@ -7,6 +7,7 @@
 #include "docwindow/yesno.h"
 #include "layout/band.h"
 #include "model/globals.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 
@@ -25,11 +26,7 @@ QString noLayoutWarning(qint64 currLay) {
 // ---- Highlight and current row ----------------------------------------------
 
 void w_Base::DeselectAll() {
-    if (!base) return;
-    for (qint64 i = 1; i <= base->sel.count(); ++i) {
-        const qint64 nr = base->sel[i];
-        if (base->record.inRange(nr) && base->record[nr]) base->record[nr]->dodeselect();
-    }
+    if (base) shownset::deselectAll(*base);
 }
 
 void w_Base::SetCr(qint64 n) {

@@ -5,6 +5,7 @@
 
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/recordlist.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 
 #include <QComboBox>
@@ -156,13 +157,7 @@ void w_Base::CreateStandardLayout() {
         widths.append(listbox1_->columnWidth(j));
     widths.append(0);
 
-    qint64 found = 0;
-    for (qint64 i = lay.count(); i >= 1; --i) {
-        if (lay[i] && lay[i]->name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) {
-            found = i;
-            break;
-        }
-    }
+    const qint64 found = shownset::lastNamed(lay, QStringLiteral("Standard"));
     if (found > 0) {
         lay[found]->initStandard(base, widths);
         lay[found]->name = QStringLiteral("Standard");

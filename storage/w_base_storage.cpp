@@ -9,6 +9,7 @@
 
 #include "model/filetype.h"
 #include "model/globals.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "storage/delimited.h"
 #include "storage/document.h"
@@ -270,9 +271,7 @@ void w_Base::WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode) {
 }
 
 void w_Base::SelectionOnly() {
-    base->sel.clear();
-    for (qint64 i = 1; i <= base->record.count(); ++i)
-        if (base->record[i]->sel()) base->sel.append(i);
+    shownset::selectionOnly(*base);
     SetCr(0);
 }
 
