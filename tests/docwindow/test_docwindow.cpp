@@ -8,7 +8,7 @@
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/qtui.h"
-#include "tests/support/fakeui.h"
+#include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,41 +36,15 @@
 
 namespace {
 
-class DocWindow : public ::testing::Test {
+class DocWindow : public testsupport::WindowTest {
 protected:
-    testsupport::FakeUi ui;
-    platform::MenuRegistry registry;
-    platform::MenuRegistry* previousMenus = nullptr;
     QPointer<w_Base> w;
 
-    void SetUp() override {
-        previousMenus = platform::setMenus(&registry);
-        w = new w_Base;
-    }
-    void TearDown() override {
-        if (w) {
-            w->changed = false;
-            delete w.data();
-        }
-        platform::setMenus(previousMenus);
-    }
+    void SetUp() override { w = newWindow(); }
 
     // A database of two text fields and n records "rec<i>" / "city<i mod 3>".
-    void makeBase(int n) {
-        w->base = std::make_shared<Zelvobase>();
-        w->base->init();
-        w->base->addfield(0, QStringLiteral("Name"), 0, false);
-        w->base->addfield(0, QStringLiteral("City"), 0, false);
-        for (int i = 1; i <= n; ++i)
-            w->base->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i % 3),
-                                QStringLiteral("\t"));
-    }
-    void open(int n) {
-        makeBase(n);
-        w->initPage();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    }
+    void makeBase(int n) { fillBase(*w, n); }
+    void open(int n) { showWith(*w, n); }
     QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
     QPoint rowPoint(int row) const {
         return list()->visualRect(list()->model()->index(row, 0)).center();

@@ -7,7 +7,7 @@
 #include "storage/textcodec.h"
 #include "storage/w_convert.h"
 #include "storage/w_export.h"
-#include "tests/support/fakeui.h"
+#include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,25 +70,8 @@ QByteArray handWritten05() {
 
 using Window = std::unique_ptr<w_Base>;
 
-class StorageCommands : public ::testing::Test {
+class StorageCommands : public testsupport::WindowTest {
 protected:
-    testsupport::FakeUi ui;
-    QTemporaryDir dir;
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    QByteArray read(const QString& name) const {
-        QFile f(path(name));
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return f.readAll();
-    }
-
     Window window(qint64 mode) const {
         Window w(new w_Base);
         w->init(mode);
@@ -104,17 +87,6 @@ protected:
     void chooseText(const QString& name, DialogButton encoding = DialogButton::Action) {
         ui.openAnswers.push_back(path(name));
         ui.dialogAnswers.push_back(encoding);
-    }
-
-    // Queues the answer to the next yes/no question and keeps its text.
-    QStringList questions;
-    void answerQuestion(bool yes) {
-        ui.modalScripts.push_back([this, yes](QWidget* w) {
-            auto* d = qobject_cast<YesNo*>(w);
-            ASSERT_NE(d, nullptr) << "expected the yes/no question";
-            questions << d->st_question()->text();
-            (yes ? d->b_OK() : d->b_cancel())->click();
-        });
     }
 
     // Queues the export dialog's answers.
