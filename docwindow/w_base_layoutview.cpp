@@ -48,7 +48,7 @@ void w_Base::SetCr(qint64 n) {
 }
 
 void w_Base::DrawSelRecord(qint64 n) {
-    if (tabPanel1_->currentIndex() != 1 || !base) return;
+    if (tabPanel1_->currentIndex() != LayoutPage || !base) return;
     if (n < 1 || n > base->sel.count()) {
         platform::ui().msgBox(QStringLiteral("Error in DrawSelRecord: record nr. ") +
                               QString::number(n) +

@@ -25,13 +25,13 @@ void w_Base::initPage() {
         initPageRunning = true;
         setWindowTitle(base->dbname);
         switch (tabPanel1_->currentIndex()) {
-        case 0:
+        case ListPage:
             refreshListPage();
             break;
-        case 1:
+        case LayoutPage:
             refreshLayoutPage();
             break;
-        case 2:
+        case SettingsPage:
             refreshSettingsPage();
             break;
         default:
@@ -40,7 +40,7 @@ void w_Base::initPage() {
         }
         initPageRunning = false;
     }
-    if (tabPanel1_->currentIndex() == 1) mycanvas_->update();
+    if (tabPanel1_->currentIndex() == LayoutPage) mycanvas_->update();
 }
 
 void w_Base::refreshListPage() {
@@ -61,9 +61,9 @@ void w_Base::refreshListPage() {
         setListSelection();
     }
     writeStatus();
-    putOnPage(status_, 0);
-    putOnPage(e_filter_, 0);
-    putOnPage(t_filter_, 0);
+    putOnPage(status_, ListPage);
+    putOnPage(e_filter_, ListPage);
+    putOnPage(t_filter_, ListPage);
     if (!LiBoWidths.isEmpty()) {
         setColumnWidthsText(LiBoWidths);
         LiBoWidths.clear();
@@ -109,9 +109,9 @@ void w_Base::refreshLayoutPage() {
     const qint64 maximum = shown >= rows ? shown - rows : 0;
     s_y_->setMaximum(int(std::clamp<qint64>(maximum, 0, std::numeric_limits<int>::max())));
     writeStatus();
-    putOnPage(status_, 1);
-    putOnPage(e_filter_, 1);
-    putOnPage(t_filter_, 1);
+    putOnPage(status_, LayoutPage);
+    putOnPage(e_filter_, LayoutPage);
+    putOnPage(t_filter_, LayoutPage);
 }
 
 void w_Base::refreshSettingsPage() {

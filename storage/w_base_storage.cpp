@@ -96,8 +96,7 @@ bool writeDocument(w_Base& w, QIODevice& stream, qint64 mode, bool selectionOnly
 bool writeFile(w_Base& w, const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
                QString* error) {
     return storage::writeFileSafely(
-        path,
-        [&](QIODevice& s) { return writeDocument(w, s, mode, selectionOnly, fieldNameRow); },
+        path, [&](QIODevice& s) { return writeDocument(w, s, mode, selectionOnly, fieldNameRow); },
         error);
 }
 
@@ -111,7 +110,7 @@ void w_Base::init(qint64 mode) {
     base->init();
     ClickTime = QDateTime::currentDateTime();
     OK = false;
-    if (mode >= 1 && mode <= 3) {
+    if (mode >= InitOpen && mode <= InitOpenFile) {
         load(mode);
     } else {
         file.clear();
@@ -119,16 +118,16 @@ void w_Base::init(qint64 mode) {
         OK = true;
     }
     if (!OK) return;
-    if (base->fieldName.count() < 1) TabPanel1()->setCurrentIndex(2);
+    if (base->fieldName.count() < 1) TabPanel1()->setCurrentIndex(SettingsPage);
     initPage();
 }
 
 void w_Base::load(qint64 mode) {
     auto& ui = platform::ui();
-    if (mode == 1)
+    if (mode == InitOpen)
         file = ui.openFile(QStringLiteral("Open"),
                            FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
-    else if (mode == 2)
+    else if (mode == InitConvert)
         file = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
     if (file.isEmpty()) return;
 
@@ -143,7 +142,7 @@ void w_Base::load(qint64 mode) {
         file.clear();
     if (file.isEmpty()) return;
 
-    if (mode == 2) {
+    if (mode == InitConvert) {
         OK = FileConvert();
         file.clear();
     } else {
@@ -165,10 +164,10 @@ bool w_Base::FileOpen() {
         if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
             const QRect avail = s->availableGeometry();
             // The screen wins over the window's minimum should the two disagree.
-            want.setWidth(
-                std::min(std::max(want.width(), centralWidget()->minimumWidth()), std::max(avail.width(), 1)));
-            want.setHeight(
-                std::min(std::max(want.height(), centralWidget()->minimumHeight()), std::max(avail.height(), 1)));
+            want.setWidth(std::min(std::max(want.width(), centralWidget()->minimumWidth()),
+                                   std::max(avail.width(), 1)));
+            want.setHeight(std::min(std::max(want.height(), centralWidget()->minimumHeight()),
+                                    std::max(avail.height(), 1)));
             want.moveLeft(std::clamp(want.left(), avail.left(),
                                      std::max(avail.left(), avail.right() - want.width())));
             want.moveTop(std::clamp(want.top(), avail.top(),
@@ -338,7 +337,7 @@ bool w_Base::FileImport_Action() {
     const QString ownFile = file;
     const bool wasOK = OK;
     OK = false;
-    load(2);
+    load(InitConvert);
     const bool imported = OK;
     OK = wasOK;
     if (imported) {
