@@ -203,9 +203,8 @@ void ZelvoData::showOrClose(w_Base* w, bool show) {
 
 QList<w_Base*> ZelvoData::documentWindows() {
     QList<w_Base*> list;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* doc = qobject_cast<w_Base*>(w); doc && doc->isVisible()) list << doc;
-    }
+    for (w_Base* doc : ::documentWindows())
+        if (doc->isVisible()) list << doc;
     return list;
 }
 

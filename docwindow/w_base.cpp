@@ -10,6 +10,7 @@
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -178,6 +179,13 @@ void w_Base::setContentGeometry(const QRect& r) {
     move(r.topLeft());
     contentSize_ = r.size();
     applyContentSize();
+}
+
+QList<w_Base*> documentWindows() {
+    QList<w_Base*> result;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<w_Base*>(w)) result << d;
+    return result;
 }
 
 void w_Base::CreateControls() {

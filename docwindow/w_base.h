@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <limits>
@@ -34,6 +35,10 @@ class LayoutCanvas;    // the layout view's drawing surface (docwindow/)
 class RecordListModel; // the record list's table model over the shown set (docwindow/)
 
 using LayoutRef = std::shared_ptr<Layout>;
+
+class w_Base;
+// Every document window of the application, shown or not.
+QList<w_Base*> documentWindows();
 
 class w_Base : public QMainWindow {
     Q_OBJECT

@@ -35,13 +35,6 @@ namespace {
 
 const QChar CR(13);
 
-QList<w_Base*> documentWindows() {
-    QList<w_Base*> result;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<w_Base*>(w)) result << d;
-    return result;
-}
-
 // Two paths name the same file: symbolic links and "." or ".." parts resolved
 // where the file exists.
 bool samePath(const QString& a, const QString& b) {
