@@ -54,6 +54,4 @@ function(zelvo_check_includes target files folders modules)
                 -DMODULES=${modules_arg} -DLAYER=${target}
                 -P ${CMAKE_SOURCE_DIR}/cmake/checklayer.cmake
         VERBATIM)
-    set_property(GLOBAL APPEND PROPERTY ZELVO_LAYER_CHECKS
-        "${target}|${files_arg}|${folders_arg}|${modules_arg}")
 endfunction()
