@@ -362,13 +362,12 @@ QString transformed(const QString& text, qint64 mode) {
 }
 
 void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
-    static const QString none;
     const Record* rec = n >= 1 && db.record.inRange(n) ? db.record[n].get() : nullptr;
     const qint64 fields = db.fieldName.count();
-    auto text = [&](qint64 i) -> const QString& {
+    auto text = [&](qint64 i) -> QStringView {
         if (n < 1) return db.fieldName[i];
-        if (rec && rec->content.inRange(i)) return rec->content[i];
-        return none;
+        if (rec) return rec->value(i);
+        return QStringView();
     };
     qsizetype bound = 16;
     for (qint64 i = 1; i <= fields; ++i)

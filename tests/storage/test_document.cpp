@@ -383,7 +383,7 @@ TEST(DocumentRead, Encodings) {
         auto o = openBytes(utf8);
         EXPECT_FALSE(o.r.macRoman);
         EXPECT_TRUE(ui.messages.isEmpty());
-        EXPECT_EQ(o.db->record[1]->content[1], zoe);
+        EXPECT_EQ(o.db->record[1]->valueString(1), zoe);
     }
     {
         // Invalid UTF-8 without Alt: read as Mac Roman, said as with Alt.
@@ -391,7 +391,7 @@ TEST(DocumentRead, Encodings) {
         auto o = openBytes(mac);
         EXPECT_TRUE(o.r.macRoman);
         EXPECT_EQ(ui.messages, QStringList{"Opening file as 'MacRoman'"});
-        EXPECT_EQ(o.db->record[1]->content[1], zoe);
+        EXPECT_EQ(o.db->record[1]->valueString(1), zoe);
     }
     {
         // With Alt, valid UTF-8 is taken as Mac Roman all the same.
@@ -399,7 +399,7 @@ TEST(DocumentRead, Encodings) {
         auto o = openBytes(utf8, "t.zd", true);
         EXPECT_TRUE(o.r.macRoman);
         EXPECT_EQ(ui.messages, QStringList{"Opening file as 'MacRoman'"});
-        EXPECT_EQ(o.db->record[1]->content[1], QString::fromUtf8("Zo√´"));
+        EXPECT_EQ(o.db->record[1]->valueString(1), QString::fromUtf8("Zo√´"));
     }
 }
 
@@ -416,7 +416,7 @@ TEST(DocumentRead, FileReaderTakesAltFromTheUi) {
     const ReadResult r = storage::readDocumentFile(path, db);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(db->dbname, "Mac.zd");
-    EXPECT_EQ(db->record[1]->content[1], QString::fromUtf8("√©"));
+    EXPECT_EQ(db->record[1]->valueString(1), QString::fromUtf8("√©"));
 
     auto db2 = freshDb();
     const ReadResult missing = storage::readDocumentFile(dir.filePath("nothing.zd"), db2);
@@ -544,8 +544,8 @@ TEST(DocumentWrite, SeparatorsInsideTextAreReplaced) {
     db->addfield(0, "Plain", 0, false);
     auto r = std::make_shared<Record>();
     r->init(*db);
-    r->content[1] = QStringLiteral("x\ty") + QChar(0) + "z" + QChar(1) + "\rw";
-    r->content[2] = "ok";
+    r->setValue(1, QStringLiteral("x\ty") + QChar(0) + "z" + QChar(1) + "\rw");
+    r->setValue(2, "ok");
     db->addRecord(r);
     storage::WindowNumbers w;
     w.LiBoWidths = QStringLiteral("1\r2") + QChar(1) + "3";
@@ -595,7 +595,7 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
             auto r = std::make_shared<Record>();
             r->init(*db);
             for (int k = 1; k <= fields; ++k)
-                r->content[k] = rng.bounded(4) == 0 ? QString() : text(20);
+                r->setValue(k, rng.bounded(4) == 0 ? QString() : text(20));
             db->addRecord(r);
         }
         storage::WindowNumbers w;
