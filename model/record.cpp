@@ -3,10 +3,13 @@
 #include "model/zelvobase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -15,13 +18,94 @@ namespace {
 constexpr qint64 kMaxChars = std::numeric_limits<quint32>::max();
 constexpr qint64 kMaxValues = std::numeric_limits<quint32>::max() / 8;
 
-void* allocate(size_t bytes) {
+void* heapAllocate(size_t bytes) {
     void* p = std::malloc(bytes);
     if (!p) throw std::bad_alloc();
     return p;
 }
 
+// Bulk blocks: one transparent huge page each, aligned to its size so that
+// any allocation finds its block's header by masking its address. A block
+// counts its live allocations (and the allocator's hold while it is the one
+// being filled); space freed inside a block is reused only with the block.
+constexpr size_t kBlockSize = size_t(2) << 20;
+constexpr size_t kLargestInBlock = size_t(64) << 10;
+constexpr size_t kBlockHeader = 64;
+
+struct Block {
+    std::atomic<qint64> refs{1};
+};
+
+void dropBlock(Block* b) {
+    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~Block();
+        std::free(b);
+    }
+}
+
+class BulkAllocator {
+public:
+    ~BulkAllocator() {
+        if (block_) dropBlock(block_);
+    }
+    // nullptr when the size is better served by the heap.
+    void* take(size_t bytes) {
+        bytes = (bytes + 15) & ~size_t(15);
+        if (bytes > kLargestInBlock) return nullptr;
+        if (!block_ || size_t(end_ - next_) < bytes) refill();
+        void* p = next_;
+        next_ += bytes;
+        block_->refs.fetch_add(1, std::memory_order_relaxed);
+        return p;
+    }
+
+private:
+    Block* block_ = nullptr;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+
+    void refill() {
+        void* mem = std::aligned_alloc(kBlockSize, kBlockSize);
+        if (!mem) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(mem, kBlockSize, MADV_HUGEPAGE);
+#endif
+        if (block_) dropBlock(block_);
+        block_ = new (mem) Block;
+        next_ = static_cast<char*>(mem) + kBlockHeader;
+        end_ = static_cast<char*>(mem) + kBlockSize;
+    }
+};
+
+thread_local BulkAllocator bulk;
+
+void freeInBlock(void* p) {
+    dropBlock(reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1)));
+}
+
+// Places shared_ptr control blocks with their records in the bulk blocks.
+template <class T> struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U> BlockAllocator(const BlockAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (void* p = bulk.take(n * sizeof(T))) return static_cast<T*>(p);
+        return static_cast<T*>(heapAllocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (((n * sizeof(T) + 15) & ~size_t(15)) <= kLargestInBlock)
+            freeInBlock(p);
+        else
+            std::free(p);
+    }
+    bool operator==(const BlockAllocator&) const { return true; }
+};
+
 } // namespace
+
+RecordRef newRecord() {
+    return std::allocate_shared<Record>(BlockAllocator<Record>());
+}
 
 Record::Record(const QStringList& values) {
     setValues(values);
@@ -30,7 +114,7 @@ Record::Record(const QStringList& values) {
 Record::Record(const Record& other) : selected(other.selected) {
     if (other.n_ == 0) return;
     const size_t bytes = size_t(other.n_) * sizeof(quint32) + size_t(other.totalChars()) * 2;
-    buf_ = allocate(bytes);
+    buf_ = heapAllocate(bytes);
     std::memcpy(buf_, other.buf_, bytes);
     n_ = other.n_;
 }
@@ -45,27 +129,42 @@ Record& Record::operator=(const Record& other) {
 
 Record::Record(Record&& other) noexcept
     : buf_(std::exchange(other.buf_, nullptr)), n_(std::exchange(other.n_, 0)),
-      selected(other.selected) {}
+      selected(other.selected), pooled_(std::exchange(other.pooled_, false)) {}
 
 Record& Record::operator=(Record&& other) noexcept {
     if (this != &other) {
-        std::free(buf_);
+        release(buf_, pooled_);
         buf_ = std::exchange(other.buf_, nullptr);
         n_ = std::exchange(other.n_, 0);
+        pooled_ = std::exchange(other.pooled_, false);
         selected = other.selected;
     }
     return *this;
 }
 
 Record::~Record() {
-    std::free(buf_);
+    release(buf_, pooled_);
 }
 
-void* Record::adopt(qint64 n, qint64 chars) {
-    void* old = buf_;
-    buf_ = n > 0 ? allocate(size_t(n) * sizeof(quint32) + size_t(chars) * 2) : nullptr;
+void Record::release(void* buf, bool pooled) {
+    if (pooled)
+        freeInBlock(buf);
+    else
+        std::free(buf);
+}
+
+void Record::adopt(qint64 n, qint64 chars, bool inBulk) {
+    // Callers that still read the old values keep them in a record of their own.
+    release(buf_, pooled_);
+    buf_ = nullptr;
+    pooled_ = false;
+    if (n > 0) {
+        const size_t bytes = size_t(n) * sizeof(quint32) + size_t(chars) * 2;
+        if (inBulk) buf_ = bulk.take(bytes);
+        pooled_ = buf_ != nullptr;
+        if (!buf_) buf_ = heapAllocate(bytes);
+    }
     n_ = quint32(n);
-    return old;
 }
 
 template <class Piece> void Record::rebuild(qint64 count, Piece&& piece) {
@@ -74,8 +173,7 @@ template <class Piece> void Record::rebuild(qint64 count, Piece&& piece) {
     for (qint64 k = 1; k <= count; ++k)
         chars += piece(k).size();
     chars = std::min(chars, kMaxChars);
-    void* old = adopt(count, chars);
-    // piece() may read the old buffer: it is freed only after the copy.
+    adopt(count, chars);
     quint32* ends = this->ends();
     char16_t* d = text();
     qint64 at = 0;
@@ -86,7 +184,6 @@ template <class Piece> void Record::rebuild(qint64 count, Piece&& piece) {
         at += len;
         ends[k - 1] = quint32(at);
     }
-    std::free(old);
 }
 
 QStringList Record::values() const {
@@ -151,6 +248,17 @@ void Record::setValues(const QStringList& values) {
 }
 
 void Record::setFromLine(QStringView line, QStringView separator, qint64 minCount) {
+    fillFromLine(line, separator, minCount, false);
+}
+
+void Record::setFromLineInBulk(QStringView line, QStringView separator, qint64 minCount) {
+    fillFromLine(line, separator, minCount, true);
+}
+
+void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCount, bool inBulk) {
+    // The line may be one of this record's own values.
+    const Record old = std::move(*this);
+    selected = old.selected;
     const qsizetype sepSize = separator.size();
     qint64 pieces = 1;
     if (sepSize == 1) {
@@ -162,8 +270,7 @@ void Record::setFromLine(QStringView line, QStringView separator, qint64 minCoun
     }
     const qint64 count = std::clamp<qint64>(std::max(pieces, minCount), 0, kMaxValues);
     const qint64 chars = std::min<qint64>(line.size() - (pieces - 1) * sepSize, kMaxChars);
-    void* old = adopt(count, chars);
-    std::free(old);
+    adopt(count, chars, inBulk);
     quint32* ends = this->ends();
     char16_t* d = text();
     qint64 at = 0, k = 0;

@@ -64,6 +64,10 @@ public:
     void dodeselect() { selected = false; }
     bool sel() const { return selected; }
 
+    // The same as setFromLine for a record made in bulk (opening, converting):
+    // the buffer comes from large shared blocks instead of the heap.
+    void setFromLineInBulk(QStringView line, QStringView separator, qint64 minCount);
+
     // A hint for scans over many records: the values will be read soon.
     void prefetch() const { __builtin_prefetch(buf_); }
 
@@ -72,6 +76,7 @@ private:
     void* buf_ = nullptr;
     quint32 n_ = 0;
     bool selected = false;
+    bool pooled_ = false; // buf_ lies in a bulk block, not on the heap
 
     const quint32* ends() const { return static_cast<const quint32*>(buf_); }
     quint32* ends() { return static_cast<quint32*>(buf_); }
@@ -79,12 +84,18 @@ private:
     char16_t* text() { return reinterpret_cast<char16_t*>(ends() + n_); }
     quint32 totalChars() const { return n_ ? ends()[n_ - 1] : 0; }
 
-    // Makes a buffer for n values holding chars characters; the old one is
-    // handed back to be freed by the caller.
-    void* adopt(qint64 n, qint64 chars);
+    // Replaces the buffer by one for n values holding chars characters.
+    void adopt(qint64 n, qint64 chars, bool bulk = false);
+    static void release(void* buf, bool pooled);
+    void fillFromLine(QStringView line, QStringView separator, qint64 minCount, bool bulk);
     // Rebuilds from count pieces given by piece(k) for k = 1..count.
     template <class Piece> void rebuild(qint64 count, Piece&& piece);
 };
 
 // Records are shared by reference: the database, views and dialogs may hold one.
 using RecordRef = std::shared_ptr<Record>;
+
+// A new empty record. Records made one after another lie together in large
+// blocks, which opening a document of many records needs far fewer page
+// faults and allocations for; a block is given back when its last record goes.
+RecordRef newRecord();

@@ -74,8 +74,8 @@ void Zelvobase::makeRecord(const QString& line, const QString& separator) {
 void Zelvobase::makeRecord(QStringView line, QStringView separator) {
     // Opening a document makes every record here: the values go straight from
     // the line into the record's one buffer.
-    auto r = std::make_shared<Record>();
-    r->setFromLine(line, separator, fieldName.count());
+    RecordRef r = newRecord();
+    r->setFromLineInBulk(line, separator, fieldName.count());
     const qint64 n = r->count();
     while (fieldName.count() < n)
         addfield(n, QStringLiteral("field ") + QString::number(fieldName.count() + 1), 0, false);

@@ -151,7 +151,11 @@ void w_Base::load(qint64 mode) {
 }
 
 bool w_Base::FileOpen() {
-    storage::ReadResult r = storage::readDocumentFile(file, base);
+    auto& ui = platform::ui();
+    // Option held while opening: the file is taken as Mac Roman.
+    storage::ReadResult r = storage::readDocumentFile(file, base, ui.modifiers().alt);
+    for (const QString& m : r.messages)
+        ui.msgBox(m);
     if (!r.ok) {
         file.clear();
         return false;
