@@ -2,6 +2,8 @@
 
 #include "model/zelvobase.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -50,7 +52,7 @@ public:
     }
     // nullptr when the size is better served by the heap.
     void* take(size_t bytes) {
-        bytes = (bytes + 15) & ~size_t(15);
+        bytes = (bytes + 7) & ~size_t(7);
         if (bytes > kLargestInBlock) return nullptr;
         if (!block_ || size_t(end_ - next_) < bytes) refill();
         void* p = next_;
@@ -93,7 +95,7 @@ template <class T> struct BlockAllocator {
         return static_cast<T*>(heapAllocate(n * sizeof(T)));
     }
     void deallocate(T* p, size_t n) {
-        if (((n * sizeof(T) + 15) & ~size_t(15)) <= kLargestInBlock)
+        if (((n * sizeof(T) + 7) & ~size_t(7)) <= kLargestInBlock)
             freeInBlock(p);
         else
             std::free(p);
@@ -260,14 +262,19 @@ void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCou
     const Record old = std::move(*this);
     selected = old.selected;
     const qsizetype sepSize = separator.size();
-    qint64 pieces = 1;
+    // Where the separators begin, found in one pass, left to right: for a
+    // longer separator overlapping occurrences do not count.
+    QVarLengthArray<qsizetype, 64> cuts;
     if (sepSize == 1) {
-        pieces += line.count(separator.front());
+        const char16_t sep = separator.front().unicode();
+        const char16_t* p = line.utf16();
+        for (qsizetype i = 0, n = line.size(); i < n; ++i)
+            if (p[i] == sep) cuts.append(i);
     } else if (sepSize > 1) {
-        // Cut where each separator begins, left to right: overlaps do not count.
         for (qsizetype at = 0; (at = line.indexOf(separator, at)) >= 0; at += sepSize)
-            ++pieces;
+            cuts.append(at);
     }
+    const qint64 pieces = qint64(cuts.size()) + 1;
     const qint64 count = std::clamp<qint64>(std::max(pieces, minCount), 0, kMaxValues);
     const qint64 chars = std::min<qint64>(line.size() - (pieces - 1) * sepSize, kMaxChars);
     adopt(count, chars, inBulk);
@@ -281,14 +288,9 @@ void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCou
         at += len;
         ends[k++] = quint32(at);
     };
-    if (sepSize == 1) {
-        const QChar sep = separator.front();
-        for (qsizetype to; k + 1 < count && (to = line.indexOf(sep, from)) >= 0; from = to + 1)
-            put(from, to - from);
-    } else if (sepSize > 1) {
-        for (qsizetype to; k + 1 < count && (to = line.indexOf(separator, from)) >= 0;
-             from = to + sepSize)
-            put(from, to - from);
+    for (qsizetype c = 0; c < cuts.size() && k + 1 < count; ++c) {
+        put(from, cuts[c] - from);
+        from = cuts[c] + sepSize;
     }
     if (k < count) put(from, line.size() - from);
     while (k < count)

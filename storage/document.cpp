@@ -242,8 +242,8 @@ void makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const Zel
 
 // False, with the refusal in r, when the header's fields and the body's rows
 // would make a database too large to hold.
-bool fitsInMemory(const Source& src, const Zelvobase& base, qint64 headerFields,
-                  QByteArrayView body, QChar rowEnd, QChar sep, storage::ReadResult& r) {
+bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByteArrayView body,
+                  QChar rowEnd, QChar sep, storage::ReadResult& r) {
     const qint64 fields = std::max(headerFields, base.fieldName.count());
     storage::DatabaseSize size;
     if (rowEnd.unicode() < 0x80 && sep.unicode() < 0x80) {
@@ -253,7 +253,12 @@ bool fitsInMemory(const Source& src, const Zelvobase& base, qint64 headerFields,
     } else {
         size = storage::sizeAfterRows(fields, base.record.count(), src.text(body), rowEnd, sep);
     }
-    if (!size.tooLarge()) return true;
+    if (!size.tooLarge()) {
+        // The lists grow once, to their final size.
+        base.record.reserve(size.records);
+        base.sel.reserve(size.records);
+        return true;
+    }
     r.refusal = storage::tooLargeMessage(size);
     return false;
 }
