@@ -76,9 +76,19 @@ void Zelvobase::makeRecord(QStringView line, QStringView separator) {
     // the line into the record's one buffer.
     RecordRef r = newRecord();
     r->setFromLineInBulk(line, separator, fieldName.count());
+    // As addfield would append them one by one, but each record is rebuilt
+    // once for all of them.
+    const qint64 had = fieldName.count();
     const qint64 n = r->count();
-    while (fieldName.count() < n)
-        addfield(n, QStringLiteral("field ") + QString::number(fieldName.count() + 1), 0, false);
+    if (n > had) {
+        for (qint64 k = had + 1; k <= n; ++k) {
+            fieldName.append(QStringLiteral("field ") + QString::number(k));
+            fieldType.append(0);
+            fieldPop.append(false);
+        }
+        for (const RecordRef& old : record)
+            if (old) old->resize(old->count() + (n - had));
+    }
     addRecord(std::move(r));
 }
 

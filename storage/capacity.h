@@ -12,8 +12,11 @@
 namespace storage {
 
 // Far beyond any real document (a million records of ten fields is ten
-// million values), yet well below what would exhaust the memory of a desktop.
+// million values). An empty value costs its record four bytes, so a file of a
+// few kilobytes that asks for this many empty values makes about 200 MB.
+inline constexpr qint64 kBytesPerEmptyValue = 4;
 inline constexpr qint64 kMaxValues = 50'000'000;
+static_assert(kMaxValues * kBytesPerEmptyValue <= 256LL * 1024 * 1024);
 
 // The database that rows would make when added to one.
 struct DatabaseSize {

@@ -203,7 +203,7 @@ bool w_Base::FileConvert() {
         platform::ui().msgBox(QStringLiteral("The file could not be read."));
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     f.close();
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
@@ -211,6 +211,8 @@ bool w_Base::FileConvert() {
     const QString text = storage::decode(bytes, encoding == storagecmd::TextEncoding::MacRoman
                                                     ? storage::Encoding::MacRoman
                                                     : storage::Encoding::Utf8);
+    // The bytes are not needed beside the text and the records it makes.
+    bytes = QByteArray();
 
     qint64 delimiter = storage::guessDelimiter(text);
     if (platform::ui().modifiers().alt) {

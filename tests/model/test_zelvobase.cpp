@@ -112,6 +112,26 @@ TEST_F(ZelvobaseTest, MakeRecordAddsFieldsAsNeeded) {
     EXPECT_EQ(empty.record[1]->values(), (QStringList{""}));
 }
 
+TEST_F(ZelvobaseTest, AWideLineAfterManyShortOnesWidensEveryRecordOnce) {
+    // Each earlier record gets all the new empty values in one go, so this
+    // stays linear in the values made.
+    Zelvobase db;
+    db.init();
+    QString text = QStringLiteral("x").append(QChar(0)).repeated(3000);
+    text += QString(3000, QChar(9)) + QStringLiteral("end") + QChar(0);
+    db.stringToDatabase(text);
+    ASSERT_EQ(db.record.count(), 3001);
+    EXPECT_EQ(db.fieldName.count(), 3001);
+    EXPECT_EQ(db.fieldName[3001], "field 3001");
+    EXPECT_EQ(db.fieldType.count(), 3001);
+    EXPECT_EQ(db.fieldPop.count(), 3001);
+    for (qint64 i : {1, 1500, 3000}) {
+        EXPECT_EQ(db.record[i]->count(), 3001);
+        EXPECT_EQ(db.record[i]->valueString(1), "x");
+    }
+    EXPECT_EQ(db.record[3001]->valueString(3001), "end");
+}
+
 TEST_F(ZelvobaseTest, AddRecordJoinsTheEndOfTheShownSet) {
     auto db = makeDb({{"a", 0}});
     for (int i = 0; i < 6; ++i) add(*db, {QString::number(i)});
