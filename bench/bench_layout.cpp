@@ -23,9 +23,9 @@ ZelvobaseRef tenFieldBase(int records) {
         auto rec = std::make_shared<Record>();
         for (int f = 1; f <= 10; ++f) {
             // Every fourth value is long enough to wrap in its 100-pixel column.
-            rec->content.append(f % 4 == 0
-                                    ? QStringLiteral("Long value %1 that wraps past the box").arg(r)
-                                    : QStringLiteral("Value %1.%2").arg(r).arg(f));
+            rec->appendValue(f % 4 == 0
+                                 ? QStringLiteral("Long value %1 that wraps past the box").arg(r)
+                                 : QStringLiteral("Value %1.%2").arg(r).arg(f));
         }
         db->record.append(rec);
         db->sel.append(r);

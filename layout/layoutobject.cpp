@@ -113,8 +113,8 @@ QString FieldObject::displayText(qint64 row) const {
         if (f < 1 || f > fields) continue;
         if (row == 0)
             out += db->fieldName[f];
-        else if (rec && rec->content.inRange(f))
-            out += rec->content[f];
+        else if (rec)
+            out += rec->value(f);
     }
     return out;
 }

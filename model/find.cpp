@@ -13,7 +13,7 @@ namespace {
 const QString oops = QStringLiteral("Oops...");
 
 // 1 for a true word, 0 for a false word, -1 for anything else.
-int booleanWord(const QString& v) {
+int booleanWord(QStringView v) {
     static const QLatin1String trueWords[] = {QLatin1String("Yes"), QLatin1String("true"),
                                               QLatin1String("1")};
     static const QLatin1String falseWords[] = {QLatin1String("No"), QLatin1String("false"),
@@ -29,21 +29,14 @@ int booleanWord(const QString& v) {
 const qint64 zeroDay = QDate(1904, 1, 1).toJulianDay();
 
 // A pass over all records waits mostly for memory: each value sits behind
-// three pointers (record, value list, text). Fetch them some records ahead,
-// one level per stage.
+// two pointers (record, value buffer). Fetch them some records ahead, one
+// level per stage.
 void prefetchAhead(const OneList<RecordRef>& record, qint64 i) {
     const qint64 n = record.count();
-    if (i + 24 <= n)
-        if (const Record* r = record[i + 24].get()) __builtin_prefetch(r);
     if (i + 16 <= n)
-        if (const Record* r = record[i + 16].get()) {
-            const char* values = reinterpret_cast<const char*>(r->content.raw().data());
-            const size_t bytes = r->content.raw().size() * sizeof(QString);
-            for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(values + b);
-        }
+        if (const Record* r = record[i + 16].get()) __builtin_prefetch(r);
     if (i + 8 <= n)
-        if (const Record* r = record[i + 8].get())
-            for (const QString& v : r->content) __builtin_prefetch(v.constData());
+        if (const Record* r = record[i + 8].get()) r->prefetch();
 }
 
 // One find condition with its operand read once.
@@ -83,18 +76,18 @@ public:
     bool valid() const { return valid_; }
 
     // Whether the value meets the condition; only for a valid condition.
-    bool judge(const QString& value) const {
+    bool judge(QStringView value) const {
         switch (type_) {
         case 0:
             switch (op_) {
             case Eq:
-                return value.compare(operand_, Qt::CaseInsensitive) == 0;
+                return value.compare(QStringView(operand_), Qt::CaseInsensitive) == 0;
             case Ne:
-                return value.compare(operand_, Qt::CaseInsensitive) != 0;
+                return value.compare(QStringView(operand_), Qt::CaseInsensitive) != 0;
             case Le:
-                return value.compare(operand_, Qt::CaseInsensitive) <= 0;
+                return value.compare(QStringView(operand_), Qt::CaseInsensitive) <= 0;
             case Ge:
-                return value.compare(operand_, Qt::CaseInsensitive) >= 0;
+                return value.compare(QStringView(operand_), Qt::CaseInsensitive) >= 0;
             case Contains:
                 return contains(value);
             case NotContains:
@@ -118,13 +111,11 @@ public:
 private:
     enum Op { Eq, Ne, Le, Ge, Contains, NotContains, Invalid };
 
-    static qint64 dayOf(const QString& v) {
+    static qint64 dayOf(QStringView v) {
         const QDate d = zvalues::ShortDate::current().parse(v);
         return d.isValid() ? d.toJulianDay() : zeroDay;
     }
-    bool contains(const QString& value) const {
-        return finder_->foundIn(value);
-    }
+    bool contains(QStringView value) const { return finder_->foundIn(value); }
     bool relation(double a, double b) const {
         switch (op_) {
         case Eq:
@@ -249,10 +240,9 @@ void Zelvobase::zd_filter(const QString& text) {
             if (text.isEmpty()) continue;
             prefetchAhead(record, i);
             // Values a record lacks are "", which holds no text.
-            const QString* values = r->content.raw().data();
-            const qint64 last = std::min<qint64>(fields, r->content.count());
+            const qint64 last = std::min<qint64>(fields, r->count());
             for (qint64 f = 1; f <= last; ++f) {
-                if (finder.foundIn(values[f])) {
+                if (finder.foundIn(r->value(f))) {
                     found.push_back(i);
                     break;
                 }
@@ -271,7 +261,7 @@ void Zelvobase::zd_searchRecord(const Record& templ, qint64 mode) {
     std::vector<Wanted> wanted;
     for (qint64 f = 1; f <= fieldName.count(); ++f)
         if (!templ.value(f).isEmpty())
-            wanted.push_back({f, zvalues::TextFinder(templ.value(f))});
+            wanted.push_back({f, zvalues::TextFinder(templ.valueString(f))});
 
     sel.clear();
     bool complained = false;

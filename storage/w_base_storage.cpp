@@ -144,7 +144,11 @@ void w_Base::load(qint64 mode) {
 }
 
 bool w_Base::FileOpen() {
-    storage::ReadResult r = storage::readDocumentFile(file, base);
+    auto& ui = platform::ui();
+    // Option held while opening: the file is taken as Mac Roman.
+    storage::ReadResult r = storage::readDocumentFile(file, base, ui.modifiers().alt);
+    for (const QString& m : r.messages)
+        ui.msgBox(m);
     if (!r.ok) {
         file.clear();
         return false;
@@ -192,7 +196,7 @@ bool w_Base::FileConvert() {
         platform::ui().msgBox(QStringLiteral("The file could not be read."));
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     f.close();
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
@@ -200,6 +204,8 @@ bool w_Base::FileConvert() {
     const QString text = storage::decode(bytes, encoding == storagecmd::TextEncoding::MacRoman
                                                     ? storage::Encoding::MacRoman
                                                     : storage::Encoding::Utf8);
+    // The bytes are not needed beside the text and the records it makes.
+    bytes = QByteArray();
 
     qint64 delimiter = storage::guessDelimiter(text);
     if (platform::ui().modifiers().alt) {

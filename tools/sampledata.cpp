@@ -147,8 +147,7 @@ ZelvobaseRef makeDatabase(qint64 n, quint64 seed) {
     for (qint64 id = 1; id <= n; ++id) {
         g.next(id, v);
         auto r = std::make_shared<Record>();
-        r->content.reserve(10);
-        for (int f = 1; f <= 10; ++f) r->content.append(std::move(v[size_t(f)]));
+        r->setValues(QStringList(v.begin() + 1, v.begin() + 11));
         db->addRecord(r);
     }
     return db;

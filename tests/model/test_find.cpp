@@ -151,7 +151,7 @@ TEST_F(FindTest, FindAndFilterRebuildTheShownSetAndClearHighlights) {
     db->zd_search(1, "#", "zzz", "", 0, "", "");
     EXPECT_EQ(shown(*db), (std::vector<qint64>{1, 2, 3}));
     EXPECT_EQ(db->zd_selected(), 0);
-    EXPECT_EQ(db->record[1]->content[3], "xAby");
+    EXPECT_EQ(db->record[1]->valueString(3), "xAby");
 }
 
 TEST_F(FindTest, SearchRecordMatchesATemplate) {
@@ -161,8 +161,8 @@ TEST_F(FindTest, SearchRecordMatchesATemplate) {
     add(*db, {"Hanna", "Rome"});
     Record t;
     t.init(*db);
-    t.content[1] = "ann";
-    t.content[2] = "ber";
+    t.setValue(1, "ann");
+    t.setValue(2, "ber");
     db->zd_searchRecord(t, 1);
     EXPECT_EQ(shown(*db), (std::vector<qint64>{1, 2, 3}));
     db->zd_searchRecord(t, 2);

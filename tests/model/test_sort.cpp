@@ -69,7 +69,7 @@ TEST_F(SortTest, NoKeysOrFewRecordsOnlyResetTheCurrentRow) {
     db->zd_sort(); // sorting twice gives the same order
     EXPECT_EQ(shown(*db), (std::vector<qint64>{2, 1}));
     EXPECT_TRUE(db->record[2]->sel());
-    EXPECT_EQ(db->record[1]->content[1], "c"); // storage order untouched
+    EXPECT_EQ(db->record[1]->valueString(1), "c"); // storage order untouched
 }
 
 TEST_F(SortTest, UnknownFieldTypeIsReportedOncePerSort) {
@@ -88,7 +88,7 @@ TEST_F(SortTest, UnknownFieldTypeIsReportedOncePerSort) {
     // When an earlier key always decides, no comparison reaches the odd key.
     ui.messages.clear();
     setKeys(*db, {2, 1, 0}, true);
-    db->record[4]->content[2] = "d";
+    db->record[4]->setValue(2, "d");
     db->zd_sort();
     EXPECT_TRUE(ui.messages.isEmpty());
     db->bubblesort();

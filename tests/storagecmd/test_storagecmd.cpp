@@ -104,7 +104,7 @@ protected:
 
     static QStringList values(const w_Base& w, qint64 record) {
         QStringList out;
-        for (const QString& v : w.base->record[record]->content)
+        for (const QString& v : w.base->record[record]->values())
             out << v;
         return out;
     }
@@ -324,7 +324,7 @@ TEST_F(StorageCommands, AFileNamedUntitledAsksEvenAlone) {
 TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
     write("People.zd", handWritten06());
     Window w = open("People.zd");
-    w->base->record[2]->content[1] = QString::fromUtf8("Smith-Ølsen");
+    w->base->record[2]->setValue(1, QString::fromUtf8("Smith-Ølsen"));
     w->changed = true;
     w->FileSave_Action();
     EXPECT_FALSE(w->changed);
@@ -610,7 +610,7 @@ TEST_F(StorageCommands, ConvertedValuesReadBackTheSameAfterSaving) {
     Window w = window(2);
     ASSERT_TRUE(w->OK);
     ASSERT_EQ(w->base->record.count(), 1);
-    for (const QString& v : w->base->record[1]->content) {
+    for (const QString& v : w->base->record[1]->values()) {
         EXPECT_FALSE(v.contains(QChar(0)));
         EXPECT_FALSE(v.contains(QChar(1)));
         EXPECT_FALSE(v.contains(QChar(9)));
