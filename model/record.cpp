@@ -79,7 +79,10 @@ private:
     }
 };
 
-thread_local BulkAllocator bulk;
+// Records and their values in separate blocks: a pass over many records that
+// reads only their highlight or their buffer pointer then touches few lines.
+thread_local BulkAllocator recordBlocks;
+thread_local BulkAllocator valueBlocks;
 
 void freeInBlock(void* p) {
     dropBlock(reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1)));
@@ -91,7 +94,7 @@ template <class T> struct BlockAllocator {
     BlockAllocator() = default;
     template <class U> BlockAllocator(const BlockAllocator<U>&) {}
     T* allocate(size_t n) {
-        if (void* p = bulk.take(n * sizeof(T))) return static_cast<T*>(p);
+        if (void* p = recordBlocks.take(n * sizeof(T))) return static_cast<T*>(p);
         return static_cast<T*>(heapAllocate(n * sizeof(T)));
     }
     void deallocate(T* p, size_t n) {
@@ -162,7 +165,7 @@ void Record::adopt(qint64 n, qint64 chars, bool inBulk) {
     pooled_ = false;
     if (n > 0) {
         const size_t bytes = size_t(n) * sizeof(quint32) + size_t(chars) * 2;
-        if (inBulk) buf_ = bulk.take(bytes);
+        if (inBulk) buf_ = valueBlocks.take(bytes);
         pooled_ = buf_ != nullptr;
         if (!buf_) buf_ = heapAllocate(bytes);
     }
