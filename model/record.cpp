@@ -47,6 +47,7 @@ void dropBlock(Block* b) {
 
 class BulkAllocator {
 public:
+    explicit BulkAllocator(bool hugePages) : hugePages_(hugePages) {}
     ~BulkAllocator() {
         if (block_) dropBlock(block_);
     }
@@ -62,6 +63,7 @@ public:
     }
 
 private:
+    bool hugePages_;
     Block* block_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
@@ -70,7 +72,7 @@ private:
         void* mem = std::aligned_alloc(kBlockSize, kBlockSize);
         if (!mem) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-        madvise(mem, kBlockSize, MADV_HUGEPAGE);
+        if (hugePages_) madvise(mem, kBlockSize, MADV_HUGEPAGE);
 #endif
         if (block_) dropBlock(block_);
         block_ = new (mem) Block;
@@ -81,8 +83,10 @@ private:
 
 // Records and their values in separate blocks: a pass over many records that
 // reads only their highlight or their buffer pointer then touches few lines.
-thread_local BulkAllocator recordBlocks;
-thread_local BulkAllocator valueBlocks;
+// Values take most of the memory and get huge pages; a huge page is taken
+// whole at its first touch, so the smaller record stream keeps small pages.
+thread_local BulkAllocator recordBlocks(false);
+thread_local BulkAllocator valueBlocks(true);
 
 void freeInBlock(void* p) {
     dropBlock(reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1)));
