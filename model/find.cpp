@@ -61,7 +61,7 @@ public:
             break;
         case 2:
             valid_ = op_ <= Ge;
-            day_ = dayOf(operand_);
+            day_ = dayOf(operand_, parser_);
             break;
         case 3:
             valid_ = op_ == Eq;
@@ -99,7 +99,7 @@ public:
         case 1:
             return relation(zvalues::leadingNumber(value), number_);
         case 2:
-            return relation(double(dayOf(value)), double(day_));
+            return relation(double(dayOf(value, parser_)), double(day_));
         case 3: {
             const int w = booleanWord(value);
             return w >= 0 && w == boolean_;
@@ -111,8 +111,8 @@ public:
 private:
     enum Op { Eq, Ne, Le, Ge, Contains, NotContains, Invalid };
 
-    static qint64 dayOf(QStringView v) {
-        const QDate d = zvalues::ShortDate::current().parse(v);
+    static qint64 dayOf(QStringView v, const zvalues::ShortDate& parser) {
+        const QDate d = parser.parse(v);
         return d.isValid() ? d.toJulianDay() : zeroDay;
     }
     bool contains(QStringView value) const { return finder_->foundIn(value); }
@@ -132,6 +132,8 @@ private:
     }
 
     qint64 type_;
+    // Taken once, so that judging on several threads reads no shared cache.
+    const zvalues::ShortDate& parser_ = zvalues::ShortDate::current();
     QString operand_;
     Op op_ = Invalid;
     bool valid_ = false;
@@ -194,6 +196,27 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
     const Condition c1(typeOf(field1), value1, operator1);
     const Condition c2(typeOf(field2), value2, operator2);
     sel.clear();
+    if (join != Bad && c1.valid() && (join == Single || c2.valid())) {
+        // Nothing to report: the records are judged in pieces on several
+        // threads, as the filter does.
+        scanRecords(record.count(), sel, [&](qint64 from, qint64 to, std::vector<qint64>& found) {
+            for (qint64 i = from; i <= to; ++i) {
+                Record* r = record[i].get();
+                if (!r) continue;
+                if (r->sel()) r->dodeselect();
+                prefetchAhead(record, i);
+                const bool met1 = c1.judge(r->value(field1));
+                bool take = met1;
+                if (join == And)
+                    take = met1 && c2.judge(r->value(field2));
+                else if (join == Or)
+                    take = met1 || c2.judge(r->value(field2));
+                if (take) found.push_back(i);
+            }
+        });
+        cr = sel.isEmpty() ? 0 : 1;
+        return;
+    }
     for (qint64 i = 1; i <= record.count(); ++i) {
         Record* r = record[i].get();
         if (!r) continue;

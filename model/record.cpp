@@ -47,6 +47,7 @@ void dropBlock(Block* b) {
 
 class BulkAllocator {
 public:
+    explicit BulkAllocator(bool hugePages) : hugePages_(hugePages) {}
     ~BulkAllocator() {
         if (block_) dropBlock(block_);
     }
@@ -62,6 +63,7 @@ public:
     }
 
 private:
+    bool hugePages_;
     Block* block_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
@@ -70,7 +72,7 @@ private:
         void* mem = std::aligned_alloc(kBlockSize, kBlockSize);
         if (!mem) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-        madvise(mem, kBlockSize, MADV_HUGEPAGE);
+        if (hugePages_) madvise(mem, kBlockSize, MADV_HUGEPAGE);
 #endif
         if (block_) dropBlock(block_);
         block_ = new (mem) Block;
@@ -79,7 +81,12 @@ private:
     }
 };
 
-thread_local BulkAllocator bulk;
+// Records and their values in separate blocks: a pass over many records that
+// reads only their highlight or their buffer pointer then touches few lines.
+// Values take most of the memory and get huge pages; a huge page is taken
+// whole at its first touch, so the smaller record stream keeps small pages.
+thread_local BulkAllocator recordBlocks(false);
+thread_local BulkAllocator valueBlocks(true);
 
 void freeInBlock(void* p) {
     dropBlock(reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1)));
@@ -91,7 +98,7 @@ template <class T> struct BlockAllocator {
     BlockAllocator() = default;
     template <class U> BlockAllocator(const BlockAllocator<U>&) {}
     T* allocate(size_t n) {
-        if (void* p = bulk.take(n * sizeof(T))) return static_cast<T*>(p);
+        if (void* p = recordBlocks.take(n * sizeof(T))) return static_cast<T*>(p);
         return static_cast<T*>(heapAllocate(n * sizeof(T)));
     }
     void deallocate(T* p, size_t n) {
@@ -162,7 +169,7 @@ void Record::adopt(qint64 n, qint64 chars, bool inBulk) {
     pooled_ = false;
     if (n > 0) {
         const size_t bytes = size_t(n) * sizeof(quint32) + size_t(chars) * 2;
-        if (inBulk) buf_ = bulk.take(bytes);
+        if (inBulk) buf_ = valueBlocks.take(bytes);
         pooled_ = buf_ != nullptr;
         if (!buf_) buf_ = heapAllocate(bytes);
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -212,13 +214,16 @@ void Zelvobase::zd_sort() {
             const qint64 s = sel[p];
             rows[size_t(p - 1)] = record.inRange(s) && record[s] ? record[s].get() : &none;
         }
-        std::vector<KeyColumn> columns;
         const zvalues::NumberReader reader;
         const auto& parser = zvalues::ShortDate::current();
+        std::vector<qint64> keys;
         for (qint64 i = 1; i <= sortorder.count(); ++i) {
             const qint64 k = sortorder[i];
             // Key 0 reads element 0 of both records: two empty texts, a tie.
             if (k == 0 || !fieldType.inRange(k)) continue;
+            keys.push_back(k);
+        }
+        auto makeColumn = [&](qint64 k) {
             KeyColumn col;
             col.typeCode = fieldType[k];
             std::vector<QStringView> values;
@@ -260,8 +265,28 @@ void Zelvobase::zd_sort() {
                 col.summary.assign(size_t(n), 0);
                 break;
             }
-            columns.push_back(std::move(col));
+            return col;
+        };
+        // The keys are independent of each other: with many records each is
+        // prepared on a thread of its own. Nothing here reports or writes
+        // outside its own column.
+        std::vector<KeyColumn> columns(keys.size());
+        std::vector<std::thread> workers;
+        size_t c = 1;
+        if (n >= 20000 && keys.size() > 1 && std::thread::hardware_concurrency() > 1) {
+            workers.reserve(keys.size() - 1);
+            try {
+                for (; c < keys.size(); ++c)
+                    workers.emplace_back([&, c] { columns[c] = makeColumn(keys[c]); });
+            } catch (const std::system_error&) {
+                // No thread to be had: this one does the rest below.
+            }
         }
+        for (size_t rest = c; rest < keys.size(); ++rest)
+            columns[rest] = makeColumn(keys[rest]);
+        if (!keys.empty()) columns[0] = makeColumn(keys[0]);
+        for (std::thread& w : workers)
+            w.join();
 
         // Each item carries the summaries of the first keys, so comparing two
         // items touches nothing else. The position breaks ties, which makes the

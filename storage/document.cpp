@@ -223,7 +223,7 @@ void makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const Zel
     }
     const char end = char(rowEnd.unicode());
     storage::PieceDecoder decoder(src.encoding);
-    constexpr qsizetype kBlock = qsizetype(1) << 18;
+    constexpr qsizetype kBlock = qsizetype(1) << 16;
     qsizetype from = 0;
     const qsizetype n = body.size();
     while (from < n) {
