@@ -5,6 +5,7 @@
 
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/recordlist.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 
 #include <QComboBox>
@@ -26,13 +27,13 @@ void w_Base::initPage() {
         // File choosers open in the folder of the active document.
         setWindowFilePath(file);
         switch (tabPanel1_->currentIndex()) {
-        case 0:
+        case ListPage:
             refreshListPage();
             break;
-        case 1:
+        case LayoutPage:
             refreshLayoutPage();
             break;
-        case 2:
+        case SettingsPage:
             refreshSettingsPage();
             break;
         default:
@@ -41,7 +42,7 @@ void w_Base::initPage() {
         }
         initPageRunning = false;
     }
-    if (tabPanel1_->currentIndex() == 1) mycanvas_->update();
+    if (tabPanel1_->currentIndex() == LayoutPage) mycanvas_->update();
 }
 
 void w_Base::refreshListPage() {
@@ -62,9 +63,9 @@ void w_Base::refreshListPage() {
         setListSelection();
     }
     writeStatus();
-    putOnPage(status_, 0);
-    putOnPage(e_filter_, 0);
-    putOnPage(t_filter_, 0);
+    putOnPage(status_, ListPage);
+    putOnPage(e_filter_, ListPage);
+    putOnPage(t_filter_, ListPage);
     if (!LiBoWidths.isEmpty()) {
         setColumnWidthsText(LiBoWidths);
         LiBoWidths.clear();
@@ -114,9 +115,9 @@ void w_Base::refreshLayoutPage() {
     s_x_->setMaximum(int(std::clamp<qint64>(layoutRightEdge() - mycanvas_->width(), 1000,
                                             std::numeric_limits<int>::max())));
     writeStatus();
-    putOnPage(status_, 1);
-    putOnPage(e_filter_, 1);
-    putOnPage(t_filter_, 1);
+    putOnPage(status_, LayoutPage);
+    putOnPage(e_filter_, LayoutPage);
+    putOnPage(t_filter_, LayoutPage);
 }
 
 void w_Base::refreshSettingsPage() {
@@ -174,13 +175,7 @@ void w_Base::CreateStandardLayout() {
         widths.append(listbox1_->columnWidth(j));
     widths.append(0);
 
-    qint64 found = 0;
-    for (qint64 i = lay.count(); i >= 1; --i) {
-        if (lay[i] && lay[i]->name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) {
-            found = i;
-            break;
-        }
-    }
+    const qint64 found = shownset::lastNamed(lay, QStringLiteral("Standard"));
     if (found > 0) {
         lay[found]->initStandard(base, widths);
         lay[found]->name = QStringLiteral("Standard");

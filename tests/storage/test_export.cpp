@@ -23,8 +23,8 @@ ZelvobaseRef exportDb() {
     auto add = [&](const QString& a, const QString& b) {
         auto r = std::make_shared<Record>();
         r->init(*db);
-        r->content[1] = a;
-        r->content[2] = b;
+        r->setValue(1, a);
+        r->setValue(2, b);
         db->addRecord(r);
     };
     add("a\rb", "a\r\nb");
@@ -76,8 +76,8 @@ TEST(Export, TabTextWithMultiLineValuesConvertsBackRecordForRecord) {
     for (qsizetype i = 0; i < addresses.size(); ++i) {
         auto r = std::make_shared<Record>();
         r->init(*db);
-        r->content[1] = QString::number(i + 1);
-        r->content[2] = addresses[i];
+        r->setValue(1, QString::number(i + 1));
+        r->setValue(2, addresses[i]);
         db->addRecord(r);
     }
     const QByteArray text = exportBytes(*db, 1, false, false);
@@ -85,11 +85,11 @@ TEST(Export, TabTextWithMultiLineValuesConvertsBackRecordForRecord) {
     back.init();
     ASSERT_EQ(storage::convertDelimited(back, QString::fromUtf8(text), 9), 4);
     ASSERT_EQ(back.record.count(), 4);
-    EXPECT_EQ(back.record[1]->content[2], "Main St 1 Springfield");
-    EXPECT_EQ(back.record[2]->content[2], "Lane 2  Oslo Norway");
-    EXPECT_EQ(back.record[3]->content[2], "one line");
-    EXPECT_EQ(back.record[4]->content[2], " leading and trailing ");
-    EXPECT_EQ(back.record[4]->content[1], "4");
+    EXPECT_EQ(back.record[1]->valueString(2), "Main St 1 Springfield");
+    EXPECT_EQ(back.record[2]->valueString(2), "Lane 2  Oslo Norway");
+    EXPECT_EQ(back.record[3]->valueString(2), "one line");
+    EXPECT_EQ(back.record[4]->valueString(2), " leading and trailing ");
+    EXPECT_EQ(back.record[4]->valueString(1), "4");
 }
 
 TEST(Export, HtmlTable) {
