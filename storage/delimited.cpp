@@ -86,9 +86,11 @@ namespace {
 // `line(view, tabs, next)` is called for every non-empty line with the number
 // of Tabs in it and where in `text` the next line begins; each line is built
 // at `room`, which has space for twice the text (a Tab inside quotes becomes
-// two blanks), and its room is reused by the next.
+// two blanks), and its room is reused by the next. Returns where the quoted
+// section that the text leaves open begins, or -1 when every one is closed.
 template <class LineFn>
-void scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* room, LineFn&& line) {
+qsizetype scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* room,
+                   LineFn&& line) {
     const DelimiterMatch isDelim(delimiter);
     // Which characters below 128 are copied unchanged, outside and inside
     // quotes; above 127 only a delimiter outside quotes needs a look.
@@ -111,6 +113,7 @@ void scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* room
     const char16_t* p = text.utf16();
     const qsizetype last = text.size() - 1;
     bool quoted = false;
+    qsizetype quoteAt = -1;
     qsizetype i = from;
     while (i < last) {
         if (!quoted) {
@@ -123,6 +126,7 @@ void scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* room
             const char16_t next = p[i + 1];
             if (c == kQuote) {
                 quoted = true;
+                quoteAt = i;
             } else if (isDelim(c)) {
                 *d++ = kTabChar;
                 ++lineTabs;
@@ -176,11 +180,26 @@ void scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* room
         }
     }
     endLine(text.size());
+    // A quote as the very last character closes the section it ends.
+    const bool closedAtEnd = i == last && p[last] == kQuote;
+    return quoted && !closedAtEnd ? quoteAt : -1;
+}
+
+// The line of the text (from 1; CR LF, CR and LF each end one) that pos is in.
+qint64 lineOf(QStringView text, qsizetype pos) {
+    qint64 line = 1;
+    for (qsizetype i = 0; i < pos; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == kLF || (c == kCR && (i + 1 >= text.size() || text[i + 1].unicode() != kLF)))
+            ++line;
+    }
+    return line;
 }
 
 } // namespace
 
-qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size) {
+qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size,
+                        qint64* unclosedQuoteLine) {
     // The records are made aside and join the database only when all of them
     // fit, so a file that is too large leaves it as it was. A real file makes
     // about one value per character; one that makes far more (a long first
@@ -195,7 +214,7 @@ qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, Datab
     qsizetype resumeAt = -1; // where making stopped, -1 while it goes on
     // Only the longest line's part of this room is ever touched.
     const std::unique_ptr<char16_t[]> room(new char16_t[size_t(2 * text.size()) + 1]);
-    scanInto(
+    const qsizetype openQuote = scanInto(
         text, 0, delimiter, room.get(), [&](QStringView line, qsizetype tabs, qsizetype next) {
             ++after.records;
             after.fields = std::max<qint64>(after.fields, tabs + 1);
@@ -209,6 +228,7 @@ qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, Datab
             lineFrom = next;
         });
     if (size) *size = after;
+    if (unclosedQuoteLine) *unclosedQuoteLine = openQuote >= 0 ? lineOf(text, openQuote) : 0;
     if (after.tooLarge()) return -1;
     if (resumeAt >= 0)
         scanInto(

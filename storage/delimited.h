@@ -35,8 +35,10 @@ qint64 guessDelimiter(QStringView text);
 // Returns the number of records made, or -1 when the database would hold more
 // than kMaxValues values and nothing was made. `size`, when given, receives
 // the database's size after the conversion, also when the result is -1, so
-// the caller can report it.
+// the caller can report it. `unclosedQuoteLine`, when given, receives the line
+// of the text (from 1) where a quoted section that is never closed begins, or
+// 0 when there is none.
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter,
-                        DatabaseSize* size = nullptr);
+                        DatabaseSize* size = nullptr, qint64* unclosedQuoteLine = nullptr);
 
 } // namespace storage

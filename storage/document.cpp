@@ -5,7 +5,9 @@
 #include "platform/core/ui.h"
 #include "storage/capacity.h"
 #include "storage/textcodec.h"
+#include "storage/utf8scan.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -203,23 +205,25 @@ struct Source {
 };
 
 // The file's first part as text: decoded as the start of the file, so a
-// byte order mark there is dropped.
+// byte order mark before the magic is skipped (another program may have put
+// it there). Bytes that are not UTF-8 become U+FFFD, as in the rest.
 QString leadingText(QByteArrayView part, storage::Encoding encoding) {
-    const QByteArray copy = part.toByteArray();
-    if (encoding == storage::Encoding::MacRoman) return storage::decodeMacRoman(copy);
-    return storage::decodeUtf8Strict(copy, nullptr);
+    if (encoding == storage::Encoding::MacRoman) return storage::decodeMacRoman(part.toByteArray());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return decoder.decode(part);
 }
 
 // Makes a record of every row that rowEnd terminates in body (the rest after
 // the last one is no row), values cut at the database's field delimiter.
-void makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base) {
+// False when such a rest is there: the file ends inside a record.
+bool makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base) {
     const QString& fd = base->fieldDelim;
     auto row = [&](QStringView line) { base->makeRecord(line, QStringView(fd)); };
     if (rowEnd.unicode() >= 0x80) {
         // Not a byte of its own: cut the decoded text.
         const QString text = src.text(body);
         forEachTerminated(text, rowEnd, row);
-        return;
+        return text.isEmpty() || text.endsWith(rowEnd);
     }
     const char end = char(rowEnd.unicode());
     storage::PieceDecoder decoder(src.encoding);
@@ -238,6 +242,15 @@ void makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const Zel
         src.release(block);
         from = cut + 1;
     }
+    return from >= n;
+}
+
+// Said when a file ends before its last record does: a copy or a download cut short.
+QString cutShortMessage(const QString& fileName, qint64 records) {
+    return QStringLiteral("The file ") + fileName +
+           QStringLiteral(" ends inside a record; it may have been cut short. ") +
+           (records == 1 ? QStringLiteral("1 record was read.")
+                         : QString::number(records) + QStringLiteral(" records were read."));
 }
 
 // False, with the refusal in r, when the header's fields and the body's rows
@@ -312,7 +325,8 @@ bool readVersion6(const Source& src, const QString& header, const QString& fileN
         r.lay.append(readLayout(base, v));
     }
 
-    makeRecords(src, body, kNUL, base);
+    if (!makeRecords(src, body, kNUL, base))
+        r.messages.append(cutShortMessage(fileName, base->record.count()));
 
     r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
     return true;
@@ -346,7 +360,8 @@ bool readVersion5(const Source& src, const QString& part1, const QString& fileNa
     forEachTerminated(layouts, kCR,
                       [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
 
-    makeRecords(src, part3, rd, base);
+    if (!makeRecords(src, part3, rd, base))
+        r.messages.append(cutShortMessage(fileName, base->record.count()));
     return true;
 }
 
@@ -464,7 +479,7 @@ char* putCell(char* d, QStringView s, qint64 mode) {
 QString transformed(const QString& text, qint64 mode) {
     QByteArray out(text.size() * 6, Qt::Uninitialized);
     char* end = putCell(out.data(), text, mode);
-    return QString::fromUtf8(out.constData(), end - out.constData());
+    return storage::decodeUtf8Piece(QByteArrayView(out.constData(), end - out.constData()));
 }
 
 void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
@@ -540,11 +555,20 @@ namespace {
 ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const ZelvobaseRef& base,
                      bool macRoman, const std::function<void(qsizetype)>* done) {
     ReadResult r;
-    // This program writes only UTF-8; other bytes are an older Mac file,
-    // and replacement characters would be saved back over its letters.
-    const bool asMacRoman = macRoman || !bytes.isValidUtf8();
+    // This program writes only UTF-8. Bytes that are not UTF-8 anywhere are an
+    // older Mac file; a file that holds UTF-8 letters is UTF-8 with a few
+    // damaged bytes, and only those are replaced: read as Mac Roman, every
+    // letter would be garbled and a save would keep it so.
+    bool asMacRoman = macRoman;
+    qint64 replaced = 0;
+    if (!macRoman && !bytes.isValidUtf8()) {
+        const Utf8Scan scan = scanUtf8(bytes);
+        asMacRoman = scan.looksMacRoman();
+        if (!asMacRoman) replaced = scan.invalidBytes;
+    }
     if (done) (*done)(bytes.size());
     if (asMacRoman) r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
+    if (replaced > 0) r.messages.append(replacedInDocumentMessage(fileName, replaced));
     r.macRoman = asMacRoman;
     const Source src{bytes, asMacRoman ? Encoding::MacRoman : Encoding::Utf8, done};
 
@@ -573,11 +597,19 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
     return readBytes(bytes, fileName, base, macRoman, nullptr);
 }
 
+QString readFailureMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("The file ") +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+           QStringLiteral(" could not be read: ") + reason;
+}
+
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A folder opens like a file on Linux, and then reads as nothing.
+    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
         ReadResult r;
-        r.refusal = QStringLiteral("The file could not be read.");
+        r.refusal = readFailureMessage(
+            path, QFileInfo(path).isDir() ? QStringLiteral("It is a folder.") : f.errorString());
         r.messages.append(r.refusal);
         return r;
     }
@@ -591,7 +623,7 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool 
         const QByteArray bytes = f.readAll();
         if (f.error() != QFileDevice::NoError) {
             ReadResult r;
-            r.refusal = QStringLiteral("The file could not be read.");
+            r.refusal = readFailureMessage(path, f.errorString());
             r.messages.append(r.refusal);
             return r;
         }

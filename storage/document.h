@@ -81,8 +81,15 @@ QString notZelvoDataMessage();
 // Globals::addZd(fileName).
 //
 // macRoman: the Option (Alt) key was held when the file was opened: the bytes
-// are taken as Mac Roman. Bytes that are not valid UTF-8 are taken as Mac Roman
-// too. Either way "Opening file as 'MacRoman'" is the first message.
+// are taken as Mac Roman. Bytes that hold not one valid multi-byte UTF-8
+// sequence but bytes that are not UTF-8 are taken as Mac Roman too. Either way
+// "Opening file as 'MacRoman'" is the first message. Otherwise the bytes are
+// UTF-8; those that are not become U+FFFD, and a message names the file and
+// how many bytes were replaced. A byte-order mark before the magic is skipped;
+// one at the start of a value or field name is kept.
+//
+// A file that ends inside a record is read up to there, and a message says so
+// with the number of records read.
 //
 // A file that would make more values than storage::kMaxValues (capacity.h)
 // is refused like one of another version.
@@ -95,9 +102,12 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
                         bool macRoman);
 
 // Reads the file at path as readDocument does, without holding all of its
-// bytes in memory together with the records. A file that cannot be read ends
-// as a refusal with the message "The file could not be read.".
+// bytes in memory together with the records. A file that cannot be read (or
+// a folder) ends as a refusal with readFailureMessage's text.
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman);
+
+// "The file PATH could not be read: REASON", the path made absolute.
+QString readFailureMessage(const QString& path, const QString& reason);
 
 // The body of the document window's Save: writes the database in `mode`
 // (0 document, 1 tab text, 2 HTML table; anything else counts as 0) to stream.

@@ -84,6 +84,12 @@ QString decode(const QByteArray& bytes, Encoding encoding) {
     return encoding == Encoding::MacRoman ? decodeMacRoman(bytes) : QString::fromUtf8(bytes);
 }
 
+QString decodeUtf8Piece(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 PieceDecoder::PieceDecoder(Encoding encoding) : encoding_(encoding) {
     const QStringDecoder::Flags flags =
         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;

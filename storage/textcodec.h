@@ -27,6 +27,11 @@ QByteArray encodeMacRoman(const QString& text);
 // Bytes in the encoding; as UTF-8, invalid sequences become U+FFFD.
 QString decode(const QByteArray& bytes, Encoding encoding);
 
+// UTF-8 bytes that are a piece of a text (a value, a name) as text: a
+// byte-order mark at their start is the character U+FEFF of that piece and is
+// kept, where QString::fromUtf8 would drop it. Invalid bytes become U+FFFD.
+QString decodeUtf8Piece(QByteArrayView bytes);
+
 // Decodes the pieces of a longer text one after another into one buffer it
 // reuses, so the whole text never exists at once. Each piece must end on a
 // character boundary (after an ASCII byte, say) and lie inside the text: a

@@ -56,4 +56,23 @@ Utf8Scan scanUtf8(QByteArrayView bytes) {
     return s;
 }
 
+QString byteCount(qint64 n) {
+    return QString::number(n) + (n == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+}
+
+QString replacedInDocumentMessage(const QString& fileName, qint64 n) {
+    return QStringLiteral("In the file ") + fileName + QStringLiteral(", ") + byteCount(n) +
+           (n == 1 ? QStringLiteral(" that is not UTF-8 was")
+                   : QStringLiteral(" that are not UTF-8 were")) +
+           QStringLiteral(" replaced with \u201C\uFFFD\u201D; the rest was read as UTF-8.");
+}
+
+QString replacedInTextMessage(const QString& fileName, qint64 n) {
+    return QStringLiteral("In the file ") + fileName + QStringLiteral(", ") + byteCount(n) +
+           (n == 1 ? QStringLiteral(" is not UTF-8 and was")
+                   : QStringLiteral(" are not UTF-8 and were")) +
+           QStringLiteral(" replaced with \u201C\uFFFD\u201D.") + QChar(13) +
+           QStringLiteral("If letters look wrong, convert the file again and choose MacRoman.");
+}
+
 } // namespace storage

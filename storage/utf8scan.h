@@ -6,6 +6,7 @@
 // is Mac Roman.
 
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 namespace storage {
@@ -21,5 +22,15 @@ struct Utf8Scan {
 // byte that starts no valid sequence counts as one invalid byte, and the scan
 // goes on with the next byte; a sequence cut short by the end counts whole.
 Utf8Scan scanUtf8(QByteArrayView bytes);
+
+// "1 byte" or "N bytes".
+QString byteCount(qint64 n);
+
+// A document read as UTF-8 in which n bytes were not: "In the file NAME, 1 byte
+// that is not UTF-8 was replaced with “�”; the rest was read as UTF-8."
+QString replacedInDocumentMessage(const QString& fileName, qint64 n);
+
+// Text converted as UTF-8 in which n bytes were not, with the other choice.
+QString replacedInTextMessage(const QString& fileName, qint64 n);
 
 } // namespace storage

@@ -14,6 +14,7 @@
 #include "storage/delimited.h"
 #include "storage/document.h"
 #include "storage/textcodec.h"
+#include "storage/utf8scan.h"
 #include "storage/w_convert.h"
 #include "storage/w_export.h"
 
@@ -196,18 +197,29 @@ bool w_Base::FileOpen() {
 
 bool w_Base::FileConvert() {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        platform::ui().msgBox(QStringLiteral("The file could not be read."));
+    // A folder opens like a file on Linux, and then reads as nothing.
+    if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly)) {
+        platform::ui().msgBox(storage::readFailureMessage(
+            file, QFileInfo(file).isDir() ? QStringLiteral("It is a folder.") : f.errorString()));
         return false;
     }
     QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        platform::ui().msgBox(storage::readFailureMessage(file, f.errorString()));
+        return false;
+    }
     f.close();
+    const QString name = QFileInfo(file).fileName();
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
     if (encoding == storagecmd::TextEncoding::Cancel) return false;
-    const QString text = storage::decode(bytes, encoding == storagecmd::TextEncoding::MacRoman
-                                                    ? storage::Encoding::MacRoman
-                                                    : storage::Encoding::Utf8);
+    const bool macRoman = encoding == storagecmd::TextEncoding::MacRoman;
+    if (!macRoman && !bytes.isValidUtf8()) {
+        const qint64 replaced = storage::scanUtf8(bytes).invalidBytes;
+        if (replaced > 0) platform::ui().msgBox(storage::replacedInTextMessage(name, replaced));
+    }
+    const QString text =
+        storage::decode(bytes, macRoman ? storage::Encoding::MacRoman : storage::Encoding::Utf8);
     // The bytes are not needed beside the text and the records it makes.
     bytes = QByteArray();
 
@@ -217,10 +229,18 @@ bool w_Base::FileConvert() {
         if (delimiter < 0) return false;
     }
     storage::DatabaseSize size;
-    if (storage::convertDelimited(*base, text, delimiter, &size) < 0) {
+    qint64 openQuoteLine = 0;
+    if (storage::convertDelimited(*base, text, delimiter, &size, &openQuoteLine) < 0) {
         platform::ui().msgBox(storage::tooLargeMessage(size));
         return false;
     }
+    // The records are kept: the user sees what became of the rest.
+    if (openQuoteLine > 0)
+        platform::ui().msgBox(QStringLiteral("In the file ") + name +
+                              QStringLiteral(", the double quote in line ") +
+                              QString::number(openQuoteLine) +
+                              QStringLiteral(" is never closed: everything after it was read "
+                                             "into one value."));
     return true;
 }
 

@@ -280,13 +280,13 @@ TEST(DocumentRead, DamagedHeaders) {
          {0, 0, storage::kMaxGeometry, 12},
          {}},
         {"no SOH: no body", header06("<w.field1>A\t0\t0|"), {"A"}, 0, false, none, {}},
-        {"a last row without NUL is lost",
+        {"a last row without NUL is not read, and that is said",
          header06("<w.field1>A\t0\t0|") + kSOH + lit("one\0two"),
          {"A"},
          1,
          false,
          none,
-         {}},
+         {"The file t.zd ends inside a record; it may have been cut short. 1 record was read."}},
         {"longer rows add fields",
          header06("<w.field1>A\t0\t0|") + kSOH + lit("1\t2\t3\0"),
          {"A", "field 2", "field 3"},
@@ -439,6 +439,126 @@ TEST(DocumentRead, Encodings) {
     }
 }
 
+// A UTF-8 document with a damaged byte, or cut inside a character, stays
+// UTF-8: only the bad bytes are replaced and the message says how many. Only
+// bytes with not one valid UTF-8 letter are Mac Roman.
+TEST(DocumentRead, DamagedUtf8StaysUtf8AndOnlyTheBadBytesAreReplaced) {
+    const QString replaced1 = QString::fromUtf8(
+        "In the file t.zd, 1 byte that is not UTF-8 was replaced with \u201C\uFFFD\u201D; the "
+        "rest was read as UTF-8.");
+    const QString fffd(QChar(0xFFFD));
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool macRoman;
+        QStringList names;
+        QStringList values; // field 1 of each record
+        QStringList messages;
+    } cases[] = {
+        {"one bad byte",
+         header06("<w.field1>Name\t0\t0|") + kSOH +
+             lit("M\xC3\xBCller\0Bad\xFF"
+                 "byte\0Zo\xC3\xAB\0"),
+         false,
+         {"Name"},
+         {QString::fromUtf8("Müller"), "Bad" + fffd + "byte", QString::fromUtf8("Zoë")},
+         {replaced1}},
+        {"a bad byte in a field name",
+         lit("ZeDa0.6\r<w.field1>Na\xFFme\t0\t0\r") + kSOH + lit("Zo\xC3\xAB\0"),
+         false,
+         {"Na" + fffd + "me"},
+         {QString::fromUtf8("Zoë")},
+         {replaced1}},
+        {"cut inside a character",
+         header06("<w.field1>Name\t0\t0|") + kSOH + lit("M\xC3\xBCller\0Zo\xC3"),
+         false,
+         {"Name"},
+         {QString::fromUtf8("Müller")},
+         {replaced1,
+          "The file t.zd ends inside a record; it may have been cut short. 1 record was read."}},
+        {"three bad bytes",
+         header06("<w.field1>Name\t0\t0|") + kSOH + lit("\xE2\x82\0\xC3\xA9\xFF\0"),
+         false,
+         {"Name"},
+         {fffd + fffd, QString::fromUtf8("é") + fffd},
+         {QString::fromUtf8("In the file t.zd, 3 bytes that are not UTF-8 were replaced with "
+                            "\u201C\uFFFD\u201D; the rest was read as UTF-8.")}},
+        {"Mac Roman: high bytes and no UTF-8 letter",
+         header06("<w.field1>Name\t0\t0|") + kSOH + lit("Zo\x91\0M\x9Fller\0"),
+         true,
+         {"Name"},
+         {QString::fromUtf8("Zoë"), QString::fromUtf8("Müller")},
+         {"Opening file as 'MacRoman'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::FakeUi ui;
+        auto o = openBytes(c.file);
+        ASSERT_TRUE(o.r.ok);
+        EXPECT_EQ(o.r.macRoman, c.macRoman);
+        EXPECT_EQ(fieldNames(*o.db), c.names);
+        ASSERT_EQ(o.db->record.count(), c.values.size());
+        for (qsizetype i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(o.db->record[i + 1]->valueString(1), c.values[i]);
+        EXPECT_EQ(ui.messages, c.messages);
+        // Saved, the good letters stay what they were.
+        const QByteArray saved = saveBytes(*o.db, o.r.lay, o.r.window);
+        EXPECT_TRUE(saved.isValidUtf8());
+        auto again = openBytes(saved);
+        EXPECT_EQ(rows(*again.db), rows(*o.db));
+    }
+}
+
+// A byte-order mark before the magic is skipped; one that begins a field name
+// or a value is that text's first character and stays through a save.
+TEST(DocumentRead, ByteOrderMarksInNamesAndValuesAreKept) {
+    const QString bom(QChar(0xFEFF));
+    testsupport::FakeUi ui;
+    const QByteArray file = "\xEF\xBB\xBF" +
+                            header06("<w.field1>\xEF\xBB\xBFName\t0\t0|<w.field2>Other\t0\t0|") +
+                            kSOH +
+                            lit("\xEF\xBB\xBF"
+                                "first\t\xEF\xBB\xBFsecond\0plain\t\xEF\xBB\xBF\0");
+    auto o = openBytes(file);
+    ASSERT_TRUE(o.r.ok);
+    EXPECT_EQ(o.r.version, 6);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(fieldNames(*o.db), QStringList({bom + "Name", "Other"}));
+    EXPECT_EQ(rows(*o.db), QList<QStringList>({{bom + "first", bom + "second"}, {"plain", bom}}));
+    EXPECT_EQ(storage::safeFieldName(bom + "Name"), bom + "Name");
+
+    const QByteArray saved = saveBytes(*o.db, o.r.lay, o.r.window);
+    EXPECT_TRUE(saved.startsWith("ZeDa0.6\r"));
+    EXPECT_TRUE(saved.contains("<w.field1>\xEF\xBB\xBFName\t"));
+    auto again = openBytes(saved);
+    EXPECT_EQ(fieldNames(*again.db), fieldNames(*o.db));
+    EXPECT_EQ(rows(*again.db), rows(*o.db));
+    // The exports keep it too.
+    EXPECT_TRUE(saveBytes(*o.db, {}, {}, 1, false, true).startsWith("\xEF\xBB\xBFName\tOther\r"));
+    EXPECT_TRUE(saveBytes(*o.db, {}, {}, 2, false, true).contains("<td>\xEF\xBB\xBFName</td>"));
+}
+
+// A folder, a missing file: the message names the file and the system's reason.
+TEST(DocumentRead, FilesThatCannotBeReadSayWhy) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("Folder.zd");
+    struct Case {
+        QString path, reason;
+    } cases[] = {
+        {dir.filePath("nothing.zd"), "No such file or directory"},
+        {dir.filePath("Folder.zd"), "It is a folder."},
+        {dir.filePath("no/such/folder.zd"), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        auto db = freshDb();
+        const ReadResult r = storage::readDocumentFile(c.path, db, false);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.messages,
+                  QStringList{"The file " + c.path + " could not be read: " + c.reason});
+        EXPECT_EQ(db->fieldName.count(), 0);
+    }
+}
+
 TEST(DocumentRead, FileReaderTakesMacRomanAsAChoice) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Mac.zd");
@@ -457,7 +577,8 @@ TEST(DocumentRead, FileReaderTakesMacRomanAsAChoice) {
     auto db2 = freshDb();
     const ReadResult missing = storage::readDocumentFile(dir.filePath("nothing.zd"), db2, false);
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.messages, QStringList{"The file could not be read."});
+    EXPECT_EQ(missing.messages, QStringList{"The file " + dir.filePath("nothing.zd") +
+                                            " could not be read: No such file or directory"});
     EXPECT_TRUE(ui.messages.isEmpty());
 
     // The same bytes through the file reader and from memory give the same database.

@@ -604,6 +604,96 @@ TEST_F(StorageCommands, ConvertsCommaSemicolonAndTabTextInBothEncodings) {
     }
 }
 
+// One bad byte in a UTF-8 document: every other letter is read as written,
+// the user is told, and a save writes the good letters back unchanged.
+TEST_F(StorageCommands, ADocumentWithOneBadByteKeepsItsLettersThroughASave) {
+    QByteArray bytes = handWritten06();
+    const qsizetype at = bytes.indexOf("Smith");
+    ASSERT_GT(at, 0);
+    bytes.insert(at + 5, '\xFF');
+    write("People.zd", bytes);
+    Window w = open("People.zd");
+    ASSERT_TRUE(w->OK);
+    EXPECT_EQ(ui.messages, QStringList({QString::fromUtf8(
+                               "In the file People.zd, 1 byte that is not UTF-8 was replaced "
+                               "with \u201C\uFFFD\u201D; the rest was read as UTF-8.")}));
+    EXPECT_EQ(values(*w, 1).first(), QString::fromUtf8("Müller"));
+    EXPECT_EQ(values(*w, 2).first(), "Smith" + QString(QChar(0xFFFD)));
+    w->FileSave_Action();
+    const QByteArray saved = read("People.zd");
+    EXPECT_TRUE(saved.isValidUtf8());
+    EXPECT_TRUE(saved.contains("M\xC3\xBCller\t1.2.1990"));
+}
+
+// A document cut short inside its records opens with what came before the cut, and says so.
+TEST_F(StorageCommands, ACutShortDocumentSaysHowManyRecordsWereRead) {
+    const QByteArray whole = handWritten06();
+    write("Cut.zd", whole.left(whole.indexOf("Lee") + 2));
+    Window w = open("Cut.zd");
+    ASSERT_TRUE(w->OK);
+    EXPECT_EQ(w->base->record.count(), 2);
+    EXPECT_EQ(ui.messages, QStringList({"The file Cut.zd ends inside a record; it may have been "
+                                        "cut short. 2 records were read."}));
+}
+
+// Text converted as UTF-8 that has bytes that are not: they are counted and the
+// other encoding is suggested. A quote never closed: the records are kept and
+// the line of the quote is named.
+TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
+    write("bad.csv", "Name,City\nM\xFCller,K\xF6ln\n");
+    chooseText("bad.csv");
+    Window w = window(2);
+    ASSERT_TRUE(w->OK);
+    EXPECT_EQ(ui.messages, QStringList({QString::fromUtf8(
+                               "In the file bad.csv, 2 bytes are not UTF-8 and were "
+                               "replaced with \u201C\uFFFD\u201D.\rIf letters look "
+                               "wrong, convert the file again and choose MacRoman.")}));
+    ASSERT_EQ(w->base->record.count(), 2);
+
+    ui.messages.clear();
+    write("quote.csv", "a,b\r\n\"c\",d\r\ne,\"f\ng\nh,i\n");
+    chooseText("quote.csv");
+    Window q = window(2);
+    ASSERT_TRUE(q->OK);
+    ASSERT_EQ(q->base->record.count(), 3);
+    EXPECT_EQ(values(*q, 3), QStringList({"e", "f\ng\nh,i"}));
+    EXPECT_EQ(ui.messages,
+              QStringList({"In the file quote.csv, the double quote in line 3 is never "
+                           "closed: everything after it was read into one value."}));
+
+    // Quotes that all close say nothing, also one that is the file's last character.
+    ui.messages.clear();
+    write("fine.csv", "\"a\nb\",c\n\"d\"");
+    chooseText("fine.csv");
+    Window fine = window(2);
+    ASSERT_TRUE(fine->OK);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(values(*fine, 2), QStringList({"d", ""}));
+}
+
+// Files that cannot be read, opened or converted: the message names the file
+// and gives the system's reason.
+TEST_F(StorageCommands, UnreadableFilesSayWhichAndWhy) {
+    QDir(dir.path()).mkdir("Folder.zd");
+    struct Case {
+        QString name, reason;
+    } cases[] = {
+        {"missing.zd", "No such file or directory"},
+        {"Folder.zd", "It is a folder."},
+    };
+    for (const Case& c : cases) {
+        for (qint64 mode : {1, 2}) {
+            SCOPED_TRACE(c.name.toStdString() + " mode " + std::to_string(mode));
+            ui.messages.clear();
+            ui.openAnswers.push_back(path(c.name));
+            Window w = window(mode);
+            EXPECT_FALSE(w->OK);
+            EXPECT_EQ(ui.messages, QStringList({"The file " + path(c.name) +
+                                                " could not be read: " + c.reason}));
+        }
+    }
+}
+
 TEST_F(StorageCommands, ConvertCancelledAtEitherQuestionMakesNothing) {
     write("in.csv", "a,b\n");
     // Escape or the close box at the encoding question come back as Cancel.
