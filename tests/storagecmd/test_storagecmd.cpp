@@ -661,6 +661,15 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
               QStringList({"In the file quote.csv, the double quote in line 3 is never "
                            "closed: everything after it was read into one value."}));
 
+    // A byte-order mark that begins a value stays; one that begins the file goes.
+    ui.messages.clear();
+    write("bom.csv", "\xEF\xBB\xBFName,\xEF\xBB\xBF" "City\n");
+    chooseText("bom.csv");
+    Window bom = window(2);
+    ASSERT_TRUE(bom->OK);
+    EXPECT_EQ(values(*bom, 1), QStringList({"Name", QString(QChar(0xFEFF)) + "City"}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+
     // Quotes that all close say nothing, also one that is the file's last character.
     ui.messages.clear();
     write("fine.csv", "\"a\nb\",c\n\"d\"");
