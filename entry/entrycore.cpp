@@ -1,9 +1,10 @@
 #include "entry/entrycore.h"
 
-#include <QHash>
+#include <QSet>
 
 #include <algorithm>
-#include <deque>
+#include <memory>
+#include <string_view>
 
 namespace entry {
 
@@ -78,52 +79,98 @@ QStringView folded(QStringView v, QString& buffer) {
     return buffer;
 }
 
+// Code-unit order, as QString's operator< gives, inline: most values are
+// short, and the sort compares them some million times.
+bool lessThan(QStringView a, QStringView b) {
+    const std::u16string_view x(reinterpret_cast<const char16_t*>(a.data()), size_t(a.size()));
+    const std::u16string_view y(reinterpret_cast<const char16_t*>(b.data()), size_t(b.size()));
+    return x < y;
+}
+
+// Copies of the distinct keys, side by side: the sort then reads a small
+// block of memory instead of the records' values scattered over the heap.
+// Chunks never move, so views into them stay valid.
+class KeyArena {
+public:
+    QStringView store(QStringView key) {
+        const size_t n = size_t(key.size());
+        if (chunks_.empty() || used_ + n > size_) {
+            size_ = std::max<size_t>(n, 32768);
+            chunks_.push_back(std::make_unique<char16_t[]>(size_));
+            used_ = 0;
+        }
+        char16_t* d = chunks_.back().get() + used_;
+        std::copy_n(reinterpret_cast<const char16_t*>(key.data()), n, d);
+        used_ += n;
+        return QStringView(d, qsizetype(n));
+    }
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    size_t used_ = 0, size_ = 0;
+};
+
+// The first four code units, so that most comparisons need not read the keys.
+quint64 prefixOf(QStringView k) {
+    quint64 p = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        p = (p << 16) | (i < k.size() ? k[i].unicode() : 0u);
+    return p;
+}
+
 } // namespace
 
 PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
                         const QString* current) {
     struct Entry {
-        QStringView key; // folded; into a record's value or into owned
+        quint64 prefix;
+        QStringView key; // folded, in the arena
         qint64 record;
     };
     std::vector<Entry> entries;
-    // Folded keys that differ from the record's own text live here; a deque
-    // never moves its strings, so views into them stay valid.
-    std::deque<QString> owned;
-    QHash<QStringView, qsizetype> seen;
+    KeyArena arena;
+    QSet<QStringView> seen;
     QString buffer;
     for (qint64 r = 1; r <= recordCount; ++r) {
         const QStringView v = valueOf(r);
         if (v.isEmpty()) continue;
-        QStringView key = folded(v, buffer);
+        const QStringView key = folded(v, buffer);
         if (seen.contains(key)) continue;
-        if (key.data() != v.data()) {
-            owned.push_back(key.toString());
-            key = owned.back();
-        }
-        seen.insert(key, qsizetype(entries.size()));
-        entries.push_back({key, r});
+        const QStringView kept = arena.store(key);
+        seen.insert(kept);
+        entries.push_back({prefixOf(kept), kept, r});
     }
     seen = {};
     // Folded keys compare as the values do with letter case ignored; the keys
     // are distinct, so no two rows tie.
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return lessThan(a.key, b.key);
+    });
 
     PopupValues out;
     out.records.reserve(entries.size());
     for (const Entry& e : entries)
         out.records.push_back(e.record);
-    if (current && !current->isEmpty()) {
-        const QStringView key = folded(*current, buffer);
-        auto it = std::lower_bound(entries.begin(), entries.end(), key,
-                                   [](const Entry& e, QStringView k) { return e.key < k; });
-        // A value the list lacks (it is built from every record, so only an
-        // inconsistent caller gets here) ends on the last row, as a walk would.
-        out.current = (it != entries.end() && it->key == key) ? qint64(it - entries.begin()) + 1
-                                                              : qint64(entries.size());
-    }
+    if (current) out.current = popupRow(out, valueOf, *current);
     return out;
+}
+
+qint64 popupRow(const PopupValues& list, const std::function<QStringView(qint64)>& valueOf,
+                QStringView value) {
+    if (value.isEmpty()) return 0;
+    QString buffer, other;
+    const QString key = folded(value, buffer).toString();
+    // Rows are sorted by their folded text: a binary search, folding as it goes.
+    auto it = std::lower_bound(list.records.begin(), list.records.end(), key,
+                               [&](qint64 r, const QString& k) {
+                                   return lessThan(folded(valueOf(r), other), k);
+                               });
+    if (it != list.records.end() && folded(valueOf(*it), other) == QStringView(key))
+        return qint64(it - list.records.begin()) + 1;
+    // A value the list lacks (it is built from every record, so only an
+    // inconsistent caller gets here) ends on the last row, as a walk would.
+    return qint64(list.records.size());
 }
 
 } // namespace entry

@@ -65,4 +65,9 @@ struct PopupValues {
 PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
                         const QString* current);
 
+// The row that shows value (letter case ignored) in a list built by
+// popupValues over the same records: 0 for the empty value.
+qint64 popupRow(const PopupValues& list, const std::function<QStringView(qint64)>& valueOf,
+                QStringView value);
+
 } // namespace entry

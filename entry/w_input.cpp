@@ -9,6 +9,7 @@
 #include "platform/widgets/onscreen.h"
 #include "storage/document.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -49,6 +52,7 @@ void setValueOf(Record& r, qint64 i, const QString& v) {
 void PopupRows::reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues values) {
     beginResetModel();
     filled_ = true;
+    upToDate_ = true;
     base_ = base;
     field_ = field;
     values_ = std::move(values);
@@ -86,7 +90,33 @@ Qt::ItemFlags PopupRows::flags(const QModelIndex& index) const {
 
 // ---- EntryPopup --------------------------------------------------------------
 
+namespace {
+
+// The menu-like popup of some styles measures the text of every row for its
+// width and adds up every row's height: seconds for a field with a value per
+// record. The list-like drop-down looks at the rows it shows.
+class ListDropDownStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* listDropDownStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ListDropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
 EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows(this)) {
+    setStyle(listDropDownStyle());
     // Neither the closed popup nor its list measures every row: rows are
     // alike in height, and the width is the window's, not the longest value's.
     auto* view = new QListView(this);
@@ -336,15 +366,16 @@ void w_Input::initPopField(qint64 row, qint64 field) {
     const qint64 cr = base->CrGet();
     const Record* rec =
         cr > 0 && base->record.inRange(cr) && base->record[cr] ? base->record[cr].get() : nullptr;
-    const QString current = rec ? valueOf(*rec, field).toString() : QString();
     const auto& records = base->record;
-    entry::PopupValues values = entry::popupValues(
-        records.count(),
-        [&](qint64 r) { return records[r] ? valueOf(*records[r], field) : QStringView(); },
-        rec ? &current : nullptr);
-    const qint64 selected = values.current;
-    p->rows()->reset(base, field, std::move(values));
-    if (selected >= p->rows()->separatorRow()) {
+    const auto valueOfRecord = [&](qint64 r) {
+        return records[r] ? valueOf(*records[r], field) : QStringView();
+    };
+    PopupRows* rows = p->rows();
+    if (!rows->upToDate() || rows->field() != field)
+        rows->reset(base, field, entry::popupValues(records.count(), valueOfRecord, nullptr));
+    const qint64 selected =
+        rec ? entry::popupRow(rows->values(), valueOfRecord, valueOf(*rec, field)) : 0;
+    if (selected >= rows->separatorRow()) {
         platform::ui().beep();
         platform::ui().msgBox(QStringLiteral("Error: ListIndex >= ListCount!"));
     }
@@ -484,8 +515,12 @@ void w_Input::writeBack() {
     const qint64 cr = base->CrGet();
     if (cr < 1 || !base->record.inRange(cr) || !base->record[cr]) return;
     Record& rec = *base->record[cr];
-    for (qint64 k = 1; k <= fieldAnz; ++k)
-        setValueOf(rec, k, storage::safeValue(Field(k - 1)->text()));
+    for (qint64 k = 1; k <= fieldAnz; ++k) {
+        const QString v = storage::safeValue(Field(k - 1)->text());
+        if (valueOf(rec, k) == v) continue;
+        setValueOf(rec, k, v);
+        PopField(k - 1)->rows()->markStale();
+    }
 }
 
 void w_Input::bOK_Action() {

@@ -28,6 +28,11 @@ public:
 
     void reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues values);
     const entry::PopupValues& values() const { return values_; }
+    qint64 field() const { return field_; }
+    // The rows stay right while no record's value of the field changes; the
+    // window is modal, so only its own writing back changes one.
+    bool upToDate() const { return filled_ && upToDate_; }
+    void markStale() { upToDate_ = false; }
     int separatorRow() const { return int(values_.rowCount()); }
     int newEntryRow() const { return int(values_.rowCount()) + 1; }
     QString text(int row) const;
@@ -41,6 +46,7 @@ private:
     qint64 field_ = 0;
     entry::PopupValues values_;
     bool filled_ = false; // a popup that was never filled has no rows at all
+    bool upToDate_ = false;
 };
 
 // A value popup. The wheel scrolls the window's rows instead of stepping
