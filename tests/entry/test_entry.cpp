@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <functional>
@@ -595,6 +597,19 @@ TEST_F(Entry, PassingFocusLossesDoNotNormalise) {
             EXPECT_EQ(in->Field(0)->text(), "5/6");
             EXPECT_EQ(in->startfield, 0);
         }
+        // A real context menu on the field.
+        auto closeMenu = [] {
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        };
+        QTimer::singleShot(100, closeMenu); // should the menu run its own loop
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                    in->Field(0)->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(in->Field(0), &menuEvent);
+        QCoreApplication::processEvents();
+        closeMenu();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(in->Field(0)->text(), "5/6");
+        EXPECT_EQ(in->startfield, 0);
         click(in->bCancel());
     }, 0);
     EXPECT_EQ(ui.beeps, 0);
