@@ -118,41 +118,69 @@ quint64 prefixOf(QStringView k) {
     return p;
 }
 
-} // namespace
+// One popup list in the making.
+class PopupBuilder {
+public:
+    void add(qint64 record, QStringView value) {
+        if (value.isEmpty()) return;
+        const QStringView key = folded(value, buffer_);
+        if (seen_.contains(key)) return;
+        const QStringView kept = arena_.store(key);
+        seen_.insert(kept);
+        entries_.push_back({prefixOf(kept), kept, record});
+    }
+    PopupValues finish() {
+        seen_ = {};
+        // Folded keys compare as the values do with letter case ignored; the
+        // keys are distinct, so no two rows tie.
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return lessThan(a.key, b.key);
+        });
+        PopupValues out;
+        out.records.reserve(entries_.size());
+        for (const Entry& e : entries_)
+            out.records.push_back(e.record);
+        return out;
+    }
 
-PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
-                        const QString* current) {
+private:
     struct Entry {
         quint64 prefix;
         QStringView key; // folded, in the arena
         qint64 record;
     };
-    std::vector<Entry> entries;
-    KeyArena arena;
-    QSet<QStringView> seen;
-    QString buffer;
-    for (qint64 r = 1; r <= recordCount; ++r) {
-        const QStringView v = valueOf(r);
-        if (v.isEmpty()) continue;
-        const QStringView key = folded(v, buffer);
-        if (seen.contains(key)) continue;
-        const QStringView kept = arena.store(key);
-        seen.insert(kept);
-        entries.push_back({prefixOf(kept), kept, r});
-    }
-    seen = {};
-    // Folded keys compare as the values do with letter case ignored; the keys
-    // are distinct, so no two rows tie.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return lessThan(a.key, b.key);
-    });
+    std::vector<Entry> entries_;
+    KeyArena arena_;
+    QSet<QStringView> seen_;
+    QString buffer_;
+};
 
-    PopupValues out;
-    out.records.reserve(entries.size());
-    for (const Entry& e : entries)
-        out.records.push_back(e.record);
+} // namespace
+
+PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
+                        const QString* current) {
+    PopupBuilder b;
+    for (qint64 r = 1; r <= recordCount; ++r)
+        b.add(r, valueOf(r));
+    PopupValues out = b.finish();
     if (current) out.current = popupRow(out, valueOf, *current);
+    return out;
+}
+
+std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
+                                     const std::function<void(qint64, QStringView*)>& valuesOf) {
+    std::vector<PopupBuilder> builders(size_t(std::max<qsizetype>(lists, 0)));
+    std::vector<QStringView> values(builders.size());
+    for (qint64 r = 1; r <= recordCount && !builders.empty(); ++r) {
+        valuesOf(r, values.data());
+        for (size_t i = 0; i < builders.size(); ++i)
+            builders[i].add(r, values[i]);
+    }
+    std::vector<PopupValues> out;
+    out.reserve(builders.size());
+    for (PopupBuilder& b : builders)
+        out.push_back(b.finish());
     return out;
 }
 

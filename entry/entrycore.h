@@ -65,6 +65,11 @@ struct PopupValues {
 PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
                         const QString* current);
 
+// Several lists in one pass over the records, which is what reading them
+// costs: valuesOf(r, out) puts record r's value for list i at out[i].
+std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
+                                     const std::function<void(qint64, QStringView*)>& valuesOf);
+
 // The row that shows value (letter case ignored) in a list built by
 // popupValues over the same records: 0 for the empty value.
 qint64 popupRow(const PopupValues& list, const std::function<QStringView(qint64)>& valueOf,

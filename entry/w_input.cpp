@@ -334,6 +334,7 @@ void w_Input::initContent() {
                    QString::number(base->record.count()));
     const Record* rec =
         cr > 0 && base->record.inRange(cr) && base->record[cr] ? base->record[cr].get() : nullptr;
+    refreshPopupLists();
     {
         QScopedValueRollback guard(ignoreChange, true);
         for (qint64 i = 0; i < fieldAnz; ++i) {
@@ -358,6 +359,27 @@ void w_Input::initContent() {
     bPrev_->setEnabled(back);
     bNext_->setEnabled(forward);
     bLast_->setEnabled(forward);
+}
+
+void w_Input::refreshPopupLists() {
+    std::vector<qint64> rows;
+    for (qint64 i = 0; i < fieldAnz; ++i) {
+        const qint64 k = i + 1;
+        const bool boolean = base->fieldType.inRange(k) && base->fieldType[k] == 3;
+        if (!boolean && base->fieldPop.inRange(k) && base->fieldPop[k] &&
+            !PopField(i)->rows()->upToDate())
+            rows.push_back(i);
+    }
+    if (rows.empty()) return;
+    const auto& records = base->record;
+    std::vector<entry::PopupValues> lists = entry::popupValues(
+        records.count(), qsizetype(rows.size()), [&](qint64 r, QStringView* out) {
+            const Record* rec = records[r].get();
+            for (size_t j = 0; j < rows.size(); ++j)
+                out[j] = rec ? valueOf(*rec, rows[j] + 1) : QStringView();
+        });
+    for (size_t j = 0; j < rows.size(); ++j)
+        PopField(rows[j])->rows()->reset(base, rows[j] + 1, std::move(lists[j]));
 }
 
 void w_Input::initPopField(qint64 row, qint64 field) {

@@ -128,6 +128,8 @@ protected:
 
 private:
     void addRow();
+    // Every popup list that is out of date, in one pass over the records.
+    void refreshPopupLists();
     void writeBack();
     // Position of the current record in the shown set, 0 when not shown.
     qint64 currentPosition() const;

@@ -182,6 +182,17 @@ TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
         ASSERT_EQ(rowsOf(fast, values), plain.rows);
         EXPECT_EQ(fast.current, plain.current) << pick;
     }
+    // Several lists in one pass give what one list per pass gives.
+    QStringList reversed = values;
+    std::reverse(reversed.begin(), reversed.end());
+    const std::vector<entry::PopupValues> both =
+        entry::popupValues(values.size(), 2, [&](qint64 r, QStringView* out) {
+            out[0] = values[r - 1];
+            out[1] = reversed[r - 1];
+        });
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].records, popupOf(values, nullptr).records);
+    EXPECT_EQ(both[1].records, popupOf(reversed, nullptr).records);
 }
 
 TEST(EntryContent, SafeValueForTheDatabase) {
