@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <malloc.h>
@@ -66,6 +67,30 @@ void BM_EntryNavigate(benchmark::State& state) {
     state.counters["records"] = double(state.range(0));
 }
 BENCHMARK(BM_EntryNavigate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same with the ID changed before every step, so its list is built again.
+void BM_EntryNavigateEdited(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.base->CrSet(middle(w));
+    w_Input in(&w);
+    in.init(&w, 0, 0, 0, 0, -1);
+    bool forward = true;
+    qint64 edit = 0;
+    for (auto _ : state) {
+        in.Field(sampledata::ID - 1)->setText(QStringLiteral("e%1").arg(++edit));
+        if (forward)
+            in.bNext_Action();
+        else
+            in.bPrev_Action();
+        forward = !forward;
+    }
+    state.counters["records"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryNavigateEdited)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EntryPopupShow(benchmark::State& state) {
     w_Base& w = window(state.range(0));
