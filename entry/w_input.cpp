@@ -594,7 +594,9 @@ qint64 w_Input::currentPosition() const {
 }
 
 void w_Input::goTo(qint64 target, const char* error) {
-    if (target > 0)
+    // An entry of the shown set that names no record is no target: taking it
+    // would turn the window into one for a new record.
+    if (base->record.inRange(target))
         base->CrSet(target);
     else
         platform::ui().msgBox(QString::fromLatin1(error));

@@ -428,6 +428,15 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
         click(in->bCancel());
     });
     EXPECT_EQ(ui.messages, QStringList{"Error in bNext"});
+    // A shown-set entry that names no record is no target either.
+    w->base->sel.append(99);
+    edit(1, [&](w_Input* in) {
+        click(in->bNext());
+        EXPECT_EQ(in->windowTitle(), "Record 1 from 9");
+        click(in->bCancel());
+    });
+    EXPECT_EQ(ui.messages, (QStringList{"Error in bNext", "Error in bNext"}));
+    EXPECT_EQ(w->base->CrGet(), 1);
 }
 
 TEST_F(Entry, GeometryIsStoredOnOkOnlyAndReopensInPlace) {
