@@ -38,13 +38,6 @@ QStringView valueOf(const Record& r, qint64 i) {
     return r.value(i);
 }
 
-void setValueOf(Record& r, qint64 i, const QString& v) {
-    if (i < 1) return;
-    while (r.content.count() < i)
-        r.content.append(QString());
-    r.content[i] = v;
-}
-
 } // namespace
 
 // ---- PopupRows ---------------------------------------------------------------
@@ -540,7 +533,7 @@ void w_Input::writeBack() {
     for (qint64 k = 1; k <= fieldAnz; ++k) {
         const QString v = storage::safeValue(Field(k - 1)->text());
         if (valueOf(rec, k) == v) continue;
-        setValueOf(rec, k, v);
+        rec.setValue(k, v);
         PopField(k - 1)->rows()->markStale();
     }
 }

@@ -9,6 +9,7 @@
 
 #include "model/filetype.h"
 #include "model/globals.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/onscreen.h"
 #include "storage/delimited.h"
@@ -34,13 +35,6 @@
 namespace {
 
 const QChar CR(13);
-
-QList<w_Base*> documentWindows() {
-    QList<w_Base*> result;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<w_Base*>(w)) result << d;
-    return result;
-}
 
 // Two paths name the same file: symbolic links and "." or ".." parts resolved
 // where the file exists.
@@ -96,8 +90,7 @@ bool writeDocument(w_Base& w, QIODevice& stream, qint64 mode, bool selectionOnly
 bool writeFile(w_Base& w, const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
                QString* error) {
     return storage::writeFileSafely(
-        path,
-        [&](QIODevice& s) { return writeDocument(w, s, mode, selectionOnly, fieldNameRow); },
+        path, [&](QIODevice& s) { return writeDocument(w, s, mode, selectionOnly, fieldNameRow); },
         error);
 }
 
@@ -111,7 +104,7 @@ void w_Base::init(qint64 mode) {
     base->init();
     ClickTime = QDateTime::currentDateTime();
     OK = false;
-    if (mode >= 1 && mode <= 3) {
+    if (mode >= InitOpen && mode <= InitOpenFile) {
         load(mode);
     } else {
         file.clear();
@@ -119,16 +112,16 @@ void w_Base::init(qint64 mode) {
         OK = true;
     }
     if (!OK) return;
-    if (base->fieldName.count() < 1) TabPanel1()->setCurrentIndex(2);
+    if (base->fieldName.count() < 1) TabPanel1()->setCurrentIndex(SettingsPage);
     initPage();
 }
 
 void w_Base::load(qint64 mode) {
     auto& ui = platform::ui();
-    if (mode == 1)
+    if (mode == InitOpen)
         file = ui.openFile(QStringLiteral("Open"),
                            FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
-    else if (mode == 2)
+    else if (mode == InitConvert)
         file = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
     if (file.isEmpty()) return;
 
@@ -143,7 +136,7 @@ void w_Base::load(qint64 mode) {
         file.clear();
     if (file.isEmpty()) return;
 
-    if (mode == 2) {
+    if (mode == InitConvert) {
         OK = FileConvert();
         file.clear();
     } else {
@@ -152,7 +145,11 @@ void w_Base::load(qint64 mode) {
 }
 
 bool w_Base::FileOpen() {
-    storage::ReadResult r = storage::readDocumentFile(file, base);
+    auto& ui = platform::ui();
+    // Option held while opening: the file is taken as Mac Roman.
+    storage::ReadResult r = storage::readDocumentFile(file, base, ui.modifiers().alt);
+    for (const QString& m : r.messages)
+        ui.msgBox(m);
     if (!r.ok) {
         file.clear();
         return false;
@@ -189,7 +186,7 @@ bool w_Base::FileConvert() {
         platform::ui().msgBox(QStringLiteral("The file could not be read."));
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     f.close();
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
@@ -197,6 +194,8 @@ bool w_Base::FileConvert() {
     const QString text = storage::decode(bytes, encoding == storagecmd::TextEncoding::MacRoman
                                                     ? storage::Encoding::MacRoman
                                                     : storage::Encoding::Utf8);
+    // The bytes are not needed beside the text and the records it makes.
+    bytes = QByteArray();
 
     qint64 delimiter = storage::guessDelimiter(text);
     if (platform::ui().modifiers().alt) {
@@ -260,9 +259,7 @@ void w_Base::WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode) {
 }
 
 void w_Base::SelectionOnly() {
-    base->sel.clear();
-    for (qint64 i = 1; i <= base->record.count(); ++i)
-        if (base->record[i]->sel()) base->sel.append(i);
+    shownset::selectionOnly(*base);
     SetCr(0);
 }
 
@@ -329,7 +326,7 @@ bool w_Base::FileImport_Action() {
     const QString ownFile = file;
     const bool wasOK = OK;
     OK = false;
-    load(2);
+    load(InitConvert);
     const bool imported = OK;
     OK = wasOK;
     if (imported) {

@@ -4,8 +4,7 @@
 #include "docwindow/w_base.h"
 #include "entry/w_input.h"
 #include "entry/w_text.h"
-#include "platform/widgets/menus.h"
-#include "tests/support/fakeui.h"
+#include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,24 +33,9 @@ struct FieldDef {
     bool pop;
 };
 
-class Entry : public ::testing::Test {
+class Entry : public testsupport::WindowTest {
 protected:
-    testsupport::FakeUi ui;
-    platform::MenuRegistry registry;
-    platform::MenuRegistry* previousMenus = nullptr;
-    QPointer<w_Base> w;
-
-    void SetUp() override {
-        previousMenus = platform::setMenus(&registry);
-        w = new w_Base;
-    }
-    void TearDown() override {
-        if (w) {
-            w->changed = false;
-            delete w.data();
-        }
-        platform::setMenus(previousMenus);
-    }
+    w_Base* w = newWindow();
 
     void makeBase(std::initializer_list<FieldDef> fields, const QStringList& lines) {
         w->base = std::make_shared<Zelvobase>();
@@ -70,11 +54,10 @@ protected:
         makeBase({{"A", 0, false}, {"B", 0, false}, {"C", 0, false}}, lines);
     }
     void put(qint64 record, qint64 field, const QString& v) {
-        Record& r = *w->base->record[record];
-        r.content[field] = v;
+        w->base->record[record]->setValue(field, v);
     }
     QString value(qint64 record, qint64 field) const {
-        return QString(w->base->record[record]->value(field));
+        return w->base->record[record]->valueString(field);
     }
     void script(std::function<void(w_Input*)> f) {
         ui.modalScripts.push_back([f](QWidget* d) {

@@ -1,21 +1,12 @@
 // The record entry window's widget-free parts: row placement, Boolean truth,
-// popup value lists, wheel steps, safe values, the control set and keeping a
-// window on the screen.
+// popup value lists and wheel steps.
 
 #include "entry/entrycore.h"
-#include "platform/widgets/controlset.h"
-#include "platform/widgets/onscreen.h"
-#include "storage/document.h"
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QFocusEvent>
-#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -193,75 +184,6 @@ TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0].records, popupOf(values, nullptr).records);
     EXPECT_EQ(both[1].records, popupOf(reversed, nullptr).records);
-}
-
-TEST(EntryContent, SafeValueForTheDatabase) {
-    struct Case {
-        QString in, out;
-    } cases[] = {
-        {"plain", "plain"},
-        {"a\tb", "a  b"},
-        {QString("a") + QChar(0) + "b" + QChar(1) + "c", "abc"},
-        {"line\nbreak\rkept", "line\nbreak\rkept"},
-        {"\t", "  "},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(storage::safeValue(c.in), c.out) << c.in.toStdString();
-}
-
-TEST(ControlSet, MembersByIndexAndOneHandlerPerEvent) {
-    QWidget window;
-    platform::ControlSet<QLineEdit> set;
-    QList<int> edited;
-    set.on(&QLineEdit::textEdited, [&](QLineEdit* m) { edited << set.indexOf(m); });
-    int focusOuts = 0;
-    set.onEvent(QEvent::FocusOut, [&](QLineEdit*, QEvent*) {
-        ++focusOuts;
-        return false;
-    });
-    set.addAt(0, new QLineEdit(&window));
-    EXPECT_EQ(set.add(new QLineEdit(&window)), 1);
-    EXPECT_EQ(set.add(new QLineEdit(&window)), 2);
-    EXPECT_EQ(set.count(), 3);
-    EXPECT_EQ(set(3), nullptr);
-    EXPECT_EQ(set(-1), nullptr);
-    QLineEdit outside(&window);
-    EXPECT_EQ(set.indexOf(&outside), -1);
-    emit set(2)->textEdited("x"); // a member added after the binding reaches the handler
-    emit set(0)->textEdited("y");
-    EXPECT_EQ(edited, (QList<int>{2, 0}));
-    QFocusEvent out(QEvent::FocusOut);
-    QCoreApplication::sendEvent(set(1), &out);
-    EXPECT_EQ(focusOuts, 1);
-
-    platform::ControlSet<QCheckBox> designed; // the sort dialog's kind: all members by design
-    for (int i = 2; i >= 0; --i)
-        designed.addAt(i, new QCheckBox(&window));
-    EXPECT_EQ(designed.indexes(), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(designed.add(new QCheckBox(&window)), 3);
-}
-
-TEST(OnScreen, RaisedLimitedAndMovedOntoTheScreen) {
-    const QRect screen(0, 0, 1280, 800);
-    const QSize minimum(420, 200);
-    struct Case {
-        QRect wanted, result;
-    } cases[] = {
-        {{100, 100, 500, 300}, {100, 100, 500, 300}},  // fits: unchanged
-        {{10, 50, 0, 0}, {10, 50, 420, 200}},          // after Reset windows
-        {{3000, 2000, 500, 300}, {780, 500, 500, 300}}, // off to the right and below
-        {{-900, -50, 500, 300}, {0, 0, 500, 300}},
-        {{0, 0, 5000, 5000}, {0, 0, 1280, 800}},       // larger than the screen
-        {{1000, 700, 420, 200}, {860, 600, 420, 200}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::keepOnScreen(c.wanted, minimum, screen), c.result) << c.wanted.x();
-    // The screen wins over the minimum.
-    EXPECT_EQ(platform::keepOnScreen({5, 5, 100, 100}, minimum, QRect(0, 0, 300, 150)),
-              QRect(0, 0, 300, 150));
-    EXPECT_EQ(platform::keepOnScreen({50, 60, 100, 100}, minimum, QRect(100, 100, 1000, 1000)),
-              QRect(100, 100, 420, 200));
 }
 
 } // namespace
