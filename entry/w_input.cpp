@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,13 +126,27 @@ void EntryPopup::wheelEvent(QWheelEvent* event) {
 
 // ---- w_Input -----------------------------------------------------------------
 
-w_Input::w_Input(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("w_Input"));
-    // Movable modal, resizable, no close box: it ends through OK or Cancel.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinMaxButtonsHint);
-    setModal(true);
-    resize(kDesignWidth, kDesignHeight);
+namespace {
+
+platform::DialogFrame inputFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("w_Input");
+    f.size = QSize(kDesignWidth, kDesignHeight);
+    f.fixedSize = false;
+    // Movable modal, resizable, minimise and zoom but no close box: it ends
+    // through OK or Cancel. Escape and a window manager's close are Cancel.
+    f.flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+              Qt::WindowMinMaxButtonsHint;
+    f.background.reset();
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Cancel;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+} // namespace
+
+w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
     setMinimumSize(420, 200);
     setMaximumSize(32000, 32000);
     setWindowTitle(QString());
@@ -141,8 +154,7 @@ w_Input::w_Input(QWidget* parent) : QDialog(parent) {
     auto* locks = new platform::EdgeLocks(this, QSize(kDesignWidth, kDesignHeight));
     auto button = [&](QPushButton*& b, const char* name, const QString& caption, int x, int w,
                       int lock, void (w_Input::*handler)()) {
-        b = platform::plainButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+        b = addButton(QLatin1String(name), caption, QRect(x, 370, w, 20));
         // Return always means OK, and a click on a button leaves the focus
         // where the user was typing.
         b->setFocusPolicy(Qt::NoFocus);
@@ -152,9 +164,10 @@ w_Input::w_Input(QWidget* parent) : QDialog(parent) {
     using platform::LockBottom;
     using platform::LockLeft;
     button(bOK_, "bOK", QStringLiteral("OK"), 290, 100, LockBottom | LockLeft, &w_Input::bOK_Action);
-    bOK_->setDefault(true);
     button(bCancel_, "bCancel", QStringLiteral("Cancel"), 20, 100, LockBottom,
            &w_Input::bCancel_Action);
+    setDefaultButton(bOK_);
+    setCancelButton(bCancel_);
     button(bFirst_, "bFirst", QStringLiteral("|<"), 130, 30, LockBottom | LockLeft,
            &w_Input::bFirst_Action);
     button(bPrev_, "bPrev", QStringLiteral("<"), 170, 30, LockBottom | LockLeft,
@@ -566,16 +579,6 @@ void w_Input::bOK_Action() {
 void w_Input::bCancel_Action() {
     OK = false;
     hide();
-}
-
-void w_Input::reject() {
-    bCancel_->click();
-}
-
-void w_Input::closeEvent(QCloseEvent* event) {
-    // The window manager's close counts as Cancel.
-    if (isVisible()) bCancel_Action();
-    event->accept();
 }
 
 qint64 w_Input::currentPosition() const {

@@ -5,6 +5,7 @@
 
 #include "entry/entrycore.h"
 #include "model/zelvobase.h"
+#include "platform/widgets/buttondialog.h"
 #include "platform/widgets/controlset.h"
 
 #include <QAbstractListModel>
@@ -63,7 +64,7 @@ private:
     PopupRows* rows_;
 };
 
-class w_Input : public QDialog {
+class w_Input : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit w_Input(QWidget* parent = nullptr);
@@ -118,11 +119,7 @@ public:
     void redraw();
     void initContent();
 
-    // Escape presses Cancel.
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 

@@ -9,13 +9,27 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
-w_Text::w_Text(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("w_Text"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinMaxButtonsHint);
-    setModal(true);
-    setWindowTitle(QStringLiteral("Textwindow"));
-    resize(500, 400);
+namespace {
+
+platform::DialogFrame textFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("w_Text");
+    f.title = QStringLiteral("Textwindow");
+    f.size = QSize(500, 400);
+    f.fixedSize = false;
+    f.flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+              Qt::WindowMinMaxButtonsHint;
+    f.background.reset();
+    // Escape and a window manager's close are Cancel.
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Cancel;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+} // namespace
+
+w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
     setMinimumSize(500, 200);
 
     auto* locks = new platform::EdgeLocks(this, QSize(500, 400));
@@ -33,13 +47,14 @@ w_Text::w_Text(QWidget* parent) : QDialog(parent) {
         if (!filling_) changed = true;
     });
 
-    // No default button: Return types a line break.
-    b_OK_ = platform::plainButton(QStringLiteral("OK"), this);
-    b_OK_->setObjectName(QStringLiteral("b_OK"));
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("OK"), QRect(380, 367, 100, 20));
     locks->add(b_OK_, QRect(380, 367, 100, 20), platform::LockRight | platform::LockBottom);
-    b_cancel_ = platform::plainButton(QStringLiteral("Cancel"), this);
-    b_cancel_->setObjectName(QStringLiteral("b_cancel"));
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"),
+                          QRect(13, 367, 100, 20));
     locks->add(b_cancel_, QRect(13, 367, 100, 20), platform::LockLeft | platform::LockBottom);
+    // No default button: Return types a line break.
+    setDefaultButton(nullptr);
+    setCancelButton(b_cancel_);
     setTabOrder(tw_text_, b_OK_);
     setTabOrder(b_OK_, b_cancel_);
     connect(b_OK_, &QPushButton::clicked, this, &w_Text::b_OK_Action);
@@ -80,21 +95,14 @@ void w_Text::Event_Close() {
     OK = false;
 }
 
-void w_Text::reject() {
-    b_cancel_->click();
-}
-
 void w_Text::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) Event_Open();
 }
 
 void w_Text::closeEvent(QCloseEvent* event) {
-    if (isVisible()) {
-        Event_Close();
-        hide();
-    }
-    event->accept();
+    if (isVisible()) Event_Close();
+    ButtonDialog::closeEvent(event);
 }
 
 bool w_Text::eventFilter(QObject* watched, QEvent* event) {

@@ -3,13 +3,14 @@
 // multi-line text area. The text goes back into the row only after the user
 // edited it and pressed OK.
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
+
 #include <QString>
 
 class QPlainTextEdit;
 class QPushButton;
 
-class w_Text : public QDialog {
+class w_Text : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit w_Text(QWidget* parent = nullptr);
@@ -30,9 +31,6 @@ public:
     void b_cancel_Action();
     void Event_Close();
     void Event_Open();
-
-    // Escape presses Cancel.
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
