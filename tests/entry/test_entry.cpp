@@ -167,6 +167,26 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
     EXPECT_FALSE(w->changed); // no key was pressed
 }
 
+TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
+    showWith(*w, 5);
+    auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+    const QRect cell = list->visualRect(list->model()->index(2, 1));
+    script([&](w_Input* in) {
+        EXPECT_EQ(in->windowTitle(), "Record 3 from 5");
+        EXPECT_EQ(in->startfield, 1);
+        EXPECT_EQ(in->focusWidget(), in->Field(1)); // the column's row takes the focus
+        showActive(in);
+        QTest::keyClicks(in->Field(1), "Rome");
+        QTest::keyClick(in->Field(1), Qt::Key_Return);
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ui.modalShown, QStringList{"w_Input"});
+    EXPECT_EQ(value(3, 2), "Rome");
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->base->CrGet(), 3); // a position again
+    EXPECT_TRUE(selectedRows().isEmpty());
+}
+
 // ---- Rows ------------------------------------------------------------------------
 
 TEST_F(Entry, ControlsByTypeAndPopupFlag) {
