@@ -318,8 +318,11 @@ void w_Input::redraw() {
         PopField(i)->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 20);
         CheckField(i)->move(150, int(plan.labelTop(i)));
         FieldTriangle(i)->move(375 + widen, int(plan.labelTop(i)));
-        if (plan.scrollBar) Field(i)->setEnabled(false);
-        if (text && shown) Field(i)->setEnabled(true);
+        // Set once: switching a focused field off and on would move the focus away.
+        if (plan.scrollBar)
+            Field(i)->setEnabled(text && shown);
+        else if (text)
+            Field(i)->setEnabled(true);
         FieldName(i)->setVisible(shown);
         Field(i)->setVisible(shown && text);
         FieldTriangle(i)->setVisible(shown && text);

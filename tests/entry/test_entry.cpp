@@ -279,6 +279,24 @@ TEST_F(Entry, ScrollingByBarAndWheel) {
     EXPECT_EQ(in.bOK()->geometry(), QRect(290, 420, 100, 20));
 }
 
+TEST_F(Entry, ScrollingKeepsTheFocusInARowThatStaysInView) {
+    makeBase({{"f1", 0, false}}, {});
+    for (int i = 2; i <= 20; ++i)
+        w->base->addfield(0, QStringLiteral("f%1").arg(i), 0, false);
+    w->base->makeRecord("x", "\t");
+    edit(1, [](w_Input* in) {
+        showActive(in);
+        in->Field(5)->setFocus();
+        QTest::keyClicks(in->Field(5), "typed");
+        wheel(in->Field(5), -120);
+        EXPECT_EQ(in->nameScroll()->value(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(5));
+        QTest::keyClicks(in->Field(5), "!");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 6), "typed!");
+}
+
 TEST_F(Entry, TabMovesRowByRowAndButtonsTakeNoFocus) {
     makeBase({{"T", 0, false}, {"B", 3, false}, {"P", 0, true}, {"T2", 2, false}},
              {"x\tyes\tp\t"});
