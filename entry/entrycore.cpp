@@ -190,10 +190,9 @@ qint64 popupRow(const PopupValues& list, const std::function<QStringView(qint64)
     QString buffer, other;
     const QString key = folded(value, buffer).toString();
     // Rows are sorted by their folded text: a binary search, folding as it goes.
-    auto it = std::lower_bound(list.records.begin(), list.records.end(), key,
-                               [&](qint64 r, const QString& k) {
-                                   return lessThan(folded(valueOf(r), other), k);
-                               });
+    auto it = std::lower_bound(
+        list.records.begin(), list.records.end(), key,
+        [&](qint64 r, const QString& k) { return lessThan(folded(valueOf(r), other), k); });
     if (it != list.records.end() && folded(valueOf(*it), other) == QStringView(key))
         return qint64(it - list.records.begin()) + 1;
     // A value the list lacks (it is built from every record, so only an

@@ -135,8 +135,8 @@ platform::DialogFrame inputFrame() {
     f.fixedSize = false;
     // Movable modal, resizable, minimise and zoom but no close box: it ends
     // through OK or Cancel. Escape and a window manager's close are Cancel.
-    f.flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-              Qt::WindowMinMaxButtonsHint;
+    f.flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
     f.background.reset();
     f.escape = platform::DialogKey::Cancel;
     f.ctrlPeriod = platform::DialogKey::Cancel;
@@ -163,7 +163,8 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
     };
     using platform::LockBottom;
     using platform::LockLeft;
-    button(bOK_, "bOK", QStringLiteral("OK"), 290, 100, LockBottom | LockLeft, &w_Input::bOK_Action);
+    button(bOK_, "bOK", QStringLiteral("OK"), 290, 100, LockBottom | LockLeft,
+           &w_Input::bOK_Action);
     button(bCancel_, "bCancel", QStringLiteral("Cancel"), 20, 100, LockBottom,
            &w_Input::bCancel_Action);
     setDefaultButton(bOK_);
@@ -285,10 +286,10 @@ void w_Input::init(w_Base* window, qint64 top, qint64 left, qint64 width, qint64
     if (top > 0) {
         // Remembered geometry may come from another screen or be empty after
         // Reset windows; a window without a close box must stay reachable.
-        setGeometry(platform::keepOnScreen(
-            QRect(int(left), int(top), int(std::clamp<qint64>(width, 0, 32000)),
-                  int(std::clamp<qint64>(height, 0, 32000))),
-            minimumSize(), this));
+        setGeometry(platform::keepOnScreen(QRect(int(left), int(top),
+                                                 int(std::clamp<qint64>(width, 0, 32000)),
+                                                 int(std::clamp<qint64>(height, 0, 32000))),
+                                           minimumSize(), this));
     }
     redraw();
 }

@@ -145,7 +145,7 @@ private:
     QPushButton* bNext_ = nullptr;
     QPushButton* bLast_ = nullptr;
     QScrollBar* nameScroll_ = nullptr;
-    bool redrawing_ = false;   // focus moves of the layout pass are not the user's
+    bool redrawing_ = false; // focus moves of the layout pass are not the user's
     bool lostFocusRan_ = false;
-    int wheelRest_ = 0;        // wheel movement not yet worth a row
+    int wheelRest_ = 0; // wheel movement not yet worth a row
 };

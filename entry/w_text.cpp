@@ -17,8 +17,8 @@ platform::DialogFrame textFrame() {
     f.title = QStringLiteral("Textwindow");
     f.size = QSize(500, 400);
     f.fixedSize = false;
-    f.flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-              Qt::WindowMinMaxButtonsHint;
+    f.flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
     f.background.reset();
     // Escape and a window manager's close are Cancel.
     f.escape = platform::DialogKey::Cancel;
@@ -49,8 +49,8 @@ w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
 
     b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("OK"), QRect(380, 367, 100, 20));
     locks->add(b_OK_, QRect(380, 367, 100, 20), platform::LockRight | platform::LockBottom);
-    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"),
-                          QRect(13, 367, 100, 20));
+    b_cancel_ =
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), QRect(13, 367, 100, 20));
     locks->add(b_cancel_, QRect(13, 367, 100, 20), platform::LockLeft | platform::LockBottom);
     // No default button: Return types a line break.
     setDefaultButton(nullptr);

@@ -27,8 +27,7 @@ private:
     std::function<bool(QObject*, QEvent*)> f_;
 };
 
-template <class T>
-class ControlSet {
+template <class T> class ControlSet {
 public:
     ControlSet() : context_(std::make_unique<QObject>()) {}
     ControlSet(const ControlSet&) = delete;
@@ -60,8 +59,7 @@ public:
     QList<int> indexes() const { return members_.keys(); }
 
     // Every member's signal goes to handler(member); the signal's arguments are dropped.
-    template <class Signal, class Handler>
-    void on(Signal signal, Handler handler) {
+    template <class Signal, class Handler> void on(Signal signal, Handler handler) {
         bind([this, signal, handler](T* m) {
             QObject::connect(m, signal, context_.get(), [m, handler] { handler(m); });
         });

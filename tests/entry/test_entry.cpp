@@ -204,8 +204,8 @@ TEST_F(Entry, ControlsByTypeAndPopupFlag) {
         int row;
         bool field, triangle, popup, check;
     } cases[] = {
-        {0, true, true, false, false}, {1, true, true, false, false},
-        {2, true, true, false, false}, {3, false, false, false, true},
+        {0, true, true, false, false},  {1, true, true, false, false},
+        {2, true, true, false, false},  {3, false, false, false, true},
         {4, false, false, false, true}, {5, false, false, true, false},
     };
     for (const Case& c : cases) {
@@ -298,36 +298,37 @@ TEST_F(Entry, ScrollingKeepsTheFocusInARowThatStaysInView) {
 }
 
 TEST_F(Entry, TabMovesRowByRowAndButtonsTakeNoFocus) {
-    makeBase({{"T", 0, false}, {"B", 3, false}, {"P", 0, true}, {"T2", 2, false}},
-             {"x\tyes\tp\t"});
-    edit(1, [](w_Input* in) {
-        showActive(in);
-        EXPECT_EQ(QApplication::focusWidget(), in->Field(0)); // the start field
-        EXPECT_EQ(in->Field(0)->selectedText(), "x");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), in->CheckField(1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), in->PopField(2));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), in->Field(3));
-        for (QPushButton* b : {in->bOK(), in->bCancel(), in->bFirst(), in->bNext()}) {
-            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
-            EXPECT_FALSE(b->autoDefault());
-        }
-        EXPECT_TRUE(in->bOK()->isDefault());
-        EXPECT_EQ(in->nameScroll()->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(in->FieldTriangle(0)->focusPolicy(), Qt::NoFocus);
-        // Return means OK wherever the focus is.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(in->OK);
-    }, 0);
+    makeBase({{"T", 0, false}, {"B", 3, false}, {"P", 0, true}, {"T2", 2, false}}, {"x\tyes\tp\t"});
+    edit(
+        1,
+        [](w_Input* in) {
+            showActive(in);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0)); // the start field
+            EXPECT_EQ(in->Field(0)->selectedText(), "x");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), in->CheckField(1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), in->PopField(2));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(3));
+            for (QPushButton* b : {in->bOK(), in->bCancel(), in->bFirst(), in->bNext()}) {
+                EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+                EXPECT_FALSE(b->autoDefault());
+            }
+            EXPECT_TRUE(in->bOK()->isDefault());
+            EXPECT_EQ(in->nameScroll()->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(in->FieldTriangle(0)->focusPolicy(), Qt::NoFocus);
+            // Return means OK wherever the focus is.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(in->OK);
+        },
+        0);
 }
 
 // ---- Content -----------------------------------------------------------------------
 
 TEST_F(Entry, BooleanRowsAndNewRecord) {
-    makeBase({{"B", 3, false}},
-             {"true", "YES", "1", "no", "0", "false", "", "Yes ", "TrUe"});
+    makeBase({{"B", 3, false}}, {"true", "YES", "1", "no", "0", "false", "", "Yes ", "TrUe"});
     const bool expected[] = {true, true, true, false, false, false, false, false, true};
     for (int r = 1; r <= 9; ++r) {
         w_Input in(w);
@@ -473,9 +474,9 @@ TEST_F(Entry, GeometryIsStoredOnOkOnlyAndReopensInPlace) {
     });
     EXPECT_EQ(w->myInputWidth, 500);
     edit(1, [](w_Input* in) { click(in->bOK()); });
-    EXPECT_EQ(QRect(int(w->myInputLeft), int(w->myInputTop), int(w->myInputWidth),
-                    int(w->myInputHeight)),
-              QRect(10, 50, 500, 300));
+    EXPECT_EQ(
+        QRect(int(w->myInputLeft), int(w->myInputTop), int(w->myInputWidth), int(w->myInputHeight)),
+        QRect(10, 50, 500, 300));
     edit(1, [](w_Input* in) {
         in->resize(600, 350);
         click(in->bOK());
@@ -507,16 +508,19 @@ TEST_F(Entry, StoredGeometryOffTheScreenOrEmptyStaysUsable) {
 
 TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
     makeBase({{"D", 2, false}, {"T", 0, false}}, {"\tone", "\ttwo"});
-    edit(1, [&](w_Input* in) {
-        showActive(in);
-        in->Field(0)->setFocus();
-        QTest::keyClicks(in->Field(0), "5/6");
-        click(in->bNext());
-        EXPECT_EQ(QApplication::focusWidget(), in->Field(0)); // the button took no focus
-        in->Field(0)->selectAll();
-        QTest::keyClicks(in->Field(0), "12.25.23");
-        click(in->bOK());
-    }, 0);
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            in->Field(0)->setFocus();
+            QTest::keyClicks(in->Field(0), "5/6");
+            click(in->bNext());
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0)); // the button took no focus
+            in->Field(0)->selectAll();
+            QTest::keyClicks(in->Field(0), "12.25.23");
+            click(in->bOK());
+        },
+        0);
     EXPECT_EQ(value(1, 1), "5/6");
     EXPECT_EQ(value(2, 1), "12/25/2023");
 }
@@ -524,8 +528,7 @@ TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
 // ---- Events --------------------------------------------------------------------------
 
 TEST_F(Entry, NameLabelOpensTheRowsTextAsALink) {
-    makeBase({{"Web", 0, false}, {"Empty", 0, false}, {"Flag", 3, false}},
-             {"example.org\t\tyes"});
+    makeBase({{"Web", 0, false}, {"Empty", 0, false}, {"Flag", 3, false}}, {"example.org\t\tyes"});
     edit(1, [&](w_Input* in) {
         showActive(in);
         in->Field(0)->setText("https://zelvo.invalid/x"); // the row's text, not the record's
@@ -557,14 +560,17 @@ TEST_F(Entry, DatesLeftByTheUser) {
         SCOPED_TRACE(c.typed);
         put(1, 1, QString::fromUtf8(c.typed));
         ui.beeps = 0;
-        edit(1, [&](w_Input* in) {
-            showActive(in);
-            EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
-            QTest::keyClick(in->Field(0), Qt::Key_Tab); // leave the field
-            EXPECT_EQ(in->Field(0)->text(), QString::fromUtf8(c.after));
-            EXPECT_EQ(in->startfield, -1);
-            click(in->bOK());
-        }, 0);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+                QTest::keyClick(in->Field(0), Qt::Key_Tab); // leave the field
+                EXPECT_EQ(in->Field(0)->text(), QString::fromUtf8(c.after));
+                EXPECT_EQ(in->startfield, -1);
+                click(in->bOK());
+            },
+            0);
         EXPECT_EQ(value(1, 1), QString::fromUtf8(c.after));
         EXPECT_EQ(ui.beeps, c.beeps);
     }
@@ -590,12 +596,15 @@ TEST_F(Entry, UserEditsMarkTheDocumentChanged) {
     for (const auto& [name, act] : cases) {
         SCOPED_TRACE(name);
         w->changed = false;
-        edit(1, [&](w_Input* in) {
-            showActive(in);
-            EXPECT_FALSE(w->changed); // loading marks nothing
-            act(in);
-            click(in->bCancel());
-        }, 0);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                EXPECT_FALSE(w->changed); // loading marks nothing
+                act(in);
+                click(in->bCancel());
+            },
+            0);
         EXPECT_TRUE(w->changed);
     }
     // Program changes (loading, normalising, moves, OK) mark nothing.
@@ -619,29 +628,32 @@ TEST_F(Entry, CheckBoxWritesYesOrNo) {
 
 TEST_F(Entry, PassingFocusLossesDoNotNormalise) {
     makeBase({{"D", 2, false}}, {"5/6"});
-    edit(1, [&](w_Input* in) {
-        showActive(in);
-        for (Qt::FocusReason why : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
-            QFocusEvent out(QEvent::FocusOut, why);
-            QApplication::sendEvent(in->Field(0), &out);
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            for (Qt::FocusReason why : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+                QFocusEvent out(QEvent::FocusOut, why);
+                QApplication::sendEvent(in->Field(0), &out);
+                EXPECT_EQ(in->Field(0)->text(), "5/6");
+                EXPECT_EQ(in->startfield, 0);
+            }
+            // A real context menu on the field.
+            auto closeMenu = [] {
+                if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+            };
+            QTimer::singleShot(100, closeMenu); // should the menu run its own loop
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                        in->Field(0)->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(in->Field(0), &menuEvent);
+            QCoreApplication::processEvents();
+            closeMenu();
+            QCoreApplication::processEvents();
             EXPECT_EQ(in->Field(0)->text(), "5/6");
             EXPECT_EQ(in->startfield, 0);
-        }
-        // A real context menu on the field.
-        auto closeMenu = [] {
-            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
-        };
-        QTimer::singleShot(100, closeMenu); // should the menu run its own loop
-        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                                    in->Field(0)->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(in->Field(0), &menuEvent);
-        QCoreApplication::processEvents();
-        closeMenu();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(in->Field(0)->text(), "5/6");
-        EXPECT_EQ(in->startfield, 0);
-        click(in->bCancel());
-    }, 0);
+            click(in->bCancel());
+        },
+        0);
     EXPECT_EQ(ui.beeps, 0);
 }
 

@@ -33,7 +33,8 @@ TEST(EntryRows, PlacementByFieldsHeightAndScrollValue) {
         {40, 400, -3, true, 26, 0, 14, 0, 13},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fields << " fields, H " << c.height << ", v " << c.value);
+        SCOPED_TRACE(testing::Message()
+                     << c.fields << " fields, H " << c.height << ", v " << c.value);
         const entry::RowPlan p = planRows(c.fields, c.height, c.value);
         EXPECT_EQ(p.scrollBar, c.scrollBar);
         EXPECT_EQ(p.maximum, c.maximum);
@@ -66,10 +67,10 @@ TEST(EntryRows, WheelStepsGatherSmallDeltas) {
         std::vector<int> deltas;
         std::vector<int> rows;
     } cases[] = {
-        {{-120}, {1}},               // rolling down: value + 1
+        {{-120}, {1}}, // rolling down: value + 1
         {{120}, {-1}},
         {{-240}, {2}},
-        {{-40, -40, -40}, {0, 0, 1}}, // a touchpad's small steps add up
+        {{-40, -40, -40}, {0, 0, 1}},  // a touchpad's small steps add up
         {{-100, 60, -100}, {0, 0, 0}}, // turning back starts afresh
         {{0}, {0}},
     };

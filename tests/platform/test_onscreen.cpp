@@ -12,11 +12,11 @@ TEST(OnScreen, RaisedLimitedAndMovedOntoTheScreen) {
     struct Case {
         QRect wanted, result;
     } cases[] = {
-        {{100, 100, 500, 300}, {100, 100, 500, 300}},  // fits: unchanged
-        {{10, 50, 0, 0}, {10, 50, 420, 200}},          // after Reset windows
+        {{100, 100, 500, 300}, {100, 100, 500, 300}},   // fits: unchanged
+        {{10, 50, 0, 0}, {10, 50, 420, 200}},           // after Reset windows
         {{3000, 2000, 500, 300}, {780, 500, 500, 300}}, // off to the right and below
         {{-900, -50, 500, 300}, {0, 0, 500, 300}},
-        {{0, 0, 5000, 5000}, {0, 0, 1280, 800}},       // larger than the screen
+        {{0, 0, 5000, 5000}, {0, 0, 1280, 800}}, // larger than the screen
         {{1000, 700, 420, 200}, {860, 600, 420, 200}},
     };
     for (const Case& c : cases)
