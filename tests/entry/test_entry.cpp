@@ -525,6 +525,19 @@ TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
     EXPECT_EQ(value(2, 1), "12/25/2023");
 }
 
+TEST_F(Entry, NormalisingOnOkMarksNothing) {
+    makeBase({{"D", 2, false}}, {"5/6"});
+    edit(
+        1,
+        [](w_Input* in) {
+            showActive(in);
+            click(in->bOK());
+        },
+        0);
+    EXPECT_EQ(value(1, 1), "05/06/2024");
+    EXPECT_FALSE(w->changed);
+}
+
 // ---- Events --------------------------------------------------------------------------
 
 TEST_F(Entry, NameLabelOpensTheRowsTextAsALink) {
