@@ -1,0 +1,84 @@
+#include "model/shownset_ops.h"
+
+namespace shownset {
+namespace {
+
+Record* shownRecord(Zelvobase& db, qint64 recordNumber) {
+    return db.record.inRange(recordNumber) ? db.record[recordNumber].get() : nullptr;
+}
+
+const Record* shownRecord(const Zelvobase& db, qint64 recordNumber) {
+    return db.record.inRange(recordNumber) ? db.record[recordNumber].get() : nullptr;
+}
+
+} // namespace
+
+void showAll(Zelvobase& db) {
+    const qint64 n = db.record.count();
+    auto& raw = db.sel.raw();
+    raw.resize(size_t(n) + 1);
+    for (qint64 i = 1; i <= n; ++i)
+        raw[size_t(i)] = i;
+    db.CrSet(0);
+}
+
+void hideSelection(Zelvobase& db) {
+    auto& raw = db.sel.raw();
+    size_t kept = 1;
+    for (size_t i = 1; i < raw.size(); ++i) {
+        const qint64 s = raw[i];
+        // The highlight is read as it stands when the entry is reached, so a
+        // record listed twice is hidden once and kept once, as one-at-a-time
+        // removal would do.
+        if (Record* r = shownRecord(db, s); r && r->sel()) {
+            r->dodeselect();
+            continue;
+        }
+        raw[kept++] = s;
+    }
+    raw.resize(kept);
+    db.CrSet(0);
+}
+
+void invertSelection(Zelvobase& db) {
+    for (qint64 s : db.sel) {
+        if (Record* r = shownRecord(db, s)) {
+            if (r->sel())
+                r->dodeselect();
+            else
+                r->doselect();
+        }
+    }
+}
+
+QList<qint64> highlightedShown(const Zelvobase& db) {
+    QList<qint64> out;
+    for (qint64 s : db.sel)
+        if (const Record* r = shownRecord(db, s); r && r->sel()) out.append(s);
+    return out;
+}
+
+qint64 deleteHighlightedShown(Zelvobase& db) {
+    const QList<qint64> numbers = highlightedShown(db);
+    const qint64 before = db.record.count();
+    if (!numbers.isEmpty()) db.deleteRecords(numbers);
+    db.CrSet(0);
+    return before - db.record.count();
+}
+
+qint64 duplicateAt(Zelvobase& db, qint64 p) {
+    if (!db.sel.inRange(p)) return 0;
+    const Record* source = shownRecord(db, db.sel[p]);
+    if (!source) return 0;
+    auto copy = std::make_shared<Record>();
+    copy->clone(*source);
+    db.addRecord(copy);
+    for (qint64 s : db.sel)
+        if (Record* r = shownRecord(db, s)) r->dodeselect();
+    copy->doselect();
+    const qint64 position = db.sel.count();
+    db.CrSet(position);
+    return position;
+}
+
+} // namespace shownset

@@ -1,0 +1,34 @@
+#pragma once
+// The model's side of the Database menu's shown-set and record commands: each
+// is one pass over the shown set, with no window, dialog or message.
+
+#include "model/zelvobase.h"
+
+#include <QList>
+
+namespace shownset {
+
+// Every record, in storage order; no current row. Highlights stay.
+void showAll(Zelvobase& db);
+
+// Highlighted shown records leave the shown set and lose their highlight, in
+// one stable pass; the others keep their order. No current row afterwards.
+void hideSelection(Zelvobase& db);
+
+// Toggles the highlight of every shown record; the current row stays.
+void invertSelection(Zelvobase& db);
+
+// The numbers of the highlighted records of the shown set, in display order.
+QList<qint64> highlightedShown(const Zelvobase& db);
+
+// Deletes the highlighted records of the shown set in one pass; no current row
+// afterwards. Returns how many records went.
+qint64 deleteHighlightedShown(Zelvobase& db);
+
+// Appends a copy of the record at shown position p (values and highlight) to
+// the records and the shown set; the shown records lose their highlight, the
+// copy alone is highlighted and current. Returns the copy's position, or 0
+// (nothing changed) when p is no position of the shown set.
+qint64 duplicateAt(Zelvobase& db, qint64 p);
+
+} // namespace shownset
