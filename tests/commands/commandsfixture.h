@@ -1,0 +1,105 @@
+#pragma once
+// A shown document window over a small database, for driving the field
+// editor and the Database menu's commands by handlers and real input.
+
+#include "docwindow/w_base.h"
+#include "docwindow/yesno.h"
+#include "layout/layout.h"
+#include "platform/widgets/menus.h"
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace commandstest {
+
+inline QString valueOf(const Record& r, qint64 i) {
+    return QStringView(r.value(i)).toString();
+}
+inline qint64 valueCount(const Record& r) {
+    return r.content.count();
+}
+
+class WindowTest : public ::testing::Test {
+public:
+    testsupport::FakeUi ui;
+    platform::MenuRegistry registry;
+    platform::MenuRegistry* previousMenus = nullptr;
+    QPointer<w_Base> w;
+
+    void SetUp() override {
+        previousMenus = platform::setMenus(&registry);
+        w = new w_Base;
+    }
+    void TearDown() override {
+        if (w) {
+            w->changed = false;
+            delete w.data();
+        }
+        platform::setMenus(previousMenus);
+    }
+
+    // A fresh window and a quiet desktop, for the next case of a table.
+    void restart() {
+        TearDown();
+        SetUp();
+        ui.beeps = 0;
+        ui.messages.clear();
+        ui.modalShown.clear();
+        ui.modalScripts.clear();
+    }
+
+    // Fields named by `names` (all Text) and one record per row of values.
+    void makeBase(const QStringList& names, const QList<QStringList>& rows) {
+        w->base = std::make_shared<Zelvobase>();
+        w->base->init();
+        for (const QString& n : names)
+            w->base->addfield(0, n, 0, false);
+        for (const QStringList& r : rows)
+            w->base->makeRecord(r.join(QLatin1Char('\t')), QStringLiteral("\t"));
+    }
+    void show(int page = 0) {
+        w->TabPanel1()->setCurrentIndex(page);
+        w->initPage();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+
+    // Values of field f of all records in storage order.
+    QStringList column(qint64 f) const {
+        QStringList out;
+        for (const RecordRef& r : w->base->record)
+            out << valueOf(*r, f);
+        return out;
+    }
+    // Field f of the shown records in display order.
+    QStringList shownColumn(qint64 f) const {
+        QStringList out;
+        for (qint64 s : w->base->sel)
+            out << valueOf(*w->base->record[s], f);
+        return out;
+    }
+    QList<qint64> highlightedPositions() const {
+        QList<qint64> out;
+        for (qint64 i = 1; i <= w->base->sel.count(); ++i)
+            if (w->base->record[w->base->sel[i]]->sel()) out << i;
+        return out;
+    }
+
+    // Queues the answer of the next yes/no question.
+    void answerQuestion(bool yes) {
+        ui.modalScripts.push_back([yes](QWidget* d) {
+            auto* q = qobject_cast<YesNo*>(d);
+            ASSERT_NE(q, nullptr);
+            (yes ? q->b_OK() : q->b_cancel())->click();
+        });
+    }
+};
+
+} // namespace commandstest
