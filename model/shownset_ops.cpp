@@ -11,6 +11,12 @@ const Record* shownRecord(const Zelvobase& db, qint64 recordNumber) {
     return db.record.inRange(recordNumber) ? db.record[recordNumber].get() : nullptr;
 }
 
+// Value k of a record; values missing before it become "".
+void putValue(Record& r, qint64 k, const QString& v) {
+    if (r.content.count() < k) r.content.truncate(k);
+    r.content[k] = v;
+}
+
 } // namespace
 
 void showAll(Zelvobase& db) {
@@ -79,6 +85,32 @@ qint64 duplicateAt(Zelvobase& db, qint64 p) {
     const qint64 position = db.sel.count();
     db.CrSet(position);
     return position;
+}
+
+bool setValue(Zelvobase& db, qint64 k, const QString& text, bool append) {
+    if (!db.fieldName.inRange(k)) return false;
+    for (qint64 s : db.sel) {
+        Record* r = shownRecord(db, s);
+        if (!r) continue;
+        if (append) {
+            if (!text.isEmpty()) putValue(*r, k, r->value(k) + text);
+        } else {
+            putValue(*r, k, text);
+        }
+    }
+    return true;
+}
+
+bool numberShown(Zelvobase& db, qint64 k, qint64 first) {
+    if (!db.fieldName.inRange(k)) return false;
+    qint64 n = first;
+    const qint64 shown = db.sel.count();
+    for (qint64 p = 1; p <= shown; ++p) {
+        if (Record* r = shownRecord(db, db.sel[p])) putValue(*r, k, QString::number(n));
+        // The caller checked that every number up to the last exists.
+        if (p < shown) ++n;
+    }
+    return true;
 }
 
 } // namespace shownset

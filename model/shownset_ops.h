@@ -31,4 +31,14 @@ qint64 deleteHighlightedShown(Zelvobase& db);
 // (nothing changed) when p is no position of the shown set.
 qint64 duplicateAt(Zelvobase& db, qint64 p);
 
+// Field k of every shown record, in display order, becomes the text (or its
+// old value followed by the text). A record short of values is padded. Writes
+// nothing and returns false when k names no field.
+bool setValue(Zelvobase& db, qint64 k, const QString& text, bool append);
+
+// Field k of the shown records, in display order, gets first, first + 1, ...
+// The caller makes sure the last number exists (commandinput::serialStart).
+// Writes nothing and returns false when k names no field.
+bool numberShown(Zelvobase& db, qint64 k, qint64 first);
+
 } // namespace shownset

@@ -1,0 +1,88 @@
+#include "commands/sortwindow.h"
+
+#include "model/commandinput.h"
+#include "platform/widgets/controls.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+Sortwindow::Sortwindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Sortwindow"));
+    // Movable modal with only a minimise button: it ends through its buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("sort"));
+    setFixedSize(159, 230);
+    setModal(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(229, 229, 229));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    StaticText1_ = new QLabel(QStringLiteral("Sort by which fields?"), this);
+    StaticText1_->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1_->setGeometry(10, 10, 140, 16);
+    for (int i = 0; i < 3; ++i) {
+        auto* p = new QComboBox(this);
+        p->setObjectName(QStringLiteral("p_field%1").arg(i));
+        p->setGeometry(13, 40 + 30 * i, 132, 20);
+        p_field_[size_t(i)] = p;
+    }
+    ascending_ = new QRadioButton(QStringLiteral("ascending"), this);
+    ascending_->setObjectName(QStringLiteral("ascending"));
+    ascending_->setGeometry(13, 130, 100, 20);
+    descending_ = new QRadioButton(QStringLiteral("descending"), this);
+    descending_->setObjectName(QStringLiteral("descending"));
+    descending_->setGeometry(13, 160, 100, 20);
+    b_cancel_ = platform::plainButton(QStringLiteral("cancel"), this);
+    b_cancel_->setObjectName(QStringLiteral("b_cancel"));
+    b_cancel_->setGeometry(13, 195, 60, 20);
+    b_ok_ = platform::plainButton(QStringLiteral("sort"), this);
+    b_ok_->setObjectName(QStringLiteral("b_ok"));
+    b_ok_->setGeometry(85, 195, 60, 20);
+    b_ok_->setDefault(true);
+
+    QWidget* order[] = {p_field_[0], b_cancel_,  b_ok_,      p_field_[1],
+                        p_field_[2], ascending_, descending_};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(b_cancel_, &QPushButton::clicked, this, &Sortwindow::b_cancel_Action);
+    connect(b_ok_, &QPushButton::clicked, this, &Sortwindow::b_ok_Action);
+}
+
+QComboBox* Sortwindow::p_field(int index) const {
+    return index >= 0 && index < 3 ? p_field_[size_t(index)] : nullptr;
+}
+
+void Sortwindow::reject() {
+    b_cancel_->click();
+}
+
+void Sortwindow::b_cancel_Action() {
+    OK = false;
+    hide();
+}
+
+void Sortwindow::b_ok_Action() {
+    OK = true;
+    hide();
+}
+
+void Sortwindow::init(const Zelvobase& base, qint64 field) {
+    const std::array<int, 3> rows = commandinput::sortPresetRows(base, field);
+    for (int i = 0; i < 3; ++i) {
+        QComboBox* p = p_field_[size_t(i)];
+        p->clear();
+        for (const QString& name : base.fieldName)
+            p->addItem(name);
+        p->setCurrentIndex(rows[size_t(i)]);
+    }
+    if (!ascending_->isChecked() && !descending_->isChecked()) ascending_->setChecked(true);
+}
+
+std::array<int, 3> Sortwindow::chosenRows() const {
+    return {p_field_[0]->currentIndex(), p_field_[1]->currentIndex(), p_field_[2]->currentIndex()};
+}
