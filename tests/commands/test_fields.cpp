@@ -301,6 +301,16 @@ TEST_F(FieldEditor, SelectedNameIsReplacedByTyping) {
     EXPECT_FALSE(w->changed);
 }
 
+TEST_F(FieldEditor, ATypeCodeWithoutItemSurvivesSelection) {
+    openSettings();
+    w->base->fieldType[2] = 7; // only a document file can hold one
+    clickRow(1);
+    EXPECT_EQ(w->p_fieldtype()->currentIndex(), -1);
+    clickRow(0);
+    EXPECT_EQ(w->base->fieldType[2], 7);
+    EXPECT_FALSE(w->changed);
+}
+
 TEST_F(FieldEditor, InsertedFieldIsSelectedWithItsNameReadyForTyping) {
     openSettings();
     clickRow(1);
