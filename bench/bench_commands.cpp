@@ -108,7 +108,7 @@ QStringList columnOf(const Zelvobase& db, qint64 f) {
 
 void restoreColumn(Zelvobase& db, qint64 f, const QStringList& values) {
     for (qint64 i = 1; i <= db.record.count(); ++i)
-        db.record[i]->content[f] = values[i - 1];
+        db.record[i]->setValue(f, values[i - 1]);
 }
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)

@@ -1,25 +1,32 @@
 #include "commands/sortwindow.h"
 
-#include "model/commandinput.h"
-#include "platform/widgets/controls.h"
+#include "commands/commandinput.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
-Sortwindow::Sortwindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Sortwindow"));
+namespace {
+
+platform::DialogFrame sortFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("Sortwindow");
+    f.title = QStringLiteral("sort");
+    f.size = QSize(159, 230);
     // Movable modal with only a minimise button: it ends through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
-    setWindowTitle(QStringLiteral("sort"));
-    setFixedSize(159, 230);
-    setModal(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(229, 229, 229));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    f.flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+    f.background = QColor(229, 229, 229);
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Cancel;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+} // namespace
+
+Sortwindow::Sortwindow(QWidget* parent) : platform::ButtonDialog(parent, sortFrame()) {
 
     StaticText1_ = new QLabel(QStringLiteral("Sort by which fields?"), this);
     StaticText1_->setObjectName(QStringLiteral("StaticText1"));
@@ -36,13 +43,11 @@ Sortwindow::Sortwindow(QWidget* parent) : QDialog(parent) {
     descending_ = new QRadioButton(QStringLiteral("descending"), this);
     descending_->setObjectName(QStringLiteral("descending"));
     descending_->setGeometry(13, 160, 100, 20);
-    b_cancel_ = platform::plainButton(QStringLiteral("cancel"), this);
-    b_cancel_->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel_->setGeometry(13, 195, 60, 20);
-    b_ok_ = platform::plainButton(QStringLiteral("sort"), this);
-    b_ok_->setObjectName(QStringLiteral("b_ok"));
-    b_ok_->setGeometry(85, 195, 60, 20);
-    b_ok_->setDefault(true);
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), {13, 195, 60, 20});
+    b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("sort"), {85, 195, 60, 20});
+    setCancelButton(b_cancel_);
+    setAcceptButton(b_ok_);
+    setDefaultButton(b_ok_);
 
     QWidget* order[] = {p_field_[0], b_cancel_,  b_ok_,      p_field_[1],
                         p_field_[2], ascending_, descending_};
@@ -55,10 +60,6 @@ Sortwindow::Sortwindow(QWidget* parent) : QDialog(parent) {
 
 QComboBox* Sortwindow::p_field(int index) const {
     return index >= 0 && index < 3 ? p_field_[size_t(index)] : nullptr;
-}
-
-void Sortwindow::reject() {
-    b_cancel_->click();
 }
 
 void Sortwindow::b_cancel_Action() {

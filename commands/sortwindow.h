@@ -4,7 +4,8 @@
 
 #include "model/zelvobase.h"
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
+
 #include <array>
 
 class QComboBox;
@@ -12,7 +13,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-class Sortwindow : public QDialog {
+class Sortwindow : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit Sortwindow(QWidget* parent = nullptr);
@@ -35,9 +36,6 @@ public:
 
     // The popups' chosen rows, -1 where none is chosen.
     std::array<int, 3> chosenRows() const;
-
-    // Escape presses "cancel".
-    void reject() override;
 
 private:
     QLabel* StaticText1_ = nullptr;

@@ -7,8 +7,8 @@
 #include "commands/w_setvalue.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/yesno.h"
-#include "model/commandinput.h"
-#include "model/shownset_ops.h"
+#include "commands/commandinput.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 
 #include <QComboBox>

@@ -9,7 +9,7 @@
 
 #include "docwindow/yesno.h"
 #include "layout/fieldrenumber.h"
-#include "model/commandinput.h"
+#include "commands/commandinput.h"
 #include "model/globals.h"
 #include "platform/core/ui.h"
 

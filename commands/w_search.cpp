@@ -1,8 +1,7 @@
 #include "commands/w_search.h"
 
-#include "model/commandinput.h"
+#include "commands/commandinput.h"
 #include "platform/core/ui.h"
-#include "platform/widgets/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,13 +26,25 @@ QLineEdit* valueEdit(QWidget* parent) {
 
 } // namespace
 
-w_Search::w_Search(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("w_Search"));
+namespace {
+
+platform::DialogFrame searchFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("w_Search");
+    f.title = QStringLiteral("Search");
+    f.size = QSize(540, 150);
     // Movable modal, no close box: it ends through its two buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QStringLiteral("Search"));
-    setFixedSize(540, 150);
-    setModal(true);
+    f.flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    f.background.reset();
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Cancel;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+} // namespace
+
+w_Search::w_Search(QWidget* parent) : platform::ButtonDialog(parent, searchFrame()) {
 
     p_Field1_ = placed(new QComboBox(this), "p_Field1", 10, 10, 150, 20);
     p_Comparator1_ = placed(new QComboBox(this), "p_Comparator1", 170, 10, 150, 20);
@@ -45,12 +56,11 @@ w_Search::w_Search(QWidget* parent) : QDialog(parent) {
     p_Comparator2_ = placed(new QComboBox(this), "p_Comparator2", 170, 70, 150, 20);
     EditField2_ = placed(valueEdit(this), "EditField2", 330, 70, 200, 20);
     CheckBox2_ = placed(new QCheckBox(this), "CheckBox2", 330, 70, 20, 20);
-    bCancel_ =
-        placed(platform::plainButton(QStringLiteral("Cancel"), this), "bCancel", 10, 120, 100, 20);
-    bSearch_ =
-        placed(platform::plainButton(QStringLiteral("Search"), this), "bSearch", 430, 120, 100, 20);
+    bCancel_ = addButton(QStringLiteral("bCancel"), QStringLiteral("Cancel"), {10, 120, 100, 20});
+    bSearch_ = addButton(QStringLiteral("bSearch"), QStringLiteral("Search"), {430, 120, 100, 20});
+    setCancelButton(bCancel_);
     // Return searches, also while typing a value.
-    bSearch_->setDefault(true);
+    setDefaultButton(bSearch_);
 
     QWidget* order[] = {bCancel_, bSearch_,   p_Field1_,   p_Comparator1_, CheckBox1_, EditField1_,
                         p_AndOr_, CheckBox2_, EditField2_, p_Comparator2_, p_Field2_};
@@ -62,10 +72,6 @@ w_Search::w_Search(QWidget* parent) : QDialog(parent) {
     connect(p_Field1_, &QComboBox::currentIndexChanged, this, &w_Search::p_Field1_Change);
     connect(p_AndOr_, &QComboBox::currentIndexChanged, this, &w_Search::p_AndOr_Change);
     connect(p_Field2_, &QComboBox::currentIndexChanged, this, &w_Search::p_Field2_Change);
-}
-
-void w_Search::reject() {
-    bCancel_->click();
 }
 
 void w_Search::bCancel_Action() {

@@ -4,14 +4,14 @@
 
 #include "model/zelvobase.h"
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class w_Search : public QDialog {
+class w_Search : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit w_Search(QWidget* parent = nullptr);
@@ -38,9 +38,6 @@ public:
     void init(const ZelvobaseRef& database);
     // 0 both rows, 1 the first, 2 the second (only while a joiner is chosen).
     void initPopQuery(int rows);
-
-    // Escape presses "Cancel".
-    void reject() override;
 
 private:
     struct Row {

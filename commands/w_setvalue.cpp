@@ -1,7 +1,5 @@
 #include "commands/w_setvalue.h"
 
-#include "platform/widgets/controls.h"
-
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,16 +8,29 @@
 #include <QRadioButton>
 #include <limits>
 
+namespace {
+
+platform::DialogFrame valueFrame(const QString& name, const QString& title, int w, int h) {
+    platform::DialogFrame f;
+    f.name = name;
+    f.title = title;
+    f.size = QSize(w, h);
+    f.fixedSize = false;
+    f.flags = platform::kCloseBoxFlags;
+    f.background.reset();
+    // Escape presses no button; the close box cancels.
+    f.escape = platform::DialogKey::Nothing;
+    f.ctrlPeriod = platform::DialogKey::Nothing;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+} // namespace
+
 FieldValueDialog::FieldValueDialog(QWidget* parent, const QString& name, const QString& title,
                                    int w, int h)
-    : QDialog(parent) {
-    setObjectName(name);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinMaxButtonsHint);
-    setWindowTitle(title);
-    resize(w, h);
+    : platform::ButtonDialog(parent, valueFrame(name, title, w, h)) {
     setMinimumSize(64, 64);
-    setModal(true);
     p_field_ = new QComboBox(this);
     p_field_->setObjectName(QStringLiteral("p_field"));
 }
@@ -41,15 +52,13 @@ QLineEdit* FieldValueDialog::textField(const char* name, const QString& text, in
 }
 
 void FieldValueDialog::placeButtons(int cancelX, int okX, int y) {
-    b_OK_ = platform::plainButton(QStringLiteral("Do it!"), this);
-    b_OK_->setObjectName(QStringLiteral("b_OK"));
-    b_OK_->setGeometry(okX, y, 100, 20);
-    b_cancel_ = platform::plainButton(QStringLiteral("cancel"), this);
-    b_cancel_->setObjectName(QStringLiteral("b_cancel"));
-    b_cancel_->setGeometry(cancelX, y, 100, 20);
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Do it!"), {okX, y, 100, 20});
+    b_cancel_ =
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), {cancelX, y, 100, 20});
+    setCancelButton(b_cancel_);
     // Return cancels, also while typing: writing into every shown record
     // takes a deliberate click.
-    b_cancel_->setDefault(true);
+    setDefaultButton(b_cancel_);
     connect(b_OK_, &QPushButton::clicked, this, &FieldValueDialog::b_OK_Action);
     connect(b_cancel_, &QPushButton::clicked, this, &FieldValueDialog::b_cancel_Action);
 }
@@ -68,14 +77,6 @@ void FieldValueDialog::init(const Zelvobase& base) {
     for (const QString& name : base.fieldName)
         p_field_->addItem(name);
     p_field_->setCurrentIndex(p_field_->count() > 0 ? 0 : -1);
-}
-
-void FieldValueDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 w_setvalue::w_setvalue(QWidget* parent)

@@ -5,7 +5,7 @@
 
 #include "model/zelvobase.h"
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
 
 class QComboBox;
 class QLabel;
@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class FieldValueDialog : public QDialog {
+class FieldValueDialog : public platform::ButtonDialog {
     Q_OBJECT
 public:
     bool OK = false;
@@ -32,8 +32,6 @@ protected:
     QLabel* label(const char* name, const QString& text, int x, int y, int w, int h);
     QLineEdit* textField(const char* name, const QString& text, int x, int y, int w, int h);
     void placeButtons(int cancelX, int okX, int y);
-    // Escape presses no button; the close box still cancels through reject().
-    void keyPressEvent(QKeyEvent* event) override;
 
     QComboBox* p_field_ = nullptr;
     QPushButton* b_OK_ = nullptr;

@@ -1,17 +1,15 @@
 #pragma once
-// A shown document window over a small database, for driving the field
-// editor and the Database menu's commands by handlers and real input.
+// The shared document-window fixture with the small helpers the command
+// tests read a database through.
 
 #include "docwindow/w_base.h"
 #include "docwindow/yesno.h"
 #include "layout/layout.h"
-#include "platform/widgets/menus.h"
-#include "tests/support/fakeui.h"
+#include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -19,39 +17,30 @@
 namespace commandstest {
 
 inline QString valueOf(const Record& r, qint64 i) {
-    return QStringView(r.value(i)).toString();
+    return r.valueString(i);
 }
 inline qint64 valueCount(const Record& r) {
-    return r.content.count();
+    return r.count();
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public testsupport::WindowTest {
 public:
-    testsupport::FakeUi ui;
-    platform::MenuRegistry registry;
-    platform::MenuRegistry* previousMenus = nullptr;
-    QPointer<w_Base> w;
+    using testsupport::WindowTest::answerQuestion;
+    using testsupport::WindowTest::questions;
+    using testsupport::WindowTest::registry;
+    using testsupport::WindowTest::ui;
 
-    void SetUp() override {
-        previousMenus = platform::setMenus(&registry);
-        w = new w_Base;
-    }
-    void TearDown() override {
-        if (w) {
-            w->changed = false;
-            delete w.data();
-        }
-        platform::setMenus(previousMenus);
-    }
+    w_Base* w = newWindow();
 
     // A fresh window and a quiet desktop, for the next case of a table.
     void restart() {
-        TearDown();
-        SetUp();
+        w->hide();
+        w = newWindow();
         ui.beeps = 0;
         ui.messages.clear();
         ui.modalShown.clear();
         ui.modalScripts.clear();
+        questions.clear();
     }
 
     // Fields named by `names` (all Text) and one record per row of values.
@@ -90,15 +79,6 @@ public:
         for (qint64 i = 1; i <= w->base->sel.count(); ++i)
             if (w->base->record[w->base->sel[i]]->sel()) out << i;
         return out;
-    }
-
-    // Queues the answer of the next yes/no question.
-    void answerQuestion(bool yes) {
-        ui.modalScripts.push_back([yes](QWidget* d) {
-            auto* q = qobject_cast<YesNo*>(d);
-            ASSERT_NE(q, nullptr);
-            (yes ? q->b_OK() : q->b_cancel())->click();
-        });
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
 #include <random>
 
 using namespace commandstest;
@@ -47,19 +48,26 @@ TEST_F(Commands, ShownSetCommands) {
         std::initializer_list<qint64> shown;
         std::initializer_list<qint64> lit;
         qint64 cr;
-        bool (w_Base::*command)();
+        std::function<bool(w_Base&)> command;
         QStringList expectShown;
         QList<qint64> expectLit; // positions
         qint64 expectCr;
     };
     const QStringList all{"r1", "r2", "r3", "r4", "r5"};
     const Case cases[] = {
-        {"show all after a subset", {4, 2}, {2}, 1, &w_Base::DatabaseShowAll_Action, all, {2}, 0},
+        {"show all after a subset",
+         {4, 2},
+         {2},
+         1,
+         [](w_Base& b) { return b.DatabaseShowAll_Action(); },
+         all,
+         {2},
+         0},
         {"show selection in storage order",
          {5, 3, 1},
          {5, 1, 2},
          1,
-         &w_Base::DatabaseShowSelection_Action,
+         [](w_Base& b) { return b.DatabaseShowSelection_Action(); },
          {"r1", "r2", "r5"},
          {1, 2, 3},
          0},
@@ -67,7 +75,7 @@ TEST_F(Commands, ShownSetCommands) {
          {1, 2},
          {},
          1,
-         &w_Base::DatabaseShowSelection_Action,
+         [](w_Base& b) { return b.DatabaseShowSelection_Action(); },
          {},
          {},
          0},
@@ -75,7 +83,7 @@ TEST_F(Commands, ShownSetCommands) {
          {1, 2, 3, 4, 5},
          {2, 3},
          2,
-         &w_Base::DatabaseHideSelection_Action,
+         [](w_Base& b) { return b.DatabaseHideSelection_Action(); },
          {"r1", "r4", "r5"},
          {},
          0},
@@ -83,7 +91,7 @@ TEST_F(Commands, ShownSetCommands) {
          {1, 2, 3},
          {},
          2,
-         &w_Base::DatabaseHideSelection_Action,
+         [](w_Base& b) { return b.DatabaseHideSelection_Action(); },
          {"r1", "r2", "r3"},
          {},
          0},
@@ -91,7 +99,7 @@ TEST_F(Commands, ShownSetCommands) {
          {1, 2, 3},
          {2},
          3,
-         &w_Base::DatabaseInvertSelection_Action,
+         [](w_Base& b) { return b.DatabaseInvertSelection_Action(); },
          {"r1", "r2", "r3"},
          {1, 3},
          3},
@@ -99,7 +107,7 @@ TEST_F(Commands, ShownSetCommands) {
          {},
          {2},
          0,
-         &w_Base::DatabaseInvertSelection_Action,
+         [](w_Base& b) { return b.DatabaseInvertSelection_Action(); },
          {},
          {},
          0},
@@ -112,7 +120,7 @@ TEST_F(Commands, ShownSetCommands) {
         highlight(c.lit);
         w->base->CrSet(c.cr);
         w->initPage();
-        EXPECT_FALSE((w->*c.command)());
+        EXPECT_FALSE(c.command(*w));
         EXPECT_EQ(shownColumn(1), c.expectShown);
         EXPECT_EQ(highlightedPositions(), c.expectLit);
         EXPECT_EQ(w->base->CrGet(), c.expectCr);
@@ -273,7 +281,7 @@ TEST_F(Commands, ShortcutsReachTheirCommands) {
     registry.buildMenuBar(w);
     open(4);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    ASSERT_EQ(registry.target(), w.data());
+    ASSERT_EQ(registry.target(), w);
 
     highlight({2});
     w->initPage();

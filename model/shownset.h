@@ -1,12 +1,31 @@
 #pragma once
-// The model's side of the Database menu's shown-set and record commands: each
-// is one pass over the shown set, with no window, dialog or message.
+// Operations on the shown set and the highlight that need no window: the
+// window's commands call them, then mark the document changed and refresh.
+// Each is one pass over the shown set.
 
 #include "model/zelvobase.h"
 
 #include <QList>
+#include <QString>
 
 namespace shownset {
+
+// Clears the highlight of every shown record; hidden records keep theirs.
+void deselectAll(Zelvobase& db);
+
+// The shown set becomes the highlighted records, in storage order.
+void selectionOnly(Zelvobase& db);
+
+// The position of a record number in the shown set, 0 when it is not shown.
+qint64 positionOf(const Zelvobase& db, qint64 recordNumber);
+
+// The index of the last entry of a one-based list of named items (layouts)
+// whose name is `name` in any letter case; 0 when there is none.
+template <class Items> qint64 lastNamed(const Items& items, const QString& name) {
+    for (qint64 i = items.count(); i >= 1; --i)
+        if (items[i] && items[i]->name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return 0;
+}
 
 // Every record, in storage order; no current row. Highlights stay.
 void showAll(Zelvobase& db);

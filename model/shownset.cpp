@@ -1,6 +1,27 @@
-#include "model/shownset_ops.h"
+#include "model/shownset.h"
 
 namespace shownset {
+
+void deselectAll(Zelvobase& db) {
+    for (qint64 i = 1; i <= db.sel.count(); ++i) {
+        const qint64 nr = db.sel[i];
+        if (db.record.inRange(nr) && db.record[nr]) db.record[nr]->dodeselect();
+    }
+}
+
+void selectionOnly(Zelvobase& db) {
+    db.sel.clear();
+    for (qint64 i = 1; i <= db.record.count(); ++i)
+        if (db.record[i] && db.record[i]->sel()) db.sel.append(i);
+}
+
+qint64 positionOf(const Zelvobase& db, qint64 recordNumber) {
+    if (recordNumber < 1) return 0;
+    for (qint64 i = 1; i <= db.sel.count(); ++i)
+        if (db.sel[i] == recordNumber) return i;
+    return 0;
+}
+
 namespace {
 
 Record* shownRecord(Zelvobase& db, qint64 recordNumber) {
@@ -9,12 +30,6 @@ Record* shownRecord(Zelvobase& db, qint64 recordNumber) {
 
 const Record* shownRecord(const Zelvobase& db, qint64 recordNumber) {
     return db.record.inRange(recordNumber) ? db.record[recordNumber].get() : nullptr;
-}
-
-// Value k of a record; values missing before it become "".
-void putValue(Record& r, qint64 k, const QString& v) {
-    if (r.content.count() < k) r.content.truncate(k);
-    r.content[k] = v;
 }
 
 } // namespace
@@ -79,8 +94,7 @@ qint64 duplicateAt(Zelvobase& db, qint64 p) {
     auto copy = std::make_shared<Record>();
     copy->clone(*source);
     db.addRecord(copy);
-    for (qint64 s : db.sel)
-        if (Record* r = shownRecord(db, s)) r->dodeselect();
+    deselectAll(db);
     copy->doselect();
     const qint64 position = db.sel.count();
     db.CrSet(position);
@@ -93,9 +107,10 @@ bool setValue(Zelvobase& db, qint64 k, const QString& text, bool append) {
         Record* r = shownRecord(db, s);
         if (!r) continue;
         if (append) {
-            if (!text.isEmpty()) putValue(*r, k, r->value(k) + text);
+            if (!text.isEmpty()) r->setValue(k, r->value(k).toString() + text);
         } else {
-            putValue(*r, k, text);
+            // setValue pads a record that is short of values.
+            r->setValue(k, text);
         }
     }
     return true;
@@ -106,7 +121,7 @@ bool numberShown(Zelvobase& db, qint64 k, qint64 first) {
     qint64 n = first;
     const qint64 shown = db.sel.count();
     for (qint64 p = 1; p <= shown; ++p) {
-        if (Record* r = shownRecord(db, db.sel[p])) putValue(*r, k, QString::number(n));
+        if (Record* r = shownRecord(db, db.sel[p])) r->setValue(k, QString::number(n));
         // The caller checked that every number up to the last exists.
         if (p < shown) ++n;
     }

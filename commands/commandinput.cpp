@@ -1,4 +1,4 @@
-#include "model/commandinput.h"
+#include "commands/commandinput.h"
 
 #include <algorithm>
 #include <cmath>
