@@ -110,13 +110,8 @@ bool w_Base::Fieldlist_DragReorderRows(int newPosition, int) {
         return false;
     }
     if (d < 0 || d >= fields || n < 0 || n >= fields) return false;
-    if (d < n) {
-        for (qint64 i = d + 1; i <= n; ++i)
-            base->swapfields(i, i + 1);
-    } else {
-        for (qint64 i = d; i >= n + 1; --i)
-            base->swapfields(i + 1, i);
-    }
+    // One pass over the records; the same as swapping neighbours one by one.
+    base->movefield(d + 1, n + 1);
     followFieldChange(lay, FieldChange::moved(d + 1, n + 1));
     changed = true;
     // The list moved its row itself; its texts and the editors follow the model.
