@@ -302,6 +302,20 @@ TEST_F(Commands, ShortcutsReachTheirCommands) {
     w->base->CrSet(1);
     QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier); // duplicate
     EXPECT_EQ(w->base->record.count(), 5);
+
+    // Find and Sort open their dialogs; scripts cancel them.
+    ui.modalScripts.push_back([](QWidget* d) { d->close(); });
+    QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(ui.modalShown.last(), "w_Search");
+    ui.modalScripts.push_back([](QWidget* d) { d->close(); });
+    QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(ui.modalShown.last(), "Sortwindow");
+
+    // New record leaves no current row (the entry window comes later).
+    w->base->CrSet(1);
+    QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_TRUE(ui.modalScripts.empty());
 }
 
 } // namespace
