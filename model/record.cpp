@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -216,7 +217,8 @@ void Record::setValue(qint64 i, QStringView v) {
     // overwrite one field of many records need no new buffer per record. A
     // view into this record's own buffer takes the rebuild below.
     const char16_t* data = v.utf16();
-    const bool own = buf_ && data >= text() && data <= text() + totalChars();
+    const std::less_equal<const char16_t*> le; // defined for unrelated pointers too
+    const bool own = buf_ && le(text(), data) && le(data, text() + totalChars());
     if (i <= qint64(n_) && !own) {
         quint32* e = ends();
         const quint32 from = i == 1 ? 0 : e[i - 2];
