@@ -32,6 +32,7 @@ class Graphics;
 }
 
 class LayoutCanvas;    // the layout view's drawing surface (docwindow/)
+class Sortwindow;      // the sort dialog, made on the first sort and kept (commands/)
 class RecordListModel; // the record list's table model over the shown set (docwindow/)
 
 using LayoutRef = std::shared_ptr<Layout>;
@@ -79,6 +80,7 @@ public:
     qint64 myLayouterWidth = 0;
     qint64 myLayouterHeight = 0;
     bool initPageRunning = false;
+    Sortwindow* mySortWindow = nullptr; // a child of the window, made by the first sort
     // The tick count of the last single click on a record in the layout view;
     // a second click within the platform's double-click interval opens the record.
     qint64 clickTicks = std::numeric_limits<qint64>::min() / 2;

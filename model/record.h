@@ -50,6 +50,10 @@ public:
     void appendValue(const QString& v) { appendValue(QStringView(v)); }
     void removefield(qint64 i);
     void swapValues(qint64 a, qint64 b);
+    // Value `from` moves to position `to`; the values between move one place
+    // toward `from`. Done in place, without a new buffer. Positions beyond the
+    // last value act as a chain of neighbour swaps would: they are skipped.
+    void moveValue(qint64 from, qint64 to);
     // Cuts or pads with "" to n values.
     void resize(qint64 n);
     void setValues(const QStringList& values);

@@ -61,6 +61,18 @@ void Zelvobase::swapfields(qint64 a, qint64 b) {
         if (r) r->swapValues(a, b);
 }
 
+void Zelvobase::movefield(qint64 from, qint64 to) {
+    if (from == to || !fieldName.inRange(from) || !fieldName.inRange(to)) return;
+    const qint64 step = from < to ? 1 : -1;
+    for (qint64 i = from; i != to; i += step) {
+        fieldName.swapItems(i, i + step);
+        if (fieldType.inRange(i) && fieldType.inRange(i + step)) fieldType.swapItems(i, i + step);
+        if (fieldPop.inRange(i) && fieldPop.inRange(i + step)) fieldPop.swapItems(i, i + step);
+    }
+    for (const RecordRef& r : record)
+        if (r) r->moveValue(from, to);
+}
+
 void Zelvobase::addRecord(RecordRef r) {
     if (!r) return;
     record.append(std::move(r));

@@ -45,6 +45,9 @@ public:
     void CrSet(qint64 n);
     qint64 CrGet() const { return cr; }
     void swapfields(qint64 a, qint64 b);
+    // Field `from` moves to position `to` with its values in one pass over the
+    // records; the same as swapping neighbours from `from` to `to`.
+    void movefield(qint64 from, qint64 to);
     void zd_filter(const QString& text);
     void zd_search(qint64 field1, const QString& operator1, const QString& value1,
                    const QString& joiner, qint64 field2, const QString& operator2,
