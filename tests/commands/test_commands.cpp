@@ -311,9 +311,12 @@ TEST_F(Commands, ShortcutsReachTheirCommands) {
     QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(ui.modalShown.last(), "Sortwindow");
 
-    // New record leaves no current row (the entry window comes later).
+    // New record opens the entry window on no current row; its script cancels.
     w->base->CrSet(1);
+    ui.modalScripts.push_back([](QWidget* d) { d->close(); });
     QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(ui.modalShown.last(), "w_Input");
+    EXPECT_EQ(w->base->record.count(), 5);
     EXPECT_EQ(w->base->CrGet(), 0);
     EXPECT_TRUE(ui.modalScripts.empty());
 }
