@@ -1,4 +1,77 @@
-// Entry point of the layout designer, which is not built yet.
+// The way into the layout designer: a working copy of a layout is edited in a
+// modal w_Layouter and taken back only when the designer ends with OK or its
+// close box.
 #include "docwindow/w_base.h"
 
-void w_Base::editLayout(bool, qint64, qint64) {}
+#include "designer/w_layouter.h"
+#include "platform/core/ui.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+int toInt(qint64 v) {
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min() / 2,
+                                  std::numeric_limits<int>::max() / 2));
+}
+
+// A remembered geometry may come from a larger screen: keep it on the available one.
+QRect keepOnScreen(QRect want, const QScreen* screen) {
+    if (!screen) return want;
+    const QRect avail = screen->availableGeometry();
+    want.setWidth(std::min(want.width(), std::max(avail.width(), 1)));
+    want.setHeight(std::min(want.height(), std::max(avail.height(), 1)));
+    want.moveLeft(std::clamp(want.left(), avail.left(),
+                             std::max(avail.left(), avail.right() + 1 - want.width())));
+    want.moveTop(std::clamp(want.top(), avail.top(),
+                            std::max(avail.top(), avail.bottom() + 1 - want.height())));
+    return want;
+}
+
+} // namespace
+
+void w_Base::editLayout(bool isNew, qint64 kind, qint64 source) {
+    auto copy = std::make_shared<Layout>();
+    if (!isNew) {
+        const LayoutRef current = currentLayout();
+        if (!current) return;
+        copy->clone(*current);
+    } else if (kind == 0) {
+        copy->initEmpty(base);
+    } else if (kind == 1) {
+        copy->initStandard(base, OneList<qint64>());
+    } else if (kind == 2) {
+        if (!lay.inRange(source) || !lay[source]) return;
+        copy->clone(*lay[source]);
+    }
+
+    w_Layouter designer(this);
+    if (myLayouterTop > 0) {
+        const QRect want(toInt(myLayouterLeft), toInt(myLayouterTop),
+                         std::max(toInt(myLayouterWidth), designer.minimumWidth()),
+                         std::max(toInt(myLayouterHeight), designer.minimumHeight()));
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        designer.setGeometry(keepOnScreen(want, s));
+    }
+    designer.init(base, copy);
+    platform::ui().runModal(&designer);
+    if (!designer.OK) return;
+
+    if (!isNew) {
+        currentLayout()->clone(*copy);
+    } else {
+        lay.append(copy);
+        currLay = lay.count();
+    }
+    if (const LayoutRef l = currentLayout()) l->update();
+    changed = true;
+    const QRect g = designer.geometry();
+    myLayouterTop = g.top();
+    myLayouterLeft = g.left();
+    myLayouterWidth = g.width();
+    myLayouterHeight = g.height();
+}

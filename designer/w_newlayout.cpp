@@ -1,0 +1,107 @@
+#include "designer/w_newlayout.h"
+
+#include "docwindow/w_base.h"
+#include "platform/widgets/controls.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+w_newLayout::w_newLayout(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("w_newLayout"));
+    setWindowTitle(QStringLiteral("Create new layout"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    resize(310, 150);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+
+    auto radio = [this](const char* name, const QString& caption, int y) {
+        auto* r = new QRadioButton(caption, this);
+        r->setObjectName(QString::fromLatin1(name));
+        r->setGeometry(13, y, 125, 20);
+        return r;
+    };
+    r_empty_ = radio("r_empty", QStringLiteral("empty layout"), 13);
+    r_standard_ = radio("r_standard", QStringLiteral("standard layout"), 43);
+    r_duplicate_ = radio("r_duplicate", QStringLiteral("duplicate layout"), 73);
+    auto* group = new QButtonGroup(this);
+    for (QRadioButton* r : {r_empty_, r_standard_, r_duplicate_})
+        group->addButton(r);
+    r_empty_->setChecked(true);
+
+    p_layout_ = new QComboBox(this);
+    p_layout_->setObjectName(QStringLiteral("p_layout"));
+    p_layout_->setGeometry(150, 73, 150, 20);
+    p_layout_->setEnabled(false);
+
+    pushButton1_ = platform::plainButton(QStringLiteral("Create"), this);
+    pushButton1_->setObjectName(QStringLiteral("PushButton1"));
+    pushButton1_->setGeometry(200, 117, 100, 20);
+    // "Create" is the default button: Return confirms from anywhere in the dialog.
+    pushButton1_->setDefault(true);
+    pushButton2_ = platform::plainButton(QStringLiteral("Cancel"), this);
+    pushButton2_->setObjectName(QStringLiteral("PushButton2"));
+    pushButton2_->setGeometry(13, 117, 100, 20);
+
+    setTabOrder(r_empty_, r_standard_);
+    setTabOrder(r_standard_, r_duplicate_);
+    setTabOrder(r_duplicate_, p_layout_);
+    setTabOrder(p_layout_, pushButton1_);
+    setTabOrder(pushButton1_, pushButton2_);
+
+    connect(r_empty_, &QRadioButton::clicked, this, &w_newLayout::r_empty_Action);
+    connect(r_standard_, &QRadioButton::clicked, this, &w_newLayout::r_standard_Action);
+    connect(r_duplicate_, &QRadioButton::clicked, this, &w_newLayout::r_duplicate_Action);
+    connect(pushButton1_, &QPushButton::clicked, this, &w_newLayout::PushButton1_Action);
+    connect(pushButton2_, &QPushButton::clicked, this, &w_newLayout::PushButton2_Action);
+}
+
+void w_newLayout::init(const w_Base& w) {
+    QStringList names;
+    for (qint64 i = 1; i <= w.lay.count(); ++i)
+        names << (w.lay[i] ? w.lay[i]->name : QString());
+    p_layout_->addItems(names);
+    p_layout_->setCurrentIndex(p_layout_->count() > 0 ? 0 : -1);
+    // With no layout to copy, a copy cannot be chosen.
+    r_duplicate_->setEnabled(p_layout_->count() > 0);
+    kind = 0;
+}
+
+void w_newLayout::r_empty_Action() {
+    p_layout_->setEnabled(false);
+    kind = 0;
+}
+
+void w_newLayout::r_standard_Action() {
+    p_layout_->setEnabled(false);
+    kind = 1;
+}
+
+void w_newLayout::r_duplicate_Action() {
+    p_layout_->setEnabled(true);
+    kind = 2;
+}
+
+void w_newLayout::PushButton1_Action() {
+    OK = true;
+    hide();
+}
+
+void w_newLayout::PushButton2_Action() {
+    OK = false;
+    hide();
+}
+
+void w_newLayout::reject() {
+    PushButton2_Action();
+}
+
+void w_newLayout::closeEvent(QCloseEvent* event) {
+    // The close box ends the dialog as Cancel does.
+    OK = false;
+    QDialog::closeEvent(event);
+}
