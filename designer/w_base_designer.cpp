@@ -59,6 +59,8 @@ void w_Base::editLayout(bool isNew, qint64 kind, qint64 source) {
     }
     designer.init(base, copy);
     platform::ui().runModal(&designer);
+    // Without a window manager nothing would give the document window the focus back.
+    if (isVisible()) activateWindow();
     if (!designer.OK) return;
 
     if (!isNew) {

@@ -298,6 +298,64 @@ TEST_F(Designer, ReturnInAPanelFieldKeepsTheDesignerOpen) {
     EXPECT_FALSE(d->OK);
 }
 
+TEST_F(Designer, ControlsFollowTheirEdgeLocks) {
+    auto d = open(copyOf(2));
+    struct Case {
+        const char* name;
+        QRect at600x400, at700x500;
+    } cases[] = {
+        {"Rectangle1", {200, 100, 390, 266}, {200, 100, 490, 366}},
+        {"mycanvas", {201, 101, 373, 249}, {201, 101, 473, 349}},
+        {"s_x", {201, 350, 373, 15}, {201, 450, 473, 15}},
+        {"s_y", {573, 101, 16, 249}, {673, 101, 16, 349}},
+        {"l_fields", {13, 43, 150, 330}, {13, 43, 150, 430}},
+        {"b_cancel", {200, 370, 100, 20}, {200, 470, 100, 20}},
+        {"b_OK", {490, 370, 100, 20}, {590, 470, 100, 20}},
+        {"e_x", {221, 10, 35, 18}, {221, 10, 35, 18}},
+        {"p_text", {170, 100, 25, 25}, {170, 100, 25, 25}},
+    };
+    for (QRect Case::*which : {&Case::at600x400, &Case::at700x500}) {
+        d->resize(which == &Case::at600x400 ? QSize(600, 400) : QSize(700, 500));
+        QCoreApplication::processEvents();
+        for (const Case& c : cases) {
+            auto* control = d->findChild<QWidget*>(QString::fromLatin1(c.name));
+            ASSERT_TRUE(control) << c.name;
+            EXPECT_EQ(control->geometry(), c.*which) << c.name;
+        }
+    }
+    d->resize(300, 100);
+    EXPECT_EQ(d->size(), QSize(600, 220));
+}
+
+TEST_F(Designer, TypedValuesAreKeptBeforeTheSelectionChangesOrTheDesignerEnds) {
+    struct Case {
+        const char* name;
+        std::function<void(w_Layouter*, std::unique_ptr<QMimeData>&)> act;
+    } cases[] = {
+        {"a row of the field list is chosen",
+         [](w_Layouter* d, auto&) { d->l_fields()->setCurrentRow(1); }},
+        {"a field is dropped on empty surface",
+         [](w_Layouter* d, std::unique_ptr<QMimeData>& caught) {
+             d->l_fields_DragRow(0, QPoint(5, 5), QSize(150, 18));
+             EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), {300, 200}));
+         }},
+        {"the close box", [](w_Layouter* d, auto&) { d->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = copyOf(2);
+        auto d = open(l);
+        std::unique_ptr<QMimeData> caught;
+        d->startDrag = [&](QMimeData* m) { caught.reset(m); };
+        d->selectedItem.append(2);
+        d->updateEditArea();
+        d->e_x()->setFocus();
+        d->e_x()->setText(QStringLiteral("66"));
+        c.act(d.get(), caught);
+        EXPECT_EQ(l->lo[2]->x, 66);
+    }
+}
+
 TEST_F(Designer, LongTextsAreNotCut) {
     auto d = open(copyOf(2));
     const QString longText(40000, QLatin1Char('x'));
