@@ -81,11 +81,7 @@ void BM_DesignerOpen(benchmark::State& state) {
     }
     state.counters["records"] = double(state.range(0));
 }
-BENCHMARK(BM_DesignerOpen)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignerOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The standard layout of the ten fields (21 objects) copied `copies` times on
 // top of itself, every second object selected.

@@ -12,8 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-DesignCanvas::DesignCanvas(w_Layouter* window, QWidget* parent)
-    : QWidget(parent), window_(window) {
+DesignCanvas::DesignCanvas(w_Layouter* window, QWidget* parent) : QWidget(parent), window_(window) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }

@@ -219,10 +219,11 @@ void w_Layouter::CreateControls() {
     a->raise();
     line1->raise();
 
-    const QList<QWidget*> order = {mycanvas_, s_x_,      s_y_,    e_LayoutName_, e_x_,
-                                   b_cancel_, b_OK_,     e_y_,    e_w_,          e_h_,
-                                   e_text_,   e_size_,   p_Font_, e_head_,       e_detail_,
-                                   e_foot_,   e_width_,  pushButton1_, e_overW_, e_overH_};
+    // The scroll bars come next in the order but, as Qt's scroll bars do, take no focus.
+    const QList<QWidget*> order = {mycanvas_,    e_LayoutName_, e_x_,      b_cancel_, b_OK_,
+                                   e_y_,         e_w_,          e_h_,      e_text_,   e_size_,
+                                   p_Font_,      e_head_,       e_detail_, e_foot_,   e_width_,
+                                   pushButton1_, e_overW_,      e_overH_};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -397,8 +398,8 @@ void w_Layouter::pressHeld() {
     if (!buttonDown_ || pressIndex_ == 0 || !lay || !lay->lo.inRange(pressIndex_)) return;
     buttonDown_ = false;
     designedit::dragPress(selectedItem, pressIndex_);
-    const auto items = designedit::moveDragItems(*lay, selectedItem, s_x_->value(),
-                                                 s_y_->value(), pressPos_.x(), pressPos_.y());
+    const auto items = designedit::moveDragItems(*lay, selectedItem, s_x_->value(), s_y_->value(),
+                                                 pressPos_.x(), pressPos_.y());
     runDrag(dragData(dragToken_, items));
     // Dropped elsewhere or cancelled, the drag leaves the new selection to be shown.
     updateEditArea();
@@ -474,9 +475,9 @@ bool w_Layouter::p_line_MouseDown() {
 }
 
 bool w_Layouter::l_fields_DragRow(int row, const QPoint& pointerInRow, const QSize& rowSize) {
-    runDrag(dragData(dragToken_, {designedit::fieldRowItem(row, -pointerInRow.x(),
-                                                           -pointerInRow.y(), rowSize.width(),
-                                                           rowSize.height())}));
+    runDrag(
+        dragData(dragToken_, {designedit::fieldRowItem(row, -pointerInRow.x(), -pointerInRow.y(),
+                                                       rowSize.width(), rowSize.height())}));
     return true;
 }
 
@@ -539,13 +540,27 @@ void w_Layouter::e_LayoutName_TextChange() {
     if (lay) lay->name = layoutSafeText(e_LayoutName_->text());
 }
 
-void w_Layouter::e_x_LostFocus() { updateLayout(); }
-void w_Layouter::e_y_LostFocus() { updateLayout(); }
-void w_Layouter::e_w_LostFocus() { updateLayout(); }
-void w_Layouter::e_h_LostFocus() { updateLayout(); }
-void w_Layouter::e_text_LostFocus() { updateLayout(); }
-void w_Layouter::e_size_LostFocus() { updateLayout(); }
-void w_Layouter::p_Font_Change() { updateLayout(); }
+void w_Layouter::e_x_LostFocus() {
+    updateLayout();
+}
+void w_Layouter::e_y_LostFocus() {
+    updateLayout();
+}
+void w_Layouter::e_w_LostFocus() {
+    updateLayout();
+}
+void w_Layouter::e_h_LostFocus() {
+    updateLayout();
+}
+void w_Layouter::e_text_LostFocus() {
+    updateLayout();
+}
+void w_Layouter::e_size_LostFocus() {
+    updateLayout();
+}
+void w_Layouter::p_Font_Change() {
+    updateLayout();
+}
 
 void w_Layouter::layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint) {
     if (!lay) return;
@@ -553,14 +568,24 @@ void w_Layouter::layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property,
     if (repaint) mycanvas_->update();
 }
 
-void w_Layouter::e_head_LostFocus() { layoutHalfLostFocus(e_head_, &Layout::headheight, true); }
+void w_Layouter::e_head_LostFocus() {
+    layoutHalfLostFocus(e_head_, &Layout::headheight, true);
+}
 void w_Layouter::e_detail_LostFocus() {
     layoutHalfLostFocus(e_detail_, &Layout::detailheight, true);
 }
-void w_Layouter::e_foot_LostFocus() { layoutHalfLostFocus(e_foot_, &Layout::footheight, true); }
-void w_Layouter::e_width_LostFocus() { layoutHalfLostFocus(e_width_, &Layout::width, true); }
-void w_Layouter::e_overW_LostFocus() { layoutHalfLostFocus(e_overW_, &Layout::overlapW, false); }
-void w_Layouter::e_overH_LostFocus() { layoutHalfLostFocus(e_overH_, &Layout::overlapH, false); }
+void w_Layouter::e_foot_LostFocus() {
+    layoutHalfLostFocus(e_foot_, &Layout::footheight, true);
+}
+void w_Layouter::e_width_LostFocus() {
+    layoutHalfLostFocus(e_width_, &Layout::width, true);
+}
+void w_Layouter::e_overW_LostFocus() {
+    layoutHalfLostFocus(e_overW_, &Layout::overlapW, false);
+}
+void w_Layouter::e_overH_LostFocus() {
+    layoutHalfLostFocus(e_overH_, &Layout::overlapH, false);
+}
 
 void w_Layouter::PushButton1_Action() {
     // Needs the page-setup operation of the platform layer.
@@ -589,18 +614,30 @@ bool w_Layouter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         // Every loss of focus writes back, also to a dialog or another window:
         // typed input is never dropped.
-        if (watched == e_x_) e_x_LostFocus();
-        else if (watched == e_y_) e_y_LostFocus();
-        else if (watched == e_w_) e_w_LostFocus();
-        else if (watched == e_h_) e_h_LostFocus();
-        else if (watched == e_text_) e_text_LostFocus();
-        else if (watched == e_size_) e_size_LostFocus();
-        else if (watched == e_head_) e_head_LostFocus();
-        else if (watched == e_detail_) e_detail_LostFocus();
-        else if (watched == e_foot_) e_foot_LostFocus();
-        else if (watched == e_width_) e_width_LostFocus();
-        else if (watched == e_overW_) e_overW_LostFocus();
-        else if (watched == e_overH_) e_overH_LostFocus();
+        if (watched == e_x_)
+            e_x_LostFocus();
+        else if (watched == e_y_)
+            e_y_LostFocus();
+        else if (watched == e_w_)
+            e_w_LostFocus();
+        else if (watched == e_h_)
+            e_h_LostFocus();
+        else if (watched == e_text_)
+            e_text_LostFocus();
+        else if (watched == e_size_)
+            e_size_LostFocus();
+        else if (watched == e_head_)
+            e_head_LostFocus();
+        else if (watched == e_detail_)
+            e_detail_LostFocus();
+        else if (watched == e_foot_)
+            e_foot_LostFocus();
+        else if (watched == e_width_)
+            e_width_LostFocus();
+        else if (watched == e_overW_)
+            e_overW_LostFocus();
+        else if (watched == e_overH_)
+            e_overH_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -156,9 +156,8 @@ QByteArray encodeDrag(quint64 token, const QList<DragItem>& items) {
         // Our payloads never hold Tab or line breaks; anything else would be unreadable.
         QString p = it.payload;
         p.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-        out += p.toUtf8() + '\t' + QByteArray::number(it.dx) + '\t' +
-               QByteArray::number(it.dy) + '\t' + QByteArray::number(it.w) + '\t' +
-               QByteArray::number(it.h) + '\n';
+        out += p.toUtf8() + '\t' + QByteArray::number(it.dx) + '\t' + QByteArray::number(it.dy) +
+               '\t' + QByteArray::number(it.w) + '\t' + QByteArray::number(it.h) + '\n';
     }
     return out;
 }

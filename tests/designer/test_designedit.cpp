@@ -204,10 +204,8 @@ TEST(DesignSelection, BackspaceDeletesHighestFirst) {
 // ---- Drag payloads -----------------------------------------------------------------
 
 TEST(DesignDrag, EncodeDecodeRoundTrip) {
-    const QList<DragItem> items = {{"012", -3, 4, 1, 1},
-                                   textToolItem(),
-                                   ruleToolItem(),
-                                   fieldRowItem(7, -10, -5, 150, 18)};
+    const QList<DragItem> items = {
+        {"012", -3, 4, 1, 1}, textToolItem(), ruleToolItem(), fieldRowItem(7, -10, -5, 150, 18)};
     const auto d = decodeDrag(encodeDrag(1234567890123ULL, items));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->token, 1234567890123ULL);
@@ -237,7 +235,11 @@ TEST(DesignDrag, OutsideBytesAreReadStrictly) {
         {"negative width", "zdlo 5\n01\t0\t0\t-1\t1\n", true, 0},
         {"empty payload", "zdlo 5\n\t0\t0\t1\t1\n", true, 0},
         {"one good of three", "zdlo 5\n01\t\t0\t1\t1\n1\t-5\t-2147483647\t9\t9\nxx\n", true, 1},
-        {"NUL inside", QByteArray("zdlo 5\n0\0" "1\t0\t0\t1\t1\n", 19), true, 1},
+        {"NUL inside",
+         QByteArray("zdlo 5\n0\0"
+                    "1\t0\t0\t1\t1\n",
+                    19),
+         true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +283,7 @@ std::unique_ptr<Layout> dropLayout(const ZelvobaseRef& db, qint64 h, qint64 d, q
 } // namespace
 
 TEST(DesignDrop, EdgeCases) {
+    // clang-format off
     const DropCase cases[] = {
         {"top on the head line stays in the head", 25, 25, 25, "2", 40, 25, 100, 0, 0, 90, 32, 5,
          5, {1, 40, 25, 80, 20}, {5}},
@@ -323,6 +326,7 @@ TEST(DesignDrop, EdgeCases) {
         {"huge numbers are clamped", 25, 25, 25, "1", kMaxNumber, kMaxNumber, kMaxNumber,
          kMaxNumber, kMaxNumber, 0, 0, 5, 5, {3, kMaxNumber, kMaxNumber - 50, kMaxNumber, 1}, {5}},
     };
+    // clang-format on
     auto db = makeBase({"A", "B", "C"});
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,8 +422,8 @@ TEST(DesignPanel, ShowsTheSelection) {
     l->lo.append(text(1, 5, 6, "Hello", "dejavu serif"));
     l->lo.append(field(db, 1, 7, 8));
     l->lo.append(text(1, 5, 6, "x", "No Such Font"));
-    const OneList<QString> fonts = fontList({"DejaVu Sans", "DejaVu Serif", "Lucida Grande",
-                                             "DEJAVU SERIF"});
+    const OneList<QString> fonts =
+        fontList({"DejaVu Sans", "DejaVu Serif", "Lucida Grande", "DEJAVU SERIF"});
 
     EXPECT_EQ(panelFor(*l, {}, fonts), PanelState{});
     PanelState rule = panelFor(*l, ints({1}), fonts);
@@ -444,6 +448,7 @@ TEST(DesignPanel, WriteBackTable) {
         QString text, font;
         qint64 size;
     } cases[] = {
+        // clang-format off
         {"x 12.7", {true, true, "12.7", "-", "-", "-", "-", "-", -1},
          {1, 12, 20, 80, 20}, "T", "Odd Font", 12},
         {"x -3.9", {true, true, "-3.9", "-", "-", "-", "-", "-", -1},
@@ -468,6 +473,7 @@ TEST(DesignPanel, WriteBackTable) {
          {1, 10, 20, 80, 20}, "", "DejaVu Sans", 0},
         {"a font row beyond the list", {true, true, "-", "-", "-", "-", "-", "-", 2},
          {1, 10, 20, 80, 20}, "T", "Odd Font", 12},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,8 +495,8 @@ TEST(DesignPanel, RulesGetOnlyTheBoxAndUnselectedObjectsNothing) {
     l->lo.append(rect(1, 1, 1, 1, 1));
     l->lo.append(text(1, 10, 20));
     l->lo.append(text(1, 10, 20));
-    writeBack(*l, ints({1, 2}), {true, true, "30", "-", "-", "-", "Z", "-", 0},
-              fontList({"F"}), reader);
+    writeBack(*l, ints({1, 2}), {true, true, "30", "-", "-", "-", "Z", "-", 0}, fontList({"F"}),
+              reader);
     EXPECT_EQ(boxOf(*l->lo[1]), (Box{1, 30, 1, 1, 1}));
     EXPECT_EQ(asTextObject(l->lo[2])->text, "Z");
     EXPECT_EQ(asTextObject(l->lo[2])->font, "F");

@@ -159,10 +159,18 @@ enum class End { OK, CloseBox, Cancel, Escape };
 
 void endDesigner(w_Layouter* d, End how) {
     switch (how) {
-    case End::OK: d->b_OK()->click(); break;
-    case End::CloseBox: d->close(); break;
-    case End::Cancel: d->b_cancel()->click(); break;
-    case End::Escape: QTest::keyClick(d->e_LayoutName(), Qt::Key_Escape); break;
+    case End::OK:
+        d->b_OK()->click();
+        break;
+    case End::CloseBox:
+        d->close();
+        break;
+    case End::Cancel:
+        d->b_cancel()->click();
+        break;
+    case End::Escape:
+        QTest::keyClick(d->e_LayoutName(), Qt::Key_Escape);
+        break;
     }
 }
 
@@ -254,7 +262,11 @@ TEST_F(Designer, RememberedGeometry) {
         {"top 0 applies nothing", 0, 30, 700, 300, {}},
         {"after Reset windows: the minimum size", 50, 10, 0, 0, {10, 50, 600, 220}},
         {"as stored", 60, 20, 640, 300, {20, 60, 640, 300}},
-        {"off the screen: brought back", 100000, 100000, 640, 300,
+        {"off the screen: brought back",
+         100000,
+         100000,
+         640,
+         300,
          {avail.right() + 1 - 640, avail.bottom() + 1 - 300, 640, 300}},
     };
     for (const Case& c : cases) {
@@ -356,6 +368,25 @@ TEST_F(Designer, TypedValuesAreKeptBeforeTheSelectionChangesOrTheDesignerEnds) {
     }
 }
 
+TEST_F(Designer, FocusOrder) {
+    auto d = open(copyOf(2));
+    // Qt's scroll bars take no focus: they are passed over.
+    const QStringList expected = {"mycanvas",    "e_LayoutName", "e_x",      "b_cancel", "b_OK",
+                                  "e_y",         "e_w",          "e_h",      "e_text",   "e_size",
+                                  "p_Font",      "e_head",       "e_detail", "e_foot",   "e_width",
+                                  "PushButton1", "e_overW",      "e_overH"};
+    QStringList seen;
+    QWidget* w = d->mycanvas();
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->objectName().size() > 0 &&
+            !seen.contains(w->objectName()))
+            seen << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != d->mycanvas());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(d->l_fields()->focusPolicy(), Qt::NoFocus);
+}
+
 TEST_F(Designer, LongTextsAreNotCut) {
     auto d = open(copyOf(2));
     const QString longText(40000, QLatin1Char('x'));
@@ -389,8 +420,9 @@ TEST_F(Designer, ACopyNamedStandardCannotBeConfirmedUntilRenamed) {
             endDesigner(d, end);
             EXPECT_TRUE(d->isVisible());
             ASSERT_EQ(ui.messages.size(), 1);
-            EXPECT_EQ(ui.messages[0], QStringLiteral("A layout named 'Standard' is rebuilt "
-                                                     "automatically.\rPlease choose another name."));
+            EXPECT_EQ(ui.messages[0],
+                      QStringLiteral("A layout named 'Standard' is rebuilt "
+                                     "automatically.\rPlease choose another name."));
             d->e_LayoutName()->setText(QStringLiteral("sTaNdArD"));
             endDesigner(d, end);
             EXPECT_TRUE(d->isVisible());
@@ -440,10 +472,10 @@ TEST_F(Designer, NewLayoutKeys) {
         std::function<void(w_newLayout*)> act;
         bool ok;
     } cases[] = {
-        {"Return is Create",
-         [](w_newLayout* n) { QTest::keyClick(n->r_empty(), Qt::Key_Return); }, true},
-        {"Escape is Cancel",
-         [](w_newLayout* n) { QTest::keyClick(n->r_empty(), Qt::Key_Escape); }, false},
+        {"Return is Create", [](w_newLayout* n) { QTest::keyClick(n->r_empty(), Qt::Key_Return); },
+         true},
+        {"Escape is Cancel", [](w_newLayout* n) { QTest::keyClick(n->r_empty(), Qt::Key_Escape); },
+         false},
         {"close box is Cancel", [](w_newLayout* n) { n->close(); }, false},
     };
     for (const Case& c : cases) {
@@ -525,10 +557,10 @@ TEST_F(Designer, SurfacePicture) {
 TEST_F(Designer, ClicksSelect) {
     auto l = copyOf(2);
     l->lo.clear();
-    l->lo.append(rect(1, 10, 0, 20, 10));  // 1: surface 10..30, 0..10
-    l->lo.append(rect(1, 50, 0, 20, 10));  // 2
-    l->lo.append(rect(1, 90, 0, 20, 10));  // 3
-    l->lo.append(rect(1, 95, 5, 20, 10));  // 4: over 3
+    l->lo.append(rect(1, 10, 0, 20, 10)); // 1: surface 10..30, 0..10
+    l->lo.append(rect(1, 50, 0, 20, 10)); // 2
+    l->lo.append(rect(1, 90, 0, 20, 10)); // 3
+    l->lo.append(rect(1, 95, 5, 20, 10)); // 4: over 3
     auto d = open(l);
     auto click = [&](QPoint p, bool shift) {
         ui.mods.shift = shift;
@@ -594,8 +626,7 @@ TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
     // It crossed into the foot band.
     EXPECT_EQ(l->lo[3]->area, 3);
     EXPECT_EQ(l->lo[3]->y, 5);
-    EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()),
-              (QList<qint64>{3, 1}));
+    EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), (QList<qint64>{3, 1}));
     QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 32));
 
     // A held press on an unselected object drags it alone.
@@ -646,9 +677,10 @@ TEST_F(Designer, DropsFromToolsFieldsAndStrangers) {
     EXPECT_FALSE(dropAt(&plain, {100, 40}));
     // Our own drag with damaged items: those are passed over.
     QMimeData damaged;
-    damaged.setData(designedit::kMimeType,
-                    designedit::encodeDrag(d->dragToken(),
-                                           {{"07", 0, 0, 1, 1}, {"35", 0, 0, 1, 1}, {"x", 0, 0, 1, 1}}));
+    damaged.setData(
+        designedit::kMimeType,
+        designedit::encodeDrag(d->dragToken(),
+                               {{"07", 0, 0, 1, 1}, {"35", 0, 0, 1, 1}, {"x", 0, 0, 1, 1}}));
     EXPECT_TRUE(dropAt(&damaged, {100, 40}));
     EXPECT_EQ(l->lo.count(), 2);
 }
@@ -713,11 +745,16 @@ TEST_F(Designer, TypedValuesAreWrittenBackWhenTheFieldLosesTheFocus) {
         qint64 LayoutObject::*property;
         qint64 expect;
     } cases[] = {
-        {"e_x", "12.7", &LayoutObject::x, 12},  {"e_x", "-3.9", &LayoutObject::x, -3},
-        {"e_x", "12abc", &LayoutObject::x, 12}, {"e_x", "abc", &LayoutObject::x, 0},
-        {"e_x", "", &LayoutObject::x, 0},       {"e_x", "-", &LayoutObject::x, 20},
-        {"e_y", "12.7", &LayoutObject::y, 12},  {"e_y", "12abc", &LayoutObject::y, 0},
-        {"e_w", "-40", &LayoutObject::w, 0},    {"e_h", "99999999999", &LayoutObject::h, 2147483647},
+        {"e_x", "12.7", &LayoutObject::x, 12},
+        {"e_x", "-3.9", &LayoutObject::x, -3},
+        {"e_x", "12abc", &LayoutObject::x, 12},
+        {"e_x", "abc", &LayoutObject::x, 0},
+        {"e_x", "", &LayoutObject::x, 0},
+        {"e_x", "-", &LayoutObject::x, 20},
+        {"e_y", "12.7", &LayoutObject::y, 12},
+        {"e_y", "12abc", &LayoutObject::y, 0},
+        {"e_w", "-40", &LayoutObject::w, 0},
+        {"e_h", "99999999999", &LayoutObject::h, 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.field << " " << c.typed);
