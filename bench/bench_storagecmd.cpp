@@ -31,6 +31,9 @@ public:
     QDateTime now() override { return QDateTime::currentDateTime(); }
     qint64 ticks() override { return 0; }
     QStringList fontFamilies() override { return {}; }
+    std::unique_ptr<platform::Progress> progress(const QString&, const QString&) override {
+        return platform::silentProgress();
+    }
 };
 
 class InstalledUi {

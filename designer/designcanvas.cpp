@@ -1,7 +1,7 @@
 #include "designer/designcanvas.h"
 
 #include "designer/w_layouter.h"
-#include "layout/designedit.h"
+#include "designer/designedit.h"
 #include "platform/gui/graphics.h"
 
 #include <QDragEnterEvent>

@@ -2,7 +2,7 @@
 
 #include "app/menu.h"
 #include "designer/designcanvas.h"
-#include "layout/designedit.h"
+#include "designer/designedit.h"
 #include "model/globals.h"
 #include "model/values.h"
 #include "platform/core/ui.h"

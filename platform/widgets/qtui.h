@@ -20,6 +20,8 @@ public:
     QDateTime now() override;
     qint64 ticks() override;
     QStringList fontFamilies() override;
+    // A QProgressDialog over the active window, shown when the work lasts.
+    std::unique_ptr<Progress> progress(const QString& title, const QString& cancelCaption) override;
 };
 
 // The address to open for a text: a "file:" address takes the rest as a local

@@ -1,6 +1,6 @@
 #include "../layout/layoutfixture.h"
 
-#include "layout/designedit.h"
+#include "designer/designedit.h"
 
 #include <gtest/gtest.h>
 

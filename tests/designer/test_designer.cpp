@@ -6,7 +6,7 @@
 #include "designer/w_layouter.h"
 #include "designer/w_newlayout.h"
 #include "docwindow/w_base.h"
-#include "layout/designedit.h"
+#include "designer/designedit.h"
 #include "model/globals.h"
 #include "platform/widgets/menus.h"
 #include "tests/support/fakeui.h"

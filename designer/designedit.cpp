@@ -1,4 +1,4 @@
-#include "layout/designedit.h"
+#include "designer/designedit.h"
 
 #include <QHash>
 #include <QStringList>
