@@ -21,6 +21,8 @@ public:
         return t.elapsed();
     }
     QStringList fontFamilies() override { return {}; }
+    bool pageSetupDialog(PrinterSetup&) override { return false; }
+    bool printDialog(PrinterSetup&) override { return false; }
 };
 
 QuietUi quiet;

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace platform {
 
+class PrinterSetup;
+
 struct Modifiers {
     bool shift = false;
     bool control = false; // Command on the original desktop
@@ -54,6 +56,11 @@ public:
     virtual qint64 ticks() = 0;
     // The installed font families in the platform's order.
     virtual QStringList fontFamilies() = 0;
+
+    // The page-setup and print dialogs, without a parent window. True on OK:
+    // the setup then holds the chosen page settings (and printer).
+    virtual bool pageSetupDialog(PrinterSetup& setup) = 0;
+    virtual bool printDialog(PrinterSetup& setup) = 0;
 };
 
 // The Ui in force. Until one is installed a quiet default answers: it shows

@@ -20,6 +20,8 @@ public:
     QDateTime now() override;
     qint64 ticks() override;
     QStringList fontFamilies() override;
+    bool pageSetupDialog(PrinterSetup& setup) override;
+    bool printDialog(PrinterSetup& setup) override;
 };
 
 // The address to open for a text: a "file:" address takes the rest as a local
