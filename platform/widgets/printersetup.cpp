@@ -270,6 +270,10 @@ Graphics& PrintJob::graphics() {
     return *d->g;
 }
 
+bool PrintJob::pageFailed() const {
+    return d->g && d->g->failed;
+}
+
 bool PrintJob::finish() {
     if (!d->started) return false;
     if (d->ended) return d->ok;

@@ -43,6 +43,8 @@ public:
     bool started() const;
     // The drawing context of the pages; only while started.
     Graphics& graphics();
+    // A page the device refused: the rest of the job is lost.
+    bool pageFailed() const;
     // Ends the job. False when it never started, a page could not be begun or
     // the device reported an error.
     bool finish();
