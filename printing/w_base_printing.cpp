@@ -79,15 +79,18 @@ bool refusedTarget(platform::QtPrinterSetup& setup) {
 
 QString targetName(platform::QtPrinterSetup& setup) {
     const QPrinter& p = setup.printer();
-    return p.outputFormat() == QPrinter::PdfFormat ? QFileInfo(p.outputFileName()).fileName()
-                                                   : p.printerName();
+    const QString name = p.outputFormat() == QPrinter::PdfFormat
+                             ? QFileInfo(p.outputFileName()).fileName()
+                             : p.printerName();
+    return name.isEmpty() ? QStringLiteral("the printer") : name;
 }
 
 // Starts the job, lets draw fill its pages and reports a job that could not be
 // started or finished.
-void runJob(platform::QtPrinterSetup& setup,
+void runJob(w_Base& w, platform::QtPrinterSetup& setup,
             const std::function<void(platform::Graphics&, const w_Base::PageDone&)>& draw) {
     if (refusedTarget(setup)) return;
+    if (w.base) setup.printer().setDocName(w.base->dbname);
     platform::PrintJob job(setup);
     if (!job.started()) {
         platform::ui().msgBox(QStringLiteral("Printing could not start: ") + targetName(setup) +
@@ -122,7 +125,7 @@ bool w_Base::FilePrint_Action() {
     } else {
         platform::QtPrinterSetup setup;
         if (usePageSettings(*this, setup) && platform::ui().printDialog(setup))
-            runJob(setup, [&](platform::Graphics& g, const PageDone& pageDone) {
+            runJob(*this, setup, [&](platform::Graphics& g, const PageDone& pageDone) {
                 print(g, setup, pageDone);
             });
     }
@@ -148,7 +151,7 @@ bool w_Base::FilePrintLabel_Action() {
     // Nothing to print: no job, so no empty file or sheet.
     if (printplan::labelCount(choice.all, base ? base->sel.count() : 0, choice.copies) < 1)
         return false;
-    runJob(setup, [&](platform::Graphics& g, const PageDone& pageDone) {
+    runJob(*this, setup, [&](platform::Graphics& g, const PageDone& pageDone) {
         printLabel(g, setup, choice.blank, choice.all, choice.copies, pageDone);
     });
     return false;

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iostream>
+
 namespace printingtest {
 
 // Only the printable area: what page and label printing read of a setup.
@@ -84,6 +86,11 @@ protected:
     QTemporaryDir dir;
 
     void SetUp() override {
+        // ZELVO_KEEP_PDF=1 keeps the printouts for a look.
+        if (qEnvironmentVariableIsSet("ZELVO_KEEP_PDF")) {
+            dir.setAutoRemove(false);
+            std::cout << "printouts in " << dir.path().toStdString() << std::endl;
+        }
         previousMenus = platform::setMenus(&registry);
         w = new w_Base;
     }
