@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -41,7 +42,9 @@ struct PeakGrowth {
         resetPeak();
         base = statusBytes("VmRSS:");
     }
-    double megabytes() const { return double(statusBytes("VmHWM:") - base) / (1024.0 * 1024.0); }
+    double megabytes() const {
+        return double(std::max<qint64>(statusBytes("VmHWM:") - base, 0)) / (1024.0 * 1024.0);
+    }
 };
 
 // One window per size with the Standard layout current and a label layout
