@@ -1,15 +1,20 @@
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
+#include "platform/widgets/qtui.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using platform::PrintJob;
 using platform::QtPrinterSetup;
@@ -169,4 +174,50 @@ TEST(PrinterSetup, JobOnAFullDiskSaysSo) {
     EXPECT_FALSE(job.finish());
     // The device is written to, never replaced by a finished file.
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+}
+
+namespace {
+
+// Answers the next modal dialog from inside its own event loop.
+template <class Dialog, class F> void whenShown(F answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(d);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST(PrinterSetup, RealDialogsStandAloneAndPrintEveryPage) {
+    platform::QtUi ui;
+    QtPrinterSetup setup;
+
+    bool parentless = false;
+    whenShown<QPageSetupDialog>([&](QPageSetupDialog* d) {
+        parentless = d->parentWidget() == nullptr;
+        d->reject();
+    });
+    EXPECT_FALSE(ui.pageSetupDialog(setup));
+    EXPECT_TRUE(parentless);
+    whenShown<QPageSetupDialog>([](QPageSetupDialog* d) { d->accept(); });
+    EXPECT_TRUE(ui.pageSetupDialog(setup));
+
+    QAbstractPrintDialog::PrintDialogOptions options;
+    whenShown<QPrintDialog>([&](QPrintDialog* d) {
+        parentless = d->parentWidget() == nullptr;
+        options = d->options();
+        d->reject();
+    });
+    parentless = false;
+    EXPECT_FALSE(ui.printDialog(setup));
+    EXPECT_TRUE(parentless);
+    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection));
+    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintCurrentPage));
 }
