@@ -1,5 +1,5 @@
 # Desktop integration: a launcher that passes documents to the program, the
-# .zd document type and the icon. Included by the top-level CMakeLists.
+# .zd document type and the icon. Included by app/CMakeLists.txt.
 include(GNUInstallDirs)
 set(ZELVO_APP_DIR ${CMAKE_CURRENT_LIST_DIR})
 install(FILES ${ZELVO_APP_DIR}/desktop/zelvodata.desktop

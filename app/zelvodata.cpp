@@ -132,7 +132,7 @@ void ZelvoData::Event_Open() {
 
 void ZelvoData::Event_OpenDocument(const QString& item) {
     if (isPrefsName(item)) return;
-    w_Base* w = openDocumentWindow(3, QFileInfo(item).absoluteFilePath());
+    w_Base* w = openDocumentWindow(w_Base::InitOpenFile, QFileInfo(item).absoluteFilePath());
     showOrClose(w, w->OK && !w->file.isEmpty());
 }
 
@@ -143,12 +143,12 @@ void ZelvoData::Event_EnableMenuItems() {
 }
 
 bool ZelvoData::FileNew_Action() {
-    showOrClose(openDocumentWindow(0), true);
+    showOrClose(openDocumentWindow(w_Base::InitNew), true);
     return false;
 }
 
 bool ZelvoData::FileOpen_Action() {
-    w_Base* w = openDocumentWindow(1);
+    w_Base* w = openDocumentWindow(w_Base::InitOpen);
     showOrClose(w, w->OK && !w->file.isEmpty());
     return false;
 }
@@ -160,7 +160,7 @@ bool ZelvoData::AppleAboutZelvoData_Action() {
 }
 
 bool ZelvoData::FileConvert_Action() {
-    w_Base* w = openDocumentWindow(2);
+    w_Base* w = openDocumentWindow(w_Base::InitConvert);
     // A cancelled or failed conversion leaves nothing worth a save prompt.
     if (!w->OK) w->changed = false;
     showOrClose(w, w->OK);
@@ -203,9 +203,8 @@ void ZelvoData::showOrClose(w_Base* w, bool show) {
 
 QList<w_Base*> ZelvoData::documentWindows() {
     QList<w_Base*> list;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* doc = qobject_cast<w_Base*>(w); doc && doc->isVisible()) list << doc;
-    }
+    for (w_Base* doc : ::documentWindows())
+        if (doc->isVisible()) list << doc;
     return list;
 }
 

@@ -80,7 +80,7 @@ private slots:
 private:
     void addMenuHandlers();
     // A new document window with the menu bar, prepared by init in the given
-    // mode (0 new, 1 open, 2 convert, 3 open the given file); not yet shown.
+    // mode (a w_Base::InitMode); not yet shown.
     w_Base* openDocumentWindow(qint64 mode, const QString& file = QString());
     // Shows a window that init prepared, or closes it when it holds nothing.
     void showOrClose(w_Base* w, bool show);

@@ -1,4 +1,5 @@
 // Drawing the layout view: one screen of the standard layout.
+#include "layout/band.h"
 #include "layout/layout.h"
 #include "platform/gui/graphics.h"
 
@@ -22,9 +23,9 @@ ZelvobaseRef tenFieldBase(int records) {
         auto rec = std::make_shared<Record>();
         for (int f = 1; f <= 10; ++f) {
             // Every fourth value is long enough to wrap in its 100-pixel column.
-            rec->content.append(f % 4 == 0
-                                    ? QStringLiteral("Long value %1 that wraps past the box").arg(r)
-                                    : QStringLiteral("Value %1.%2").arg(r).arg(f));
+            rec->appendValue(f % 4 == 0
+                                 ? QStringLiteral("Long value %1 that wraps past the box").arg(r)
+                                 : QStringLiteral("Value %1.%2").arg(r).arg(f));
         }
         db->record.append(rec);
         db->sel.append(r);
@@ -34,18 +35,10 @@ ZelvobaseRef tenFieldBase(int records) {
 
 // The layout view's drawing: the head band, then one detail band per row.
 void drawScreen(platform::Graphics& g, const Layout& l, int rows) {
-    for (const LayoutObjectRef& o : l.lo)
-        if (o->area == 1) o->draw(g, 0, 0, 0);
+    drawBand(g, l, AreaHead, 0, 0, 0, DrawNormal);
     for (int row = 1; row <= rows; ++row) {
         const qint64 top = l.headheight + (row - 1) * l.detailheight;
-        const qint64 mode = row % 3 == 0 ? 1 : 0;
-        for (const LayoutObjectRef& o : l.lo) {
-            if (o->area != 2) continue;
-            if (auto f = asFieldObject(o))
-                f->draw(g, 0, top, row, mode, l.detailheight);
-            else
-                o->draw(g, 0, top, mode);
-        }
+        drawBand(g, l, AreaDetail, 0, top, row, row % 3 == 0 ? DrawHighlighted : DrawNormal);
     }
 }
 

@@ -10,6 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <malloc.h>
 
 namespace {
@@ -79,6 +83,49 @@ void BM_OpenZd(benchmark::State& state) {
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 
+// The open as a user meets it: the probe opens a document file in a process
+// of its own, so every page and allocation is new. Reported time is the
+// probe's own measure of the open (process start-up excluded).
+void BM_OpenZdFreshProcess(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Fresh.zd"));
+    const QByteArray bytes = documentBytes(state.range(0));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            state.SkipWithError("the document could not be written");
+            return;
+        }
+    }
+    double peakAbove = 0, peak = 0, anon = 0;
+    for (auto _ : state) {
+        QProcess probe;
+        probe.start(QStringLiteral(ZELVO_OPENPROBE), {path});
+        if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
+            state.SkipWithError("the probe failed");
+            break;
+        }
+        QHash<QString, double> got;
+        for (const QByteArray& item : probe.readAllStandardOutput().trimmed().split(' ')) {
+            const qsizetype eq = item.indexOf('=');
+            if (eq > 0) got.insert(QString::fromUtf8(item.left(eq)), item.mid(eq + 1).toDouble());
+        }
+        if (qint64(got.value(QStringLiteral("records"))) != state.range(0)) {
+            state.SkipWithError("the document was not read whole");
+            break;
+        }
+        state.SetIterationTime(got.value(QStringLiteral("ms")) / 1000.0);
+        peak = std::max(peak, got.value(QStringLiteral("peak_mb")));
+        anon = std::max(anon, got.value(QStringLiteral("anon_mb")));
+        peakAbove = std::max(peakAbove, got.value(QStringLiteral("peak_mb")) -
+                                            got.value(QStringLiteral("start_mb")));
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["above_start_MB"] = peakAbove;
+    state.counters["anon_after_MB"] = anon;
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+
 // Writing a whole database in one of the Save modes into memory.
 void writeAll(benchmark::State& state, qint64 mode, bool fieldNameRow) {
     const ZelvobaseRef db = sampledata::makeDatabase(state.range(0));
@@ -120,6 +167,12 @@ void BM_ExportHtml(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_OpenZd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenZdFreshProcess)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveZd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertCsv)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportHtml)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -33,6 +33,9 @@ public:
     QStringList fontFamilies() override { return {}; }
     bool pageSetupDialog(platform::PrinterSetup&) override { return false; }
     bool printDialog(platform::PrinterSetup&) override { return false; }
+    std::unique_ptr<platform::Progress> progress(const QString&, const QString&) override {
+        return platform::silentProgress();
+    }
 };
 
 class InstalledUi {

@@ -61,8 +61,8 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (!base_->record.inRange(nr) || !base_->record[nr]) return {};
     const Record& r = *base_->record[nr];
     const qint64 field = index.column() + 1;
-    if (!r.content.inRange(field)) return {};
-    return r.content[field];
+    if (field < 1 || field > r.count()) return {};
+    return r.valueString(field);
 }
 
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {

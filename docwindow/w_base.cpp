@@ -10,6 +10,7 @@
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -180,6 +181,13 @@ void w_Base::setContentGeometry(const QRect& r) {
     applyContentSize();
 }
 
+QList<w_Base*> documentWindows() {
+    QList<w_Base*> result;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<w_Base*>(w)) result << d;
+    return result;
+}
+
 void w_Base::CreateControls() {
     QWidget* c = centralWidget();
     auto* locks = new platform::EdgeLocks(c, QSize(600, 440));
@@ -189,13 +197,14 @@ void w_Base::CreateControls() {
         if (page >= 0) pages_.insert(w, page);
     };
     const int all = LockLeft | LockTop | LockRight | LockBottom;
+    const int kNoPage = -1; // on every page
 
     tabPanel1_ = new QTabWidget(c);
     tabPanel1_->addTab(new QWidget, QStringLiteral("Listview"));
     tabPanel1_->addTab(new QWidget, QStringLiteral("Layoutview"));
     tabPanel1_->addTab(new QWidget, QStringLiteral("Settings"));
-    tabPanel1_->setCurrentIndex(0);
-    place(tabPanel1_, "TabPanel1", 4, 0, 592, 436, all, -1);
+    tabPanel1_->setCurrentIndex(ListPage);
+    place(tabPanel1_, "TabPanel1", 4, 0, 592, 436, all, kNoPage);
 
     s_y_ = new QScrollBar(Qt::Vertical, c);
     s_y_->setRange(0, 1000);
@@ -203,7 +212,7 @@ void w_Base::CreateControls() {
     s_y_->setPageStep(10);
     s_y_->setTracking(true);
     s_y_->setFocusPolicy(Qt::StrongFocus);
-    place(s_y_, "s_y", 575, 95, 16, 325, LockTop | LockRight | LockBottom, 1);
+    place(s_y_, "s_y", 575, 95, 16, 325, LockTop | LockRight | LockBottom, LayoutPage);
 
     s_x_ = new QScrollBar(Qt::Horizontal, c);
     s_x_->setRange(0, 1000);
@@ -211,13 +220,13 @@ void w_Base::CreateControls() {
     s_x_->setPageStep(100);
     s_x_->setTracking(true);
     s_x_->setFocusPolicy(Qt::StrongFocus);
-    place(s_x_, "s_x", 4, 420, 569, 16, LockLeft | LockRight | LockBottom, 1);
+    place(s_x_, "s_x", 4, 420, 569, 16, LockLeft | LockRight | LockBottom, LayoutPage);
 
     p_layout_ = new QComboBox(c);
-    place(p_layout_, "p_layout", 60, 65, 150, 20, 0, 1);
+    place(p_layout_, "p_layout", 60, 65, 150, 20, 0, LayoutPage);
 
     staticText1_ = new QLabel(QStringLiteral("Layout:"), c);
-    place(staticText1_, "StaticText1", 10, 65, 50, 20, 0, 1);
+    place(staticText1_, "StaticText1", 10, 65, 50, 20, 0, LayoutPage);
 
     auto* list = new RecordListView(this, c);
     listbox1_ = list;
@@ -246,11 +255,11 @@ void w_Base::CreateControls() {
     list->horizontalHeader()->setSectionsClickable(true);
     list->horizontalHeader()->setStretchLastSection(false);
     list->horizontalHeader()->setDefaultSectionSize(100);
-    place(list, "Listbox1", 4, 60, 592, 364, all, 0);
+    place(list, "Listbox1", 4, 60, 592, 364, all, ListPage);
 
     e_dbname_ = textField(c);
     setPixelFont(e_dbname_, 12);
-    place(e_dbname_, "e_dbname", 140, 35, 142, 22, 0, 2);
+    place(e_dbname_, "e_dbname", 140, 35, 142, 22, 0, SettingsPage);
 
     fieldlist_ = new FieldList(this, c);
     setPixelFont(fieldlist_, 12);
@@ -260,64 +269,64 @@ void w_Base::CreateControls() {
     fieldlist_->setDefaultDropAction(Qt::MoveAction);
     fieldlist_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fieldlist_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    place(fieldlist_, "Fieldlist", 10, 80, 270, 260, LockLeft | LockTop | LockBottom, 2);
+    place(fieldlist_, "Fieldlist", 10, 80, 270, 260, LockLeft | LockTop | LockBottom, SettingsPage);
 
     e_fieldname_ = textField(c);
     e_fieldname_->setEnabled(false);
-    place(e_fieldname_, "e_fieldname", 140, 350, 140, 20, LockLeft | LockBottom, 2);
+    place(e_fieldname_, "e_fieldname", 140, 350, 140, 20, LockLeft | LockBottom, SettingsPage);
 
     p_fieldtype_ = new QComboBox(c);
     p_fieldtype_->addItems({QStringLiteral("Text"), QStringLiteral("Number"),
                             QStringLiteral("Date"), QStringLiteral("Boolean")});
     p_fieldtype_->setCurrentIndex(0);
     p_fieldtype_->setEnabled(false);
-    place(p_fieldtype_, "p_fieldtype", 140, 380, 140, 20, LockLeft | LockBottom, 2);
+    place(p_fieldtype_, "p_fieldtype", 140, 380, 140, 20, LockLeft | LockBottom, SettingsPage);
 
     b_delete_ = plainButton(QStringLiteral("Delete Field"), c);
     b_delete_->setEnabled(false);
-    place(b_delete_, "b_delete", 294, 112, 90, 20, 0, 2);
+    place(b_delete_, "b_delete", 294, 112, 90, 20, 0, SettingsPage);
 
     b_add_ = plainButton(QStringLiteral("Add Field"), c);
-    place(b_add_, "b_add", 294, 80, 90, 20, 0, 2);
+    place(b_add_, "b_add", 294, 80, 90, 20, 0, SettingsPage);
 
     staticText2_ = new QLabel(QStringLiteral("Name of Database:"), c);
-    place(staticText2_, "StaticText2", 10, 35, 126, 22, 0, 2);
+    place(staticText2_, "StaticText2", 10, 35, 126, 22, 0, SettingsPage);
     staticText3_ = new QLabel(QStringLiteral("Fields:"), c);
-    place(staticText3_, "StaticText3", 10, 60, 60, 22, 0, 2);
+    place(staticText3_, "StaticText3", 10, 60, 60, 22, 0, SettingsPage);
     staticText4_ = new QLabel(QStringLiteral("Fieldname:"), c);
-    place(staticText4_, "StaticText4", 10, 350, 78, 20, LockLeft | LockBottom, 2);
+    place(staticText4_, "StaticText4", 10, 350, 78, 20, LockLeft | LockBottom, SettingsPage);
     staticText5_ = new QLabel(QStringLiteral("Fieldtype:"), c);
-    place(staticText5_, "StaticText5", 10, 380, 78, 20, LockLeft | LockBottom, 2);
+    place(staticText5_, "StaticText5", 10, 380, 78, 20, LockLeft | LockBottom, SettingsPage);
 
     c_popup_ = new QCheckBox(c);
     c_popup_->setChecked(false);
     c_popup_->setEnabled(false);
-    place(c_popup_, "c_popup", 140, 410, 20, 20, LockLeft | LockBottom, 2);
+    place(c_popup_, "c_popup", 140, 410, 20, 20, LockLeft | LockBottom, SettingsPage);
 
     staticText6_ = new QLabel(QStringLiteral("Display as popup:"), c);
-    place(staticText6_, "StaticText6", 10, 410, 120, 20, LockLeft | LockBottom, 2);
+    place(staticText6_, "StaticText6", 10, 410, 120, 20, LockLeft | LockBottom, SettingsPage);
 
     e_filter_ = textField(c);
-    place(e_filter_, "e_filter", 60, 37, 120, 20, 0, 0);
+    place(e_filter_, "e_filter", 60, 37, 120, 20, 0, ListPage);
     t_filter_ = new QLabel(QStringLiteral("Filter:"), c);
-    place(t_filter_, "t_filter", 10, 37, 40, 20, 0, 0);
+    place(t_filter_, "t_filter", 10, 37, 40, 20, 0, ListPage);
     status_ = new QLabel(QStringLiteral("Selected record:"), c);
-    place(status_, "Status", 200, 37, 333, 20, LockLeft | LockRight, 0);
+    place(status_, "Status", 200, 37, 333, 20, LockLeft | LockRight, ListPage);
 
     mycanvas_ = new LayoutCanvas(this, c);
-    place(mycanvas_, "mycanvas", 5, 95, 570, 325, all, 1);
+    place(mycanvas_, "mycanvas", 5, 95, 570, 325, all, LayoutPage);
 
     layoutNew_ = bevelButton(QStringLiteral("+"), c);
-    place(layoutNew_, "LayoutNew", 215, 66, 18, 18, 0, 1);
+    place(layoutNew_, "LayoutNew", 215, 66, 18, 18, 0, LayoutPage);
     layoutDelete_ = bevelButton(QStringLiteral("-"), c);
-    place(layoutDelete_, "LayoutDelete", 263, 66, 18, 18, 0, 1);
+    place(layoutDelete_, "LayoutDelete", 263, 66, 18, 18, 0, LayoutPage);
     layoutEdit_ = bevelButton(QStringLiteral("Edit"), c);
     setPixelFont(layoutEdit_, 9);
-    place(layoutEdit_, "LayoutEdit", 233, 66, 30, 18, 0, 1);
+    place(layoutEdit_, "LayoutEdit", 233, 66, 30, 18, 0, LayoutPage);
     bNewRecord_ = bevelButton(QStringLiteral("+"), c);
-    place(bNewRecord_, "bNewRecord", 570, 37, 20, 20, LockRight, 0);
+    place(bNewRecord_, "bNewRecord", 570, 37, 20, 20, LockRight, ListPage);
     bDeleteRecord_ = bevelButton(QStringLiteral("-"), c);
-    place(bDeleteRecord_, "bDeleteRecord", 545, 37, 20, 20, LockRight, 0);
+    place(bDeleteRecord_, "bDeleteRecord", 545, 37, 20, 20, LockRight, ListPage);
 
     // Keyboard focus order within each page.
     setTabOrder(listbox1_, e_filter_);
@@ -380,7 +389,7 @@ void w_Base::showCurrentPage() {
 
 void w_Base::TabPanel1_Change() {
     initPage();
-    if (tabPanel1_->currentIndex() == 0) listbox1_->setFocus();
+    if (tabPanel1_->currentIndex() == ListPage) listbox1_->setFocus();
 }
 
 // ---- Menus ------------------------------------------------------------------

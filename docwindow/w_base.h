@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -37,9 +38,23 @@ class RecordListModel; // the record list's table model over the shown set (docw
 
 using LayoutRef = std::shared_ptr<Layout>;
 
+class w_Base;
+// Every document window of the application, shown or not.
+QList<w_Base*> documentWindows();
+
 class w_Base : public QMainWindow {
     Q_OBJECT
 public:
+    // The pages of TabPanel1, by index.
+    enum Page : int { ListPage = 0, LayoutPage = 1, SettingsPage = 2 };
+    // What init starts the window with (and load reads).
+    enum InitMode : qint64 {
+        InitNew = 0,      // an empty database, not yet saved
+        InitOpen = 1,     // a document chosen in the open chooser
+        InitConvert = 2,  // a delimited text file chosen in the chooser
+        InitOpenFile = 3, // the document named by `file`
+    };
+
     explicit w_Base(QWidget* parent = nullptr);
     ~w_Base() override;
 

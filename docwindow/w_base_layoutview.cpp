@@ -5,7 +5,9 @@
 
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/yesno.h"
+#include "layout/band.h"
 #include "model/globals.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 
@@ -24,11 +26,7 @@ QString noLayoutWarning(qint64 currLay) {
 // ---- Highlight and current row ----------------------------------------------
 
 void w_Base::DeselectAll() {
-    if (!base) return;
-    for (qint64 i = 1; i <= base->sel.count(); ++i) {
-        const qint64 nr = base->sel[i];
-        if (base->record.inRange(nr) && base->record[nr]) base->record[nr]->dodeselect();
-    }
+    if (base) shownset::deselectAll(*base);
 }
 
 void w_Base::SetCr(qint64 n) {
@@ -50,7 +48,7 @@ void w_Base::SetCr(qint64 n) {
 }
 
 void w_Base::DrawSelRecord(qint64 n) {
-    if (tabPanel1_->currentIndex() != 1 || !base) return;
+    if (tabPanel1_->currentIndex() != LayoutPage || !base) return;
     if (n < 1 || n > base->sel.count()) {
         platform::ui().msgBox(QStringLiteral("Error in DrawSelRecord: record nr. ") +
                               QString::number(n) +
@@ -97,10 +95,7 @@ void w_Base::DrawHead(platform::Graphics& g) {
     g.setForeColor(Globals::white);
     g.fillRect(0, 0, mycanvas_->width(), l->headheight);
     g.setForeColor(Globals::black);
-    for (qint64 i = 1; i <= l->lo.count(); ++i) {
-        const LayoutObjectRef o = l->lo[i];
-        if (o && o->area == 1) o->draw(g, -currXScroll, 0, DrawNormal);
-    }
+    drawBand(g, *l, AreaHead, -currXScroll, 0, 0, DrawNormal);
 }
 
 void w_Base::DrawDetail(platform::Graphics& g, qint64 n) {
@@ -118,14 +113,7 @@ void w_Base::DrawDetail(platform::Graphics& g, qint64 n) {
     const qint64 mode = highlighted ? DrawHighlighted : DrawNormal;
     g.setForeColor(highlighted ? Globals::blue : Globals::white);
     g.fillRect(0, top, mycanvas_->width(), l->detailheight);
-    for (qint64 i = 1; i <= l->lo.count(); ++i) {
-        const LayoutObjectRef o = l->lo[i];
-        if (!o || o->area != 2) continue;
-        if (auto f = asFieldObject(o))
-            f->draw(g, -currXScroll, top, p, mode, l->detailheight);
-        else
-            o->draw(g, -currXScroll, top, mode);
-    }
+    drawBand(g, *l, AreaDetail, -currXScroll, top, p, mode);
 }
 
 void w_Base::DrawFoot(platform::Graphics& g, qint64) {
@@ -133,10 +121,7 @@ void w_Base::DrawFoot(platform::Graphics& g, qint64) {
     if (!l) return;
     g.setForeColor(Globals::black);
     const qint64 y0 = mycanvas_->height() - l->footheight;
-    for (qint64 i = 1; i <= l->lo.count(); ++i) {
-        const LayoutObjectRef o = l->lo[i];
-        if (o && o->area == 3) o->draw(g, -currXScroll, y0, DrawNormal);
-    }
+    drawBand(g, *l, AreaFoot, -currXScroll, y0, 0, DrawNormal);
 }
 
 // ---- Scrolling and the layout popup ------------------------------------------

@@ -4,6 +4,7 @@
 #include "docwindow/w_base.h"
 
 #include "docwindow/recordlist.h"
+#include "model/shownset.h"
 
 #include <QHeaderView>
 #include <QItemSelection>
@@ -54,10 +55,7 @@ void w_Base::copyListSelection() {
 }
 
 qint64 w_Base::positionOf(qint64 recordNumber) const {
-    if (!base || recordNumber < 1) return 0;
-    for (qint64 i = 1; i <= base->sel.count(); ++i)
-        if (base->sel[i] == recordNumber) return i;
-    return 0;
+    return base ? shownset::positionOf(*base, recordNumber) : 0;
 }
 
 void w_Base::currentRowToPosition() {

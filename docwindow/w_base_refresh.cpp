@@ -5,6 +5,7 @@
 
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/recordlist.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 
 #include <QComboBox>
@@ -24,13 +25,13 @@ void w_Base::initPage() {
         initPageRunning = true;
         setWindowTitle(base->dbname);
         switch (tabPanel1_->currentIndex()) {
-        case 0:
+        case ListPage:
             refreshListPage();
             break;
-        case 1:
+        case LayoutPage:
             refreshLayoutPage();
             break;
-        case 2:
+        case SettingsPage:
             refreshSettingsPage();
             break;
         default:
@@ -39,7 +40,7 @@ void w_Base::initPage() {
         }
         initPageRunning = false;
     }
-    if (tabPanel1_->currentIndex() == 1) mycanvas_->update();
+    if (tabPanel1_->currentIndex() == LayoutPage) mycanvas_->update();
 }
 
 void w_Base::refreshListPage() {
@@ -60,9 +61,9 @@ void w_Base::refreshListPage() {
         setListSelection();
     }
     writeStatus();
-    putOnPage(status_, 0);
-    putOnPage(e_filter_, 0);
-    putOnPage(t_filter_, 0);
+    putOnPage(status_, ListPage);
+    putOnPage(e_filter_, ListPage);
+    putOnPage(t_filter_, ListPage);
     if (!LiBoWidths.isEmpty()) {
         setColumnWidthsText(LiBoWidths);
         LiBoWidths.clear();
@@ -108,9 +109,9 @@ void w_Base::refreshLayoutPage() {
     const qint64 maximum = shown >= rows ? shown - rows : 0;
     s_y_->setMaximum(int(std::clamp<qint64>(maximum, 0, std::numeric_limits<int>::max())));
     writeStatus();
-    putOnPage(status_, 1);
-    putOnPage(e_filter_, 1);
-    putOnPage(t_filter_, 1);
+    putOnPage(status_, LayoutPage);
+    putOnPage(e_filter_, LayoutPage);
+    putOnPage(t_filter_, LayoutPage);
 }
 
 void w_Base::refreshSettingsPage() {
@@ -156,13 +157,7 @@ void w_Base::CreateStandardLayout() {
         widths.append(listbox1_->columnWidth(j));
     widths.append(0);
 
-    qint64 found = 0;
-    for (qint64 i = lay.count(); i >= 1; --i) {
-        if (lay[i] && lay[i]->name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) {
-            found = i;
-            break;
-        }
-    }
+    const qint64 found = shownset::lastNamed(lay, QStringLiteral("Standard"));
     if (found > 0) {
         lay[found]->initStandard(base, widths);
         lay[found]->name = QStringLiteral("Standard");

@@ -1,51 +1,36 @@
 #include "docwindow/yesno.h"
 
 #include "platform/core/ui.h"
-#include "platform/widgets/controls.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-ButtonDialog::ButtonDialog(QWidget* parent, const QString& name, const QString& title, int w,
-                           int h)
-    : QDialog(parent) {
-    setObjectName(name);
-    // A movable modal dialog without a close box; it ends only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
-    setWindowTitle(title);
-    setFixedSize(w, h);
-    setModal(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
-    setPalette(pal);
-    setAutoFillBackground(true);
-}
-
-QPushButton* ButtonDialog::addButton(const QString& name, const QString& caption, int x, int y) {
-    QPushButton* b = platform::plainButton(caption, this);
-    b->setObjectName(name);
-    b->setGeometry(x, y, 100, 20);
-    return b;
-}
-
-void ButtonDialog::reject() {
-    b_cancel_->click();
-}
-
-void ButtonDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Period && (event->modifiers() & Qt::ControlModifier)) {
-        b_cancel_->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 // ---- YesNo ------------------------------------------------------------------
 
+namespace {
+
+// Movable and modal without a close box; the cancel button answers Escape and Ctrl+period.
+platform::DialogFrame promptFrame(const QString& name, const QString& title, QSize size) {
+    platform::DialogFrame f;
+    f.name = name;
+    f.title = title;
+    f.size = size;
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Cancel;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+QRect buttonAt(int x, int y) {
+    return QRect(x, y, 100, 20);
+}
+
+} // namespace
+
 YesNo::YesNo(QWidget* parent)
-    : ButtonDialog(parent, QStringLiteral("YesNo"), QStringLiteral("Attention"), 300, 150) {
+    : ButtonDialog(parent,
+                   promptFrame(QStringLiteral("YesNo"), QStringLiteral("Attention"), {300, 150})) {
     st_question_ = new QLabel(QStringLiteral("Sure?"), this);
     st_question_->setObjectName(QStringLiteral("st_question"));
     st_question_->setGeometry(13, 13, 274, 90);
@@ -53,8 +38,11 @@ YesNo::YesNo(QWidget* parent)
     st_question_->setTextFormat(Qt::PlainText);
     st_question_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), 13, 117);
-    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Do it!"), 187, 117);
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), buttonAt(13, 117));
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Do it!"), buttonAt(187, 117));
+    setCancelButton(b_cancel_);
+    setAcceptButton(b_OK_);
+    setDefaultButton(nullptr); // Return alone must not confirm
     setTabOrder(b_cancel_, b_OK_);
 
     connect(b_cancel_, &QPushButton::clicked, this, &YesNo::b_cancel_Action);
@@ -96,18 +84,20 @@ bool Globals::Question(const QString& text) {
 // ---- SaveChanges ------------------------------------------------------------
 
 SaveChanges::SaveChanges(QWidget* parent)
-    : ButtonDialog(parent, QStringLiteral("SaveChanges"), QStringLiteral("Save changes?"), 350,
-                   100) {
+    : ButtonDialog(parent, promptFrame(QStringLiteral("SaveChanges"),
+                                       QStringLiteral("Save changes?"), {350, 100})) {
     s_text_ = new QLabel(QStringLiteral("Save changes before closing the window?"), this);
     s_text_->setObjectName(QStringLiteral("s_text"));
     s_text_->setGeometry(13, 13, 324, 20);
     s_text_->setAlignment(Qt::AlignCenter);
     s_text_->setTextFormat(Qt::PlainText);
 
-    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), 125, 67);
-    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Save"), 237, 67);
-    b_dont_ = addButton(QStringLiteral("b_dont"), QStringLiteral("Don't Save"), 13, 67);
-    b_OK_->setDefault(true); // Return and Enter save
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), buttonAt(125, 67));
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Save"), buttonAt(237, 67));
+    b_dont_ = addButton(QStringLiteral("b_dont"), QStringLiteral("Don't Save"), buttonAt(13, 67));
+    setCancelButton(b_cancel_);
+    setAcceptButton(b_OK_);
+    setDefaultButton(b_OK_); // Return and Enter save
     setTabOrder(b_cancel_, b_OK_);
     setTabOrder(b_OK_, b_dont_);
 

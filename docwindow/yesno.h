@@ -2,39 +2,23 @@
 // The confirmation dialog with "cancel" and "Do it!", and the save prompt
 // shown when a document window with unsaved changes closes.
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
+
 #include <QString>
 
 class QLabel;
 class QPushButton;
 
-// What the two dialogs share: a fixed-size movable modal window whose cancel
-// button also answers Escape and Ctrl+period, and the result OK.
-class ButtonDialog : public QDialog {
-public:
-    bool OK = false;
-
-    QPushButton* b_cancel() const { return b_cancel_; }
-    QPushButton* b_OK() const { return b_OK_; }
-
-    // Escape: the cancel button.
-    void reject() override;
-
-protected:
-    ButtonDialog(QWidget* parent, const QString& name, const QString& title, int w, int h);
-    QPushButton* addButton(const QString& name, const QString& caption, int x, int y);
-    void keyPressEvent(QKeyEvent* event) override;
-
-    QPushButton* b_cancel_ = nullptr;
-    QPushButton* b_OK_ = nullptr;
-};
-
-class YesNo : public ButtonDialog {
+class YesNo : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit YesNo(QWidget* parent = nullptr);
 
+    bool OK = false;
+
     QLabel* st_question() const { return st_question_; }
+    QPushButton* b_cancel() const { return b_cancel_; }
+    QPushButton* b_OK() const { return b_OK_; }
 
     void b_cancel_Action();
     void b_OK_Action();
@@ -46,16 +30,21 @@ protected:
 
 private:
     QLabel* st_question_ = nullptr;
+    QPushButton* b_cancel_ = nullptr;
+    QPushButton* b_OK_ = nullptr;
 };
 
-class SaveChanges : public ButtonDialog {
+class SaveChanges : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit SaveChanges(QWidget* parent = nullptr);
 
+    bool OK = false;
     bool save = false;
 
     QLabel* s_text() const { return s_text_; }
+    QPushButton* b_cancel() const { return b_cancel_; }
+    QPushButton* b_OK() const { return b_OK_; }
     QPushButton* b_dont() const { return b_dont_; }
 
     void b_cancel_Action();
@@ -64,6 +53,8 @@ public:
 
 private:
     QLabel* s_text_ = nullptr;
+    QPushButton* b_cancel_ = nullptr;
+    QPushButton* b_OK_ = nullptr;
     QPushButton* b_dont_ = nullptr;
 };
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (made != (after.tooLarge() ? -1 : db.record.count())) std::abort();
     if (made >= 0 && (after.records != made || after.fields != db.fieldName.count())) std::abort();
     for (const RecordRef& r : db.record)
-        if (r->content.count() != db.fieldName.count()) std::abort();
+        if (r->count() != db.fieldName.count()) std::abort();
     if (db.sel.count() != db.record.count()) std::abort();
     return 0;
 }

@@ -32,9 +32,9 @@ ZelvobaseRef database() {
     }
     auto full = std::make_shared<Record>();
     for (const char* v : {"Ann Smith of the long name", "Oslo", "0150"})
-        full->content.append(QString::fromLatin1(v));
+        full->appendValue(QString::fromLatin1(v));
     auto shortRec = std::make_shared<Record>();
-    shortRec->content.append(QStringLiteral("x"));
+    shortRec->appendValue(QStringLiteral("x"));
     db->record.append(full);
     db->record.append(shortRec);
     db->sel.append(1);

@@ -67,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again->fieldType[k] != db->fieldType[k]) std::abort();
     }
     for (qint64 i = 1; i <= db->record.count(); ++i)
-        if (!(again->record[i]->content == db->record[i]->content)) std::abort();
+        if (!again->record[i]->sameValues(*db->record[i])) std::abort();
     return 0;
 }

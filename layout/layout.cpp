@@ -72,7 +72,7 @@ void Layout::initStandard(const ZelvobaseRef& database, const OneList<qint64>& w
         if (colWidth < 1) colWidth = 100;
 
         auto title = std::make_shared<TextObject>();
-        title->area = 1;
+        title->area = AreaHead;
         title->x = left;
         title->y = 2;
         title->w = colWidth;
@@ -88,7 +88,7 @@ void Layout::initStandard(const ZelvobaseRef& database, const OneList<qint64>& w
     }
 
     auto rule = std::make_shared<LayoutObject>();
-    rule->area = 1;
+    rule->area = AreaHead;
     rule->x = 0;
     rule->y = 22;
     rule->w = 10000;

@@ -83,7 +83,7 @@ void FieldObject::addField(qint64 n) {
 void FieldObject::init(const ZelvobaseRef& database, qint64 n, qint64 x_, qint64 y_, qint64 width) {
     base = database;
     fieldnr.append(n);
-    area = 2;
+    area = AreaDetail;
     x = x_;
     y = y_;
     w = width;
@@ -113,8 +113,8 @@ QString FieldObject::displayText(qint64 row) const {
         if (f < 1 || f > fields) continue;
         if (row == 0)
             out += db->fieldName[f];
-        else if (rec && rec->content.inRange(f))
-            out += rec->content[f];
+        else if (rec)
+            out += rec->value(f);
     }
     return out;
 }

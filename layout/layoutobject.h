@@ -20,6 +20,13 @@ enum : qint64 {
     DrawPrinting = 3,    // drawn as DrawNormal
 };
 
+// The bands of a layout, as LayoutObject::area names them.
+enum : qint64 {
+    AreaHead = 1,   // once at the top of a screen or page
+    AreaDetail = 2, // once per record
+    AreaFoot = 3,   // once at the bottom
+};
+
 // The common draw operation of text and field objects.
 class LayoutObjectInterface {
 public:
@@ -34,7 +41,7 @@ public:
     qint64 y = 0; // from the top of the object's band
     qint64 w = 0;
     qint64 h = 0;
-    qint64 area = 0; // 1 head band, 2 detail band, 3 foot band
+    qint64 area = 0; // AreaHead, AreaDetail or AreaFoot
 
     LayoutObject() = default;
     virtual ~LayoutObject() = default;

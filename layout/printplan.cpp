@@ -88,4 +88,21 @@ LabelGrid::Place LabelGrid::next() {
     return p;
 }
 
+qint64 pageCount(qint64 headheight, qint64 detailheight, qint64 footheight, qint64 printableHeight,
+                 qint64 records) {
+    PageBreaks breaks(headheight, detailheight, footheight, printableHeight);
+    qint64 pages = 1;
+    for (qint64 i = 1; i <= records; ++i)
+        if (breaks.next().newPage) ++pages;
+    return pages;
+}
+
+qint64 sheetCount(const LabelGrid::Input& in, qint64 labels) {
+    LabelGrid grid(in);
+    qint64 sheets = 1;
+    for (qint64 i = 1; i <= labels; ++i)
+        if (grid.next().newSheet) ++sheets;
+    return sheets;
+}
+
 } // namespace printplan

@@ -76,6 +76,12 @@ private:
     bool sheetHasLabel_ = false;
 };
 
+// The pages of a page-printing run and the sheets of a label run, counted
+// ahead for a progress report.
+qint64 pageCount(qint64 headheight, qint64 detailheight, qint64 footheight, qint64 printableHeight,
+                 qint64 records);
+qint64 sheetCount(const LabelGrid::Input& in, qint64 labels);
+
 // How many labels a run prints: every shown record, or the copies of the current one.
 inline qint64 labelCount(bool all, qint64 shown, qint64 copies) {
     const qint64 n = all ? shown : copies;

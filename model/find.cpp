@@ -13,7 +13,7 @@ namespace {
 const QString oops = QStringLiteral("Oops...");
 
 // 1 for a true word, 0 for a false word, -1 for anything else.
-int booleanWord(const QString& v) {
+int booleanWord(QStringView v) {
     static const QLatin1String trueWords[] = {QLatin1String("Yes"), QLatin1String("true"),
                                               QLatin1String("1")};
     static const QLatin1String falseWords[] = {QLatin1String("No"), QLatin1String("false"),
@@ -29,21 +29,14 @@ int booleanWord(const QString& v) {
 const qint64 zeroDay = QDate(1904, 1, 1).toJulianDay();
 
 // A pass over all records waits mostly for memory: each value sits behind
-// three pointers (record, value list, text). Fetch them some records ahead,
-// one level per stage.
+// two pointers (record, value buffer). Fetch them some records ahead, one
+// level per stage.
 void prefetchAhead(const OneList<RecordRef>& record, qint64 i) {
     const qint64 n = record.count();
-    if (i + 24 <= n)
-        if (const Record* r = record[i + 24].get()) __builtin_prefetch(r);
     if (i + 16 <= n)
-        if (const Record* r = record[i + 16].get()) {
-            const char* values = reinterpret_cast<const char*>(r->content.raw().data());
-            const size_t bytes = r->content.raw().size() * sizeof(QString);
-            for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(values + b);
-        }
+        if (const Record* r = record[i + 16].get()) __builtin_prefetch(r);
     if (i + 8 <= n)
-        if (const Record* r = record[i + 8].get())
-            for (const QString& v : r->content) __builtin_prefetch(v.constData());
+        if (const Record* r = record[i + 8].get()) r->prefetch();
 }
 
 // One find condition with its operand read once.
@@ -68,7 +61,7 @@ public:
             break;
         case 2:
             valid_ = op_ <= Ge;
-            day_ = dayOf(operand_);
+            day_ = dayOf(operand_, parser_);
             break;
         case 3:
             valid_ = op_ == Eq;
@@ -83,18 +76,18 @@ public:
     bool valid() const { return valid_; }
 
     // Whether the value meets the condition; only for a valid condition.
-    bool judge(const QString& value) const {
+    bool judge(QStringView value) const {
         switch (type_) {
         case 0:
             switch (op_) {
             case Eq:
-                return value.compare(operand_, Qt::CaseInsensitive) == 0;
+                return value.compare(QStringView(operand_), Qt::CaseInsensitive) == 0;
             case Ne:
-                return value.compare(operand_, Qt::CaseInsensitive) != 0;
+                return value.compare(QStringView(operand_), Qt::CaseInsensitive) != 0;
             case Le:
-                return value.compare(operand_, Qt::CaseInsensitive) <= 0;
+                return value.compare(QStringView(operand_), Qt::CaseInsensitive) <= 0;
             case Ge:
-                return value.compare(operand_, Qt::CaseInsensitive) >= 0;
+                return value.compare(QStringView(operand_), Qt::CaseInsensitive) >= 0;
             case Contains:
                 return contains(value);
             case NotContains:
@@ -106,7 +99,7 @@ public:
         case 1:
             return relation(zvalues::leadingNumber(value), number_);
         case 2:
-            return relation(double(dayOf(value)), double(day_));
+            return relation(double(dayOf(value, parser_)), double(day_));
         case 3: {
             const int w = booleanWord(value);
             return w >= 0 && w == boolean_;
@@ -118,13 +111,11 @@ public:
 private:
     enum Op { Eq, Ne, Le, Ge, Contains, NotContains, Invalid };
 
-    static qint64 dayOf(const QString& v) {
-        const QDate d = zvalues::ShortDate::current().parse(v);
+    static qint64 dayOf(QStringView v, const zvalues::ShortDate& parser) {
+        const QDate d = parser.parse(v);
         return d.isValid() ? d.toJulianDay() : zeroDay;
     }
-    bool contains(const QString& value) const {
-        return finder_->foundIn(value);
-    }
+    bool contains(QStringView value) const { return finder_->foundIn(value); }
     bool relation(double a, double b) const {
         switch (op_) {
         case Eq:
@@ -141,6 +132,8 @@ private:
     }
 
     qint64 type_;
+    // Taken once, so that judging on several threads reads no shared cache.
+    const zvalues::ShortDate& parser_ = zvalues::ShortDate::current();
     QString operand_;
     Op op_ = Invalid;
     bool valid_ = false;
@@ -203,6 +196,27 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
     const Condition c1(typeOf(field1), value1, operator1);
     const Condition c2(typeOf(field2), value2, operator2);
     sel.clear();
+    if (join != Bad && c1.valid() && (join == Single || c2.valid())) {
+        // Nothing to report: the records are judged in pieces on several
+        // threads, as the filter does.
+        scanRecords(record.count(), sel, [&](qint64 from, qint64 to, std::vector<qint64>& found) {
+            for (qint64 i = from; i <= to; ++i) {
+                Record* r = record[i].get();
+                if (!r) continue;
+                if (r->sel()) r->dodeselect();
+                prefetchAhead(record, i);
+                const bool met1 = c1.judge(r->value(field1));
+                bool take = met1;
+                if (join == And)
+                    take = met1 && c2.judge(r->value(field2));
+                else if (join == Or)
+                    take = met1 || c2.judge(r->value(field2));
+                if (take) found.push_back(i);
+            }
+        });
+        cr = sel.isEmpty() ? 0 : 1;
+        return;
+    }
     for (qint64 i = 1; i <= record.count(); ++i) {
         Record* r = record[i].get();
         if (!r) continue;
@@ -249,10 +263,9 @@ void Zelvobase::zd_filter(const QString& text) {
             if (text.isEmpty()) continue;
             prefetchAhead(record, i);
             // Values a record lacks are "", which holds no text.
-            const QString* values = r->content.raw().data();
-            const qint64 last = std::min<qint64>(fields, r->content.count());
+            const qint64 last = std::min<qint64>(fields, r->count());
             for (qint64 f = 1; f <= last; ++f) {
-                if (finder.foundIn(values[f])) {
+                if (finder.foundIn(r->value(f))) {
                     found.push_back(i);
                     break;
                 }
@@ -271,7 +284,7 @@ void Zelvobase::zd_searchRecord(const Record& templ, qint64 mode) {
     std::vector<Wanted> wanted;
     for (qint64 f = 1; f <= fieldName.count(); ++f)
         if (!templ.value(f).isEmpty())
-            wanted.push_back({f, zvalues::TextFinder(templ.value(f))});
+            wanted.push_back({f, zvalues::TextFinder(templ.valueString(f))});
 
     sel.clear();
     bool complained = false;

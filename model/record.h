@@ -1,21 +1,62 @@
 #pragma once
 
-#include "model/onelist.h"
-
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <memory>
 
 class Zelvobase;
 
 // One record: one text value per field, in field order, and a highlight flag.
+// Values are numbered from 1. They live in one buffer per record (the end of
+// each value, then the characters of all of them), so a record costs one
+// allocation whatever its number of fields, and an empty value four bytes.
+// Changing a value rebuilds only this record's buffer.
 class Record {
 public:
-    OneList<QString> content;
-
     Record() = default;
-    explicit Record(OneList<QString>&& values) : content(std::move(values)) {}
+    // Values 1..n are the list's items in order.
+    explicit Record(const QStringList& values);
+    Record(const Record& other);
+    Record& operator=(const Record& other);
+    Record(Record&& other) noexcept;
+    Record& operator=(Record&& other) noexcept;
+    ~Record();
 
+    // The number of values; they are 1..count().
+    qint64 count() const { return n_; }
+
+    // A view of value i, "" when the record has none; valid until this record
+    // is changed or destroyed. Take valueString() to keep it.
+    QStringView value(qint64 i) const {
+        if (i < 1 || i > qint64(n_)) return QStringView(u"", 0);
+        const quint32* ends = this->ends();
+        const quint32 from = i == 1 ? 0 : ends[i - 2];
+        return QStringView(text() + from, qsizetype(ends[i - 1] - from));
+    }
+    QString valueString(qint64 i) const { return value(i).toString(); }
+    QStringList values() const;
+    // Same values (the highlight is not compared).
+    bool sameValues(const Record& other) const;
+
+    // i >= 1; a record with fewer values gets "" up to value i.
+    void setValue(qint64 i, QStringView v);
+    // Inserts before value i; i is clamped to 1..count()+1.
+    void insertValue(qint64 i, QStringView v);
+    void appendValue(QStringView v) { insertValue(count() + 1, v); }
+    // The same for a text (also a literal).
+    void setValue(qint64 i, const QString& v) { setValue(i, QStringView(v)); }
+    void insertValue(qint64 i, const QString& v) { insertValue(i, QStringView(v)); }
+    void appendValue(const QString& v) { appendValue(QStringView(v)); }
     void removefield(qint64 i);
+    void swapValues(qint64 a, qint64 b);
+    // Cuts or pads with "" to n values.
+    void resize(qint64 n);
+    void setValues(const QStringList& values);
+    // The values of `line` cut at `separator` (one value when the separator is
+    // empty), padded with "" up to minCount values.
+    void setFromLine(QStringView line, QStringView separator, qint64 minCount);
+
     void changefield(qint64, qint64) {}
     void init(const Zelvobase& database);
     void clone(const Record& other);
@@ -23,13 +64,38 @@ public:
     void dodeselect() { selected = false; }
     bool sel() const { return selected; }
 
-    // Value i, or "" where the record has none (never throws or reads past the end).
-    const QString& value(qint64 i) const { return content.inRange(i) ? content[i] : none(); }
+    // The same as setFromLine for a record made in bulk (opening, converting):
+    // the buffer comes from large shared blocks instead of the heap.
+    void setFromLineInBulk(QStringView line, QStringView separator, qint64 minCount);
+
+    // A hint for scans over many records: the values will be read soon.
+    void prefetch() const { __builtin_prefetch(buf_); }
 
 private:
+    // buf_: n_ end offsets (quint32), then the characters of all values.
+    void* buf_ = nullptr;
+    quint32 n_ = 0;
     bool selected = false;
-    static const QString& none();
+    bool pooled_ = false; // buf_ lies in a bulk block, not on the heap
+
+    const quint32* ends() const { return static_cast<const quint32*>(buf_); }
+    quint32* ends() { return static_cast<quint32*>(buf_); }
+    const char16_t* text() const { return reinterpret_cast<const char16_t*>(ends() + n_); }
+    char16_t* text() { return reinterpret_cast<char16_t*>(ends() + n_); }
+    quint32 totalChars() const { return n_ ? ends()[n_ - 1] : 0; }
+
+    // Replaces the buffer by one for n values holding chars characters.
+    void adopt(qint64 n, qint64 chars, bool bulk = false);
+    static void release(void* buf, bool pooled);
+    void fillFromLine(QStringView line, QStringView separator, qint64 minCount, bool bulk);
+    // Rebuilds from count pieces given by piece(k) for k = 1..count.
+    template <class Piece> void rebuild(qint64 count, Piece&& piece);
 };
 
 // Records are shared by reference: the database, views and dialogs may hold one.
 using RecordRef = std::shared_ptr<Record>;
+
+// A new empty record. Records made one after another lie together in large
+// blocks, which opening a document of many records needs far fewer page
+// faults and allocations for; a block is given back when its last record goes.
+RecordRef newRecord();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,12 +22,12 @@ QString unknownTypeMessage(qint64 typeCode) {
 
 // Case-insensitive order. Folding first and comparing code units gives the
 // same order as QString::compare(..., Qt::CaseInsensitive).
-int compareText(const QString& a, const QString& b) {
-    return sign(QString::compare(a, b, Qt::CaseInsensitive));
+int compareText(QStringView a, QStringView b) {
+    return sign(a.compare(b, Qt::CaseInsensitive));
 }
 
-int compareDates(const zvalues::DateKey& a, const zvalues::DateKey& b, const QString& ta,
-                 const QString& tb) {
+int compareDates(const zvalues::DateKey& a, const zvalues::DateKey& b, QStringView ta,
+                 QStringView tb) {
     if (a.isDate && b.isDate) return sign(double(a.day), double(b.day));
     if (a.isDate) return -1;
     if (b.isDate) return 1;
@@ -34,8 +36,8 @@ int compareDates(const zvalues::DateKey& a, const zvalues::DateKey& b, const QSt
 
 // Appends the text as QString::compare(..., Qt::CaseInsensitive) sees it:
 // every unit folded, a low surrogate by the code point it completes.
-void appendFolded(const QString& s, std::vector<char16_t>& out) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+void appendFolded(QStringView s, std::vector<char16_t>& out) {
+    const char16_t* p = s.utf16();
     const qsizetype n = s.size();
     char16_t last = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -55,13 +57,13 @@ void appendFolded(const QString& s, std::vector<char16_t>& out) {
 
 // Dense ranks of the values in the case-insensitive order: values equal
 // apart from letter case share a rank.
-std::vector<quint64> textRanks(const std::vector<const QString*>& values) {
+std::vector<quint64> textRanks(const std::vector<QStringView>& values) {
     const size_t n = values.size();
     std::vector<char16_t> arena;
     std::vector<size_t> start(n + 1);
     for (size_t p = 0; p < n; ++p) {
         start[p] = arena.size();
-        appendFolded(*values[p], arena);
+        appendFolded(values[p], arena);
     }
     start[n] = arena.size();
 
@@ -127,8 +129,8 @@ qint64 Zelvobase::zd_compare(qint64 a, qint64 b) {
         const qint64 k = sortorder[i];
         // Key 0 reads element 0 of both records: two empty texts, a tie.
         if (k == 0 || !fieldType.inRange(k)) continue;
-        const QString& va = x.value(k);
-        const QString& vb = y.value(k);
+        const QStringView va = x.value(k);
+        const QStringView vb = y.value(k);
         int c = 0;
         switch (fieldType[k]) {
         case 0:
@@ -212,18 +214,22 @@ void Zelvobase::zd_sort() {
             const qint64 s = sel[p];
             rows[size_t(p - 1)] = record.inRange(s) && record[s] ? record[s].get() : &none;
         }
-        std::vector<KeyColumn> columns;
         const zvalues::NumberReader reader;
         const auto& parser = zvalues::ShortDate::current();
+        std::vector<qint64> keys;
         for (qint64 i = 1; i <= sortorder.count(); ++i) {
             const qint64 k = sortorder[i];
             // Key 0 reads element 0 of both records: two empty texts, a tie.
             if (k == 0 || !fieldType.inRange(k)) continue;
+            keys.push_back(k);
+        }
+        auto makeColumn = [&](qint64 k) {
             KeyColumn col;
             col.typeCode = fieldType[k];
-            std::vector<const QString*> values;
+            std::vector<QStringView> values;
             values.reserve(size_t(n));
-            for (const Record* r : rows) values.push_back(&r->value(k));
+            for (const Record* r : rows)
+                values.push_back(r->value(k));
             switch (col.typeCode) {
             case 0:
             case 3:
@@ -231,16 +237,17 @@ void Zelvobase::zd_sort() {
                 break;
             case 1:
                 col.summary.reserve(size_t(n));
-                for (const QString* v : values) col.summary.push_back(orderedBits(reader.read(*v)));
+                for (const QStringView v : values)
+                    col.summary.push_back(orderedBits(reader.read(v)));
                 break;
             case 2: {
                 // Dates first by day, then the values that are no date by
                 // text; only those need ranking.
                 col.summary.resize(size_t(n));
-                std::vector<const QString*> notDates;
+                std::vector<QStringView> notDates;
                 std::vector<size_t> notDateAt;
                 for (size_t p = 0; p < values.size(); ++p) {
-                    const zvalues::DateKey d = zvalues::sortDateKey(*values[p], parser);
+                    const zvalues::DateKey d = zvalues::sortDateKey(values[p], parser);
                     if (d.isDate) {
                         col.summary[p] = quint64(d.day) + (quint64(1) << 62);
                     } else {
@@ -258,8 +265,28 @@ void Zelvobase::zd_sort() {
                 col.summary.assign(size_t(n), 0);
                 break;
             }
-            columns.push_back(std::move(col));
+            return col;
+        };
+        // The keys are independent of each other: with many records each is
+        // prepared on a thread of its own. Nothing here reports or writes
+        // outside its own column.
+        std::vector<KeyColumn> columns(keys.size());
+        std::vector<std::thread> workers;
+        size_t c = 1;
+        if (n >= 20000 && keys.size() > 1 && std::thread::hardware_concurrency() > 1) {
+            workers.reserve(keys.size() - 1);
+            try {
+                for (; c < keys.size(); ++c)
+                    workers.emplace_back([&, c] { columns[c] = makeColumn(keys[c]); });
+            } catch (const std::system_error&) {
+                // No thread to be had: this one does the rest below.
+            }
         }
+        for (size_t rest = c; rest < keys.size(); ++rest)
+            columns[rest] = makeColumn(keys[rest]);
+        if (!keys.empty()) columns[0] = makeColumn(keys[0]);
+        for (std::thread& w : workers)
+            w.join();
 
         // Each item carries the summaries of the first keys, so comparing two
         // items touches nothing else. The position breaks ties, which makes the

@@ -121,7 +121,7 @@ NumberReader::NumberReader(const QLocale& locale) : locale_(locale) {
     minusSign_ = locale.negativeSign() == QLatin1String("-");
 }
 
-double NumberReader::read(const QString& text) const {
+double NumberReader::read(QStringView text) const {
     // Plain digits with an optional sign and decimal part are by far the most
     // common values; read them without the locale machinery. The result is
     // the same correctly rounded double.
@@ -177,13 +177,13 @@ TextFinder::TextFinder(const QString& needle)
     }
 }
 
-bool TextFinder::foundIn(const QString& text) const {
+bool TextFinder::foundIn(QStringView text) const {
     const qsizetype m = needle_.size();
     if (m == 0) return true; // Qt's answer: the empty text occurs everywhere
     const qsizetype n = text.size();
     if (n < m) return false; // folding keeps the length of every character
     if (!ascii_) return matcher_.indexIn(text) >= 0;
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* p = text.utf16();
     // Two characters beyond ASCII fold into ASCII letters: the long s into
     // "s" and the Kelvin sign into "k". For a needle with either letter, a
     // text with characters beyond ASCII is left to Qt; any other character
@@ -310,7 +310,7 @@ const ShortDate& ShortDate::current() {
     return cached;
 }
 
-DateKey sortDateKey(const QString& value, const ShortDate& parser) {
+DateKey sortDateKey(QStringView value, const ShortDate& parser) {
     QDate d = parser.parse(value);
     if (!d.isValid()) return {};
     if (d.year() < 100) d = d.addYears(twoDigitYear(d.year()) - d.year());

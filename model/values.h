@@ -28,7 +28,7 @@ qint64 leadingInteger(QStringView text);
 class NumberReader {
 public:
     explicit NumberReader(const QLocale& locale = QLocale());
-    double read(const QString& text) const;
+    double read(QStringView text) const;
 
 private:
     QLocale locale_;
@@ -42,7 +42,7 @@ private:
 class TextFinder {
 public:
     explicit TextFinder(const QString& needle);
-    bool foundIn(const QString& text) const;
+    bool foundIn(QStringView text) const;
 
 private:
     QString needle_;
@@ -101,7 +101,7 @@ struct DateKey {
     bool isDate = false;
     qint64 day = 0; // Julian day
 };
-DateKey sortDateKey(const QString& value, const ShortDate& parser);
+DateKey sortDateKey(QStringView value, const ShortDate& parser);
 
 // Years of one or two digits: 51..99 are 1951..1999, 0..50 are 2000..2050.
 inline int twoDigitYear(qint64 y) { return int(y > 50 ? 1900 + y : 2000 + y); }

@@ -30,7 +30,7 @@ void Zelvobase::addfield(qint64 position, const QString& name, qint64 typeCode, 
         fieldType.append(typeCode);
         fieldPop.append(popup);
         for (const RecordRef& r : record)
-            if (r) r->content.append(QString());
+            if (r) r->appendValue(QStringView());
         return;
     }
     fieldName.insert(position, name);
@@ -39,7 +39,7 @@ void Zelvobase::addfield(qint64 position, const QString& name, qint64 typeCode, 
     for (const RecordRef& r : record) {
         if (!r) continue;
         // A record that lost values elsewhere still gets its empty value.
-        r->content.insert(std::min<qint64>(position, r->content.count() + 1), QString());
+        r->insertValue(std::min<qint64>(position, r->count() + 1), QStringView());
     }
 }
 
@@ -58,7 +58,7 @@ void Zelvobase::swapfields(qint64 a, qint64 b) {
     if (fieldType.inRange(a) && fieldType.inRange(b)) fieldType.swapItems(a, b);
     if (fieldPop.inRange(a) && fieldPop.inRange(b)) fieldPop.swapItems(a, b);
     for (const RecordRef& r : record)
-        if (r && r->content.inRange(a) && r->content.inRange(b)) r->content.swapItems(a, b);
+        if (r) r->swapValues(a, b);
 }
 
 void Zelvobase::addRecord(RecordRef r) {
@@ -72,28 +72,24 @@ void Zelvobase::makeRecord(const QString& line, const QString& separator) {
 }
 
 void Zelvobase::makeRecord(QStringView line, QStringView separator) {
-    // Opening a document makes every record here, so each value is cut
-    // straight out of the line into the record: one allocation per value.
-    std::vector<QString> values;
-    values.reserve(size_t(std::max<qsizetype>(fieldName.count(), 1)) + 1);
-    values.emplace_back();
-    qsizetype from = 0;
-    // An empty separator cannot cut anything: the line is one value.
-    if (separator.size() == 1) {
-        const QChar sep = separator.front();
-        for (qsizetype at; (at = line.indexOf(sep, from)) >= 0; from = at + 1)
-            values.emplace_back(line.sliced(from, at - from).toString());
-    } else if (!separator.isEmpty()) {
-        for (qsizetype at; (at = line.indexOf(separator, from)) >= 0; from = at + separator.size())
-            values.emplace_back(line.sliced(from, at - from).toString());
+    // Opening a document makes every record here: the values go straight from
+    // the line into the record's one buffer.
+    RecordRef r = newRecord();
+    r->setFromLineInBulk(line, separator, fieldName.count());
+    // As addfield would append them one by one, but each record is rebuilt
+    // once for all of them.
+    const qint64 had = fieldName.count();
+    const qint64 n = r->count();
+    if (n > had) {
+        for (qint64 k = had + 1; k <= n; ++k) {
+            fieldName.append(QStringLiteral("field ") + QString::number(k));
+            fieldType.append(0);
+            fieldPop.append(false);
+        }
+        for (const RecordRef& old : record)
+            if (old) old->resize(old->count() + (n - had));
     }
-    values.emplace_back(line.sliced(from).toString());
-    const qint64 n = qint64(values.size()) - 1;
-    while (fieldName.count() < n)
-        addfield(n, QStringLiteral("field ") + QString::number(fieldName.count() + 1), 0, false);
-    // Values of fields beyond the line's last one stay "".
-    values.resize(size_t(fieldName.count()) + 1);
-    addRecord(std::make_shared<Record>(OneList<QString>(std::move(values))));
+    addRecord(std::move(r));
 }
 
 void Zelvobase::deleteRecord(qint64 n) {
@@ -216,7 +212,7 @@ void Zelvobase::update(qint64 n) {
         case 3:
             break;
         case 2:
-            if (r.content.inRange(i)) r.content[i] = Globals::StrToDate(r.content[i]);
+            if (i <= r.count()) r.setValue(i, Globals::StrToDate(r.valueString(i)));
             break;
         default:
             platform::ui().beep();

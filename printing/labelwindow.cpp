@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <limits>
+
 namespace {
 
 QLabel* label(const QString& name, const QString& text, QRect r, QWidget* parent) {
@@ -28,15 +30,21 @@ QLineEdit* field(const QString& name, const QString& text, QRect r, QWidget* par
     return e;
 }
 
+platform::DialogFrame labelFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("LabelWindow");
+    f.title = QStringLiteral("Print Labels");
+    f.size = QSize(315, 150);
+    f.background = QColor(0xEE, 0xEE, 0xEE);
+    // No close box; a close from the window manager counts as Cancel, as Escape does.
+    f.escape = platform::DialogKey::Cancel;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
 } // namespace
 
-LabelWindow::LabelWindow(QWidget* parent)
-    : ButtonDialog(parent, QStringLiteral("LabelWindow"), QStringLiteral("Print Labels"), 315,
-                   150) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
-    setPalette(pal);
-
+LabelWindow::LabelWindow(QWidget* parent) : ButtonDialog(parent, labelFrame()) {
     // Created in tab order.
     staticText1_ =
         label(QStringLiteral("StaticText1"),
@@ -53,15 +61,17 @@ LabelWindow::LabelWindow(QWidget* parent)
     e_blank_ = field(QStringLiteral("e_blank"), QStringLiteral("0"), {274, 10, 25, 22}, this);
     e_ntimes_ = field(QStringLiteral("e_ntimes"), QStringLiteral("1"), {226, 66, 33, 22}, this);
     e_ntimes_->setEnabled(false);
-    b_OK_ = addButton(QStringLiteral("b_ok"), QStringLiteral("OK"), 199, 117);
-    platform::setPixelFont(b_OK_, 12);
-    b_OK_->setDefault(true);
-    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), 13, 117);
+    b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("OK"), {199, 117, 100, 20});
+    platform::setPixelFont(b_ok_, 12);
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), {13, 117, 100, 20});
+    setDefaultButton(b_ok_);
+    setCancelButton(b_cancel_);
+    setAcceptButton(b_ok_);
 
     // The user's choice only: a program change of a radio button runs no handler.
     connect(r_all_, &QRadioButton::clicked, this, &LabelWindow::r_all_Action);
     connect(r_current_, &QRadioButton::clicked, this, &LabelWindow::r_current_Action);
-    connect(b_OK_, &QPushButton::clicked, this, &LabelWindow::b_ok_Action);
+    connect(b_ok_, &QPushButton::clicked, this, &LabelWindow::b_ok_Action);
     connect(b_cancel_, &QPushButton::clicked, this, &LabelWindow::b_cancel_Action);
 }
 

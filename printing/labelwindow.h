@@ -3,16 +3,19 @@
 // first sheet, and all shown records or copies of the current one. It only
 // asks; the caller reads its controls after the modal run.
 
-#include "docwindow/yesno.h"
+#include "platform/widgets/buttondialog.h"
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
-class LabelWindow : public ButtonDialog {
+class LabelWindow : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit LabelWindow(QWidget* parent = nullptr);
+
+    bool OK = false;
 
     QLabel* StaticText1() const { return staticText1_; }
     QRadioButton* r_all() const { return r_all_; }
@@ -20,7 +23,8 @@ public:
     QLabel* StaticText2() const { return staticText2_; }
     QLineEdit* e_blank() const { return e_blank_; }
     QLineEdit* e_ntimes() const { return e_ntimes_; }
-    QPushButton* b_ok() const { return b_OK_; }
+    QPushButton* b_ok() const { return b_ok_; }
+    QPushButton* b_cancel() const { return b_cancel_; }
 
     void r_all_Action();
     void r_current_Action();
@@ -34,6 +38,8 @@ private:
     QLabel* staticText2_ = nullptr;
     QLineEdit* e_blank_ = nullptr;
     QLineEdit* e_ntimes_ = nullptr;
+    QPushButton* b_ok_ = nullptr;
+    QPushButton* b_cancel_ = nullptr;
 };
 
 // What Print labels reads from a confirmed dialog: both numbers in the default

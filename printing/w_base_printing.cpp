@@ -3,13 +3,14 @@
 
 #include "docwindow/w_base.h"
 
+#include "layout/band.h"
 #include "layout/printplan.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -22,23 +23,6 @@ const QChar CR(13);
 QString noLayoutWarning(qint64 currLay) {
     return QStringLiteral("Warning: non existing layout selected! (") + QString::number(currLay) +
            QStringLiteral(")");
-}
-
-// One band of a layout for one record, as printed: the objects of the band in
-// list order; in the detail band a field object shows the record's values.
-void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy,
-              qint64 row) {
-    for (qint64 i = 1; i <= l.lo.count(); ++i) {
-        LayoutObject* o = l.lo[i].get();
-        if (!o || o->area != area) continue;
-        if (area == 2) {
-            if (auto* f = dynamic_cast<FieldObject*>(o)) {
-                f->draw(g, ox, oy, row, DrawPrinting, l.detailheight);
-                continue;
-            }
-        }
-        o->draw(g, ox, oy, DrawPrinting);
-    }
 }
 
 // The page settings to print with: the window's, or the page-setup dialog's
@@ -65,9 +49,8 @@ bool refusedTarget(platform::QtPrinterSetup& setup) {
     const QPrinter& p = setup.printer();
     if (p.outputFormat() != QPrinter::PdfFormat) return false;
     const QString path = p.outputFileName();
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        const auto* d = qobject_cast<w_Base*>(top);
-        if (d && samePath(d->file, path)) {
+    for (const w_Base* d : documentWindows()) {
+        if (samePath(d->file, path)) {
             platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
                                   QStringLiteral(" is an open ZelvoData document.") + CR +
                                   QStringLiteral("Please print under another name."));
@@ -85,9 +68,10 @@ QString targetName(platform::QtPrinterSetup& setup) {
     return name.isEmpty() ? QStringLiteral("the printer") : name;
 }
 
-// Starts the job, lets draw fill its pages and reports a job that could not be
-// started or finished.
-void runJob(w_Base& w, platform::QtPrinterSetup& setup,
+// Starts the job, lets draw fill its pages under a progress report that can
+// stop it after any page, and reports a job that could not be started or
+// finished.
+void runJob(w_Base& w, platform::QtPrinterSetup& setup, qint64 pages,
             const std::function<void(platform::Graphics&, const w_Base::PageDone&)>& draw) {
     if (refusedTarget(setup)) return;
     if (w.base) setup.printer().setDocName(w.base->dbname);
@@ -97,11 +81,35 @@ void runJob(w_Base& w, platform::QtPrinterSetup& setup,
                               QStringLiteral(" could not be opened for writing."));
         return;
     }
-    draw(job.graphics(), [&job](qint64) { return !job.pageFailed(); });
+    {
+        const auto progress =
+            platform::ui().progress(QStringLiteral("Printing"), QStringLiteral("Cancel"));
+        progress->setRange(0, pages);
+        draw(job.graphics(), [&](qint64 page) {
+            progress->setValue(page);
+            progress->setLabel(QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+            return !progress->wasCanceled() && !job.pageFailed();
+        });
+    }
     if (!job.finish())
         platform::ui().msgBox(QStringLiteral("Printing failed: ") + targetName(setup) +
                               QStringLiteral(" could not be written completely.") + CR +
                               QStringLiteral("The printout is incomplete."));
+}
+
+// The label grid of a layout on a setup's printable area.
+printplan::LabelGrid::Input labelSheet(const Layout& l, const platform::PrinterSetup& ps,
+                                       qint64 blank) {
+    printplan::LabelGrid::Input in;
+    in.printableWidth = ps.printableWidth();
+    in.printableHeight = ps.printableHeight();
+    in.width = l.width;
+    in.detailheight = l.detailheight;
+    in.headheight = l.headheight;
+    in.overlapW = l.overlapW;
+    in.overlapH = l.overlapH;
+    in.blank = blank;
+    return in;
 }
 
 } // namespace
@@ -115,19 +123,24 @@ bool w_Base::FilePageSetup_Action() {
 bool w_Base::FilePrint_Action() {
     CreateStandardLayout();
     const qint64 remembered = currLay;
-    if (tabPanel1_->currentIndex() == 0) {
-        for (qint64 i = 1; i <= lay.count(); ++i)
-            if (lay[i] && lay[i]->name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
-                currLay = i;
+    if (tabPanel1_->currentIndex() == ListPage) {
+        // The list prints through the Standard layout just rebuilt from its columns.
+        if (const qint64 standard = shownset::lastNamed(lay, QStringLiteral("Standard")))
+            currLay = standard;
     }
     if (!currentLayout()) {
         platform::ui().msgBox(noLayoutWarning(currLay));
     } else {
         platform::QtPrinterSetup setup;
-        if (usePageSettings(*this, setup) && platform::ui().printDialog(setup))
-            runJob(*this, setup, [&](platform::Graphics& g, const PageDone& pageDone) {
+        if (usePageSettings(*this, setup) && platform::ui().printDialog(setup)) {
+            const LayoutRef l = currentLayout();
+            const qint64 pages =
+                printplan::pageCount(l->headheight, l->detailheight, l->footheight,
+                                     setup.printableHeight(), base ? base->sel.count() : 0);
+            runJob(*this, setup, pages, [&](platform::Graphics& g, const PageDone& pageDone) {
                 print(g, setup, pageDone);
             });
+        }
     }
     currLay = remembered;
     return false;
@@ -149,9 +162,12 @@ bool w_Base::FilePrintLabel_Action() {
     platform::QtPrinterSetup setup;
     if (!usePageSettings(*this, setup) || !platform::ui().printDialog(setup)) return false;
     // Nothing to print: no job, so no empty file or sheet.
-    if (printplan::labelCount(choice.all, base ? base->sel.count() : 0, choice.copies) < 1)
-        return false;
-    runJob(*this, setup, [&](platform::Graphics& g, const PageDone& pageDone) {
+    const qint64 labels =
+        printplan::labelCount(choice.all, base ? base->sel.count() : 0, choice.copies);
+    if (labels < 1) return false;
+    const qint64 sheets =
+        printplan::sheetCount(labelSheet(*currentLayout(), setup, choice.blank), labels);
+    runJob(*this, setup, sheets, [&](platform::Graphics& g, const PageDone& pageDone) {
         printLabel(g, setup, choice.blank, choice.all, choice.copies, pageDone);
     });
     return false;
@@ -182,31 +198,22 @@ void w_Base::print(platform::Graphics& g, const platform::PrinterSetup& ps,
 }
 
 void w_Base::printHead(platform::Graphics& g) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, 1, 0, 0, 0);
+    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaHead, 0, 0, 0, DrawPrinting);
 }
 
 void w_Base::printDetail(platform::Graphics& g, qint64 i, qint64 y) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, 2, 0, y, i);
+    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaDetail, 0, y, i, DrawPrinting);
 }
 
 void w_Base::printFoot(platform::Graphics& g, qint64 y) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, 3, 0, y, 0);
+    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaFoot, 0, y, 0, DrawPrinting);
 }
 
 void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank,
                         bool all, qint64 copies, const PageDone& pageDone) {
     const LayoutRef l = currentLayout();
     if (!l || !base) return;
-    printplan::LabelGrid::Input in;
-    in.printableWidth = ps.printableWidth();
-    in.printableHeight = ps.printableHeight();
-    in.width = l->width;
-    in.detailheight = l->detailheight;
-    in.headheight = l->headheight;
-    in.overlapW = l->overlapW;
-    in.overlapH = l->overlapH;
-    in.blank = blank;
-    printplan::LabelGrid grid(in);
+    printplan::LabelGrid grid(labelSheet(*l, ps, blank));
     if (grid.tooWide())
         platform::ui().msgBox(
             QStringLiteral("Attention: Label is wider than page. Some data may be missing."));
@@ -220,7 +227,7 @@ void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps,
             ++sheet;
             g.nextPage();
         }
-        drawBand(g, *l, 2, place.x, place.top, all ? i : current);
+        drawBand(g, *l, AreaDetail, place.x, place.top, all ? i : current, DrawPrinting);
     }
     if (pageDone) pageDone(sheet);
 }

@@ -1,6 +1,7 @@
 #include "storage/capacity.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace storage {
 
@@ -14,6 +15,21 @@ DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QCha
     for (qsizetype from = 0, at; (at = text.indexOf(end, from)) >= 0; from = at + 1) {
         ++s.records;
         s.fields = std::max<qint64>(s.fields, text.sliced(from, at - from).count(sep) + 1);
+    }
+    return s;
+}
+
+DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QByteArrayView bytes, char end,
+                           char sep) {
+    DatabaseSize s{fields, records};
+    const char* p = bytes.data();
+    const char* const e = p + bytes.size();
+    while (p < e) {
+        const char* at = static_cast<const char*>(std::memchr(p, end, size_t(e - p)));
+        if (!at) break;
+        ++s.records;
+        s.fields = std::max<qint64>(s.fields, qint64(std::count(p, at, sep)) + 1);
+        p = at + 1;
     }
     return s;
 }

@@ -4,6 +4,7 @@
 // however short, is filled up to all of them, so 8,000 empty rows more come to
 // 64 million values. Such a file is refused before anything is made.
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -11,8 +12,11 @@
 namespace storage {
 
 // Far beyond any real document (a million records of ten fields is ten
-// million values), yet well below what would exhaust the memory of a desktop.
+// million values). An empty value costs its record four bytes, so a file of a
+// few kilobytes that asks for this many empty values makes about 200 MB.
+inline constexpr qint64 kBytesPerEmptyValue = 4;
 inline constexpr qint64 kMaxValues = 50'000'000;
+static_assert(kMaxValues * kBytesPerEmptyValue <= 256LL * 1024 * 1024);
 
 // The database that rows would make when added to one.
 struct DatabaseSize {
@@ -26,6 +30,10 @@ struct DatabaseSize {
 // the rest after the last `end` is none. A row has one value more than it
 // holds `sep` and makes fields up to its number of values.
 DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QChar end, QChar sep);
+
+// The same over bytes in an encoding where `end` and `sep` (ASCII) stand for
+// themselves and are never part of another character (UTF-8, Mac Roman).
+DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QByteArrayView bytes, char end, char sep);
 
 // "This file would make a database of F fields and R records ..."
 QString tooLargeMessage(const DatabaseSize& size);

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr QChar kCR = QChar(13);
@@ -38,10 +41,17 @@ bool atLineStart(QStringView text, qsizetype pos) {
 
 // The value that starts at `start` ends at the next CR; an empty value, or one
 // no CR ends, is reported (when asked) and reads as empty.
-QString valueAt(QStringView text, qsizetype start, const QString& tag, bool report) {
+// Messages go to `messages`, or straight to the user when there is none.
+QString valueAt(QStringView text, qsizetype start, const QString& tag, bool report,
+                QStringList* messages) {
     const qsizetype cr = text.indexOf(kCR, start);
     if (cr > start) return text.mid(start, cr - start).toString();
-    if (report) platform::ui().msgBox(endmarkerMessage(tag));
+    if (report) {
+        if (messages)
+            messages->append(endmarkerMessage(tag));
+        else
+            platform::ui().msgBox(endmarkerMessage(tag));
+    }
     return QString();
 }
 
@@ -62,7 +72,7 @@ qsizetype findTagLinear(QStringView text, const QString& tag) {
 // answers as findTagLinear for tags that end with their only '>'.
 class HeaderIndex {
 public:
-    explicit HeaderIndex(QStringView text) : text_(text) {
+    HeaderIndex(QStringView text, QStringList& messages) : text_(text), messages_(messages) {
         const qsizetype n = text.size();
         qsizetype start = 0;
         while (start < n) {
@@ -89,13 +99,14 @@ public:
         else
             start = findTagLinear(text_, tag);
         if (start < 0) return QString();
-        return valueAt(text_, start, tag, report);
+        return valueAt(text_, start, tag, report, &messages_);
     }
 
     qint64 number(const QString& tag) const { return zvalues::leadingInteger(value(tag)); }
 
 private:
     QStringView text_;
+    QStringList& messages_;
     QHash<QString, qsizetype> after_;
 };
 
@@ -159,14 +170,95 @@ QStringView piece(QStringView text, QChar sep, qsizetype i) {
     return at < 0 ? text.mid(from) : text.mid(from, at - from);
 }
 
+// The bytes of a document and how to read them. Tab, NUL, CR and SOH are
+// single bytes that stand for themselves in both encodings, so the file is
+// cut into its parts and rows before anything is decoded, and the rows are
+// decoded a block at a time straight into records: the whole text never
+// exists at once.
+struct Source {
+    QByteArrayView bytes;
+    storage::Encoding encoding;
+    // Called with an offset: the bytes before it are no longer needed.
+    const std::function<void(qsizetype)>* done = nullptr;
+
+    // Piece i (0-based) of the bytes cut at sep; empty when there are fewer.
+    QByteArrayView piece(char sep, qsizetype i) const {
+        qsizetype from = 0;
+        for (qsizetype k = 0; k < i; ++k) {
+            const qsizetype at = bytes.indexOf(sep, from);
+            if (at < 0) return QByteArrayView();
+            from = at + 1;
+        }
+        const qsizetype at = bytes.indexOf(sep, from);
+        return at < 0 ? bytes.sliced(from) : bytes.sliced(from, at - from);
+    }
+    // A part inside the file (not at its start) as text.
+    QString text(QByteArrayView part) const {
+        storage::PieceDecoder d(encoding);
+        return d.decode(part).toString();
+    }
+    void release(QByteArrayView upTo) const {
+        if (done && !upTo.isNull()) (*done)(upTo.data() + upTo.size() - bytes.data());
+    }
+};
+
+// The file's first part as text: decoded as the start of the file, so a
+// byte order mark there is dropped.
+QString leadingText(QByteArrayView part, storage::Encoding encoding) {
+    const QByteArray copy = part.toByteArray();
+    if (encoding == storage::Encoding::MacRoman) return storage::decodeMacRoman(copy);
+    return storage::decodeUtf8Strict(copy, nullptr);
+}
+
+// Makes a record of every row that rowEnd terminates in body (the rest after
+// the last one is no row), values cut at the database's field delimiter.
+void makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base) {
+    const QString& fd = base->fieldDelim;
+    auto row = [&](QStringView line) { base->makeRecord(line, QStringView(fd)); };
+    if (rowEnd.unicode() >= 0x80) {
+        // Not a byte of its own: cut the decoded text.
+        const QString text = src.text(body);
+        forEachTerminated(text, rowEnd, row);
+        return;
+    }
+    const char end = char(rowEnd.unicode());
+    storage::PieceDecoder decoder(src.encoding);
+    constexpr qsizetype kBlock = qsizetype(1) << 16;
+    qsizetype from = 0;
+    const qsizetype n = body.size();
+    while (from < n) {
+        // A block of whole rows: up to its last row end, or a row longer than
+        // a block alone.
+        const qsizetype to = std::min(from + kBlock, n);
+        qsizetype cut = body.sliced(from, to - from).lastIndexOf(end);
+        cut = cut >= 0 ? from + cut : body.indexOf(end, to);
+        if (cut < 0) break;
+        const QByteArrayView block = body.sliced(from, cut + 1 - from);
+        forEachTerminated(decoder.decode(block), rowEnd, row);
+        src.release(block);
+        from = cut + 1;
+    }
+}
+
 // False, with the refusal in r, when the header's fields and the body's rows
 // would make a database too large to hold.
-bool fitsInMemory(const Zelvobase& base, qint64 headerFields, QStringView body, QChar rowEnd,
-                  QChar sep, storage::ReadResult& r) {
-    const storage::DatabaseSize size =
-        storage::sizeAfterRows(std::max(headerFields, base.fieldName.count()), base.record.count(),
-                               body, rowEnd, sep);
-    if (!size.tooLarge()) return true;
+bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByteArrayView body,
+                  QChar rowEnd, QChar sep, storage::ReadResult& r) {
+    const qint64 fields = std::max(headerFields, base.fieldName.count());
+    storage::DatabaseSize size;
+    if (rowEnd.unicode() < 0x80 && sep.unicode() < 0x80) {
+        size = storage::sizeAfterRows(fields, base.record.count(), body, char(rowEnd.unicode()),
+                                      char(sep.unicode()));
+        src.release(body);
+    } else {
+        size = storage::sizeAfterRows(fields, base.record.count(), src.text(body), rowEnd, sep);
+    }
+    if (!size.tooLarge()) {
+        // The lists grow once, to their final size.
+        base.record.reserve(size.records);
+        base.sel.reserve(size.records);
+        return true;
+    }
     r.refusal = storage::tooLargeMessage(size);
     return false;
 }
@@ -176,22 +268,20 @@ QString fieldTag(qint64 k) {
 }
 
 // False, with the refusal in r, when the file would make a database too large to hold.
-bool readVersion6(const QString& text, const QString& fileName, const ZelvobaseRef& base,
-                  storage::ReadResult& r) {
-    const QStringView all(text);
-    const qsizetype soh = all.indexOf(kSOH);
-    const QStringView header = soh < 0 ? all : all.left(soh);
-    QStringView body;
+bool readVersion6(const Source& src, const QString& header, const QString& fileName,
+                  const ZelvobaseRef& base, storage::ReadResult& r) {
+    const qsizetype soh = src.bytes.indexOf(char(1));
+    QByteArrayView body;
     if (soh >= 0) {
-        const qsizetype soh2 = all.indexOf(kSOH, soh + 1);
-        body = soh2 < 0 ? all.mid(soh + 1) : all.mid(soh + 1, soh2 - soh - 1);
+        const qsizetype soh2 = src.bytes.indexOf(char(1), soh + 1);
+        body = soh2 < 0 ? src.bytes.sliced(soh + 1) : src.bytes.sliced(soh + 1, soh2 - soh - 1);
     }
-    const HeaderIndex h(header);
+    const HeaderIndex h(header, r.messages);
 
     qint64 headerFields = 0;
     while (!h.value(fieldTag(headerFields + 1), false).isEmpty())
         ++headerFields;
-    if (!fitsInMemory(*base, headerFields, body, kNUL, kTab, r)) return false;
+    if (!fitsInMemory(src, *base, headerFields, body, kNUL, kTab, r)) return false;
 
     base->dbname = fileName;
 
@@ -222,28 +312,25 @@ bool readVersion6(const QString& text, const QString& fileName, const ZelvobaseR
         r.lay.append(readLayout(base, v));
     }
 
-    const QString& fd = base->fieldDelim;
-    forEachTerminated(body, kNUL, [&](QStringView row) { base->makeRecord(row, QStringView(fd)); });
+    makeRecords(src, body, kNUL, base);
 
     r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
     return true;
 }
 
-bool readVersion5(const QString& text, const QString& fileName, const ZelvobaseRef& base,
-                  storage::ReadResult& r) {
-    const QStringView all(text);
-    const QStringView part1 = piece(all, kSOH, 0);
-    const QStringView part2 = piece(all, kSOH, 1);
-    const QStringView part3 = piece(all, kSOH, 2);
+bool readVersion5(const Source& src, const QString& part1, const QString& fileName,
+                  const ZelvobaseRef& base, storage::ReadResult& r) {
+    const QByteArrayView part2 = src.piece(char(1), 1);
+    const QByteArrayView part3 = src.piece(char(1), 2);
 
     const QChar fd = base->fieldDelim.isEmpty() ? kTab : base->fieldDelim.at(0);
     const QChar rd = base->recDelim.isEmpty() ? kNUL : base->recDelim.at(0);
-    const QList<QStringView> v = part1.split(fd);
+    const QList<QStringView> v = QStringView(part1).split(fd);
     auto value = [&](qsizetype i) { return i <= v.size() ? v[i - 1] : QStringView(); };
     auto number = [&](qsizetype i) { return zvalues::leadingInteger(value(i)); };
 
     const qint64 headerFields = v.size() >= 10 ? (v.size() - 7) / 3 : 0;
-    if (!fitsInMemory(*base, headerFields, part3, rd, fd, r)) return false;
+    if (!fitsInMemory(src, *base, headerFields, part3, rd, fd, r)) return false;
 
     base->dbname = Globals::addZd(fileName);
 
@@ -255,11 +342,11 @@ bool readVersion5(const QString& text, const QString& fileName, const ZelvobaseR
     for (qsizetype p = 8; p + 2 <= v.size(); p += 3)
         base->addfield(0, value(p).toString(), typeCode(value(p + 1)), popupFlag(value(p + 2)));
 
-    forEachTerminated(part2, kCR,
+    const QString layouts = src.text(part2);
+    forEachTerminated(layouts, kCR,
                       [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
 
-    const QString& fds = base->fieldDelim;
-    forEachTerminated(part3, rd, [&](QStringView row) { base->makeRecord(row, QStringView(fds)); });
+    makeRecords(src, part3, rd, base);
     return true;
 }
 
@@ -362,13 +449,12 @@ QString transformed(const QString& text, qint64 mode) {
 }
 
 void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
-    static const QString none;
     const Record* rec = n >= 1 && db.record.inRange(n) ? db.record[n].get() : nullptr;
     const qint64 fields = db.fieldName.count();
-    auto text = [&](qint64 i) -> const QString& {
+    auto text = [&](qint64 i) -> QStringView {
         if (n < 1) return db.fieldName[i];
-        if (rec && rec->content.inRange(i)) return rec->content[i];
-        return none;
+        if (rec) return rec->value(i);
+        return QStringView();
     };
     qsizetype bound = 16;
     for (qint64 i = 1; i <= fields; ++i)
@@ -412,7 +498,7 @@ namespace Globals {
 QString getValue(const QString& text, const QString& tag) {
     const qsizetype start = findTagLinear(text, tag);
     if (start < 0) return QString();
-    return valueAt(text, start, tag, true);
+    return valueAt(text, start, tag, true, nullptr);
 }
 
 } // namespace Globals
@@ -430,34 +516,30 @@ QString notZelvoDataMessage() {
                           "File->Convert to open it");
 }
 
-ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
-                        bool macRoman) {
-    ReadResult r;
-    QString text;
-    bool asMacRoman = macRoman;
-    if (!asMacRoman) {
-        bool valid = false;
-        text = decodeUtf8Strict(bytes, &valid);
-        // This program writes only UTF-8; other bytes are an older Mac file,
-        // and replacement characters would be saved back over its letters.
-        asMacRoman = !valid;
-    }
-    if (asMacRoman) {
-        platform::ui().msgBox(QStringLiteral("Opening file as 'MacRoman'"));
-        text = decodeMacRoman(bytes);
-    }
-    r.macRoman = asMacRoman;
+namespace {
 
-    const Magic magic = checkMagic(text);
+ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const ZelvobaseRef& base,
+                     bool macRoman, const std::function<void(qsizetype)>* done) {
+    ReadResult r;
+    // This program writes only UTF-8; other bytes are an older Mac file,
+    // and replacement characters would be saved back over its letters.
+    const bool asMacRoman = macRoman || !bytes.isValidUtf8();
+    if (done) (*done)(bytes.size());
+    if (asMacRoman) r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
+    r.macRoman = asMacRoman;
+    const Source src{bytes, asMacRoman ? Encoding::MacRoman : Encoding::Utf8, done};
+
+    const QString header = leadingText(src.piece(char(1), 0), src.encoding);
+    const Magic magic = checkMagic(header);
     if (magic == Magic::Old || magic == Magic::Unknown || !base) {
         r.refusal = magic == Magic::Old ? oldVersionMessage() : notZelvoDataMessage();
-        platform::ui().msgBox(r.refusal);
+        r.messages.append(r.refusal);
         return r;
     }
-    const bool read = magic == Magic::V6 ? readVersion6(text, fileName, base, r)
-                                         : readVersion5(text, fileName, base, r);
+    const bool read = magic == Magic::V6 ? readVersion6(src, header, fileName, base, r)
+                                         : readVersion5(src, header, fileName, base, r);
     if (!read) {
-        platform::ui().msgBox(r.refusal);
+        r.messages.append(r.refusal);
         return r;
     }
     r.version = magic == Magic::V6 ? 6 : 5;
@@ -465,18 +547,46 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
     return r;
 }
 
-ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base) {
+} // namespace
+
+ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
+                        bool macRoman) {
+    return readBytes(bytes, fileName, base, macRoman, nullptr);
+}
+
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         ReadResult r;
         r.refusal = QStringLiteral("The file could not be read.");
-        platform::ui().msgBox(r.refusal);
+        r.messages.append(r.refusal);
         return r;
     }
-    const QByteArray bytes = f.readAll();
-    f.close();
-    const bool alt = platform::ui().modifiers().alt;
-    return readDocument(bytes, QFileInfo(path).fileName(), base, alt);
+    const QString name = QFileInfo(path).fileName();
+    const qint64 size = f.size();
+    // The file is read through a mapping, and pages already made into records
+    // are handed back as the reading goes on, so the file's bytes and the
+    // records it makes do not all take memory at once.
+    uchar* map = size > 0 ? f.map(0, size) : nullptr;
+    if (!map) {
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            ReadResult r;
+            r.refusal = QStringLiteral("The file could not be read.");
+            r.messages.append(r.refusal);
+            return r;
+        }
+        return readBytes(bytes, name, base, macRoman, nullptr);
+    }
+    const long page = sysconf(_SC_PAGESIZE);
+    const std::function<void(qsizetype)> done = [&](qsizetype upTo) {
+        const qsizetype pages = page > 0 ? upTo / page * page : 0;
+        if (pages > 0) madvise(map, size_t(pages), MADV_DONTNEED);
+    };
+    ReadResult r = readBytes(QByteArrayView(reinterpret_cast<const char*>(map), size), name, base,
+                             macRoman, &done);
+    f.unmap(map);
+    return r;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -67,6 +68,7 @@ struct ReadResult {
     bool macRoman = false; // the bytes were taken as Mac Roman
     LayoutList lay;        // the layouts, each bound to the database that was filled
     WindowNumbers window;  // see WindowNumbers; hasWindow etc. tell what was present
+    QStringList messages;  // for the user, in the order they arose
 };
 
 // The refusal messages of the magic check.
@@ -80,21 +82,22 @@ QString notZelvoDataMessage();
 //
 // macRoman: the Option (Alt) key was held when the file was opened: the bytes
 // are taken as Mac Roman. Bytes that are not valid UTF-8 are taken as Mac Roman
-// too. Either way "Opening file as 'MacRoman'" is shown first.
+// too. Either way "Opening file as 'MacRoman'" is the first message.
 //
 // A file that would make more values than storage::kMaxValues (capacity.h)
 // is refused like one of another version.
 //
 // Messages (the encoding note, a refusal, "ERROR: No endmarker found for ...")
-// are shown through platform::ui().msgBox as they arise. On refusal `base` is
-// untouched and result.ok is false; never throws, whatever the bytes.
+// are collected in result.messages for the caller to show, in order; nothing
+// is shown here. On refusal `base` is untouched and result.ok is false; never
+// throws, whatever the bytes.
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
                         bool macRoman);
 
-// Reads the file at path and hands it to readDocument, taking the Alt key's
-// state from platform::ui().modifiers(). A file that cannot be read shows
-// "The file could not be read." and ends as a refusal.
-ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base);
+// Reads the file at path as readDocument does, without holding all of its
+// bytes in memory together with the records. A file that cannot be read ends
+// as a refusal with the message "The file could not be read.".
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman);
 
 // The body of the document window's Save: writes the database in `mode`
 // (0 document, 1 tab text, 2 HTML table; anything else counts as 0) to stream.

@@ -84,6 +84,33 @@ QString decode(const QByteArray& bytes, Encoding encoding) {
     return encoding == Encoding::MacRoman ? decodeMacRoman(bytes) : QString::fromUtf8(bytes);
 }
 
+PieceDecoder::PieceDecoder(Encoding encoding) : encoding_(encoding) {
+    const QStringDecoder::Flags flags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    if (encoding == Encoding::Utf8)
+        qt_.emplace(QStringDecoder::Utf8, flags);
+    else
+        qt_.emplace("macintosh", flags);
+    if (!qt_->isValid()) qt_.reset();
+}
+
+QStringView PieceDecoder::decode(QByteArrayView bytes) {
+    if (!qt_) {
+        // Mac Roman by the table: one character per byte.
+        if (buffer_.size() < bytes.size()) buffer_.resize(bytes.size());
+        char16_t* d = reinterpret_cast<char16_t*>(buffer_.data());
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            *d++ = b < 0x80 ? char16_t(b) : kMacRomanHigh[b - 0x80];
+        }
+        return QStringView(buffer_.constData(), bytes.size());
+    }
+    const qsizetype need = qt_->requiredSpace(bytes.size());
+    if (buffer_.size() < need) buffer_.resize(need);
+    QChar* end = qt_->appendToBuffer(buffer_.data(), bytes);
+    return QStringView(buffer_.constData(), end - buffer_.constData());
+}
+
 namespace detail {
 // For the tests: the table that stands in for Qt's converter.
 QString decodeMacRomanTable(const QByteArray& bytes) {

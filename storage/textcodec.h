@@ -3,7 +3,12 @@
 // written as UTF-8; older files and text from other programs may be Mac Roman.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <optional>
 
 namespace storage {
 
@@ -21,6 +26,23 @@ QByteArray encodeMacRoman(const QString& text);
 
 // Bytes in the encoding; as UTF-8, invalid sequences become U+FFFD.
 QString decode(const QByteArray& bytes, Encoding encoding);
+
+// Decodes the pieces of a longer text one after another into one buffer it
+// reuses, so the whole text never exists at once. Each piece must end on a
+// character boundary (after an ASCII byte, say) and lie inside the text: a
+// byte order mark at its start is kept, as decoding the whole text keeps one
+// that is not the text's first character.
+class PieceDecoder {
+public:
+    explicit PieceDecoder(Encoding encoding);
+    // Valid until the next call.
+    QStringView decode(QByteArrayView bytes);
+
+private:
+    Encoding encoding_;
+    std::optional<QStringDecoder> qt_;
+    QString buffer_;
+};
 
 } // namespace storage
 

@@ -9,6 +9,7 @@
 
 #include "model/filetype.h"
 #include "model/globals.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "storage/delimited.h"
 #include "storage/document.h"
@@ -33,13 +34,6 @@
 namespace {
 
 const QChar CR(13);
-
-QList<w_Base*> documentWindows() {
-    QList<w_Base*> result;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<w_Base*>(w)) result << d;
-    return result;
-}
 
 // Two paths name the same file: symbolic links and "." or ".." parts resolved
 // where the file exists.
@@ -95,8 +89,7 @@ bool writeDocument(w_Base& w, QIODevice& stream, qint64 mode, bool selectionOnly
 bool writeFile(w_Base& w, const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
                QString* error) {
     return storage::writeFileSafely(
-        path,
-        [&](QIODevice& s) { return writeDocument(w, s, mode, selectionOnly, fieldNameRow); },
+        path, [&](QIODevice& s) { return writeDocument(w, s, mode, selectionOnly, fieldNameRow); },
         error);
 }
 
@@ -110,7 +103,7 @@ void w_Base::init(qint64 mode) {
     base->init();
     ClickTime = QDateTime::currentDateTime();
     OK = false;
-    if (mode >= 1 && mode <= 3) {
+    if (mode >= InitOpen && mode <= InitOpenFile) {
         load(mode);
     } else {
         file.clear();
@@ -118,16 +111,16 @@ void w_Base::init(qint64 mode) {
         OK = true;
     }
     if (!OK) return;
-    if (base->fieldName.count() < 1) TabPanel1()->setCurrentIndex(2);
+    if (base->fieldName.count() < 1) TabPanel1()->setCurrentIndex(SettingsPage);
     initPage();
 }
 
 void w_Base::load(qint64 mode) {
     auto& ui = platform::ui();
-    if (mode == 1)
+    if (mode == InitOpen)
         file = ui.openFile(QStringLiteral("Open"),
                            FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
-    else if (mode == 2)
+    else if (mode == InitConvert)
         file = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
     if (file.isEmpty()) return;
 
@@ -142,7 +135,7 @@ void w_Base::load(qint64 mode) {
         file.clear();
     if (file.isEmpty()) return;
 
-    if (mode == 2) {
+    if (mode == InitConvert) {
         OK = FileConvert();
         file.clear();
     } else {
@@ -151,7 +144,11 @@ void w_Base::load(qint64 mode) {
 }
 
 bool w_Base::FileOpen() {
-    storage::ReadResult r = storage::readDocumentFile(file, base);
+    auto& ui = platform::ui();
+    // Option held while opening: the file is taken as Mac Roman.
+    storage::ReadResult r = storage::readDocumentFile(file, base, ui.modifiers().alt);
+    for (const QString& m : r.messages)
+        ui.msgBox(m);
     if (!r.ok) {
         file.clear();
         return false;
@@ -164,10 +161,10 @@ bool w_Base::FileOpen() {
         if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
             const QRect avail = s->availableGeometry();
             // The screen wins over the window's minimum should the two disagree.
-            want.setWidth(
-                std::min(std::max(want.width(), centralWidget()->minimumWidth()), std::max(avail.width(), 1)));
-            want.setHeight(
-                std::min(std::max(want.height(), centralWidget()->minimumHeight()), std::max(avail.height(), 1)));
+            want.setWidth(std::min(std::max(want.width(), centralWidget()->minimumWidth()),
+                                   std::max(avail.width(), 1)));
+            want.setHeight(std::min(std::max(want.height(), centralWidget()->minimumHeight()),
+                                    std::max(avail.height(), 1)));
             want.moveLeft(std::clamp(want.left(), avail.left(),
                                      std::max(avail.left(), avail.right() - want.width())));
             want.moveTop(std::clamp(want.top(), avail.top(),
@@ -199,7 +196,7 @@ bool w_Base::FileConvert() {
         platform::ui().msgBox(QStringLiteral("The file could not be read."));
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     f.close();
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
@@ -207,6 +204,8 @@ bool w_Base::FileConvert() {
     const QString text = storage::decode(bytes, encoding == storagecmd::TextEncoding::MacRoman
                                                     ? storage::Encoding::MacRoman
                                                     : storage::Encoding::Utf8);
+    // The bytes are not needed beside the text and the records it makes.
+    bytes = QByteArray();
 
     qint64 delimiter = storage::guessDelimiter(text);
     if (platform::ui().modifiers().alt) {
@@ -270,9 +269,7 @@ void w_Base::WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode) {
 }
 
 void w_Base::SelectionOnly() {
-    base->sel.clear();
-    for (qint64 i = 1; i <= base->record.count(); ++i)
-        if (base->record[i]->sel()) base->sel.append(i);
+    shownset::selectionOnly(*base);
     SetCr(0);
 }
 
@@ -339,7 +336,7 @@ bool w_Base::FileImport_Action() {
     const QString ownFile = file;
     const bool wasOK = OK;
     OK = false;
-    load(2);
+    load(InitConvert);
     const bool imported = OK;
     OK = wasOK;
     if (imported) {

@@ -6,28 +6,39 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-w_convert::w_convert(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("w_convert"));
-    setWindowTitle(QStringLiteral("Convert data with"));
-    resize(201, 83);
+namespace {
 
+// A resizable window with a close box and the style's background; Escape and
+// the close box answer Cancel, Ctrl+period does nothing.
+platform::DialogFrame convertFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("w_convert");
+    f.title = QStringLiteral("Convert data with");
+    f.size = QSize(201, 83);
+    f.fixedSize = false;
+    f.flags = platform::kCloseBoxFlags;
+    f.background = std::nullopt;
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Nothing;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+} // namespace
+
+w_convert::w_convert(QWidget* parent) : ButtonDialog(parent, convertFrame()) {
     staticText1_ = new QLabel(QStringLiteral("Field delimiter:"), this);
     staticText1_->setGeometry(10, 12, 100, 22);
 
     e_fd_ = new QLineEdit(QStringLiteral("9"), this);
     e_fd_->setGeometry(120, 12, 50, 22);
 
-    b_cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    b_cancel_->setGeometry(10, 48, 80, 26);
-
-    bOK_ = new QPushButton(QStringLiteral("OK"), this);
-    bOK_->setGeometry(111, 48, 80, 26);
-
-    b_cancel_->setAutoDefault(false);
-    bOK_->setAutoDefault(false);
-    bOK_->setDefault(true);
+    b_cancel_ =
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), QRect(10, 48, 80, 26));
+    bOK_ = addButton(QStringLiteral("bOK"), QStringLiteral("OK"), QRect(111, 48, 80, 26));
+    setCancelButton(b_cancel_);
+    setAcceptButton(bOK_);
+    setDefaultButton(bOK_);
 
     connect(bOK_, &QPushButton::clicked, this, &w_convert::bOK_Action);
     connect(b_cancel_, &QPushButton::clicked, this, &w_convert::b_cancel_Action);
@@ -41,10 +52,6 @@ void w_convert::bOK_Action() {
 void w_convert::b_cancel_Action() {
     OK = false;
     done(QDialog::Rejected);
-}
-
-void w_convert::reject() {
-    b_cancel_Action();
 }
 
 namespace storagecmd {

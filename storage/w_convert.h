@@ -2,13 +2,13 @@
 // The questions of a text conversion: the encoding and, with Alt held, the
 // field delimiter.
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class w_convert : public QDialog {
+class w_convert : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit w_convert(QWidget* parent = nullptr);
@@ -22,9 +22,6 @@ public:
 
     void bOK_Action();
     void b_cancel_Action();
-
-    // Escape and the close box answer Cancel.
-    void reject() override;
 
 private:
     QLabel* staticText1_ = nullptr;

@@ -3,20 +3,25 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 
-w_export::w_export(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowMinimizeButtonHint) {
-    setObjectName(QStringLiteral("w_export"));
-    setWindowTitle(QStringLiteral("Export data"));
-    setFixedSize(300, 140);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
-    setPalette(pal);
-    setAutoFillBackground(true);
+namespace {
 
+// Fixed, grey, no close box; Escape answers "cancel", Ctrl+period nothing.
+platform::DialogFrame exportFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("w_export");
+    f.title = QStringLiteral("Export data");
+    f.size = QSize(300, 140);
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Nothing;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+} // namespace
+
+w_export::w_export(QWidget* parent) : ButtonDialog(parent, exportFrame()) {
     cb_selonly_ = new QCheckBox(QStringLiteral("Export selection only"), this);
     cb_selonly_->setGeometry(20, 46, 260, 20);
 
@@ -33,19 +38,17 @@ w_export::w_export(QWidget* parent)
     lp.setColor(QPalette::WindowText, Qt::black);
     staticText1_->setPalette(lp);
 
-    b_ok_ = new QPushButton(QStringLiteral("OK"), this);
-    b_ok_->setGeometry(200, 104, 80, 26);
-
-    b_cancel_ = new QPushButton(QStringLiteral("cancel"), this);
-    b_cancel_->setGeometry(20, 104, 80, 26);
+    b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("OK"), QRect(200, 104, 80, 26));
+    b_cancel_ =
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), QRect(20, 104, 80, 26));
 
     cb_Headers_ = new QCheckBox(QStringLiteral("Export fieldnames in first row"), this);
     cb_Headers_->setGeometry(20, 72, 260, 20);
 
+    setCancelButton(b_cancel_);
+    setAcceptButton(b_ok_);
     // Return presses OK whichever control has the focus.
-    b_cancel_->setAutoDefault(false);
-    b_ok_->setAutoDefault(false);
-    b_ok_->setDefault(true);
+    setDefaultButton(b_ok_);
 
     setTabOrder(cb_selonly_, p_type_);
     setTabOrder(p_type_, b_ok_);
@@ -64,8 +67,4 @@ void w_export::b_ok_Action() {
 void w_export::b_cancel_Action() {
     OK = false;
     done(QDialog::Rejected);
-}
-
-void w_export::reject() {
-    b_cancel_Action();
 }

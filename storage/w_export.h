@@ -1,14 +1,14 @@
 #pragma once
 // The Export dialog: the format and the two export options.
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 
-class w_export : public QDialog {
+class w_export : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit w_export(QWidget* parent = nullptr);
@@ -24,9 +24,6 @@ public:
 
     void b_ok_Action();
     void b_cancel_Action();
-
-    // Escape answers "cancel".
-    void reject() override;
 
 private:
     QCheckBox* cb_selonly_ = nullptr;

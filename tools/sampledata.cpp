@@ -146,9 +146,9 @@ ZelvobaseRef makeDatabase(qint64 n, quint64 seed) {
     Values v;
     for (qint64 id = 1; id <= n; ++id) {
         g.next(id, v);
-        auto r = std::make_shared<Record>();
-        r->content.reserve(10);
-        for (int f = 1; f <= 10; ++f) r->content.append(std::move(v[size_t(f)]));
+        // Made as opening a document makes them.
+        RecordRef r = newRecord();
+        r->setFromLineInBulk(QStringList(v.begin() + 1, v.begin() + 11).join(QChar(9)), u"\t", 10);
         db->addRecord(r);
     }
     return db;

@@ -5,6 +5,14 @@
 namespace platform {
 namespace {
 
+class QuietProgress final : public Progress {
+public:
+    void setRange(qint64, qint64) override {}
+    void setValue(qint64) override {}
+    void setLabel(const QString&) override {}
+    bool wasCanceled() override { return false; }
+};
+
 class QuietUi final : public Ui {
 public:
     void msgBox(const QString&) override {}
@@ -17,12 +25,19 @@ public:
     Modifiers modifiers() override { return {}; }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     qint64 ticks() override {
-        static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
+        static QElapsedTimer t = [] {
+            QElapsedTimer e;
+            e.start();
+            return e;
+        }();
         return t.elapsed();
     }
     QStringList fontFamilies() override { return {}; }
     bool pageSetupDialog(PrinterSetup&) override { return false; }
     bool printDialog(PrinterSetup&) override { return false; }
+    std::unique_ptr<Progress> progress(const QString&, const QString&) override {
+        return silentProgress();
+    }
 };
 
 QuietUi quiet;
@@ -30,7 +45,13 @@ Ui* current = &quiet;
 
 } // namespace
 
-Ui& ui() { return *current; }
+std::unique_ptr<Progress> silentProgress() {
+    return std::make_unique<QuietProgress>();
+}
+
+Ui& ui() {
+    return *current;
+}
 
 Ui* setUi(Ui* u) {
     Ui* old = current;

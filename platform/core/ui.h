@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
 
 namespace platform {
@@ -30,6 +32,24 @@ struct MessageDialogInfo {
     QString alternateCaption; // empty: no alternate button
 };
 enum class DialogButton { Action, Cancel, Alternate };
+
+// A long piece of work reported step by step (printing page by page,
+// converting a large file), which the person may cancel. The report ends when
+// the object is destroyed.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void setRange(qint64 minimum, qint64 maximum) = 0;
+    // The step reached; also lets the desktop react (the cancel button, repaints).
+    virtual void setValue(qint64 value) = 0;
+    // The text above the bar, such as "Page 3 of 12".
+    virtual void setLabel(const QString& text) = 0;
+    // Whether the person asked to stop; stays true once it is.
+    virtual bool wasCanceled() = 0;
+};
+
+// A report that shows nothing and is never cancelled, for a Ui without a desktop.
+std::unique_ptr<Progress> silentProgress();
 
 class Ui {
 public:
@@ -61,10 +81,15 @@ public:
     // the setup then holds the chosen page settings (and printer).
     virtual bool pageSetupDialog(PrinterSetup& setup) = 0;
     virtual bool printDialog(PrinterSetup& setup) = 0;
+    // Starts a progress report in a window titled `title` whose cancel button
+    // says cancelCaption (empty: the work cannot be cancelled). Never null.
+    virtual std::unique_ptr<Progress> progress(const QString& title,
+                                               const QString& cancelCaption) = 0;
 };
 
 // The Ui in force. Until one is installed a quiet default answers: it shows
-// nothing, cancels every chooser and returns no modifiers.
+// nothing, cancels every chooser, returns no modifiers and lets all work run
+// to its end.
 Ui& ui();
 // Installs u (not owned) and returns the previous one; nullptr restores the default.
 Ui* setUi(Ui* u);

@@ -13,8 +13,11 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -32,15 +35,25 @@ void QtUi::msgBox(const QString& text) {
     box.exec();
 }
 
-void QtUi::beep() { QApplication::beep(); }
+void QtUi::beep() {
+    QApplication::beep();
+}
 
 DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
     QMessageBox box(QApplication::activeWindow());
     switch (info.icon) {
-    case MessageDialogInfo::Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageDialogInfo::Icon::Note: box.setIcon(QMessageBox::Information); break;
-    case MessageDialogInfo::Icon::Caution: box.setIcon(QMessageBox::Warning); break;
-    case MessageDialogInfo::Icon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case MessageDialogInfo::Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MessageDialogInfo::Icon::Note:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageDialogInfo::Icon::Caution:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageDialogInfo::Icon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     box.setText(displayText(info.message));
     box.setInformativeText(displayText(info.explanation));
@@ -80,7 +93,8 @@ void QtUi::runModal(QWidget* dialog) {
     dialog->show();
     QPointer<QWidget> guard(dialog);
     QEventLoop loop;
-    while (guard && guard->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    while (guard && guard->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QUrl urlFromText(const QString& text) {
@@ -96,7 +110,9 @@ QUrl urlFromText(const QString& text) {
     return QUrl::fromLocalFile(path);
 }
 
-void QtUi::openUrl(const QString& url) { QDesktopServices::openUrl(urlFromText(url)); }
+void QtUi::openUrl(const QString& url) {
+    QDesktopServices::openUrl(urlFromText(url));
+}
 
 Modifiers QtUi::modifiers() {
     const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
@@ -104,14 +120,64 @@ Modifiers QtUi::modifiers() {
             m.testFlag(Qt::AltModifier)};
 }
 
-QDateTime QtUi::now() { return QDateTime::currentDateTime(); }
+QDateTime QtUi::now() {
+    return QDateTime::currentDateTime();
+}
 
 qint64 QtUi::ticks() {
-    static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
     return t.elapsed();
 }
 
-QStringList QtUi::fontFamilies() { return QFontDatabase::families(); }
+QStringList QtUi::fontFamilies() {
+    return QFontDatabase::families();
+}
+
+namespace {
+
+class DialogProgress final : public Progress {
+public:
+    DialogProgress(const QString& title, const QString& cancelCaption)
+        : dialog_(QString(), cancelCaption, 0, 0, QApplication::activeWindow()) {
+        dialog_.setObjectName(QStringLiteral("progress"));
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        // Short work ends before the window would appear.
+        dialog_.setMinimumDuration(500);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        if (cancelCaption.isEmpty()) dialog_.setCancelButton(nullptr);
+    }
+    void setRange(qint64 minimum, qint64 maximum) override {
+        minimum_ = minimum;
+        // QProgressDialog counts in int: long ranges are scaled down.
+        const qint64 span = std::max<qint64>(0, maximum - minimum);
+        scale_ = span > kMaxSteps ? double(kMaxSteps) / double(span) : 1.0;
+        dialog_.setRange(0, int(double(span) * scale_));
+    }
+    void setValue(qint64 value) override {
+        const qint64 step = std::max<qint64>(0, value - minimum_);
+        dialog_.setValue(std::min(dialog_.maximum(), int(double(step) * scale_)));
+    }
+    void setLabel(const QString& text) override { dialog_.setLabelText(displayText(text)); }
+    bool wasCanceled() override { return dialog_.wasCanceled(); }
+
+private:
+    static constexpr qint64 kMaxSteps = 1 << 30;
+    QProgressDialog dialog_;
+    qint64 minimum_ = 0;
+    double scale_ = 1.0;
+};
+
+} // namespace
+
+std::unique_ptr<Progress> QtUi::progress(const QString& title, const QString& cancelCaption) {
+    return std::make_unique<DialogProgress>(title, cancelCaption);
+}
 
 bool QtUi::pageSetupDialog(PrinterSetup& setup) {
     auto* qt = dynamic_cast<QtPrinterSetup*>(&setup);

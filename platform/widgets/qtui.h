@@ -22,6 +22,8 @@ public:
     QStringList fontFamilies() override;
     bool pageSetupDialog(PrinterSetup& setup) override;
     bool printDialog(PrinterSetup& setup) override;
+    // A QProgressDialog over the active window, shown when the work lasts.
+    std::unique_ptr<Progress> progress(const QString& title, const QString& cancelCaption) override;
 };
 
 // The address to open for a text: a "file:" address takes the rest as a local

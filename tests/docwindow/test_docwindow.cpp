@@ -7,8 +7,7 @@
 #include "model/globals.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
-#include "platform/widgets/qtui.h"
-#include "tests/support/fakeui.h"
+#include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,47 +29,20 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
 
-class DocWindow : public ::testing::Test {
+class DocWindow : public testsupport::WindowTest {
 protected:
-    testsupport::FakeUi ui;
-    platform::MenuRegistry registry;
-    platform::MenuRegistry* previousMenus = nullptr;
     QPointer<w_Base> w;
 
-    void SetUp() override {
-        previousMenus = platform::setMenus(&registry);
-        w = new w_Base;
-    }
-    void TearDown() override {
-        if (w) {
-            w->changed = false;
-            delete w.data();
-        }
-        platform::setMenus(previousMenus);
-    }
+    void SetUp() override { w = newWindow(); }
 
     // A database of two text fields and n records "rec<i>" / "city<i mod 3>".
-    void makeBase(int n) {
-        w->base = std::make_shared<Zelvobase>();
-        w->base->init();
-        w->base->addfield(0, QStringLiteral("Name"), 0, false);
-        w->base->addfield(0, QStringLiteral("City"), 0, false);
-        for (int i = 1; i <= n; ++i)
-            w->base->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i % 3),
-                                QStringLiteral("\t"));
-    }
-    void open(int n) {
-        makeBase(n);
-        w->initPage();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    }
+    void makeBase(int n) { fillBase(*w, n); }
+    void open(int n) { showWith(*w, n); }
     QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
     QPoint rowPoint(int row) const {
         return list()->visualRect(list()->model()->index(row, 0)).center();
@@ -941,68 +913,6 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
         EXPECT_FALSE(d.OK);
         EXPECT_FALSE(d.save);
         EXPECT_FALSE(d.isVisible());
-    }
-}
-
-// ---- Opening addresses --------------------------------------------------------
-
-TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
-    struct Case {
-        const char* text;
-        const char* localFile; // empty: not a local file
-        const char* url;
-    };
-    const Case cases[] = {
-        {"file:///tmp/a#b/c?d.html", "/tmp/a#b/c?d.html", nullptr},
-        {"FILE:///tmp/x y.txt", "/tmp/x y.txt", nullptr},
-        {"file:/tmp/p#1", "/tmp/p#1", nullptr},
-        {"file://localhost/tmp/q?r", "/tmp/q?r", nullptr},
-        {"https://example.org/faq#top", "", "https://example.org/faq#top"},
-        {"mailto:someone@example.org?subject=Hi", "", "mailto:someone@example.org?subject=Hi"},
-    };
-    for (const Case& c : cases) {
-        const QUrl u = platform::urlFromText(QString::fromUtf8(c.text));
-        EXPECT_EQ(u.toLocalFile(), QString::fromUtf8(c.localFile)) << c.text;
-        if (c.url) {
-            EXPECT_EQ(u.toString(), QString::fromUtf8(c.url)) << c.text;
-        }
-    }
-}
-
-// The desktop's three-button dialog: Return gives the action; Escape and the
-// close box give Cancel, never the alternate button.
-TEST(QtMessageDialog, EscapeAndTheCloseBoxAnswerCancel) {
-    platform::QtUi qt;
-    platform::MessageDialogInfo info;
-    info.message = QStringLiteral("Open file using which encoding?");
-    info.actionCaption = QStringLiteral("UTF8");
-    info.cancelCaption = QStringLiteral("Cancel");
-    info.alternateCaption = QStringLiteral("MacRoman");
-    enum Way { Return, Escape, CloseBox };
-    const std::pair<Way, platform::DialogButton> cases[] = {
-        {Return, platform::DialogButton::Action},
-        {Escape, platform::DialogButton::Cancel},
-        {CloseBox, platform::DialogButton::Cancel}};
-    for (const auto& [way, expected] : cases) {
-        int tries = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&, way = way] {
-            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!box) return;
-            if (++tries > 50) {
-                box->done(-1); // never hang: the case fails instead
-            } else if (way == Return) {
-                QTest::keyClick(box, Qt::Key_Return);
-            } else if (way == Escape) {
-                QTest::keyClick(box, Qt::Key_Escape);
-            } else {
-                box->close();
-            }
-        });
-        timer.start();
-        EXPECT_EQ(qt.messageDialog(info), expected) << int(way);
-        EXPECT_EQ(tries, 1) << int(way);
     }
 }
 

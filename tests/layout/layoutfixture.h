@@ -24,7 +24,7 @@ inline ZelvobaseRef makeBase(const QStringList& names, const QList<QStringList>&
     for (const QStringList& values : rows) {
         auto r = std::make_shared<Record>();
         for (const QString& v : values)
-            r->content.append(v);
+            r->appendValue(v);
         db->record.append(r);
         db->sel.append(db->record.count());
     }

@@ -170,7 +170,7 @@ TEST(LayoutTest, UpdateAfterFieldsChanged) {
 
     db->fieldName.removeAt(2);
     for (RecordRef& r : db->record)
-        r->content.removeAt(2);
+        r->removefield(2);
     l.update();
     // The box of field 3 is gone; the boxes of fields 1 and 2 stay, and the one
     // for position 2 now shows the field that moved there.
@@ -180,7 +180,7 @@ TEST(LayoutTest, UpdateAfterFieldsChanged) {
     EXPECT_FALSE(asFieldObject(l.lo[5]));
 
     db->fieldName.swapItems(1, 2);
-    db->record[1]->content.swapItems(1, 2);
+    db->record[1]->swapValues(1, 2);
     l.update();
     EXPECT_EQ(l.lo.count(), 6);
     EXPECT_EQ(asFieldObject(l.lo[2])->displayText(0), "Zip");

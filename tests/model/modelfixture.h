@@ -40,7 +40,8 @@ inline std::vector<qint64> shown(const Zelvobase& db) { return {db.sel.begin(), 
 // Value f of the records in shown order.
 inline QStringList shownValues(const Zelvobase& db, qint64 f) {
     QStringList out;
-    for (qint64 s : db.sel) out << db.record[s]->content[f];
+    for (qint64 s : db.sel)
+        out << db.record[s]->valueString(f);
     return out;
 }
 

@@ -131,7 +131,7 @@ TEST_F(DatesTest, LocaleNumberAgreesWithQt) {
             if (!ok || std::isnan(expected)) expected = 0;
             EXPECT_EQ(reader.read(s), expected) << name << " '" << s.toStdString() << "'";
         }
-        EXPECT_EQ(reader.read("nan"), 0);
+        EXPECT_EQ(reader.read(u"nan"), 0);
     }
 }
 

@@ -151,7 +151,7 @@ TEST_F(FindTest, FindAndFilterRebuildTheShownSetAndClearHighlights) {
     db->zd_search(1, "#", "zzz", "", 0, "", "");
     EXPECT_EQ(shown(*db), (std::vector<qint64>{1, 2, 3}));
     EXPECT_EQ(db->zd_selected(), 0);
-    EXPECT_EQ(db->record[1]->content[3], "xAby");
+    EXPECT_EQ(db->record[1]->valueString(3), "xAby");
 }
 
 TEST_F(FindTest, SearchRecordMatchesATemplate) {
@@ -161,8 +161,8 @@ TEST_F(FindTest, SearchRecordMatchesATemplate) {
     add(*db, {"Hanna", "Rome"});
     Record t;
     t.init(*db);
-    t.content[1] = "ann";
-    t.content[2] = "ber";
+    t.setValue(1, "ann");
+    t.setValue(2, "ber");
     db->zd_searchRecord(t, 1);
     EXPECT_EQ(shown(*db), (std::vector<qint64>{1, 2, 3}));
     db->zd_searchRecord(t, 2);
@@ -202,6 +202,33 @@ TEST(TextFinder, AgreesWithQtContains) {
                 << "'" << needle.toStdString() << "' in '" << text.toStdString() << "'";
         }
     }
+}
+
+// Enough records for the find to run in pieces on several threads: the
+// same records as judged one by one, in storage order, highlights cleared.
+TEST_F(FindTest, ManyRecordsFindTheSameAsOneByOne) {
+    LocaleGuard guard(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::mt19937 rnd(3);
+    const QStringList towns = {"Bern", "Oslo", "Gera", "Perth", "er", ""};
+    auto db = makeDb({{"town", 0}, {"amount", 1}});
+    for (int i = 0; i < 30000; ++i)
+        add(*db, {towns[rnd() % towns.size()], QString::number(int(rnd() % 5000) - 10)});
+    for (qint64 i = 1; i <= db->record.count(); i += 7)
+        db->record[i]->doselect();
+    for (const char* joiner : {"And", "Or", ""}) {
+        db->zd_search(1, "contains", "ER", joiner, 2, ">=", "2500");
+        std::vector<qint64> expected;
+        for (qint64 i = 1; i <= db->record.count(); ++i) {
+            const bool a = db->record[i]->valueString(1).contains("er", Qt::CaseInsensitive);
+            const bool b = db->record[i]->valueString(2).toDouble() >= 2500;
+            const QString j = joiner;
+            if (j == "And" ? a && b : j == "Or" ? a || b : a) expected.push_back(i);
+        }
+        EXPECT_EQ(std::vector<qint64>(db->sel.begin(), db->sel.end()), expected) << joiner;
+        EXPECT_EQ(db->CrGet(), expected.empty() ? 0 : 1);
+        EXPECT_EQ(db->zd_selected(), 0);
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 } // namespace

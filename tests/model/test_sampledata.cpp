@@ -16,7 +16,7 @@ TEST(SampleData, DeterministicAndConsistentWithItsLines) {
     EXPECT_EQ(db->fieldType[sampledata::Born], 2);
     for (qint64 i = 1; i <= 300; ++i)
         ASSERT_EQ(db->recordToString(i), lines[i - 1] + QChar(0)) << i;
-    const QStringList words = db->record[1]->content[sampledata::Notes].split(' ');
+    const QStringList words = db->record[1]->valueString(sampledata::Notes).split(' ');
     EXPECT_GE(words.size(), 3);
     EXPECT_LE(words.size(), 12);
 }
@@ -30,7 +30,7 @@ TEST(SampleData, FilterOfALargeDatabaseEqualsOnePass) {
     db->zd_filter(sampledata::filterText);
     std::vector<qint64> expected;
     for (qint64 i = 1; i <= db->record.count(); ++i) {
-        for (const QString& v : db->record[i]->content) {
+        for (const QString& v : db->record[i]->values()) {
             if (v.contains(sampledata::filterText, Qt::CaseInsensitive)) {
                 expected.push_back(i);
                 break;

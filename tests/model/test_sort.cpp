@@ -1,6 +1,8 @@
 #include "modelfixture.h"
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 using namespace modeltest;
 
@@ -69,7 +71,7 @@ TEST_F(SortTest, NoKeysOrFewRecordsOnlyResetTheCurrentRow) {
     db->zd_sort(); // sorting twice gives the same order
     EXPECT_EQ(shown(*db), (std::vector<qint64>{2, 1}));
     EXPECT_TRUE(db->record[2]->sel());
-    EXPECT_EQ(db->record[1]->content[1], "c"); // storage order untouched
+    EXPECT_EQ(db->record[1]->valueString(1), "c"); // storage order untouched
 }
 
 TEST_F(SortTest, UnknownFieldTypeIsReportedOncePerSort) {
@@ -88,7 +90,7 @@ TEST_F(SortTest, UnknownFieldTypeIsReportedOncePerSort) {
     // When an earlier key always decides, no comparison reaches the odd key.
     ui.messages.clear();
     setKeys(*db, {2, 1, 0}, true);
-    db->record[4]->content[2] = "d";
+    db->record[4]->setValue(2, "d");
     db->zd_sort();
     EXPECT_TRUE(ui.messages.isEmpty());
     db->bubblesort();
@@ -161,6 +163,32 @@ TEST_F(SortTest, FastSortMatchesThePairwiseSortOnRandomData) {
             db->bubblesort();
             ASSERT_EQ(fast, db->sel) << locale.name().toStdString() << " round " << round;
         }
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Enough records for the keys to be prepared on several threads: the result
+// is still in order, so the pairwise sort finds nothing to swap.
+TEST_F(SortTest, ManyRecordsSortInOrder) {
+    LocaleGuard guard(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::mt19937 rnd(7);
+    auto db = makeDb({{"t", 0}, {"n", 1}, {"d", 2}, {"b", 3}});
+    for (int i = 0; i < 25000; ++i)
+        add(*db,
+            {randomValue(rnd, 0), randomValue(rnd, 1), randomValue(rnd, 2), randomValue(rnd, 3)});
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+            setKeys(*db, {1, 2, 3}, true);
+        else
+            setKeys(*db, {3, 4, 1}, false);
+        db->zd_sort();
+        const OneList<qint64> fast = db->sel;
+        std::vector<qint64> seen(fast.begin(), fast.end());
+        std::sort(seen.begin(), seen.end());
+        for (size_t i = 0; i < seen.size(); ++i)
+            ASSERT_EQ(seen[i], qint64(i + 1));
+        db->bubblesort();
+        EXPECT_EQ(fast, db->sel);
     }
     EXPECT_TRUE(ui.messages.isEmpty());
 }

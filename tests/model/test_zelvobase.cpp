@@ -1,5 +1,6 @@
 #include "modelfixture.h"
 
+#include <functional>
 #include <random>
 
 using namespace modeltest;
@@ -32,8 +33,8 @@ TEST_F(ZelvobaseTest, AddfieldAppendsOutsideTheFieldsAndInsertsInside) {
         EXPECT_EQ(db->fieldName[4], "new");
         EXPECT_EQ(db->fieldType[4], 3);
         EXPECT_TRUE(db->fieldPop[4]);
-        EXPECT_EQ(db->record[1]->content.count(), 4);
-        EXPECT_EQ(db->record[1]->content[4], "");
+        EXPECT_EQ(db->record[1]->count(), 4);
+        EXPECT_EQ(db->record[1]->valueString(4), "");
     }
     auto db = makeDb({{"a", 0}, {"b", 1}, {"c", 2}});
     add(*db, {"1", "2", "3"});
@@ -41,7 +42,7 @@ TEST_F(ZelvobaseTest, AddfieldAppendsOutsideTheFieldsAndInsertsInside) {
     db->addfield(1, "first", 2, false);
     EXPECT_EQ(db->fieldName.raw(), (std::vector<QString>{"", "first", "a", "b", "c"}));
     EXPECT_EQ(db->fieldType.raw(), (std::vector<qint64>{0, 2, 0, 1, 2}));
-    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "", "1", "2", "3"}));
+    EXPECT_EQ(db->record[1]->values(), (QStringList{"", "1", "2", "3"}));
     EXPECT_EQ(shown(*db), std::vector<qint64>{1});
     EXPECT_EQ(db->CrGet(), 1);
 }
@@ -50,21 +51,21 @@ TEST_F(ZelvobaseTest, DeletefieldAndSwapfieldsMoveValuesWithTheirFields) {
     auto db = makeDb({{"a", 0}, {"b", 1}, {"c", 2}});
     add(*db, {"1", "2", "3"});
     db->swapfields(2, 2);
-    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "1", "2", "3"}));
+    EXPECT_EQ(db->record[1]->values(), (QStringList{"1", "2", "3"}));
     db->swapfields(1, 3);
     EXPECT_EQ(db->fieldName.raw(), (std::vector<QString>{"", "c", "b", "a"}));
     EXPECT_EQ(db->fieldType.raw(), (std::vector<qint64>{0, 2, 1, 0}));
-    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "3", "2", "1"}));
+    EXPECT_EQ(db->record[1]->values(), (QStringList{"3", "2", "1"}));
     db->deletefield(2);
     EXPECT_EQ(db->fieldName.raw(), (std::vector<QString>{"", "c", "a"}));
     EXPECT_EQ(db->fieldPop.count(), 2);
-    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "3", "1"}));
+    EXPECT_EQ(db->record[1]->values(), (QStringList{"3", "1"}));
     // Numbers outside the fields change nothing.
     db->deletefield(0);
     db->deletefield(3);
     db->swapfields(0, 1);
     db->swapfields(1, 7);
-    EXPECT_EQ(db->record[1]->content.raw(), (std::vector<QString>{"", "3", "1"}));
+    EXPECT_EQ(db->record[1]->values(), (QStringList{"3", "1"}));
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
@@ -75,18 +76,18 @@ TEST_F(ZelvobaseTest, MakeRecordAddsFieldsAsNeeded) {
     EXPECT_EQ(db.fieldName.raw(), (std::vector<QString>{"", "field 1", "field 2", "field 3"}));
     EXPECT_EQ(db.fieldType.raw(), (std::vector<qint64>{0, 0, 0, 0}));
     EXPECT_EQ(db.fieldPop.raw(), (std::vector<bool>{false, false, false, false}));
-    EXPECT_EQ(db.record[1]->content.raw(), (std::vector<QString>{"", "a", "b", "c"}));
+    EXPECT_EQ(db.record[1]->values(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(shown(db), std::vector<qint64>{1});
 
     db.makeRecord("x", "\t"); // fewer values than fields
-    EXPECT_EQ(db.record[2]->content.raw(), (std::vector<QString>{"", "x", "", ""}));
+    EXPECT_EQ(db.record[2]->values(), (QStringList{"x", "", ""}));
 
     db.makeRecord(" p ;\"q\";;s;", ";"); // no trimming, no quotes, empty values count
     EXPECT_EQ(db.fieldName.count(), 5);
     EXPECT_EQ(db.fieldName[5], "field 5");
-    EXPECT_EQ(db.record[3]->content.raw(), (std::vector<QString>{"", " p ", "\"q\"", "", "s", ""}));
-    EXPECT_EQ(db.record[1]->content.count(), 5);
-    EXPECT_EQ(db.record[1]->content[5], "");
+    EXPECT_EQ(db.record[3]->values(), (QStringList{" p ", "\"q\"", "", "s", ""}));
+    EXPECT_EQ(db.record[1]->count(), 5);
+    EXPECT_EQ(db.record[1]->valueString(5), "");
     EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3}));
     EXPECT_FALSE(db.record[3]->sel());
 
@@ -95,20 +96,40 @@ TEST_F(ZelvobaseTest, MakeRecordAddsFieldsAsNeeded) {
     Zelvobase multi;
     multi.init();
     multi.makeRecord("a:::b::", "::");
-    EXPECT_EQ(multi.record[1]->content.raw(), (std::vector<QString>{"", "a", ":b", ""}));
+    EXPECT_EQ(multi.record[1]->values(), (QStringList{"a", ":b", ""}));
     multi.makeRecord("x\ty", "");
-    EXPECT_EQ(multi.record[2]->content.raw(), (std::vector<QString>{"", "x\ty", "", ""}));
+    EXPECT_EQ(multi.record[2]->values(), (QStringList{"x\ty", "", ""}));
     // A line inside a larger text, as a reader hands it over.
     const QString text = "skip|p\tq|skip";
     multi.makeRecord(QStringView(text).sliced(5, 3), QStringView(u"\t"));
-    EXPECT_EQ(multi.record[3]->content.raw(), (std::vector<QString>{"", "p", "q", ""}));
+    EXPECT_EQ(multi.record[3]->values(), (QStringList{"p", "q", ""}));
     EXPECT_EQ(shown(multi), (std::vector<qint64>{1, 2, 3}));
 
     Zelvobase empty;
     empty.init();
     empty.makeRecord("", "\t"); // an empty line is one empty value
     EXPECT_EQ(empty.fieldName.count(), 1);
-    EXPECT_EQ(empty.record[1]->content.raw(), (std::vector<QString>{"", ""}));
+    EXPECT_EQ(empty.record[1]->values(), (QStringList{""}));
+}
+
+TEST_F(ZelvobaseTest, AWideLineAfterManyShortOnesWidensEveryRecordOnce) {
+    // Each earlier record gets all the new empty values in one go, so this
+    // stays linear in the values made.
+    Zelvobase db;
+    db.init();
+    QString text = QStringLiteral("x").append(QChar(0)).repeated(3000);
+    text += QString(3000, QChar(9)) + QStringLiteral("end") + QChar(0);
+    db.stringToDatabase(text);
+    ASSERT_EQ(db.record.count(), 3001);
+    EXPECT_EQ(db.fieldName.count(), 3001);
+    EXPECT_EQ(db.fieldName[3001], "field 3001");
+    EXPECT_EQ(db.fieldType.count(), 3001);
+    EXPECT_EQ(db.fieldPop.count(), 3001);
+    for (qint64 i : {1, 1500, 3000}) {
+        EXPECT_EQ(db.record[i]->count(), 3001);
+        EXPECT_EQ(db.record[i]->valueString(1), "x");
+    }
+    EXPECT_EQ(db.record[3001]->valueString(3001), "end");
 }
 
 TEST_F(ZelvobaseTest, AddRecordJoinsTheEndOfTheShownSet) {
@@ -137,9 +158,9 @@ TEST_F(ZelvobaseTest, DeleteRecordRenumbersTheShownSet) {
     db->CrSet(3);
     db->deleteRecord(2);
     ASSERT_EQ(db->record.count(), 3);
-    EXPECT_EQ(db->record[1]->content[1], "r1");
-    EXPECT_EQ(db->record[2]->content[1], "r3");
-    EXPECT_EQ(db->record[3]->content[1], "r4");
+    EXPECT_EQ(db->record[1]->valueString(1), "r1");
+    EXPECT_EQ(db->record[2]->valueString(1), "r3");
+    EXPECT_EQ(db->record[3]->valueString(1), "r4");
     EXPECT_EQ(shown(*db), (std::vector<qint64>{3, 2}));
     EXPECT_EQ(db->CrGet(), 2);
 
@@ -204,7 +225,7 @@ TEST_F(ZelvobaseTest, DeleteRecordsEqualsSingleDeletesFromTheLast) {
 
         ASSERT_EQ(a->record.count(), b->record.count()) << round;
         for (qint64 i = 1; i <= a->record.count(); ++i)
-            EXPECT_EQ(a->record[i]->content[1], b->record[i]->content[1]);
+            EXPECT_EQ(a->record[i]->valueString(1), b->record[i]->valueString(1));
         EXPECT_EQ(shown(*a), shown(*b)) << round;
         EXPECT_EQ(a->CrGet(), b->CrGet()) << round;
     }
@@ -215,7 +236,7 @@ TEST_F(ZelvobaseTest, DeleteRecordsEqualsSingleDeletesFromTheLast) {
     db->deleteRecords({2, 7, 8});
     EXPECT_EQ(ui.messages, QStringList{"Error in deleteRecord."});
     EXPECT_EQ(shown(*db), (std::vector<qint64>{1, 2}));
-    EXPECT_EQ(db->record[2]->content[1], "3");
+    EXPECT_EQ(db->record[2]->valueString(1), "3");
 }
 
 TEST_F(ZelvobaseTest, CurrentRowIsBoundedByAllRecords) {
@@ -268,25 +289,80 @@ TEST_F(ZelvobaseTest, RecordTextFormRoundTrips) {
     EXPECT_EQ(none->fieldName.count(), 0);
     none->stringToDatabase(QString("a") + QChar(0) + "b\tc");
     ASSERT_EQ(none->record.count(), 2);
-    EXPECT_EQ(none->record[2]->content.raw(), (std::vector<QString>{"", "b", "c"}));
+    EXPECT_EQ(none->record[2]->values(), (QStringList{"b", "c"}));
 }
 
 TEST_F(ZelvobaseTest, RecordCloneIsDeepAndKeepsTheHighlight) {
     Record a;
-    a.content.append("one");
-    a.content.append("two");
+    a.appendValue("one");
+    a.appendValue("two");
     a.doselect();
     Record b;
-    b.content.append("old");
+    b.appendValue("old");
     b.clone(a);
-    EXPECT_EQ(b.content, a.content);
+    EXPECT_EQ(b.values(), a.values());
     EXPECT_TRUE(b.sel());
-    b.content[1] = "changed";
-    EXPECT_EQ(a.content[1], "one");
+    b.setValue(1, "changed");
+    EXPECT_EQ(a.valueString(1), "one");
     b.removefield(1);
     b.removefield(5);
-    EXPECT_EQ(b.content.raw(), (std::vector<QString>{"", "two"}));
-    EXPECT_EQ(b.value(9), "");
+    EXPECT_EQ(b.values(), (QStringList{"two"}));
+    EXPECT_EQ(b.valueString(9), "");
+    EXPECT_TRUE(b.value(9).isEmpty());
+}
+
+TEST_F(ZelvobaseTest, RecordValueOperationsKeepTheOtherValues) {
+    struct Case {
+        const char* name;
+        std::function<void(Record&)> change;
+        QStringList after;
+    };
+    const std::vector<Case> cases = {
+        {"set inside", [](Record& r) { r.setValue(2, QStringLiteral("B")); }, {"a", "B", "c"}},
+        {"set pads",
+         [](Record& r) { r.setValue(5, QStringLiteral("e")); },
+         {"a", "b", "c", "", "e"}},
+        {"set 0 ignored", [](Record& r) { r.setValue(0, QStringLiteral("x")); }, {"a", "b", "c"}},
+        {"set from itself", [](Record& r) { r.setValue(1, r.value(3)); }, {"c", "b", "c"}},
+        {"grow from itself",
+         [](Record& r) { r.setValue(9, r.value(2)); },
+         {"a", "b", "c", "", "", "", "", "", "b"}},
+        {"insert first",
+         [](Record& r) { r.insertValue(1, QStringLiteral("z")); },
+         {"z", "a", "b", "c"}},
+        {"insert clamps",
+         [](Record& r) { r.insertValue(99, QStringLiteral("z")); },
+         {"a", "b", "c", "z"}},
+        {"insert from itself",
+         [](Record& r) { r.insertValue(2, r.value(3)); },
+         {"a", "c", "b", "c"}},
+        {"remove", [](Record& r) { r.removefield(2); }, {"a", "c"}},
+        {"swap", [](Record& r) { r.swapValues(1, 3); }, {"c", "b", "a"}},
+        {"swap outside", [](Record& r) { r.swapValues(1, 4); }, {"a", "b", "c"}},
+        {"resize down", [](Record& r) { r.resize(1); }, {"a"}},
+        {"resize up", [](Record& r) { r.resize(4); }, {"a", "b", "c", ""}},
+        {"line", [](Record& r) { r.setFromLine(u"x\t\ty", u"\t", 4); }, {"x", "", "y", ""}},
+    };
+    for (const Case& c : cases) {
+        Record r(QStringList{"a", "b", "c"});
+        r.doselect();
+        const Record before = r;
+        c.change(r);
+        EXPECT_EQ(r.values(), c.after) << c.name;
+        EXPECT_EQ(r.count(), c.after.size()) << c.name;
+        EXPECT_TRUE(r.sel()) << c.name;
+        // A copy is deep: the original is untouched.
+        EXPECT_EQ(before.values(), (QStringList{"a", "b", "c"})) << c.name;
+        EXPECT_EQ(r.sameValues(Record(c.after)), true) << c.name;
+    }
+    // A value handed out as a copy outlives the record.
+    QString kept;
+    {
+        Record r(QStringList{"keep me"});
+        kept = r.valueString(1);
+    }
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_FALSE(Record(QStringList{"a"}).sameValues(Record(QStringList{"a", ""})));
 }
 
 TEST_F(ZelvobaseTest, UpdateNormalisesDatesAndBeepsOnUnknownTypes) {
@@ -294,8 +370,7 @@ TEST_F(ZelvobaseTest, UpdateNormalisesDatesAndBeepsOnUnknownTypes) {
     auto db = makeDb({{"t", 0}, {"d", 2}, {"n", 1}, {"odd", 7}, {"d2", 2}});
     add(*db, {"5.6", "5.6", "5.6", "5.6", ""});
     db->update(1);
-    EXPECT_EQ(db->record[1]->content.raw(),
-              (std::vector<QString>{"", "5.6", "05.06.2024", "5.6", "5.6", ""}));
+    EXPECT_EQ(db->record[1]->values(), (QStringList{"5.6", "05.06.2024", "5.6", "5.6", ""}));
     EXPECT_EQ(ui.beeps, 1);
     db->update(2);
     db->update(0);

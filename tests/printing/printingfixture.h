@@ -4,14 +4,12 @@
 
 #include "docwindow/w_base.h"
 #include "platform/core/printersetup.h"
-#include "platform/widgets/menus.h"
-#include "tests/support/fakeui.h"
+#include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <iostream>
@@ -77,13 +75,9 @@ inline QString pdfText(const QString& path, int page) {
                 QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
 }
 
-class PrintingTest : public ::testing::Test {
+class PrintingTest : public testsupport::WindowTest {
 protected:
-    testsupport::FakeUi ui;
-    platform::MenuRegistry registry;
-    platform::MenuRegistry* previousMenus = nullptr;
     QPointer<w_Base> w;
-    QTemporaryDir dir;
 
     void SetUp() override {
         // ZELVO_KEEP_PDF=1 keeps the printouts for a look.
@@ -91,33 +85,11 @@ protected:
             dir.setAutoRemove(false);
             std::cout << "printouts in " << dir.path().toStdString() << std::endl;
         }
-        previousMenus = platform::setMenus(&registry);
-        w = new w_Base;
-    }
-    void TearDown() override {
-        if (w) {
-            w->changed = false;
-            delete w.data();
-        }
-        platform::setMenus(previousMenus);
+        w = newWindow();
     }
 
-    // Two text fields, n records "rec<i>" / "city<i>".
-    void makeBase(int n) {
-        w->base = std::make_shared<Zelvobase>();
-        w->base->init();
-        w->base->addfield(0, QStringLiteral("Name"), 0, false);
-        w->base->addfield(0, QStringLiteral("City"), 0, false);
-        for (int i = 1; i <= n; ++i)
-            w->base->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i),
-                                QStringLiteral("\t"));
-    }
-    void open(int n) {
-        makeBase(n);
-        w->initPage();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    }
+    void makeBase(int n) { fillBase(*w, n); }
+    void open(int n) { showWith(*w, n); }
     // Appends a layout and makes it current.
     LayoutRef addLayout(const QString& name, qint64 head, qint64 detail, qint64 foot,
                         qint64 width = 550) {
@@ -132,7 +104,7 @@ protected:
         w->currLay = w->lay.count();
         return l;
     }
-    QString pdf(const QString& name) const { return dir.filePath(name); }
+    QString pdf(const QString& name) const { return path(name); }
 };
 
 } // namespace printingtest

@@ -151,8 +151,7 @@ TEST_F(PrintCommands, WhichLayoutPrints) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (w) delete w.data();
-        w = new w_Base;
+        w = newWindow();
         open(3);
         fourLayouts();
         if (c.secondStandard) w->lay[4]->name = QStringLiteral("standard");
@@ -198,11 +197,8 @@ TEST_F(PrintCommands, ANonExistingLayoutIsSaidAndNothingIsAsked) {
 
 TEST_F(PrintCommands, EveryWindowKeepsItsOwnPageSettings) {
     open(2);
-    auto* other = new w_Base;
-    other->base = std::make_shared<Zelvobase>();
-    other->base->init();
-    other->base->addfield(0, QStringLiteral("Name"), 0, false);
-    other->base->makeRecord(QStringLiteral("x"), QStringLiteral("\t"));
+    w_Base* other = newWindow();
+    fillBase(*other, 1);
     other->initPage();
 
     ui.pageSetupAnswers = {letter()};
@@ -215,8 +211,6 @@ TEST_F(PrintCommands, EveryWindowKeepsItsOwnPageSettings) {
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
     EXPECT_FALSE(other->changed);
     EXPECT_FALSE(w->changed);
-    other->changed = false;
-    delete other;
 }
 
 TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
@@ -232,6 +226,11 @@ TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     EXPECT_TRUE(page2.contains(QStringLiteral("rec28")));
     EXPECT_TRUE(page2.contains(QStringLiteral("rec54")));
     EXPECT_FALSE(page2.contains(QStringLiteral("rec55")));
+    ASSERT_EQ(ui.progresses.size(), 1u);
+    EXPECT_EQ(ui.progresses[0].maximum, 3);
+    EXPECT_EQ(ui.progresses[0].values, QList<qint64>({1, 2, 3}));
+    EXPECT_EQ(ui.progresses[0].labels.last(), QStringLiteral("Page 3 of 3"));
+    EXPECT_TRUE(ui.progresses[0].finished);
     // The head's rule at 22 below the printable area's top (36).
     EXPECT_GT(darkShare(out, 1, 36 + 22), 0.8);
     EXPECT_LT(darkShare(out, 1, 36 + 30), 0.3);
@@ -326,4 +325,31 @@ TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.messages[1].startsWith(QStringLiteral("Printing could not start")));
     w->file.clear();
+}
+
+TEST_F(PrintCommands, ACancelStopsAfterTheCurrentPage) {
+    open(100);
+    addLayout(QStringLiteral("Standard"), 0, 0, 0);
+    const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 72, 0, 180);
+    l->lo.append(field(w->base, 2, 1, 0));
+    w->currLay = 1;
+    w->printerSettings = letter();
+    const QString pages = pdf(QStringLiteral("pages.pdf"));
+    const QString labels = pdf(QStringLiteral("labels.pdf"));
+    ui.progressCancelAfter = {2, 2};
+    ui.printAnswers = {pages, labels};
+    w->FilePrint_Action(); // 27 records a page: 4 pages
+    w->currLay = 2;
+    ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
+    w->FilePrintLabel_Action(); // 30 labels a sheet: 4 sheets
+    EXPECT_EQ(pdfPages(pages), 2);
+    EXPECT_EQ(pdfPages(labels), 2);
+    ASSERT_EQ(ui.progresses.size(), 2u);
+    for (const auto& p : ui.progresses) {
+        EXPECT_EQ(p.maximum, 4);
+        EXPECT_EQ(p.values, QList<qint64>({1, 2}));
+        EXPECT_TRUE(p.canceled);
+    }
+    EXPECT_TRUE(pdfText(labels, 2).contains(QStringLiteral("rec60")));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
 }

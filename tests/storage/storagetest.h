@@ -14,7 +14,7 @@ inline QList<QStringList> rows(const Zelvobase& db) {
     QList<QStringList> out;
     for (const RecordRef& r : db.record) {
         QStringList l;
-        for (const QString& v : r->content)
+        for (const QString& v : r->values())
             l << v;
         out << l;
     }

@@ -76,8 +76,9 @@ TEST(Capacity, DocumentThatWouldExplodeIsRefusedUntouched) {
         const storage::ReadResult r =
             storage::readDocument(bytes, QStringLiteral("Bomb"), db, false);
         EXPECT_FALSE(r.ok);
-        ASSERT_EQ(ui.messages.size(), 1);
-        EXPECT_EQ(ui.messages[0], r.refusal);
+        EXPECT_TRUE(ui.messages.isEmpty());
+        ASSERT_EQ(r.messages.size(), 1);
+        EXPECT_EQ(r.messages[0], r.refusal);
         EXPECT_TRUE(r.refusal.startsWith(QStringLiteral("This file would make a database of ")));
         EXPECT_TRUE(r.refusal.endsWith(QStringLiteral("Nothing was read.")));
         EXPECT_EQ(db->dbname, "Untitled.zd");
@@ -87,8 +88,10 @@ TEST(Capacity, DocumentThatWouldExplodeIsRefusedUntouched) {
     }
     testsupport::FakeUi ui;
     auto db = freshDb();
-    EXPECT_FALSE(storage::readDocument(files[0], QStringLiteral("Bomb"), db, false).ok);
-    EXPECT_EQ(ui.messages.value(0),
+    const storage::ReadResult refused =
+        storage::readDocument(files[0], QStringLiteral("Bomb"), db, false);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.messages.value(0),
               "This file would make a database of 8001 fields and 8001 records, more values "
               "than ZelvoData can hold (at most 50,000,000). Nothing was read.");
 

@@ -4,6 +4,7 @@
 #include "storage/document.h"
 #include "storage/textcodec.h"
 
+#include "platform/core/ui.h"
 #include "tests/support/fakeui.h"
 
 #include "tests/storage/storagetest.h"
@@ -43,7 +44,14 @@ struct Opened {
 Opened openBytes(const QByteArray& bytes, const QString& name = QStringLiteral("t.zd"),
                  bool macRoman = false) {
     Opened o{freshDb(), {}};
+    // The reader shows nothing itself: it hands its messages back, and they
+    // are shown here in order as the document window shows them.
+    auto* fake = dynamic_cast<testsupport::FakeUi*>(&platform::ui());
+    const qsizetype shown = fake ? fake->messages.size() : 0;
     o.r = storage::readDocument(bytes, name, o.db, macRoman);
+    if (fake) EXPECT_EQ(fake->messages.size(), shown);
+    for (const QString& m : o.r.messages)
+        platform::ui().msgBox(m);
     return o;
 }
 
@@ -373,6 +381,34 @@ TEST(DocumentRead, LayoutBandsAreClampedAndRepaired) {
     EXPECT_EQ(l.lo[1]->x, 0);
 }
 
+TEST(DocumentRead, ByteOrderMarksAndLongBodies) {
+    testsupport::FakeUi ui;
+    // A mark before the magic is dropped; one at the start of a value is the
+    // value's own character.
+    const QByteArray bom = "\xef\xbb\xbf";
+    auto o = openBytes(bom + header06("<w.field1>A\t0\t0|") + kSOH + bom + lit("x\0"));
+    ASSERT_TRUE(o.r.ok);
+    EXPECT_EQ(o.db->record[1]->valueString(1), QString(QChar(0xFEFF)) + "x");
+
+    // Rows are read a block at a time: rows across the blocks' borders, and
+    // one row longer than a block, come out whole.
+    auto db = freshDb();
+    db->addfield(0, "A", 0, false);
+    db->addfield(0, "B", 0, false);
+    QList<QStringList> expected;
+    for (int i = 0; i < 4000; ++i) {
+        QStringList row{QString::fromUtf8("Grüße %1 ").arg(i).repeated(1 + i % 13), QString()};
+        if (i == 1234) row[1] = QString(400000, u'z');
+        auto r = std::make_shared<Record>(row);
+        db->addRecord(r);
+        expected.append(row);
+    }
+    auto back = openBytes(saveBytes(*db, {}, {}));
+    ASSERT_TRUE(back.r.ok);
+    EXPECT_EQ(rows(*back.db), expected);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 TEST(DocumentRead, Encodings) {
     // "Zoë" in Mac Roman is 5A 6F 91; the same letters in UTF-8 need C3 AB.
     const QByteArray mac = header06("<w.field1>Name\t0\t0|") + kSOH + lit("Zo\x91\0");
@@ -383,7 +419,7 @@ TEST(DocumentRead, Encodings) {
         auto o = openBytes(utf8);
         EXPECT_FALSE(o.r.macRoman);
         EXPECT_TRUE(ui.messages.isEmpty());
-        EXPECT_EQ(o.db->record[1]->content[1], zoe);
+        EXPECT_EQ(o.db->record[1]->valueString(1), zoe);
     }
     {
         // Invalid UTF-8 without Alt: read as Mac Roman, said as with Alt.
@@ -391,7 +427,7 @@ TEST(DocumentRead, Encodings) {
         auto o = openBytes(mac);
         EXPECT_TRUE(o.r.macRoman);
         EXPECT_EQ(ui.messages, QStringList{"Opening file as 'MacRoman'"});
-        EXPECT_EQ(o.db->record[1]->content[1], zoe);
+        EXPECT_EQ(o.db->record[1]->valueString(1), zoe);
     }
     {
         // With Alt, valid UTF-8 is taken as Mac Roman all the same.
@@ -399,11 +435,11 @@ TEST(DocumentRead, Encodings) {
         auto o = openBytes(utf8, "t.zd", true);
         EXPECT_TRUE(o.r.macRoman);
         EXPECT_EQ(ui.messages, QStringList{"Opening file as 'MacRoman'"});
-        EXPECT_EQ(o.db->record[1]->content[1], QString::fromUtf8("Zo√´"));
+        EXPECT_EQ(o.db->record[1]->valueString(1), QString::fromUtf8("Zo√´"));
     }
 }
 
-TEST(DocumentRead, FileReaderTakesAltFromTheUi) {
+TEST(DocumentRead, FileReaderTakesMacRomanAsAChoice) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Mac.zd");
     QFile f(path);
@@ -411,17 +447,23 @@ TEST(DocumentRead, FileReaderTakesAltFromTheUi) {
     f.write(header06("<w.field1>N\t0\t0|") + kSOH + lit("\xc3\xa9\0"));
     f.close();
     testsupport::FakeUi ui;
-    ui.mods.alt = true;
     auto db = freshDb();
-    const ReadResult r = storage::readDocumentFile(path, db);
+    const ReadResult r = storage::readDocumentFile(path, db, true);
     ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.messages, QStringList{"Opening file as 'MacRoman'"});
     EXPECT_EQ(db->dbname, "Mac.zd");
-    EXPECT_EQ(db->record[1]->content[1], QString::fromUtf8("√©"));
+    EXPECT_EQ(db->record[1]->valueString(1), QString::fromUtf8("√©"));
 
     auto db2 = freshDb();
-    const ReadResult missing = storage::readDocumentFile(dir.filePath("nothing.zd"), db2);
+    const ReadResult missing = storage::readDocumentFile(dir.filePath("nothing.zd"), db2, false);
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(ui.messages.last(), "The file could not be read.");
+    EXPECT_EQ(missing.messages, QStringList{"The file could not be read."});
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // The same bytes through the file reader and from memory give the same database.
+    auto db3 = freshDb();
+    ASSERT_TRUE(storage::readDocumentFile(path, db3, false).ok);
+    EXPECT_EQ(db3->record[1]->valueString(1), QString::fromUtf8("é"));
 }
 
 TEST(GetValue, LookupRules) {
@@ -544,8 +586,8 @@ TEST(DocumentWrite, SeparatorsInsideTextAreReplaced) {
     db->addfield(0, "Plain", 0, false);
     auto r = std::make_shared<Record>();
     r->init(*db);
-    r->content[1] = QStringLiteral("x\ty") + QChar(0) + "z" + QChar(1) + "\rw";
-    r->content[2] = "ok";
+    r->setValue(1, QStringLiteral("x\ty") + QChar(0) + "z" + QChar(1) + "\rw");
+    r->setValue(2, "ok");
     db->addRecord(r);
     storage::WindowNumbers w;
     w.LiBoWidths = QStringLiteral("1\r2") + QChar(1) + "3";
@@ -595,7 +637,7 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
             auto r = std::make_shared<Record>();
             r->init(*db);
             for (int k = 1; k <= fields; ++k)
-                r->content[k] = rng.bounded(4) == 0 ? QString() : text(20);
+                r->setValue(k, rng.bounded(4) == 0 ? QString() : text(20));
             db->addRecord(r);
         }
         storage::WindowNumbers w;

@@ -22,8 +22,8 @@ ZelvobaseRef exportDb() {
     auto add = [&](const QString& a, const QString& b) {
         auto r = std::make_shared<Record>();
         r->init(*db);
-        r->content[1] = a;
-        r->content[2] = b;
+        r->setValue(1, a);
+        r->setValue(2, b);
         db->addRecord(r);
     };
     add("a\rb", "a\r\nb");

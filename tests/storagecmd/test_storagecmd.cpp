@@ -7,7 +7,7 @@
 #include "storage/textcodec.h"
 #include "storage/w_convert.h"
 #include "storage/w_export.h"
-#include "tests/support/fakeui.h"
+#include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,25 +70,8 @@ QByteArray handWritten05() {
 
 using Window = std::unique_ptr<w_Base>;
 
-class StorageCommands : public ::testing::Test {
+class StorageCommands : public testsupport::WindowTest {
 protected:
-    testsupport::FakeUi ui;
-    QTemporaryDir dir;
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    QByteArray read(const QString& name) const {
-        QFile f(path(name));
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return f.readAll();
-    }
-
     Window window(qint64 mode) const {
         Window w(new w_Base);
         w->init(mode);
@@ -106,17 +89,6 @@ protected:
         ui.dialogAnswers.push_back(encoding);
     }
 
-    // Queues the answer to the next yes/no question and keeps its text.
-    QStringList questions;
-    void answerQuestion(bool yes) {
-        ui.modalScripts.push_back([this, yes](QWidget* w) {
-            auto* d = qobject_cast<YesNo*>(w);
-            ASSERT_NE(d, nullptr) << "expected the yes/no question";
-            questions << d->st_question()->text();
-            (yes ? d->b_OK() : d->b_cancel())->click();
-        });
-    }
-
     // Queues the export dialog's answers.
     void answerExport(int format, bool selectionOnly, bool fieldNames, bool ok = true) {
         ui.modalScripts.push_back([=](QWidget* w) {
@@ -132,7 +104,7 @@ protected:
 
     static QStringList values(const w_Base& w, qint64 record) {
         QStringList out;
-        for (const QString& v : w.base->record[record]->content)
+        for (const QString& v : w.base->record[record]->values())
             out << v;
         return out;
     }
@@ -352,7 +324,7 @@ TEST_F(StorageCommands, AFileNamedUntitledAsksEvenAlone) {
 TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
     write("People.zd", handWritten06());
     Window w = open("People.zd");
-    w->base->record[2]->content[1] = QString::fromUtf8("Smith-Ølsen");
+    w->base->record[2]->setValue(1, QString::fromUtf8("Smith-Ølsen"));
     w->changed = true;
     w->FileSave_Action();
     EXPECT_FALSE(w->changed);
@@ -638,7 +610,7 @@ TEST_F(StorageCommands, ConvertedValuesReadBackTheSameAfterSaving) {
     Window w = window(2);
     ASSERT_TRUE(w->OK);
     ASSERT_EQ(w->base->record.count(), 1);
-    for (const QString& v : w->base->record[1]->content) {
+    for (const QString& v : w->base->record[1]->values()) {
         EXPECT_FALSE(v.contains(QChar(0)));
         EXPECT_FALSE(v.contains(QChar(1)));
         EXPECT_FALSE(v.contains(QChar(9)));

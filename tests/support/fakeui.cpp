@@ -8,11 +8,19 @@
 
 namespace testsupport {
 
-FakeUi::FakeUi() { previous_ = platform::setUi(this); }
-FakeUi::~FakeUi() { platform::setUi(previous_); }
+FakeUi::FakeUi() {
+    previous_ = platform::setUi(this);
+}
+FakeUi::~FakeUi() {
+    platform::setUi(previous_);
+}
 
-void FakeUi::msgBox(const QString& text) { messages << text; }
-void FakeUi::beep() { ++beeps; }
+void FakeUi::msgBox(const QString& text) {
+    messages << text;
+}
+void FakeUi::beep() {
+    ++beeps;
+}
 
 platform::DialogButton FakeUi::messageDialog(const platform::MessageDialogInfo& info) {
     dialogs << info;
@@ -50,8 +58,9 @@ QString FakeUi::saveFile(const QString& title, const QString& defaultName, const
 
 void FakeUi::runModal(QWidget* dialog) {
     if (!dialog) return;
-    modalShown << (dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
-                                                  : dialog->objectName());
+    modalShown << (dialog->objectName().isEmpty()
+                       ? QString::fromLatin1(dialog->metaObject()->className())
+                       : dialog->objectName());
     if (modalScripts.empty()) {
         ADD_FAILURE() << "unexpected modal window: " << modalShown.last().toStdString();
         dialog->hide();
@@ -93,6 +102,47 @@ bool FakeUi::printDialog(platform::PrinterSetup& setup) {
     return true;
 }
 
-void FakeUi::openUrl(const QString& url) { urls << url; }
+void FakeUi::openUrl(const QString& url) {
+    urls << url;
+}
+
+namespace {
+
+class FakeProgress final : public platform::Progress {
+public:
+    FakeProgress(std::deque<ProgressShown>& all, size_t index) : all_(all), index_(index) {}
+    ~FakeProgress() override { shown().finished = true; }
+    void setRange(qint64 minimum, qint64 maximum) override {
+        shown().minimum = minimum;
+        shown().maximum = maximum;
+    }
+    void setValue(qint64 value) override { shown().values << value; }
+    void setLabel(const QString& text) override { shown().labels << text; }
+    bool wasCanceled() override {
+        ProgressShown& p = shown();
+        if (p.cancelAfter >= 0 && p.values.size() >= p.cancelAfter) p.canceled = true;
+        return p.canceled;
+    }
+
+private:
+    ProgressShown& shown() { return all_[index_]; }
+    std::deque<ProgressShown>& all_;
+    size_t index_;
+};
+
+} // namespace
+
+std::unique_ptr<platform::Progress> FakeUi::progress(const QString& title,
+                                                     const QString& cancelCaption) {
+    ProgressShown p;
+    p.title = title;
+    p.cancelCaption = cancelCaption;
+    if (!progressCancelAfter.empty()) {
+        p.cancelAfter = progressCancelAfter.front();
+        progressCancelAfter.pop_front();
+    }
+    progresses.push_back(p);
+    return std::make_unique<FakeProgress>(progresses, progresses.size() - 1);
+}
 
 } // namespace testsupport

@@ -14,17 +14,29 @@
 
 namespace testsupport {
 
+// One progress report as the program gave it.
+struct ProgressShown {
+    QString title;
+    QString cancelCaption;
+    qint64 minimum = 0, maximum = 0;
+    QList<qint64> values;  // every setValue, in order
+    QStringList labels;    // every setLabel, in order
+    int cancelAfter = -1;  // the scripted cancel: after this many values; -1 never
+    bool canceled = false; // wasCanceled answered true
+    bool finished = false; // the report was destroyed
+};
+
 class FakeUi : public platform::Ui {
 public:
     FakeUi();
     ~FakeUi() override;
 
     // What the program showed.
-    QStringList messages;                           // msgBox texts, in order
-    QList<platform::MessageDialogInfo> dialogs;     // three-button dialogs shown
-    QStringList urls;                               // openUrl
+    QStringList messages;                       // msgBox texts, in order
+    QList<platform::MessageDialogInfo> dialogs; // three-button dialogs shown
+    QStringList urls;                           // openUrl
     QStringList openTitles, saveTitles, saveDefaultNames;
-    QStringList modalShown;                         // objectName or class name of each modal run
+    QStringList modalShown; // objectName or class name of each modal run
     int beeps = 0;
 
     // Answers, taken from the front.
@@ -47,6 +59,11 @@ public:
     QDateTime clock = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0));
     qint64 tick = 1000;
     QStringList fonts = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
+    // Progress reports in the order they started. Each takes the front of
+    // progressCancelAfter (none: it is never cancelled): k > 0 cancels once k
+    // values were reported, 0 at once, -1 never.
+    std::deque<ProgressShown> progresses;
+    std::deque<int> progressCancelAfter;
 
     void msgBox(const QString& text) override;
     void beep() override;
@@ -62,6 +79,8 @@ public:
     QStringList fontFamilies() override { return fonts; }
     bool pageSetupDialog(platform::PrinterSetup& setup) override;
     bool printDialog(platform::PrinterSetup& setup) override;
+    std::unique_ptr<platform::Progress> progress(const QString& title,
+                                                 const QString& cancelCaption) override;
 
 private:
     platform::Ui* previous_;

@@ -484,7 +484,7 @@ TEST_F(AppTest, QuitAnswersOfTheSavePrompt) {
 
         auto reread = std::make_shared<Zelvobase>();
         reread->init();
-        ASSERT_TRUE(storage::readDocumentFile(path, reread).ok);
+        ASSERT_TRUE(storage::readDocumentFile(path, reread, false).ok);
         EXPECT_EQ(reread->record.count(), c.recordsOnDisk);
 
         for (w_Base* left : ZelvoData::documentWindows()) {

@@ -1,0 +1,3 @@
+#pragma once
+#include "layout/layout.h"
+#include "../docwindow/w_base.h"

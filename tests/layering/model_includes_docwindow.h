@@ -1,0 +1,3 @@
+#pragma once
+#include "model/zelvobase.h"
+#include "docwindow/w_base.h"

@@ -1,0 +1,92 @@
+// Progress reports: the desktop's dialog and the scripted stand-in tests use.
+
+#include "platform/widgets/qtui.h"
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace {
+
+// Reports steps first..last, one label per step, and stops when cancelled.
+// Returns the last step done.
+qint64 work(platform::Ui& ui, qint64 first, qint64 last) {
+    auto p = ui.progress(QStringLiteral("Printing"), QStringLiteral("Cancel"));
+    p->setRange(first, last);
+    qint64 done = first - 1;
+    for (qint64 i = first; i <= last; ++i) {
+        if (p->wasCanceled()) break;
+        p->setLabel(QStringLiteral("Page %1").arg(i));
+        p->setValue(i);
+        done = i;
+    }
+    return done;
+}
+
+QProgressDialog* progressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w)) return d;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Progress, TheDesktopShowsAProgressDialogThatCanBeCancelled) {
+    platform::QtUi ui;
+    {
+        auto p = ui.progress(QStringLiteral("Printing"), QStringLiteral("Stop"));
+        QProgressDialog* d = progressWindow();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Printing");
+        p->setRange(1, 20);
+        p->setLabel(QStringLiteral("Page 3\rof 20"));
+        p->setValue(3);
+        EXPECT_EQ(d->maximum() - d->minimum(), 19);
+        EXPECT_EQ(d->value(), 2);
+        EXPECT_EQ(d->labelText(), "Page 3\nof 20");
+        EXPECT_FALSE(p->wasCanceled());
+        d->cancel();
+        EXPECT_TRUE(p->wasCanceled());
+    }
+    EXPECT_EQ(progressWindow(), nullptr);
+
+    // A range beyond int still reaches its end.
+    auto p = ui.progress(QStringLiteral("Converting"), QString());
+    QProgressDialog* d = progressWindow();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->findChild<QPushButton*>(), nullptr);
+    p->setRange(0, qint64(1) << 40);
+    p->setValue(qint64(1) << 40);
+    EXPECT_EQ(d->value(), d->maximum());
+}
+
+TEST(Progress, TheFakeRecordsWhatWasShownAndCancelsWhereScripted) {
+    testsupport::FakeUi ui;
+    ui.progressCancelAfter = {3, 0};
+    EXPECT_EQ(work(ui, 1, 10), 3);
+    EXPECT_EQ(work(ui, 1, 10), 0);
+    EXPECT_EQ(work(ui, 5, 7), 7); // nothing scripted: never cancelled
+    ASSERT_EQ(ui.progresses.size(), 3u);
+    const testsupport::ProgressShown& first = ui.progresses[0];
+    EXPECT_EQ(first.title, "Printing");
+    EXPECT_EQ(first.cancelCaption, "Cancel");
+    EXPECT_EQ(first.minimum, 1);
+    EXPECT_EQ(first.maximum, 10);
+    EXPECT_EQ(first.values, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(first.labels, (QStringList{"Page 1", "Page 2", "Page 3"}));
+    EXPECT_TRUE(first.canceled);
+    EXPECT_TRUE(first.finished);
+    EXPECT_TRUE(ui.progresses[1].values.isEmpty());
+    EXPECT_FALSE(ui.progresses[2].canceled);
+    EXPECT_EQ(ui.progresses[2].values, (QList<qint64>{5, 6, 7}));
+}
+
+TEST(Progress, WithoutADesktopWorkRunsToItsEnd) {
+    platform::Ui* previous = platform::setUi(nullptr);
+    EXPECT_EQ(work(platform::ui(), 1, 4), 4);
+    platform::setUi(previous);
+}

@@ -1,0 +1,73 @@
+#include "tests/support/windowfixture.h"
+
+#include "docwindow/yesno.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace testsupport {
+
+WindowTest::WindowTest() {
+    previousMenus_ = platform::setMenus(&registry);
+}
+
+WindowTest::~WindowTest() {
+    // Before the menus and the scripted desktop go: a window may still use them.
+    for (const QPointer<w_Base>& w : windows_) {
+        if (!w) continue;
+        w->changed = false;
+        delete w.data();
+    }
+    platform::setMenus(previousMenus_);
+}
+
+w_Base* WindowTest::newWindow() {
+    auto* w = new w_Base;
+    windows_ << w;
+    return w;
+}
+
+void WindowTest::fillBase(w_Base& w, int n) {
+    w.base = std::make_shared<Zelvobase>();
+    w.base->init();
+    w.base->addfield(0, QStringLiteral("Name"), 0, false);
+    w.base->addfield(0, QStringLiteral("City"), 0, false);
+    for (int i = 1; i <= n; ++i)
+        w.base->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i % 3), QStringLiteral("\t"));
+}
+
+void WindowTest::showWith(w_Base& w, int n) {
+    fillBase(w, n);
+    w.initPage();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+}
+
+QString WindowTest::path(const QString& name) const {
+    return dir.filePath(name);
+}
+
+void WindowTest::write(const QString& name, const QByteArray& bytes) const {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray WindowTest::read(const QString& name) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void WindowTest::answerQuestion(bool yes) {
+    ui.modalScripts.push_back([this, yes](QWidget* w) {
+        auto* d = qobject_cast<YesNo*>(w);
+        ASSERT_NE(d, nullptr) << "expected the yes/no question";
+        questions << d->st_question()->text();
+        (yes ? d->b_OK() : d->b_cancel())->click();
+    });
+}
+
+} // namespace testsupport

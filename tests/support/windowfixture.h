@@ -1,0 +1,54 @@
+#pragma once
+// The fixture of every document-window test: the scripted desktop, a menu
+// registry of the test's own, a folder for files, windows that are deleted
+// after the test without the save prompt, and the usual small databases.
+
+#include "docwindow/w_base.h"
+#include "platform/widgets/menus.h"
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest();
+    ~WindowTest() override;
+
+    FakeUi ui;
+    platform::MenuRegistry registry;
+    QTemporaryDir dir;
+
+    // A new document window (nothing initialised) that the fixture deletes
+    // after the test; its unsaved changes are dropped then.
+    w_Base* newWindow();
+
+    // The window's database becomes two text fields, Name and City, and n
+    // records "rec<i>" / "city<i mod 3>", all shown.
+    static void fillBase(w_Base& w, int n);
+    // fillBase, then the pages filled and the window shown on the screen.
+    static void showWith(w_Base& w, int n);
+
+    // Files in the test's folder.
+    QString path(const QString& name) const;
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+    // Queues the answer to the next yes/no question; its text is kept in questions.
+    QStringList questions;
+    void answerQuestion(bool yes);
+
+private:
+    platform::MenuRegistry* previousMenus_ = nullptr;
+    QList<QPointer<w_Base>> windows_;
+};
+
+} // namespace testsupport

@@ -1,0 +1,79 @@
+// Opens a document in this fresh process as the document window does, up to
+// the filled database and what the record list first shows, and prints how
+// long that took and how much memory it needed:
+//   zelvo_openprobe FILE
+//   ms=<open time> peak_mb=<peak resident> start_mb=<resident before> records=<n>
+// A benchmark loop reuses a warm heap; a user's open pays for every new page.
+#include "storage/document.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <unistd.h>
+
+namespace {
+
+double residentMB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    if (parts.size() < 2) return 0;
+    return double(parts[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A line of /proc/self/status in MB ("RssAnon", "RssFile").
+double statusMB(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key) && line.indexOf(':') == qsizetype(qstrlen(key)))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() /
+                   1024.0;
+    return 0;
+}
+
+// The peak of this process image: getrusage's maximum would include the
+// parent's memory at the fork, which survives the exec.
+double peakResidentMB() {
+    return statusMB("VmHWM");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        QTextStream(stderr) << "usage: zelvo_openprobe FILE\n";
+        return 2;
+    }
+    const double startMB = residentMB();
+
+    QElapsedTimer clock;
+    clock.start();
+    auto base = std::make_shared<Zelvobase>();
+    base->init();
+    const storage::ReadResult r = storage::readDocumentFile(args[1], base, false);
+    // What the record list reads first: the highlighted rows and one screenful.
+    qint64 highlighted = 0, chars = 0;
+    for (qint64 p = 1; p <= base->sel.count(); ++p) {
+        const qint64 nr = base->sel[p];
+        if (base->record.inRange(nr) && base->record[nr] && base->record[nr]->sel()) ++highlighted;
+    }
+    for (qint64 p = 1; p <= std::min<qint64>(base->sel.count(), 40); ++p)
+        for (qint64 f = 1; f <= base->fieldName.count(); ++f)
+            chars += base->record[base->sel[p]]->valueString(f).size();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+
+    for (const QString& m : r.messages)
+        QTextStream(stderr) << m << '\n';
+    QTextStream out(stdout);
+    out << "ms=" << ms << " peak_mb=" << peakResidentMB() << " start_mb=" << startMB
+        << " records=" << base->record.count() << " highlighted=" << highlighted
+        << " shown_chars=" << chars << " anon_mb=" << statusMB("RssAnon")
+        << " file_mapped_mb=" << statusMB("RssFile") << '\n';
+    return r.ok ? 0 : 1;
+}
