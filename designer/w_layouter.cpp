@@ -10,6 +10,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
+#include "platform/widgets/printersetup.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -588,7 +589,11 @@ void w_Layouter::e_overH_LostFocus() {
 }
 
 void w_Layouter::PushButton1_Action() {
-    // Needs the page-setup operation of the platform layer.
+    // A fresh setup with the defaults, not the document window's: this only shows sizes.
+    QtPrinterSetup setup;
+    if (!ui().pageSetupDialog(setup)) return;
+    s_printarea_->setText(QStringLiteral("w: ") + QString::number(setup.printableWidth()) +
+                          QStringLiteral(",h: ") + QString::number(setup.printableHeight()));
 }
 
 void w_Layouter::commitFocusedField() {

@@ -9,6 +9,7 @@
 #include "designer/designedit.h"
 #include "model/globals.h"
 #include "platform/widgets/menus.h"
+#include "platform/widgets/printersetup.h"
 #include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPrinter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -816,6 +818,29 @@ TEST_F(Designer, FontsAndTexts) {
     d->p_Font()->setCurrentIndex(2);
     EXPECT_EQ(asTextObject(l->lo[1])->font, "Lucida Grande");
     EXPECT_EQ(l->lo[2]->x, 20);
+}
+
+TEST_F(Designer, PrintableArea) {
+    auto l = copyOf(2);
+    const QString before = l->LayoutToString();
+    auto d = open(l);
+    platform::QtPrinterSetup landscape;
+    landscape.printer().setPageOrientation(QPageLayout::Landscape);
+    ui.pageSetupAnswers.push_back(std::nullopt);
+    ui.pageSetupAnswers.push_back(landscape.settingsString());
+    platform::QtPrinterSetup defaults;
+    d->PushButton1()->click();
+    EXPECT_EQ(d->s_printarea()->text(), "w: ? h: ?");
+    d->PushButton1()->click();
+    EXPECT_EQ(d->s_printarea()->text(), QStringLiteral("w: %1,h: %2")
+                                            .arg(landscape.printableWidth())
+                                            .arg(landscape.printableHeight()));
+    EXPECT_GT(landscape.printableWidth(), landscape.printableHeight());
+    // Each press starts from the defaults.
+    EXPECT_EQ(ui.printSettingsShown,
+              QStringList({defaults.settingsString(), defaults.settingsString()}));
+    EXPECT_EQ(l->LayoutToString(), before);
+    EXPECT_EQ(d->e_width()->text(), "550");
 }
 
 TEST_F(Designer, LayoutHalf) {
