@@ -5,9 +5,7 @@
 
 #include "designer/w_layouter.h"
 #include "platform/core/ui.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/widgets/onscreen.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,19 +15,6 @@ namespace {
 int toInt(qint64 v) {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min() / 2,
                                   std::numeric_limits<int>::max() / 2));
-}
-
-// A remembered geometry may come from a larger screen: keep it on the available one.
-QRect keepOnScreen(QRect want, const QScreen* screen) {
-    if (!screen) return want;
-    const QRect avail = screen->availableGeometry();
-    want.setWidth(std::min(want.width(), std::max(avail.width(), 1)));
-    want.setHeight(std::min(want.height(), std::max(avail.height(), 1)));
-    want.moveLeft(std::clamp(want.left(), avail.left(),
-                             std::max(avail.left(), avail.right() + 1 - want.width())));
-    want.moveTop(std::clamp(want.top(), avail.top(),
-                            std::max(avail.top(), avail.bottom() + 1 - want.height())));
-    return want;
 }
 
 } // namespace
@@ -51,11 +36,12 @@ void w_Base::editLayout(bool isNew, qint64 kind, qint64 source) {
 
     w_Layouter designer(this);
     if (myLayouterTop > 0) {
-        const QRect want(toInt(myLayouterLeft), toInt(myLayouterTop),
-                         std::max(toInt(myLayouterWidth), designer.minimumWidth()),
-                         std::max(toInt(myLayouterHeight), designer.minimumHeight()));
-        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-        designer.setGeometry(keepOnScreen(want, s));
+        // A remembered geometry may come from a larger screen, or be 0 x 0 after
+        // Reset windows: keep it usable and within reach.
+        designer.setGeometry(
+            platform::keepOnScreen(QRect(toInt(myLayouterLeft), toInt(myLayouterTop),
+                                         toInt(myLayouterWidth), toInt(myLayouterHeight)),
+                                   designer.minimumSize(), this));
     }
     designer.init(base, copy);
     platform::ui().runModal(&designer);

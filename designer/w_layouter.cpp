@@ -39,21 +39,25 @@ QMimeData* dragData(quint64 token, const QList<designedit::DragItem>& items) {
     return data;
 }
 
+DialogFrame designerFrame() {
+    DialogFrame f;
+    f.name = QStringLiteral("w_Layouter");
+    f.title = QStringLiteral("Layouter");
+    f.size = QSize(600, 400);
+    f.fixedSize = false;
+    f.flags = kCloseBoxFlags;
+    f.escape = DialogKey::Cancel;
+    f.ctrlPeriod = DialogKey::Cancel;
+    // Confirms like OK; closeEvent runs Event_Close for it.
+    f.closeBox = DialogKey::Accept;
+    return f;
+}
+
 } // namespace
 
-w_Layouter::w_Layouter(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("w_Layouter"));
-    setWindowTitle(QStringLiteral("Layouter"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    resize(600, 400);
+w_Layouter::w_Layouter(QWidget* parent) : ButtonDialog(parent, designerFrame()) {
     setMinimumSize(600, 220);
     setMaximumSize(32000, 32000);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
-    setPalette(pal);
-    setAutoFillBackground(true);
 
     do {
         dragToken_ = QRandomGenerator::global()->generate64();
@@ -154,6 +158,9 @@ void w_Layouter::CreateControls() {
     place(b_OK_, "b_OK", 490, 370, 100, 20, LockRight | LockBottom);
     connect(b_cancel_, &QPushButton::clicked, this, &w_Layouter::b_cancel_Action);
     connect(b_OK_, &QPushButton::clicked, this, &w_Layouter::b_OK_Action);
+    setCancelButton(b_cancel_);
+    setAcceptButton(b_OK_);
+    setDefaultButton(nullptr);
 
     e_y_ = field("e_y", 221, 30, 35, 18, "000", lt);
     e_w_ = field("e_w", 221, 50, 35, 18, "000", lt);
@@ -286,10 +293,6 @@ void w_Layouter::b_cancel_Action() {
     hide();
 }
 
-void w_Layouter::reject() {
-    b_cancel_Action();
-}
-
 bool w_Layouter::Event_Close() {
     commitFocusedField();
     if (nameRefused()) return false;
@@ -298,7 +301,7 @@ bool w_Layouter::Event_Close() {
 }
 
 void w_Layouter::closeEvent(QCloseEvent* event) {
-    // QDialog would cancel here; the close box keeps the work instead.
+    // The close box keeps the work, unless the name is refused.
     if (!isVisible()) return event->accept();
     if (Event_Close())
         event->accept();
@@ -312,11 +315,11 @@ void w_Layouter::Event_Activate() {
 
 void w_Layouter::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Event_Activate();
-    QDialog::changeEvent(event);
+    ButtonDialog::changeEvent(event);
 }
 
 void w_Layouter::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    ButtonDialog::showEvent(event);
     // Not every platform activates a window shown offscreen; the first showing fills the panel.
     Event_Activate();
 }
@@ -644,5 +647,5 @@ bool w_Layouter::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == e_overH_)
             e_overH_LostFocus();
     }
-    return QDialog::eventFilter(watched, event);
+    return ButtonDialog::eventFilter(watched, event);
 }

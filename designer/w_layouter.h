@@ -8,7 +8,8 @@
 #include "model/onelist.h"
 #include "model/zelvobase.h"
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ class FieldList;
 
 using LayoutRef = std::shared_ptr<Layout>;
 
-class w_Layouter : public QDialog {
+class w_Layouter : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit w_Layouter(QWidget* parent = nullptr);
@@ -141,9 +142,6 @@ public:
     // Surface painting draws each object once; the selection is looked up in a
     // table built once per paint.
     std::vector<bool> selectionTable() const;
-
-public slots:
-    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

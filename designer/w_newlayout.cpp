@@ -1,21 +1,30 @@
 #include "designer/w_newlayout.h"
 
 #include "docwindow/w_base.h"
-#include "platform/widgets/controls.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 
-w_newLayout::w_newLayout(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("w_newLayout"));
-    setWindowTitle(QStringLiteral("Create new layout"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    resize(310, 150);
+namespace {
+platform::DialogFrame newLayoutFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("w_newLayout");
+    f.title = QStringLiteral("Create new layout");
+    f.size = QSize(310, 150);
+    f.fixedSize = false;
+    f.flags = platform::kCloseBoxFlags;
+    f.background = std::nullopt;
+    // Escape and the close box are "Cancel".
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Cancel;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+} // namespace
+
+w_newLayout::w_newLayout(QWidget* parent) : platform::ButtonDialog(parent, newLayoutFrame()) {
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
 
@@ -38,14 +47,14 @@ w_newLayout::w_newLayout(QWidget* parent) : QDialog(parent) {
     p_layout_->setGeometry(150, 73, 150, 20);
     p_layout_->setEnabled(false);
 
-    pushButton1_ = platform::plainButton(QStringLiteral("Create"), this);
-    pushButton1_->setObjectName(QStringLiteral("PushButton1"));
-    pushButton1_->setGeometry(200, 117, 100, 20);
+    pushButton1_ = addButton(QStringLiteral("PushButton1"), QStringLiteral("Create"),
+                             QRect(200, 117, 100, 20));
+    pushButton2_ =
+        addButton(QStringLiteral("PushButton2"), QStringLiteral("Cancel"), QRect(13, 117, 100, 20));
+    setAcceptButton(pushButton1_);
+    setCancelButton(pushButton2_);
     // "Create" is the default button: Return confirms from anywhere in the dialog.
-    pushButton1_->setDefault(true);
-    pushButton2_ = platform::plainButton(QStringLiteral("Cancel"), this);
-    pushButton2_->setObjectName(QStringLiteral("PushButton2"));
-    pushButton2_->setGeometry(13, 117, 100, 20);
+    setDefaultButton(pushButton1_);
 
     setTabOrder(r_empty_, r_standard_);
     setTabOrder(r_standard_, r_duplicate_);
@@ -94,14 +103,4 @@ void w_newLayout::PushButton1_Action() {
 void w_newLayout::PushButton2_Action() {
     OK = false;
     hide();
-}
-
-void w_newLayout::reject() {
-    PushButton2_Action();
-}
-
-void w_newLayout::closeEvent(QCloseEvent* event) {
-    // The close box ends the dialog as Cancel does.
-    OK = false;
-    QDialog::closeEvent(event);
 }

@@ -2,14 +2,14 @@
 // The new-layout dialog: how a new layout starts (empty, the standard layout
 // of the fields, or a copy of a layout chosen by name).
 
-#include <QDialog>
+#include "platform/widgets/buttondialog.h"
 
 class QComboBox;
 class QPushButton;
 class QRadioButton;
 class w_Base;
 
-class w_newLayout : public QDialog {
+class w_newLayout : public platform::ButtonDialog {
     Q_OBJECT
 public:
     explicit w_newLayout(QWidget* parent = nullptr);
@@ -31,13 +31,6 @@ public:
     void r_duplicate_Action();
     void PushButton1_Action();
     void PushButton2_Action();
-
-public slots:
-    // Escape: Cancel.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QRadioButton* r_empty_ = nullptr;
