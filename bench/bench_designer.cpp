@@ -49,25 +49,38 @@ LayoutRef standardCopy(const ZelvobaseRef& db) {
     return l;
 }
 
-// Confirms every designer at once; the Edit button's message never shows here.
+// Confirms every designer at once and leaves everything else to the Ui that
+// was in force.
 class ConfirmingUi : public platform::Ui {
 public:
-    void msgBox(const QString&) override {}
-    void beep() override {}
-    platform::DialogButton messageDialog(const platform::MessageDialogInfo&) override {
-        return platform::DialogButton::Cancel;
+    explicit ConfirmingUi(platform::Ui& inner) : inner_(inner) {}
+    void msgBox(const QString& t) override { inner_.msgBox(t); }
+    void beep() override { inner_.beep(); }
+    platform::DialogButton messageDialog(const platform::MessageDialogInfo& i) override {
+        return inner_.messageDialog(i);
     }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString& t, const QString& f) override { return inner_.openFile(t, f); }
+    QString saveFile(const QString& t, const QString& d, const QString& f) override {
+        return inner_.saveFile(t, d, f);
+    }
     void runModal(QWidget* dialog) override {
         if (auto* d = qobject_cast<w_Layouter*>(dialog)) d->b_OK()->click();
         dialog->hide();
     }
-    void openUrl(const QString&) override {}
+    void openUrl(const QString& u) override { inner_.openUrl(u); }
     platform::Modifiers modifiers() override { return {}; }
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-    qint64 ticks() override { return 0; }
-    QStringList fontFamilies() override { return {}; }
+    QDateTime now() override { return inner_.now(); }
+    qint64 ticks() override { return inner_.ticks(); }
+    QStringList fontFamilies() override { return inner_.fontFamilies(); }
+    bool pageSetupDialog(platform::PrinterSetup& s) override { return inner_.pageSetupDialog(s); }
+    bool printDialog(platform::PrinterSetup& s) override { return inner_.printDialog(s); }
+    std::unique_ptr<platform::Progress> progress(const QString& title,
+                                                 const QString& cancelCaption) override {
+        return inner_.progress(title, cancelCaption);
+    }
+
+private:
+    platform::Ui& inner_;
 };
 
 void BM_DesignerOpen(benchmark::State& state) {
@@ -112,7 +125,7 @@ BENCHMARK(BM_DesignerPaint)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutEditRoundTrip(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    ConfirmingUi ui;
+    ConfirmingUi ui(platform::ui());
     platform::Ui* previous = platform::setUi(&ui);
     const qint64 mine = w.currLay;
     // Warm up, so the first round's lasting allocations (fonts, caches) are not counted.
