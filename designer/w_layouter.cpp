@@ -65,6 +65,7 @@ w_Layouter::w_Layouter(QWidget* parent) : ButtonDialog(parent, designerFrame()) 
 
     pressTimer_ = new QTimer(this);
     pressTimer_->setSingleShot(true);
+    pressTimer_->setTimerType(Qt::PreciseTimer);
     pressTimer_->setInterval(kDragDelayMs);
     connect(pressTimer_, &QTimer::timeout, this, &w_Layouter::pressHeld);
 
@@ -393,6 +394,7 @@ bool w_Layouter::mycanvas_MouseDown(int x, int y) {
     pressIndex_ = n;
     pressPos_ = QPoint(x, y);
     pressShift_ = ui().modifiers().shift;
+    pressTicks_ = ui().ticks();
     buttonDown_ = true;
     pressTimer_->start();
     return true;
@@ -400,6 +402,12 @@ bool w_Layouter::mycanvas_MouseDown(int x, int y) {
 
 void w_Layouter::pressHeld() {
     if (!buttonDown_ || pressIndex_ == 0 || !lay || !lay->lo.inRange(pressIndex_)) return;
+    // The clock decides, not the timer alone: a timer may run out a little early.
+    const qint64 held = ui().ticks() - pressTicks_;
+    if (held < kDragDelayMs) {
+        pressTimer_->start(int(kDragDelayMs - held));
+        return;
+    }
     buttonDown_ = false;
     designedit::dragPress(selectedItem, pressIndex_);
     const auto items = designedit::moveDragItems(*lay, selectedItem, s_x_->value(), s_y_->value(),

@@ -186,6 +186,7 @@ private:
     qint64 pressIndex_ = 0;
     QPoint pressPos_;
     bool pressShift_ = false;
+    qint64 pressTicks_ = 0;
     bool buttonDown_ = false;
     quint64 dragToken_ = 0;
     OneList<QString> fonts_; // the rows of p_Font, from index 1

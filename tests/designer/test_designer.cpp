@@ -611,6 +611,12 @@ TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
     QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(12, 2));
     EXPECT_TRUE(d->pressTimer()->isActive());
     EXPECT_EQ(d->pressTimer()->interval(), 167);
+    // Not held long enough on the clock: no drag yet.
+    ui.tick += 100;
+    d->pressHeld();
+    EXPECT_FALSE(caught);
+    EXPECT_TRUE(d->pressTimer()->isActive());
+    ui.tick += 67;
     d->pressHeld();
     ASSERT_TRUE(caught);
     const auto drag = designedit::decodeDrag(caught->data(designedit::kMimeType));
@@ -633,6 +639,7 @@ TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
 
     // A held press on an unselected object drags it alone.
     QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 2));
+    ui.tick += 200;
     d->pressHeld();
     EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), QList<qint64>{2});
     EXPECT_EQ(d->e_x()->text(), "50");
