@@ -474,6 +474,7 @@ void w_Layouter::runDrag(QMimeData* data) {
     auto* drag = new QDrag(mycanvas_);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    drag->deleteLater();
 }
 
 bool w_Layouter::p_text_MouseDown() {
