@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -29,7 +30,8 @@ class QToolButton;
 
 namespace platform {
 class Graphics;
-}
+class PrinterSetup;
+} // namespace platform
 
 class LayoutCanvas;    // the layout view's drawing surface (docwindow/)
 class Sortwindow;      // the sort dialog, made on the first sort and kept (commands/)
@@ -226,6 +228,18 @@ public:
     // The tab page a control belongs to (-1 for none) and moving it onto a page.
     int pageOf(const QWidget* control) const;
     void putOnPage(QWidget* control, int page);
+
+    // Printing through the current layout, with origin 0 and the printing draw
+    // mode. pageDone, when given, hears of every finished page or sheet (counted
+    // from 1) and stops the run by returning false.
+    using PageDone = std::function<bool(qint64 page)>;
+    void print(platform::Graphics& g, const platform::PrinterSetup& ps,
+               const PageDone& pageDone = {});
+    void printHead(platform::Graphics& g);
+    void printDetail(platform::Graphics& g, qint64 i, qint64 y);
+    void printFoot(platform::Graphics& g, qint64 y);
+    void printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank, bool all,
+                    qint64 copies, const PageDone& pageDone = {});
 
     // Operations of the database commands, record entry and layout designer.
     void editLayout(bool isNew, qint64 kind, qint64 source);

@@ -74,10 +74,14 @@ struct PainterGraphics::State {
     std::optional<QFont> font;
     std::optional<QFontMetricsF> metrics;
 
-    // The last line breaking, since a field is drawn and then measured with the same text.
+    // The last line breaking, since a field is drawn and then measured with the
+    // same text. The layouts are kept and drawn as they are, so a text is shaped
+    // once however often it is measured and drawn.
     QString wrapText;
     double wrapWidth = -1;
-    QStringList wrapLines;
+    std::vector<std::unique_ptr<QTextLayout>>
+        wrapLayouts;         // one per paragraph; none for an empty one
+    qsizetype wrapCount = 0; // lines
     bool wrapValid = false;
 };
 
@@ -184,51 +188,67 @@ void PainterGraphics::drawString(const QString& text, double x, double y) {
     const QFont& f = currentFont();
     // Compared each time: the caller may have drawn with the painter directly.
     if (painter_.font() != f) painter_.setFont(f);
-    painter_.setPen(QColor::fromRgba(d->color));
+    setTextPen();
     painter_.drawText(QPointF(x, y), text);
 }
 
-// Breaks text into the lines that drawStringWrapped draws.
-const QStringList& PainterGraphics::wrappedLines(const QString& text, double wrapWidth) {
+// Text takes the pen's colour. A printer records every pen change, so the pen
+// is set only when its colour differs.
+void PainterGraphics::setTextPen() {
+    const QColor c = QColor::fromRgba(d->color);
+    const QPen& pen = painter_.pen();
+    if (pen.style() != Qt::SolidLine || pen.color() != c) painter_.setPen(c);
+}
+
+// Breaks text into the lines that drawStringWrapped draws, each line's
+// baseline textHeight() below the one before, the first at 0.
+qsizetype PainterGraphics::wrappedLineCount(const QString& text, double wrapWidth) {
     const QFont& f = currentFont();
-    if (d->wrapValid && d->wrapWidth == wrapWidth && d->wrapText == text) return d->wrapLines;
-    QStringList lines;
-    const QFontMetricsF& fm = *d->metrics;
+    if (d->wrapValid && d->wrapWidth == wrapWidth && d->wrapText == text) return d->wrapCount;
+    const double lh = textHeight();
+    d->wrapLayouts.clear();
+    qsizetype count = 0;
     const QStringList paras = hasLineBreak(text) ? paragraphs(text) : QStringList{text};
     for (const QString& para : paras) {
-        if (para.isEmpty() || !(wrapWidth > 0) || fm.horizontalAdvance(para) <= wrapWidth) {
-            lines.append(para);
+        if (para.isEmpty()) {
+            ++count;
             continue;
         }
-        QTextLayout tl(para, f, painter_.device());
+        // Broken with the screen's metrics of the pixel-sized font, as the layout
+        // view breaks it; a printer's high-resolution font engine shapes far slower.
+        auto tl = std::make_unique<QTextLayout>(para, f);
         QTextOption opt;
         opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        tl.setTextOption(opt);
-        tl.beginLayout();
+        tl->setTextOption(opt);
+        tl->setCacheEnabled(true);
+        tl->beginLayout();
         for (;;) {
-            QTextLine line = tl.createLine();
+            QTextLine line = tl->createLine();
             if (!line.isValid()) break;
-            line.setLineWidth(std::min(wrapWidth, kLimit));
-            QString part = para.mid(line.textStart(), line.textLength());
-            while (!part.isEmpty() && part.back().isSpace())
-                part.chop(1);
-            lines.append(part);
+            line.setLineWidth(wrapWidth > 0 ? std::min(wrapWidth, kLimit) : kLimit);
+            line.setPosition(QPointF(0, double(count) * lh - line.ascent()));
+            ++count;
         }
-        tl.endLayout();
+        tl->endLayout();
+        d->wrapLayouts.push_back(std::move(tl));
     }
     d->wrapText = text;
     d->wrapWidth = wrapWidth;
-    d->wrapLines = lines;
+    d->wrapCount = count;
     d->wrapValid = true;
-    return d->wrapLines;
+    return count;
 }
 
 void PainterGraphics::drawStringWrapped(const QString& text, double x, double y, double wrapWidth) {
     if (text.isEmpty()) return;
-    const QStringList lines = wrappedLines(text, wrapWidth);
-    const double lh = textHeight();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        drawString(lines.at(i), x, y + double(i) * lh);
+    if (std::abs(x) >= kLimit || std::abs(y) >= kLimit || std::isnan(x) || std::isnan(y)) return;
+    wrappedLineCount(text, wrapWidth);
+    setTextPen();
+    // Line by line: QTextLayout::draw saves and restores the painter around
+    // every call, which a printer writes into the page each time.
+    for (const auto& tl : d->wrapLayouts)
+        for (int i = 0; i < tl->lineCount(); ++i)
+            tl->lineAt(i).draw(&painter_, QPointF(x, y));
 }
 
 // Line metrics in whole pixels, each part rounded up: baselines then fall on
@@ -252,7 +272,7 @@ double PainterGraphics::stringWidth(const QString& text) {
 }
 
 double PainterGraphics::stringHeight(const QString& text, double wrapWidth) {
-    const qsizetype n = wrappedLines(text, wrapWidth).size();
+    const qsizetype n = wrappedLineCount(text, wrapWidth);
     return double(std::max<qsizetype>(n, 1)) * textHeight();
 }
 
