@@ -1,4 +1,45 @@
-// Entry point of the record entry window, which is not built yet.
+// The document window's entry point into record entry: one entry window for
+// an existing record, or a series of them for new records until Cancel.
 #include "docwindow/w_base.h"
 
-void w_Base::editRecord(qint64) {}
+#include "entry/w_input.h"
+#include "platform/core/ui.h"
+
+#include <QItemSelectionModel>
+#include <QScopedValueRollback>
+#include <QTableView>
+
+#include <memory>
+
+void w_Base::editRecord(qint64 startField) {
+    if (!base) return;
+    if (base->fieldName.count() < 1) {
+        platform::ui().msgBox(
+            QStringLiteral("You have to define at least one field before you can enter data."));
+        return;
+    }
+    bool newRecord = base->CrGet() == 0;
+    for (;;) {
+        {
+            auto window = std::make_unique<w_Input>(this);
+            window->init(this, myInputTop, myInputLeft, myInputWidth, myInputHeight, startField);
+            platform::ui().runModal(window.get());
+            newRecord = newRecord && window->OK;
+        }
+        initPage();
+        // The list's selection changes here for the user to see where the
+        // series stands; it is not the user's choice, so no highlight follows it.
+        QScopedValueRollback guard(settingListSelection_, true);
+        QItemSelectionModel* selection = listbox1_->selectionModel();
+        const int rows = listbox1_->model() ? listbox1_->model()->rowCount() : 0;
+        if (newRecord && rows > 0) {
+            selection->select(listbox1_->model()->index(rows - 1, 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            writeStatus();
+            continue;
+        }
+        selection->clearSelection();
+        writeStatus();
+        if (!newRecord) return;
+    }
+}

@@ -761,4 +761,18 @@ QString safeFieldName(const QString& name) {
     return s;
 }
 
+QString safeValue(const QString& value) {
+    auto unsafe = [](QChar c) { return c.unicode() <= 1 || c.unicode() == 9; };
+    if (std::none_of(value.cbegin(), value.cend(), unsafe)) return value;
+    QString s;
+    s.reserve(value.size() + 8);
+    for (QChar c : value) {
+        if (c.unicode() == 9)
+            s += QLatin1String("  ");
+        else if (!unsafe(c))
+            s += c;
+    }
+    return s;
+}
+
 } // namespace storage

@@ -125,4 +125,8 @@ bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>&
 // SOH dropped, CR -> blank. A name without such characters comes back unchanged.
 QString safeFieldName(const QString& name);
 
+// A value as it may enter the database: Tab -> two blanks, NUL and SOH
+// dropped, as import does. A value without such characters comes back unchanged.
+QString safeValue(const QString& value);
+
 } // namespace storage

@@ -11,6 +11,7 @@
 #include "model/globals.h"
 #include "model/shownset.h"
 #include "platform/core/ui.h"
+#include "platform/widgets/onscreen.h"
 #include "storage/delimited.h"
 #include "storage/document.h"
 #include "storage/textcodec.h"
@@ -156,20 +157,9 @@ bool w_Base::FileOpen() {
     const storage::WindowNumbers& n = r.window;
     if (n.hasWindow) {
         // A stored geometry may come from a larger screen: keep the window reachable.
-        QRect want(int(n.window.left), int(n.window.top), int(n.window.width),
-                   int(n.window.height));
-        if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            const QRect avail = s->availableGeometry();
-            // The screen wins over the window's minimum should the two disagree.
-            want.setWidth(std::min(std::max(want.width(), centralWidget()->minimumWidth()),
-                                   std::max(avail.width(), 1)));
-            want.setHeight(std::min(std::max(want.height(), centralWidget()->minimumHeight()),
-                                    std::max(avail.height(), 1)));
-            want.moveLeft(std::clamp(want.left(), avail.left(),
-                                     std::max(avail.left(), avail.right() - want.width())));
-            want.moveTop(std::clamp(want.top(), avail.top(),
-                                    std::max(avail.top(), avail.bottom() - want.height())));
-        }
+        const QRect want = platform::keepOnScreen(
+            QRect(int(n.window.left), int(n.window.top), int(n.window.width), int(n.window.height)),
+            centralWidget()->minimumSize(), this);
         setContentGeometry(want);
         currLay = n.currLay;
     }

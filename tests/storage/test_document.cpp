@@ -517,6 +517,21 @@ storage::WindowNumbers numbers() {
     return w;
 }
 
+TEST(SafeValue, TabNulAndSohAreReplacedAsImportDoes) {
+    struct Case {
+        QString in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a\tb", "a  b"},
+        {QString("a") + QChar(0) + "b" + QChar(1) + "c", "abc"},
+        {"line\nbreak\rkept", "line\nbreak\rkept"},
+        {"\t", "  "},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(storage::safeValue(c.in), c.out) << c.in.toStdString();
+}
+
 } // namespace
 
 TEST(DocumentWrite, ExactBytes) {

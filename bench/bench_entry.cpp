@@ -1,0 +1,110 @@
+// The record entry window on large databases with three popup fields: City
+// (a few dozen values), Street (some thousands) and ID (one per record).
+#include "docwindow/w_base.h"
+#include "entry/w_input.h"
+#include "tools/sampledata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <malloc.h>
+#include <map>
+
+namespace {
+
+w_Base& window(qint64 records) {
+    // Built once per size and never destroyed: see bench_docwindow.cpp.
+    static auto* windows = new std::map<qint64, w_Base*>;
+    w_Base*& w = (*windows)[records];
+    if (!w) {
+        w = new w_Base;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->base = sampledata::makeDatabase(records);
+        for (qint64 f : {sampledata::ID, sampledata::City, sampledata::Street})
+            w->base->fieldPop[f] = true;
+        w->resize(600, 440);
+        w->TabPanel1()->setCurrentIndex(0);
+        w->initPage();
+    }
+    return *w;
+}
+
+qint64 middle(const w_Base& w) {
+    return w.base->record.count() / 2;
+}
+
+qint64 heapBytes() {
+    return qint64(mallinfo2().uordblks);
+}
+
+void BM_EntryOpen(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    for (auto _ : state) {
+        w.base->CrSet(middle(w));
+        w.editRecord(-1);
+    }
+    state.counters["records"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_EntryNavigate(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.base->CrSet(middle(w));
+    const qint64 before = heapBytes();
+    w_Input in(&w);
+    in.init(&w, 0, 0, 0, 0, -1);
+    state.counters["window_MB"] = double(heapBytes() - before) / (1024.0 * 1024.0);
+    bool forward = true;
+    for (auto _ : state) {
+        if (forward)
+            in.bNext_Action();
+        else
+            in.bPrev_Action();
+        forward = !forward;
+    }
+    state.counters["records"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryNavigate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same with the ID changed before every step, so its list is built again.
+void BM_EntryNavigateEdited(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.base->CrSet(middle(w));
+    w_Input in(&w);
+    in.init(&w, 0, 0, 0, 0, -1);
+    bool forward = true;
+    qint64 edit = 0;
+    for (auto _ : state) {
+        in.Field(sampledata::ID - 1)->setText(QStringLiteral("e%1").arg(++edit));
+        if (forward)
+            in.bNext_Action();
+        else
+            in.bPrev_Action();
+        forward = !forward;
+    }
+    state.counters["records"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryNavigateEdited)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_EntryPopupShow(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.base->CrSet(middle(w));
+    w_Input in(&w);
+    in.init(&w, 0, 0, 0, 0, -1);
+    in.show();
+    EntryPopup* ids = in.PopField(sampledata::ID - 1);
+    for (auto _ : state) {
+        ids->showPopup();
+        ids->hidePopup();
+    }
+    state.counters["rows"] = double(ids->count());
+}
+BENCHMARK(BM_EntryPopupShow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "entry/entrycore.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+namespace entry {
+
+RowPlan planRows(qint64 fields, qint64 height, qint64 scrollValue) {
+    RowPlan p;
+    p.fields = std::max<qint64>(fields, 0);
+    p.height = height;
+    p.fit = (height - 50) / kRowPitch;
+    const qint64 hidden = p.fields - p.fit;
+    if (hidden >= 1) {
+        p.scrollBar = true;
+        p.maximum = hidden;
+        p.value = std::clamp<qint64>(scrollValue, 0, hidden);
+    }
+    return p;
+}
+
+bool RowPlan::inView(qint64 row) const {
+    if (row < 0 || row >= fields) return false;
+    if (!scrollBar) return true;
+    const qint64 t = fieldTop(row);
+    return 0 < t && t < height - 55;
+}
+
+qint64 RowPlan::rowsInView() const {
+    qint64 n = 0;
+    for (qint64 i = 0; i < fields; ++i)
+        n += inView(i);
+    return n;
+}
+
+int wheelRows(int& accumulator, int angleDeltaY) {
+    // A turn back the other way starts afresh rather than first undoing the rest.
+    if ((accumulator > 0 && angleDeltaY < 0) || (accumulator < 0 && angleDeltaY > 0))
+        accumulator = 0;
+    accumulator += angleDeltaY;
+    const int steps = accumulator / 120;
+    accumulator -= steps * 120;
+    return -steps;
+}
+
+bool isTrue(QStringView value) {
+    return value.compare(u"true", Qt::CaseInsensitive) == 0 ||
+           value.compare(u"yes", Qt::CaseInsensitive) == 0 || value == u"1";
+}
+
+namespace {
+
+// Case folding of a value into buffer; most values are ASCII, which needs no
+// table lookups and no allocation once the buffer has grown.
+QStringView folded(QStringView v, QString& buffer) {
+    const char16_t* s = v.utf16();
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+    bool same = true;
+    for (; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c >= 0x80) break;
+        if (c >= u'A' && c <= u'Z') same = false;
+    }
+    if (i < n) {
+        buffer = v.toString().toCaseFolded();
+        return buffer;
+    }
+    if (same) return v;
+    buffer.resize(n);
+    char16_t* d = reinterpret_cast<char16_t*>(buffer.data());
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = s[k];
+        d[k] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    }
+    return buffer;
+}
+
+// Code-unit order, as QString's operator< gives, inline: most values are
+// short, and the sort compares them some million times.
+bool lessThan(QStringView a, QStringView b) {
+    const std::u16string_view x(reinterpret_cast<const char16_t*>(a.data()), size_t(a.size()));
+    const std::u16string_view y(reinterpret_cast<const char16_t*>(b.data()), size_t(b.size()));
+    return x < y;
+}
+
+// Copies of the distinct keys, side by side: the sort then reads a small
+// block of memory instead of the records' values scattered over the heap.
+// Chunks never move, so views into them stay valid.
+class KeyArena {
+public:
+    QStringView store(QStringView key) {
+        const size_t n = size_t(key.size());
+        if (chunks_.empty() || used_ + n > size_) {
+            size_ = std::max<size_t>(n, 32768);
+            chunks_.push_back(std::make_unique<char16_t[]>(size_));
+            used_ = 0;
+        }
+        char16_t* d = chunks_.back().get() + used_;
+        std::copy_n(reinterpret_cast<const char16_t*>(key.data()), n, d);
+        used_ += n;
+        return QStringView(d, qsizetype(n));
+    }
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    size_t used_ = 0, size_ = 0;
+};
+
+// The first four code units, so that most comparisons need not read the keys.
+quint64 prefixOf(QStringView k) {
+    quint64 p = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        p = (p << 16) | (i < k.size() ? k[i].unicode() : 0u);
+    return p;
+}
+
+// One popup list in the making.
+class PopupBuilder {
+public:
+    void add(qint64 record, QStringView value) {
+        if (value.isEmpty()) return;
+        const QStringView key = folded(value, buffer_);
+        if (seen_.contains(key)) return;
+        const QStringView kept = arena_.store(key);
+        seen_.insert(kept);
+        entries_.push_back({prefixOf(kept), kept, record});
+    }
+    PopupValues finish() {
+        seen_ = {};
+        // Folded keys compare as the values do with letter case ignored; the
+        // keys are distinct, so no two rows tie.
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return lessThan(a.key, b.key);
+        });
+        PopupValues out;
+        out.records.reserve(entries_.size());
+        for (const Entry& e : entries_)
+            out.records.push_back(e.record);
+        return out;
+    }
+
+private:
+    struct Entry {
+        quint64 prefix;
+        QStringView key; // folded, in the arena
+        qint64 record;
+    };
+    std::vector<Entry> entries_;
+    KeyArena arena_;
+    QSet<QStringView> seen_;
+    QString buffer_;
+};
+
+} // namespace
+
+PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
+                        const QString* current) {
+    PopupBuilder b;
+    for (qint64 r = 1; r <= recordCount; ++r)
+        b.add(r, valueOf(r));
+    PopupValues out = b.finish();
+    if (current) out.current = popupRow(out, valueOf, *current);
+    return out;
+}
+
+std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
+                                     const std::function<void(qint64, QStringView*)>& valuesOf) {
+    std::vector<PopupBuilder> builders(size_t(std::max<qsizetype>(lists, 0)));
+    std::vector<QStringView> values(builders.size());
+    for (qint64 r = 1; r <= recordCount && !builders.empty(); ++r) {
+        valuesOf(r, values.data());
+        for (size_t i = 0; i < builders.size(); ++i)
+            builders[i].add(r, values[i]);
+    }
+    std::vector<PopupValues> out;
+    out.reserve(builders.size());
+    for (PopupBuilder& b : builders)
+        out.push_back(b.finish());
+    return out;
+}
+
+qint64 popupRow(const PopupValues& list, const std::function<QStringView(qint64)>& valueOf,
+                QStringView value) {
+    if (value.isEmpty()) return 0;
+    QString buffer, other;
+    const QString key = folded(value, buffer).toString();
+    // Rows are sorted by their folded text: a binary search, folding as it goes.
+    auto it = std::lower_bound(
+        list.records.begin(), list.records.end(), key,
+        [&](qint64 r, const QString& k) { return lessThan(folded(valueOf(r), other), k); });
+    if (it != list.records.end() && folded(valueOf(*it), other) == QStringView(key))
+        return qint64(it - list.records.begin()) + 1;
+    // A value the list lacks (it is built from every record, so only an
+    // inconsistent caller gets here) ends on the last row, as a walk would.
+    return qint64(list.records.size());
+}
+
+} // namespace entry

@@ -1,0 +1,78 @@
+#pragma once
+// The record entry window's model work, free of widgets: where the rows stand
+// for a window height and scroll value, how a Boolean value reads, and the
+// value list of a popup field.
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
+namespace entry {
+
+// Rows stand 25 apart; within a row the text field and the popup stand 10
+// below the row's line, the name label, check box and triangle 12 below it.
+constexpr qint64 kRowPitch = 25;
+constexpr qint64 kFieldOffset = 10;
+constexpr qint64 kLabelOffset = 12;
+
+// The vertical placement of n rows in a window of height H at scroll value v.
+struct RowPlan {
+    qint64 fields = 0;
+    qint64 height = 0;
+    qint64 fit = 0;         // rows counted as fitting: (H - 50) / 25
+    bool scrollBar = false; // some rows do not fit
+    qint64 maximum = 0;     // the scroll bar's maximum (0 while hidden)
+    qint64 value = 0;       // the scroll value held within 0..maximum
+
+    // Tops of row i's text field (and popup) and of its label (check box, triangle).
+    qint64 fieldTop(qint64 row) const { return kRowPitch * (row - value) + kFieldOffset; }
+    qint64 labelTop(qint64 row) const { return kRowPitch * (row - value) + kLabelOffset; }
+    // Whether row i shows its controls. With every row fitting all are shown;
+    // while scrolling a row is shown when 0 < its field's top < H - 55.
+    bool inView(qint64 row) const;
+    qint64 rowsInView() const;
+};
+
+RowPlan planRows(qint64 fields, qint64 height, qint64 scrollValue);
+
+// Scroll rows for a wheel movement in Qt's angle units (positive = away from
+// the user = up). Small deltas from touchpads are gathered in accumulator
+// until they make a row; rolling down gives positive rows (value + 1).
+int wheelRows(int& accumulator, int angleDeltaY);
+
+// A Boolean field's value counts as on when it is "true", "yes" or "1" in any
+// letter case; anything else, the empty text included, is off.
+bool isTrue(QStringView value);
+
+// The values a popup field offers: row 0 is the empty text, rows 1..d the
+// distinct non-empty values of the field over all records, letter case
+// ignored, each in the spelling met first in storage order, sorted without
+// regard to letter case. A row names the record that holds its spelling, so
+// the list shares the records' text instead of copying it.
+struct PopupValues {
+    std::vector<qint64> records; // rows 1..d: records[row - 1] holds the row's text
+    qint64 current = 0;          // the row of the current value (0 = the empty row)
+
+    qint64 rowCount() const { return qint64(records.size()) + 1; }
+};
+
+// valueOf(r) gives the field's value in record r, for r = 1..recordCount; the
+// views must stay valid until the function returns. current is the value to
+// select, or none (selecting row 0) for a new record.
+PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
+                        const QString* current);
+
+// Several lists in one pass over the records, which is what reading them
+// costs: valuesOf(r, out) puts record r's value for list i at out[i].
+std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
+                                     const std::function<void(qint64, QStringView*)>& valuesOf);
+
+// The row that shows value (letter case ignored) in a list built by
+// popupValues over the same records: 0 for the empty value.
+qint64 popupRow(const PopupValues& list, const std::function<QStringView(qint64)>& valueOf,
+                QStringView value);
+
+} // namespace entry

@@ -1,0 +1,632 @@
+#include "entry/w_input.h"
+
+#include "docwindow/w_base.h"
+#include "entry/w_text.h"
+#include "model/globals.h"
+#include "platform/core/ui.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/edgelocks.h"
+#include "platform/widgets/onscreen.h"
+#include "storage/document.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <limits>
+
+namespace {
+
+constexpr int kDesignWidth = 420;
+constexpr int kDesignHeight = 400;
+
+QStringView valueOf(const Record& r, qint64 i) {
+    return r.value(i);
+}
+
+} // namespace
+
+// ---- PopupRows ---------------------------------------------------------------
+
+void PopupRows::reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues values) {
+    beginResetModel();
+    filled_ = true;
+    upToDate_ = true;
+    base_ = base;
+    field_ = field;
+    values_ = std::move(values);
+    endResetModel();
+}
+
+QString PopupRows::text(int row) const {
+    if (row >= 1 && row < values_.rowCount() && base_) {
+        const qint64 nr = values_.records[size_t(row - 1)];
+        if (base_->record.inRange(nr) && base_->record[nr])
+            return valueOf(*base_->record[nr], field_).toString();
+        return QString();
+    }
+    if (row == newEntryRow()) return QStringLiteral("New entry...");
+    return QString();
+}
+
+int PopupRows::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !filled_ ? 0 : int(values_.rowCount()) + 2;
+}
+
+QVariant PopupRows::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row());
+    // QComboBox draws such a row as a separator line.
+    if (role == Qt::AccessibleDescriptionRole && index.row() == separatorRow())
+        return QStringLiteral("separator");
+    return {};
+}
+
+Qt::ItemFlags PopupRows::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() == separatorRow()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// ---- EntryPopup --------------------------------------------------------------
+
+namespace {
+
+// The menu-like popup of some styles measures the text of every row for its
+// width and adds up every row's height: seconds for a field with a value per
+// record. The list-like drop-down looks at the rows it shows.
+class ListDropDownStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* listDropDownStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ListDropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
+EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows(this)) {
+    setStyle(listDropDownStyle());
+    // Neither the closed popup nor its list measures every row: rows are
+    // alike in height, and the width is the window's, not the longest value's.
+    auto* view = new QListView(this);
+    view->setUniformItemSizes(true);
+    setView(view);
+    setModel(rows_);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(1);
+    setMaxVisibleItems(20);
+}
+
+void EntryPopup::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+// ---- w_Input -----------------------------------------------------------------
+
+namespace {
+
+platform::DialogFrame inputFrame() {
+    platform::DialogFrame f;
+    f.name = QStringLiteral("w_Input");
+    f.size = QSize(kDesignWidth, kDesignHeight);
+    f.fixedSize = false;
+    // Movable modal, resizable, minimise and zoom but no close box: it ends
+    // through OK or Cancel. Escape and a window manager's close are Cancel.
+    f.flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
+    f.background.reset();
+    f.escape = platform::DialogKey::Cancel;
+    f.ctrlPeriod = platform::DialogKey::Cancel;
+    f.closeBox = platform::DialogKey::Cancel;
+    return f;
+}
+
+} // namespace
+
+w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
+    setMinimumSize(420, 200);
+    setMaximumSize(32000, 32000);
+    setWindowTitle(QString());
+
+    auto* locks = new platform::EdgeLocks(this, QSize(kDesignWidth, kDesignHeight));
+    auto button = [&](QPushButton*& b, const char* name, const QString& caption, int x, int w,
+                      int lock, void (w_Input::*handler)()) {
+        b = addButton(QLatin1String(name), caption, QRect(x, 370, w, 20));
+        // Return always means OK, and a click on a button leaves the focus
+        // where the user was typing.
+        b->setFocusPolicy(Qt::NoFocus);
+        locks->add(b, QRect(x, 370, w, 20), lock);
+        connect(b, &QPushButton::clicked, this, handler);
+    };
+    using platform::LockBottom;
+    using platform::LockLeft;
+    button(bOK_, "bOK", QStringLiteral("OK"), 290, 100, LockBottom | LockLeft,
+           &w_Input::bOK_Action);
+    button(bCancel_, "bCancel", QStringLiteral("Cancel"), 20, 100, LockBottom,
+           &w_Input::bCancel_Action);
+    setDefaultButton(bOK_);
+    setCancelButton(bCancel_);
+    button(bFirst_, "bFirst", QStringLiteral("|<"), 130, 30, LockBottom | LockLeft,
+           &w_Input::bFirst_Action);
+    button(bPrev_, "bPrev", QStringLiteral("<"), 170, 30, LockBottom | LockLeft,
+           &w_Input::bPrev_Action);
+    button(bNext_, "bNext", QStringLiteral(">"), 210, 30, LockBottom | LockLeft,
+           &w_Input::bNext_Action);
+    button(bLast_, "bLast", QStringLiteral(">|"), 250, 30, LockBottom | LockLeft,
+           &w_Input::bLast_Action);
+
+    nameScroll_ = new QScrollBar(Qt::Vertical, this);
+    nameScroll_->setObjectName(QStringLiteral("nameScroll"));
+    nameScroll_->setFocusPolicy(Qt::NoFocus);
+    nameScroll_->setRange(0, 9);
+    nameScroll_->setSingleStep(1);
+    nameScroll_->setPageStep(1);
+    nameScroll_->setTracking(false);
+    nameScroll_->hide();
+    locks->add(nameScroll_, QRect(400, 10, 16, 350),
+               platform::LockTop | platform::LockBottom | platform::LockRight);
+    connect(nameScroll_, &QScrollBar::valueChanged, this, &w_Input::nameScroll_ValueChanged);
+
+    // One handler per event for every member of a set, present or added later.
+    fieldName_.onEvent(QEvent::MouseButtonPress, [this](QLabel* m, QEvent* e) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        return FieldName_MouseDown(m, int(me->position().x()), int(me->position().y()));
+    });
+    fieldName_.onEvent(QEvent::MouseButtonRelease, [this](QLabel* m, QEvent* e) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        FieldName_MouseUp(m, int(me->position().x()), int(me->position().y()));
+        return true;
+    });
+    field_.onEvent(QEvent::FocusOut, [this](QLineEdit* m, QEvent* e) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // A message box, the long-text editor or a context menu opening takes
+        // the focus only for a while: the user has not left the field.
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !redrawing_)
+            Field_LostFocus(m);
+        return false;
+    });
+    field_.onEvent(QEvent::KeyPress, [this](QLineEdit* m, QEvent* e) {
+        return Field_KeyDown(m, static_cast<QKeyEvent*>(e)->text());
+    });
+    field_.on(&QLineEdit::textEdited, [this](QLineEdit* m) { Field_TextEdited(m); });
+    popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
+    checkField_.on(&QCheckBox::toggled, [this](QCheckBox* m) { CheckField_Action(m); });
+    fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
+    // A wheel anywhere over the rows scrolls them; no row control takes it,
+    // so a popup never steps to a neighbouring value.
+    auto wheel = [this](QWidget*, QEvent* e) {
+        wheelEvent(static_cast<QWheelEvent*>(e));
+        return true;
+    };
+    fieldName_.onEvent(QEvent::Wheel, wheel);
+    field_.onEvent(QEvent::Wheel, wheel);
+    popField_.onEvent(QEvent::Wheel, wheel);
+    checkField_.onEvent(QEvent::Wheel, wheel);
+    fieldTriangle_.onEvent(QEvent::Wheel, wheel);
+
+    addRow();
+}
+
+w_Input::~w_Input() = default;
+
+void w_Input::addRow() {
+    auto* name = new QLabel(QStringLiteral("Field 1"), this);
+    name->setGeometry(20, 12, 120, 16);
+    name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    name->setTextFormat(Qt::PlainText);
+    name->hide();
+    fieldName_.add(name);
+
+    auto* text = new QLineEdit(this);
+    text->setGeometry(150, 10, 220, 21);
+    // Every value is written back: Qt's default limit would cut a long one
+    // merely by showing it.
+    text->setMaxLength(std::numeric_limits<int>::max());
+    field_.add(text);
+
+    auto* popup = new EntryPopup(this);
+    popup->setGeometry(150, 40, 220, 20);
+    popField_.add(popup);
+
+    auto* check = new QCheckBox(this);
+    check->setGeometry(150, 70, 16, 16);
+    checkField_.add(check);
+
+    auto* triangle = new QToolButton(this);
+    triangle->setGeometry(375, 12, 12, 12);
+    triangle->setCheckable(true);
+    triangle->setArrowType(Qt::RightArrow);
+    triangle->setAutoRaise(true);
+    triangle->setFocusPolicy(Qt::NoFocus);
+    fieldTriangle_.add(triangle);
+}
+
+void w_Input::init(w_Base* window, qint64 top, qint64 left, qint64 width, qint64 height,
+                   qint64 start) {
+    wBase = window;
+    base = window ? window->base : nullptr;
+    fieldAnz = base ? base->fieldName.count() : 0;
+    startfield = start;
+    for (qint64 i = 1; i < fieldAnz; ++i)
+        addRow();
+    // The keyboard moves row by row through text fields, popups and check
+    // boxes; labels, triangles, buttons and the scroll bar take no focus.
+    QWidget* previous = nullptr;
+    for (qint64 i = 0; i < fieldAnz; ++i) {
+        for (QWidget* w : {static_cast<QWidget*>(Field(i)), static_cast<QWidget*>(PopField(i)),
+                           static_cast<QWidget*>(CheckField(i))}) {
+            if (previous) setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+    initContent();
+    if (top > 0) {
+        // Remembered geometry may come from another screen or be empty after
+        // Reset windows; a window without a close box must stay reachable.
+        setGeometry(platform::keepOnScreen(QRect(int(left), int(top),
+                                                 int(std::clamp<qint64>(width, 0, 32000)),
+                                                 int(std::clamp<qint64>(height, 0, 32000))),
+                                           minimumSize(), this));
+    }
+    redraw();
+}
+
+void w_Input::redraw() {
+    if (!base) return;
+    QScopedValueRollback guard(redrawing_, true);
+    const int H = height();
+    const int widen = width() - kDesignWidth;
+    entry::RowPlan plan = entry::planRows(fieldAnz, H, nameScroll_->value());
+    {
+        // The pass itself sets the value it lays the rows out for.
+        const QSignalBlocker blocker(nameScroll_);
+        nameScroll_->setMaximum(int(plan.maximum));
+        if (!plan.scrollBar) nameScroll_->setValue(0);
+        nameScroll_->setVisible(plan.scrollBar);
+    }
+    plan.value = nameScroll_->value();
+    for (qint64 i = 0; i < fieldAnz; ++i) {
+        const qint64 k = i + 1;
+        const bool boolean = base->fieldType.inRange(k) && base->fieldType[k] == 3;
+        const bool popup = !boolean && base->fieldPop.inRange(k) && base->fieldPop[k];
+        const bool text = !boolean && !popup;
+        const bool shown = plan.inView(i);
+        FieldName(i)->move(20, int(plan.labelTop(i)));
+        Field(i)->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 21);
+        PopField(i)->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 20);
+        CheckField(i)->move(150, int(plan.labelTop(i)));
+        FieldTriangle(i)->move(375 + widen, int(plan.labelTop(i)));
+        // Set once: switching a focused field off and on would move the focus away.
+        if (plan.scrollBar)
+            Field(i)->setEnabled(text && shown);
+        else if (text)
+            Field(i)->setEnabled(true);
+        FieldName(i)->setVisible(shown);
+        Field(i)->setVisible(shown && text);
+        FieldTriangle(i)->setVisible(shown && text);
+        PopField(i)->setVisible(shown && popup);
+        CheckField(i)->setVisible(shown && boolean);
+    }
+    if (startfield >= 0 && startfield < fieldAnz) {
+        QLineEdit* f = Field(startfield);
+        f->setFocus(Qt::OtherFocusReason);
+        f->selectAll();
+    }
+}
+
+void w_Input::initContent() {
+    if (!base) return;
+    const qint64 cr = base->CrGet();
+    setWindowTitle(QStringLiteral("Record ") + QString::number(cr) + QStringLiteral(" from ") +
+                   QString::number(base->record.count()));
+    const Record* rec =
+        cr > 0 && base->record.inRange(cr) && base->record[cr] ? base->record[cr].get() : nullptr;
+    refreshPopupLists();
+    {
+        QScopedValueRollback guard(ignoreChange, true);
+        for (qint64 i = 0; i < fieldAnz; ++i) {
+            const qint64 k = i + 1;
+            FieldName(i)->setText(base->fieldName[k]);
+            Field(i)->setText(rec ? valueOf(*rec, k).toString() : QString());
+            Field(i)->setCursorPosition(0);
+            const bool boolean = base->fieldType.inRange(k) && base->fieldType[k] == 3;
+            if (boolean)
+                CheckField(i)->setChecked(entry::isTrue(Field(i)->text()));
+            else if (base->fieldPop.inRange(k) && base->fieldPop[k])
+                initPopField(i, k);
+        }
+    }
+    bool back = false, forward = false;
+    if (cr > 0) {
+        const qint64 u = currentPosition();
+        back = u > 1;
+        forward = u >= 1 && u < base->sel.count();
+    }
+    bFirst_->setEnabled(back);
+    bPrev_->setEnabled(back);
+    bNext_->setEnabled(forward);
+    bLast_->setEnabled(forward);
+}
+
+void w_Input::refreshPopupLists() {
+    std::vector<qint64> rows;
+    for (qint64 i = 0; i < fieldAnz; ++i) {
+        const qint64 k = i + 1;
+        const bool boolean = base->fieldType.inRange(k) && base->fieldType[k] == 3;
+        if (!boolean && base->fieldPop.inRange(k) && base->fieldPop[k] &&
+            !PopField(i)->rows()->upToDate())
+            rows.push_back(i);
+    }
+    if (rows.empty()) return;
+    const auto& records = base->record;
+    std::vector<entry::PopupValues> lists = entry::popupValues(
+        records.count(), qsizetype(rows.size()), [&](qint64 r, QStringView* out) {
+            const Record* rec = records[r].get();
+            for (size_t j = 0; j < rows.size(); ++j)
+                out[j] = rec ? valueOf(*rec, rows[j] + 1) : QStringView();
+        });
+    for (size_t j = 0; j < rows.size(); ++j)
+        PopField(rows[j])->rows()->reset(base, rows[j] + 1, std::move(lists[j]));
+}
+
+void w_Input::initPopField(qint64 row, qint64 field) {
+    EntryPopup* p = PopField(row);
+    if (!p || !base) return;
+    const qint64 cr = base->CrGet();
+    const Record* rec =
+        cr > 0 && base->record.inRange(cr) && base->record[cr] ? base->record[cr].get() : nullptr;
+    const auto& records = base->record;
+    const auto valueOfRecord = [&](qint64 r) {
+        return records[r] ? valueOf(*records[r], field) : QStringView();
+    };
+    PopupRows* rows = p->rows();
+    if (!rows->upToDate() || rows->field() != field)
+        rows->reset(base, field, entry::popupValues(records.count(), valueOfRecord, nullptr));
+    const qint64 selected =
+        rec ? entry::popupRow(rows->values(), valueOfRecord, valueOf(*rec, field)) : 0;
+    if (selected >= rows->separatorRow()) {
+        platform::ui().beep();
+        platform::ui().msgBox(QStringLiteral("Error: ListIndex >= ListCount!"));
+    }
+    p->setCurrentIndex(int(selected));
+}
+
+bool w_Input::isInPopField(qint64 row, const QString& text) const {
+    const EntryPopup* p = PopField(row);
+    if (!p) return false;
+    for (int r = 0; r < p->count(); ++r)
+        if (p->itemText(r).compare(text, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// ---- Row events --------------------------------------------------------------
+
+bool w_Input::FieldName_MouseDown(QLabel*, int, int) {
+    return true;
+}
+
+void w_Input::FieldName_MouseUp(QLabel* member, int, int) {
+    const int i = fieldName_.indexOf(member);
+    if (i < 0) return;
+    const QString v = Field(i)->text();
+    if (!v.isEmpty()) Globals::openURL(v);
+    redraw();
+}
+
+void w_Input::Field_LostFocus(QLineEdit* member) {
+    lostFocusRan_ = true;
+    const int i = field_.indexOf(member);
+    if (i < 0 || !base) return;
+    const qint64 k = i + 1;
+    if (base->fieldType.inRange(k) && base->fieldType[k] == 2) {
+        // A text that gives no date ("circa 1900", or a date in another
+        // order) is kept: replacing it would destroy the stored value merely
+        // because the field was left. StrToDate has beeped.
+        const QString date = Globals::StrToDate(member->text());
+        if (date != QLatin1String("invalid date") && date != member->text()) member->setText(date);
+    }
+    startfield = -1;
+}
+
+bool w_Input::Field_KeyDown(QLineEdit*, const QString&) {
+    if (wBase) wBase->changed = true;
+    return false;
+}
+
+void w_Input::Field_TextEdited(QLineEdit*) {
+    if (wBase) wBase->changed = true;
+}
+
+void w_Input::PopField_Change(EntryPopup* member) {
+    if (ignoreChange || !member->isEnabled()) return;
+    const int i = popField_.indexOf(member);
+    const int selected = member->currentIndex();
+    if (i < 0 || selected < 0) return;
+    if (selected < member->count() - 1) {
+        Field(i)->setText(member->rows()->text(selected));
+    } else {
+        QLineEdit* f = Field(i);
+        f->setText(QString());
+        member->hide();
+        f->setVisible(true);
+        f->setEnabled(true);
+        f->setFocus(Qt::OtherFocusReason);
+    }
+    if (wBase) wBase->changed = true;
+}
+
+void w_Input::CheckField_Action(QCheckBox* member) {
+    if (ignoreChange) return;
+    const int i = checkField_.indexOf(member);
+    if (i < 0) return;
+    Field(i)->setText(member->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (wBase) wBase->changed = true;
+}
+
+void w_Input::FieldTriangle_Action(QToolButton* member) {
+    const int i = fieldTriangle_.indexOf(member);
+    if (i < 0 || !member->isChecked() || !base) return;
+    member->setArrowType(Qt::DownArrow);
+    {
+        w_Text editor(this);
+        editor.setWindowTitle(base->fieldName.inRange(i + 1) ? base->fieldName[i + 1] : QString());
+        editor.setText(Field(i)->text());
+        platform::ui().runModal(&editor);
+        if (editor.OK && editor.changed) {
+            Field(i)->setText(editor.tw_text_Text());
+            if (wBase) wBase->changed = true;
+        }
+    }
+    member->setArrowType(Qt::RightArrow);
+    member->setChecked(false);
+}
+
+// ---- Scrolling and size ------------------------------------------------------
+
+void w_Input::nameScroll_ValueChanged() {
+    redraw();
+}
+
+void w_Input::Event_Resized() {
+    redraw();
+}
+
+bool w_Input::Event_MouseWheel(int, int, int, int deltaY) {
+    const int rows = entry::wheelRows(wheelRest_, deltaY);
+    if (rows != 0) nameScroll_->setValue(nameScroll_->value() + rows);
+    return false;
+}
+
+void w_Input::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Event_Resized();
+}
+
+void w_Input::wheelEvent(QWheelEvent* event) {
+    const QPoint at = event->position().toPoint();
+    Event_MouseWheel(at.x(), at.y(), event->angleDelta().x(), event->angleDelta().y());
+    event->accept();
+}
+
+// ---- OK, Cancel and navigation -----------------------------------------------
+
+void w_Input::takeFocusAway() {
+    QWidget* f = focusWidget();
+    if (!f) return;
+    lostFocusRan_ = false;
+    f->clearFocus();
+    // Without an active window Qt sends no focus-out; the field is left all the same.
+    auto* edit = qobject_cast<QLineEdit*>(f);
+    if (edit && !lostFocusRan_ && field_.indexOf(edit) >= 0) Field_LostFocus(edit);
+}
+
+void w_Input::writeBack() {
+    const qint64 cr = base->CrGet();
+    if (cr < 1 || !base->record.inRange(cr) || !base->record[cr]) return;
+    Record& rec = *base->record[cr];
+    for (qint64 k = 1; k <= fieldAnz; ++k) {
+        const QString v = storage::safeValue(Field(k - 1)->text());
+        if (valueOf(rec, k) == v) continue;
+        rec.setValue(k, v);
+        PopField(k - 1)->rows()->markStale();
+    }
+}
+
+void w_Input::bOK_Action() {
+    if (!base) return;
+    takeFocusAway();
+    if (base->CrGet() > 0) {
+        writeBack();
+    } else {
+        // Values hold no Tab once made safe, so the line gives exactly one
+        // value per field and no field is added.
+        QStringList values;
+        values.reserve(fieldAnz);
+        for (qint64 i = 0; i < fieldAnz; ++i)
+            values << storage::safeValue(Field(i)->text());
+        base->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+    }
+    if (wBase) {
+        const QRect g = geometry();
+        wBase->myInputTop = g.y();
+        wBase->myInputLeft = g.x();
+        wBase->myInputWidth = g.width();
+        wBase->myInputHeight = g.height();
+    }
+    OK = true;
+    hide();
+}
+
+void w_Input::bCancel_Action() {
+    OK = false;
+    hide();
+}
+
+qint64 w_Input::currentPosition() const {
+    const qint64 cr = base->CrGet();
+    const auto& sel = base->sel.raw();
+    for (size_t i = 1; i < sel.size(); ++i)
+        if (sel[i] == cr) return qint64(i);
+    return 0;
+}
+
+void w_Input::goTo(qint64 target, const char* error) {
+    // An entry of the shown set that names no record is no target: taking it
+    // would turn the window into one for a new record.
+    if (base->record.inRange(target))
+        base->CrSet(target);
+    else
+        platform::ui().msgBox(QString::fromLatin1(error));
+    initContent();
+}
+
+void w_Input::bFirst_Action() {
+    if (!base || base->CrGet() == 0) return;
+    writeBack();
+    const qint64 n = base->sel.count();
+    goTo(n >= 1 ? base->sel[1] : 0, "Error in bFirst");
+}
+
+void w_Input::bPrev_Action() {
+    if (!base || base->CrGet() == 0) return;
+    writeBack();
+    const qint64 u = currentPosition();
+    goTo(u > 1 ? base->sel[u - 1] : 0, "Error in bPrev");
+}
+
+void w_Input::bNext_Action() {
+    if (!base || base->CrGet() == 0) return;
+    writeBack();
+    const qint64 u = currentPosition();
+    goTo(u >= 1 && u < base->sel.count() ? base->sel[u + 1] : 0, "Error in bNext");
+}
+
+void w_Input::bLast_Action() {
+    if (!base || base->CrGet() == 0) return;
+    writeBack();
+    const qint64 n = base->sel.count();
+    goTo(n >= 1 ? base->sel[n] : 0, "Error in bLast");
+}

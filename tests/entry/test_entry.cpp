@@ -1,0 +1,832 @@
+// The record entry window and the long-text editor, driven through real input
+// events offscreen, with the desktop scripted.
+
+#include "docwindow/w_base.h"
+#include "entry/w_input.h"
+#include "entry/w_text.h"
+#include "tests/support/windowfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace {
+
+struct FieldDef {
+    const char* name;
+    qint64 type;
+    bool pop;
+};
+
+class Entry : public testsupport::WindowTest {
+protected:
+    w_Base* w = newWindow();
+
+    void makeBase(std::initializer_list<FieldDef> fields, const QStringList& lines) {
+        w->base = std::make_shared<Zelvobase>();
+        w->base->init();
+        for (const FieldDef& f : fields)
+            w->base->addfield(0, QString::fromUtf8(f.name), f.type, f.pop);
+        for (const QString& line : lines)
+            w->base->makeRecord(line, QStringLiteral("\t"));
+        w->initPage();
+    }
+    // Three text fields, records "a<i>", "b<i>", "c<i>".
+    void makeText(int records) {
+        QStringList lines;
+        for (int i = 1; i <= records; ++i)
+            lines << QStringLiteral("a%1\tb%1\tc%1").arg(i);
+        makeBase({{"A", 0, false}, {"B", 0, false}, {"C", 0, false}}, lines);
+    }
+    void put(qint64 record, qint64 field, const QString& v) {
+        w->base->record[record]->setValue(field, v);
+    }
+    QString value(qint64 record, qint64 field) const {
+        return w->base->record[record]->valueString(field);
+    }
+    void script(std::function<void(w_Input*)> f) {
+        ui.modalScripts.push_back([f](QWidget* d) {
+            auto* in = qobject_cast<w_Input*>(d);
+            ASSERT_NE(in, nullptr);
+            f(in);
+        });
+    }
+    void editorScript(std::function<void(w_Text*)> f) {
+        ui.modalScripts.push_back([f](QWidget* d) {
+            auto* t = qobject_cast<w_Text*>(d);
+            ASSERT_NE(t, nullptr);
+            f(t);
+        });
+    }
+    // Opens record nr (0: a new one) and runs the script in its window.
+    void edit(qint64 nr, std::function<void(w_Input*)> f, qint64 startfield = -1) {
+        w->base->CrSet(nr);
+        script(std::move(f));
+        w->editRecord(startfield);
+    }
+    static void showActive(QWidget* d) {
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    }
+    static void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    static void wheel(QWidget* target, int angleY, int angleX = 0) {
+        QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(angleX, angleY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(target, &e);
+    }
+    QList<int> selectedRows() const {
+        auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+        QList<int> rows;
+        for (const QModelIndex& i : list->selectionModel()->selectedRows())
+            rows << i.row();
+        return rows;
+    }
+};
+
+// ---- editRecord ---------------------------------------------------------------
+
+TEST_F(Entry, NoFieldsNoWindow) {
+    makeBase({}, {});
+    w->base->CrSet(0);
+    w->editRecord(0);
+    EXPECT_EQ(ui.messages,
+              QStringList{"You have to define at least one field before you can enter data."});
+    EXPECT_TRUE(ui.modalShown.isEmpty());
+}
+
+TEST_F(Entry, OkWritesTheRecordCancelDropsTheEdit) {
+    makeText(3);
+    edit(2, [](w_Input* in) {
+        EXPECT_EQ(in->windowTitle(), "Record 2 from 3");
+        in->Field(1)->setText("edited");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(2, 2), "edited");
+    EXPECT_EQ(ui.modalShown, QStringList{"w_Input"});
+    EXPECT_TRUE(selectedRows().isEmpty());
+    EXPECT_EQ(w->base->CrGet(), 2); // still the record number; the caller converts
+
+    edit(2, [](w_Input* in) {
+        in->Field(1)->setText("dropped");
+        QTest::keyClick(in, Qt::Key_Escape);
+    });
+    EXPECT_EQ(value(2, 2), "edited");
+    EXPECT_EQ(w->base->record.count(), 3);
+}
+
+TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
+    makeText(2);
+    int windows = 0;
+    auto typeAndOk = [&](const QString& text) {
+        script([&, text](w_Input* in) {
+            ++windows;
+            EXPECT_EQ(in->base->CrGet(), 0);
+            EXPECT_EQ(in->windowTitle(), QStringLiteral("Record 0 from %1").arg(1 + windows));
+            if (windows > 1) {
+                EXPECT_EQ(selectedRows(), QList<int>{int(w->base->sel.count()) - 1});
+            }
+            in->Field(0)->setText(text);
+            click(in->bOK());
+        });
+    };
+    typeAndOk("new1");
+    typeAndOk("new2");
+    script([&](w_Input* in) {
+        ++windows;
+        EXPECT_EQ(selectedRows(), QList<int>{3});
+        in->Field(0)->setText("never");
+        click(in->bCancel());
+    });
+    w->bNewRecord_Action();
+    EXPECT_EQ(windows, 3);
+    ASSERT_EQ(w->base->record.count(), 4);
+    EXPECT_EQ(value(3, 1), "new1");
+    EXPECT_EQ(value(4, 1), "new2");
+    EXPECT_EQ(w->base->sel.count(), 4);
+    EXPECT_TRUE(selectedRows().isEmpty());
+    // The series chose rows for the user to see, not highlights.
+    for (const RecordRef& r : w->base->record)
+        EXPECT_FALSE(r->sel());
+    EXPECT_FALSE(w->changed); // no key was pressed
+}
+
+TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
+    showWith(*w, 5);
+    auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+    const QRect cell = list->visualRect(list->model()->index(2, 1));
+    script([&](w_Input* in) {
+        EXPECT_EQ(in->windowTitle(), "Record 3 from 5");
+        EXPECT_EQ(in->startfield, 1);
+        EXPECT_EQ(in->focusWidget(), in->Field(1)); // the column's row takes the focus
+        showActive(in);
+        QTest::keyClicks(in->Field(1), "Rome");
+        QTest::keyClick(in->Field(1), Qt::Key_Return);
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ui.modalShown, QStringList{"w_Input"});
+    EXPECT_EQ(value(3, 2), "Rome");
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->base->CrGet(), 3); // a position again
+    EXPECT_TRUE(selectedRows().isEmpty());
+}
+
+// ---- Rows ------------------------------------------------------------------------
+
+TEST_F(Entry, ControlsByTypeAndPopupFlag) {
+    makeBase({{"Text", 0, false},
+              {"Number", 1, false},
+              {"Date", 2, false},
+              {"Bool", 3, false},
+              {"BoolPop", 3, true},
+              {"Pop", 0, true}},
+             {"t\t1\t\tyes\tno\tp"});
+    w_Input in(w);
+    w->base->CrSet(1);
+    in.init(w, 0, 0, 0, 0, -1);
+    struct Case {
+        int row;
+        bool field, triangle, popup, check;
+    } cases[] = {
+        {0, true, true, false, false},  {1, true, true, false, false},
+        {2, true, true, false, false},  {3, false, false, false, true},
+        {4, false, false, false, true}, {5, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_TRUE(in.FieldName(c.row)->isVisibleTo(&in));
+        EXPECT_EQ(in.Field(c.row)->isVisibleTo(&in), c.field);
+        EXPECT_EQ(in.FieldTriangle(c.row)->isVisibleTo(&in), c.triangle);
+        EXPECT_EQ(in.PopField(c.row)->isVisibleTo(&in), c.popup);
+        EXPECT_EQ(in.CheckField(c.row)->isVisibleTo(&in), c.check);
+        EXPECT_EQ(in.Field(c.row)->geometry().top(), 25 * c.row + 10);
+    }
+    EXPECT_EQ(in.FieldName(6), nullptr);
+    EXPECT_EQ(in.PopField(4)->count(), 0); // a Boolean field gets no popup rows
+    EXPECT_FALSE(in.nameScroll()->isVisibleTo(&in));
+}
+
+TEST_F(Entry, ScrollingByBarAndWheel) {
+    QStringList values;
+    for (int i = 0; i < 15; ++i)
+        values << QStringLiteral("v%1").arg(i);
+    const QString line = values.join(u'\t');
+    makeBase({{"f", 0, false}}, {});
+    for (int i = 2; i <= 15; ++i)
+        w->base->addfield(0, QStringLiteral("f%1").arg(i), 0, i == 3);
+    w->base->makeRecord(line, QStringLiteral("\t"));
+    w->base->CrSet(1);
+    w_Input in(w);
+    in.init(w, 0, 0, 0, 0, -1);
+    in.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&in));
+    ASSERT_EQ(in.height(), 400);
+    EXPECT_TRUE(in.nameScroll()->isVisible());
+    EXPECT_EQ(in.nameScroll()->maximum(), 1);
+    EXPECT_TRUE(in.Field(13)->isVisible());
+    EXPECT_FALSE(in.Field(14)->isVisible());
+    EXPECT_FALSE(in.Field(14)->isEnabled());
+
+    wheel(in.Field(0), -40); // a touchpad's small step is not yet a row
+    EXPECT_EQ(in.nameScroll()->value(), 0);
+    wheel(in.Field(0), -80);
+    EXPECT_EQ(in.nameScroll()->value(), 1);
+    EXPECT_FALSE(in.FieldName(0)->isVisible());
+    EXPECT_TRUE(in.Field(14)->isVisible());
+    EXPECT_EQ(in.Field(14)->geometry().top(), 335);
+    wheel(in.Field(5), -120); // at the maximum: nothing
+    EXPECT_EQ(in.nameScroll()->value(), 1);
+    wheel(in.Field(5), 0, -120); // horizontal only: nothing
+    EXPECT_EQ(in.nameScroll()->value(), 1);
+
+    // Over a popup the wheel scrolls the rows and leaves the popup's value.
+    const int before = in.PopField(2)->currentIndex();
+    wheel(in.PopField(2), 120);
+    EXPECT_EQ(in.nameScroll()->value(), 0);
+    EXPECT_EQ(in.PopField(2)->currentIndex(), before);
+    EXPECT_EQ(in.Field(2)->text(), "v2");
+
+    // The bar's own value change lays the rows out.
+    in.nameScroll()->setValue(1);
+    EXPECT_FALSE(in.FieldName(0)->isVisible());
+    // Enlarging until every row fits hides the bar and starts at the top again.
+    in.resize(420, 450);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(in.nameScroll()->isVisible());
+    EXPECT_EQ(in.nameScroll()->value(), 0);
+    EXPECT_EQ(in.Field(0)->geometry().top(), 10);
+    // Wider: values and triangles follow the right edge.
+    in.resize(520, 450);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(in.Field(0)->width(), 320);
+    EXPECT_EQ(in.FieldTriangle(0)->x(), 475);
+    EXPECT_EQ(in.bOK()->geometry(), QRect(290, 420, 100, 20));
+}
+
+TEST_F(Entry, ScrollingKeepsTheFocusInARowThatStaysInView) {
+    makeBase({{"f1", 0, false}}, {});
+    for (int i = 2; i <= 20; ++i)
+        w->base->addfield(0, QStringLiteral("f%1").arg(i), 0, false);
+    w->base->makeRecord("x", "\t");
+    edit(1, [](w_Input* in) {
+        showActive(in);
+        in->Field(5)->setFocus();
+        QTest::keyClicks(in->Field(5), "typed");
+        wheel(in->Field(5), -120);
+        EXPECT_EQ(in->nameScroll()->value(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(5));
+        QTest::keyClicks(in->Field(5), "!");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 6), "typed!");
+}
+
+TEST_F(Entry, TabMovesRowByRowAndButtonsTakeNoFocus) {
+    makeBase({{"T", 0, false}, {"B", 3, false}, {"P", 0, true}, {"T2", 2, false}}, {"x\tyes\tp\t"});
+    edit(
+        1,
+        [](w_Input* in) {
+            showActive(in);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0)); // the start field
+            EXPECT_EQ(in->Field(0)->selectedText(), "x");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), in->CheckField(1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), in->PopField(2));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(3));
+            for (QPushButton* b : {in->bOK(), in->bCancel(), in->bFirst(), in->bNext()}) {
+                EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+                EXPECT_FALSE(b->autoDefault());
+            }
+            EXPECT_TRUE(in->bOK()->isDefault());
+            EXPECT_EQ(in->nameScroll()->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(in->FieldTriangle(0)->focusPolicy(), Qt::NoFocus);
+            // Return means OK wherever the focus is.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(in->OK);
+        },
+        0);
+}
+
+// ---- Content -----------------------------------------------------------------------
+
+TEST_F(Entry, BooleanRowsAndNewRecord) {
+    makeBase({{"B", 3, false}}, {"true", "YES", "1", "no", "0", "false", "", "Yes ", "TrUe"});
+    const bool expected[] = {true, true, true, false, false, false, false, false, true};
+    for (int r = 1; r <= 9; ++r) {
+        w_Input in(w);
+        w->base->CrSet(r);
+        in.init(w, 0, 0, 0, 0, -1);
+        EXPECT_EQ(in.CheckField(0)->isChecked(), expected[r - 1]) << r;
+        EXPECT_EQ(in.Field(0)->text(), value(r, 1)); // loading changes no text
+    }
+    EXPECT_FALSE(w->changed);
+    w_Input fresh(w);
+    w->base->CrSet(0);
+    fresh.init(w, 0, 0, 0, 0, -1);
+    EXPECT_EQ(fresh.windowTitle(), "Record 0 from 9");
+    EXPECT_FALSE(fresh.CheckField(0)->isChecked());
+    for (QPushButton* b : {fresh.bFirst(), fresh.bPrev(), fresh.bNext(), fresh.bLast()})
+        EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
+    makeBase({{"Fruit", 0, true}}, {"pear", "Apple", "", "banana", "apple"});
+    edit(5, [&](w_Input* in) {
+        EntryPopup* p = in->PopField(0);
+        ASSERT_EQ(p->count(), 6);
+        const QStringList rows{"", "Apple", "banana", "pear", "", "New entry..."};
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ(p->itemText(r), rows[r]) << r;
+        EXPECT_EQ(p->currentIndex(), 1);
+        EXPECT_EQ(in->Field(0)->text(), "apple"); // kept unless picked
+        EXPECT_FALSE(p->model()->flags(p->model()->index(4, 0)) & Qt::ItemIsEnabled);
+        EXPECT_TRUE(in->isInPopField(0, "BANANA"));
+        EXPECT_FALSE(in->isInPopField(0, "kiwi"));
+        showActive(in);
+        p->setFocus();
+        QTest::keyClick(p, Qt::Key_Down); // a pick by the keyboard
+        EXPECT_EQ(p->currentIndex(), 2);
+        EXPECT_EQ(in->Field(0)->text(), "banana");
+        EXPECT_TRUE(w->changed);
+        QTest::keyClick(p, Qt::Key_Down);
+        QTest::keyClick(p, Qt::Key_Down); // over the separator to "New entry..."
+        EXPECT_EQ(p->currentIndex(), 5);
+        EXPECT_EQ(in->Field(0)->text(), "");
+        EXPECT_TRUE(in->Field(0)->isVisible());
+        EXPECT_FALSE(p->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+        QTest::keyClicks(in->Field(0), "kiwi");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(5, 1), "kiwi");
+}
+
+TEST_F(Entry, PopupOfOnlyEmptyValues) {
+    makeBase({{"P", 0, true}, {"Q", 0, false}}, {"\tx", "\ty"});
+    w_Input in(w);
+    w->base->CrSet(2);
+    in.init(w, 0, 0, 0, 0, -1);
+    ASSERT_EQ(in.PopField(0)->count(), 3);
+    EXPECT_EQ(in.PopField(0)->currentIndex(), 0);
+    EXPECT_EQ(in.PopField(0)->itemText(2), "New entry...");
+}
+
+TEST_F(Entry, NavigationButtonsFollowThePositionInTheShownSet) {
+    makeText(9);
+    w->base->sel.clear();
+    for (qint64 nr : {5, 2, 9})
+        w->base->sel.append(nr);
+    struct Case {
+        qint64 nr;
+        bool back, forward;
+    } cases[] = {{2, true, true}, {5, false, true}, {9, true, false}, {7, false, false}};
+    for (const Case& c : cases) {
+        w_Input in(w);
+        w->base->CrSet(c.nr);
+        in.init(w, 0, 0, 0, 0, -1);
+        EXPECT_EQ(in.bFirst()->isEnabled(), c.back) << c.nr;
+        EXPECT_EQ(in.bPrev()->isEnabled(), c.back) << c.nr;
+        EXPECT_EQ(in.bNext()->isEnabled(), c.forward) << c.nr;
+        EXPECT_EQ(in.bLast()->isEnabled(), c.forward) << c.nr;
+    }
+    w->base->sel.clear();
+    w->base->sel.append(4);
+    w_Input one(w);
+    w->base->CrSet(4);
+    one.init(w, 0, 0, 0, 0, -1);
+    for (QPushButton* b : {one.bFirst(), one.bPrev(), one.bNext(), one.bLast()})
+        EXPECT_FALSE(b->isEnabled());
+}
+
+// ---- Writing back and navigation ----------------------------------------------------
+
+TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
+    makeText(9);
+    w->base->sel.clear();
+    for (qint64 nr : {3, 7, 1})
+        w->base->sel.append(nr);
+    edit(7, [&](w_Input* in) {
+        in->Field(0)->setText("seven");
+        click(in->bPrev());
+        EXPECT_EQ(in->windowTitle(), "Record 3 from 9");
+        EXPECT_EQ(in->Field(0)->text(), "a3");
+        click(in->bLast());
+        EXPECT_EQ(in->windowTitle(), "Record 1 from 9");
+        click(in->bFirst());
+        click(in->bNext());
+        EXPECT_EQ(in->windowTitle(), "Record 7 from 9");
+        click(in->bNext());
+        EXPECT_EQ(in->windowTitle(), "Record 1 from 9");
+        in->Field(0)->setText("lost");
+        click(in->bCancel());
+    });
+    EXPECT_EQ(value(7, 1), "seven");
+    EXPECT_EQ(value(1, 1), "a1");
+    EXPECT_EQ(w->base->CrGet(), 1);
+    EXPECT_FALSE(w->changed);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    // A move without a target (the buttons are disabled then) says so and reloads.
+    edit(1, [&](w_Input* in) {
+        in->bNext_Action();
+        EXPECT_EQ(in->windowTitle(), "Record 1 from 9");
+        click(in->bCancel());
+    });
+    EXPECT_EQ(ui.messages, QStringList{"Error in bNext"});
+    // A shown-set entry that names no record is no target either.
+    w->base->sel.append(99);
+    edit(1, [&](w_Input* in) {
+        click(in->bNext());
+        EXPECT_EQ(in->windowTitle(), "Record 1 from 9");
+        click(in->bCancel());
+    });
+    EXPECT_EQ(ui.messages, (QStringList{"Error in bNext", "Error in bNext"}));
+    EXPECT_EQ(w->base->CrGet(), 1);
+}
+
+TEST_F(Entry, GeometryIsStoredOnOkOnlyAndReopensInPlace) {
+    makeText(2);
+    w->myInputTop = 50;
+    w->myInputLeft = 10;
+    w->myInputWidth = 500;
+    w->myInputHeight = 300;
+    edit(1, [](w_Input* in) {
+        EXPECT_EQ(in->geometry(), QRect(10, 50, 500, 300));
+        in->resize(600, 350);
+        click(in->bCancel());
+    });
+    EXPECT_EQ(w->myInputWidth, 500);
+    edit(1, [](w_Input* in) { click(in->bOK()); });
+    EXPECT_EQ(
+        QRect(int(w->myInputLeft), int(w->myInputTop), int(w->myInputWidth), int(w->myInputHeight)),
+        QRect(10, 50, 500, 300));
+    edit(1, [](w_Input* in) {
+        in->resize(600, 350);
+        click(in->bOK());
+    });
+    EXPECT_EQ(w->myInputWidth, 600);
+    EXPECT_EQ(w->myInputHeight, 350);
+}
+
+TEST_F(Entry, StoredGeometryOffTheScreenOrEmptyStaysUsable) {
+    makeText(2);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        qint64 top, left, width, height;
+    } cases[] = {{50, 10, 0, 0}, {5000, 9000, 500, 300}, {30, -4000, 100000, 100000}};
+    for (const Case& c : cases) {
+        w->myInputTop = c.top;
+        w->myInputLeft = c.left;
+        w->myInputWidth = c.width;
+        w->myInputHeight = c.height;
+        edit(1, [&](w_Input* in) {
+            const QRect g = in->geometry();
+            EXPECT_GE(g.width(), std::min(420, screen.width())) << c.top;
+            EXPECT_GE(g.height(), std::min(200, screen.height())) << c.top;
+            EXPECT_TRUE(screen.contains(g)) << g.x() << "," << g.y();
+            click(in->bCancel());
+        });
+    }
+}
+
+TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
+    makeBase({{"D", 2, false}, {"T", 0, false}}, {"\tone", "\ttwo"});
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            in->Field(0)->setFocus();
+            QTest::keyClicks(in->Field(0), "5/6");
+            click(in->bNext());
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0)); // the button took no focus
+            in->Field(0)->selectAll();
+            QTest::keyClicks(in->Field(0), "12.25.23");
+            click(in->bOK());
+        },
+        0);
+    EXPECT_EQ(value(1, 1), "5/6");
+    EXPECT_EQ(value(2, 1), "12/25/2023");
+}
+
+TEST_F(Entry, NormalisingOnOkMarksNothing) {
+    makeBase({{"D", 2, false}}, {"5/6"});
+    edit(
+        1,
+        [](w_Input* in) {
+            showActive(in);
+            click(in->bOK());
+        },
+        0);
+    EXPECT_EQ(value(1, 1), "05/06/2024");
+    EXPECT_FALSE(w->changed);
+}
+
+// ---- Events --------------------------------------------------------------------------
+
+TEST_F(Entry, NameLabelOpensTheRowsTextAsALink) {
+    makeBase({{"Web", 0, false}, {"Empty", 0, false}, {"Flag", 3, false}}, {"example.org\t\tyes"});
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        in->Field(0)->setText("https://zelvo.invalid/x"); // the row's text, not the record's
+        click(in->FieldName(0));
+        click(in->FieldName(1));
+        click(in->FieldName(2));
+        click(in->bCancel());
+    });
+    EXPECT_EQ(ui.urls, QStringList{"https://zelvo.invalid/x"});
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.messages, QStringList{"'yes'\rdoes not look like a valid URL to me."});
+}
+
+TEST_F(Entry, DatesLeftByTheUser) {
+    struct Case {
+        const char* typed;
+        const char* after;
+        int beeps;
+    } cases[] = {
+        {"", "", 0},
+        {"5/6", "05/06/2024", 0},
+        {"12/25/2023", "12/25/2023", 0},
+        {"circa 1900", "circa 1900", 1},
+        {"2024-03-05", "2024-03-05", 1}, // a day-first or year-first date is kept, not destroyed
+        {"25.12", "25.12", 1},
+    };
+    makeBase({{"D", 2, false}, {"T", 0, false}}, {"\tx"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        put(1, 1, QString::fromUtf8(c.typed));
+        ui.beeps = 0;
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+                QTest::keyClick(in->Field(0), Qt::Key_Tab); // leave the field
+                EXPECT_EQ(in->Field(0)->text(), QString::fromUtf8(c.after));
+                EXPECT_EQ(in->startfield, -1);
+                click(in->bOK());
+            },
+            0);
+        EXPECT_EQ(value(1, 1), QString::fromUtf8(c.after));
+        EXPECT_EQ(ui.beeps, c.beeps);
+    }
+}
+
+TEST_F(Entry, UserEditsMarkTheDocumentChanged) {
+    makeText(1);
+    using Action = std::function<void(w_Input*)>;
+    const std::pair<const char*, Action> cases[] = {
+        {"arrow key", [](w_Input* in) { QTest::keyClick(in->Field(0), Qt::Key_Left); }},
+        {"paste",
+         [](w_Input* in) {
+             QGuiApplication::clipboard()->setText("pasted");
+             in->Field(0)->paste();
+         }},
+        {"input method",
+         [](w_Input* in) {
+             QInputMethodEvent e;
+             e.setCommitString("ü");
+             QApplication::sendEvent(in->Field(0), &e);
+         }},
+    };
+    for (const auto& [name, act] : cases) {
+        SCOPED_TRACE(name);
+        w->changed = false;
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                EXPECT_FALSE(w->changed); // loading marks nothing
+                act(in);
+                click(in->bCancel());
+            },
+            0);
+        EXPECT_TRUE(w->changed);
+    }
+    // Program changes (loading, normalising, moves, OK) mark nothing.
+    w->changed = false;
+    edit(1, [](w_Input* in) { click(in->bOK()); });
+    EXPECT_FALSE(w->changed);
+}
+
+TEST_F(Entry, CheckBoxWritesYesOrNo) {
+    makeBase({{"B", 3, false}}, {"TRUE"});
+    edit(1, [&](w_Input* in) {
+        click(in->CheckField(0));
+        EXPECT_EQ(in->Field(0)->text(), "no");
+        click(in->CheckField(0));
+        EXPECT_EQ(in->Field(0)->text(), "yes");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 1), "yes");
+    EXPECT_TRUE(w->changed);
+}
+
+TEST_F(Entry, PassingFocusLossesDoNotNormalise) {
+    makeBase({{"D", 2, false}}, {"5/6"});
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            for (Qt::FocusReason why : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+                QFocusEvent out(QEvent::FocusOut, why);
+                QApplication::sendEvent(in->Field(0), &out);
+                EXPECT_EQ(in->Field(0)->text(), "5/6");
+                EXPECT_EQ(in->startfield, 0);
+            }
+            // A real context menu on the field.
+            auto closeMenu = [] {
+                if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+            };
+            QTimer::singleShot(100, closeMenu); // should the menu run its own loop
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                        in->Field(0)->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(in->Field(0), &menuEvent);
+            QCoreApplication::processEvents();
+            closeMenu();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(in->Field(0)->text(), "5/6");
+            EXPECT_EQ(in->startfield, 0);
+            click(in->bCancel());
+        },
+        0);
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+// ---- Long-text editor -------------------------------------------------------------
+
+TEST_F(Entry, EditorTakesBackOnlyWhatTheUserEdited) {
+    makeText(1);
+    struct Case {
+        const char* name;
+        std::function<void(w_Text*)> act;
+        const char* row;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"OK without a key", [](w_Text* t) { click(t->b_OK()); }, "a1", false},
+        {"typing then Cancel",
+         [](w_Text* t) {
+             QTest::keyClicks(t->tw_text(), "zz");
+             click(t->b_cancel());
+         },
+         "a1", false},
+        {"typing then Escape",
+         [](w_Text* t) {
+             QTest::keyClicks(t->tw_text(), "zz");
+             QTest::keyClick(t->tw_text(), Qt::Key_Escape);
+             EXPECT_FALSE(t->isVisible());
+         },
+         "a1", false},
+        {"line breaks",
+         [](w_Text* t) {
+             QTest::keyClick(t->tw_text(), Qt::Key_Return);
+             QTest::keyClicks(t->tw_text(), "line");
+             EXPECT_TRUE(t->isVisible()); // Return typed a line break
+             click(t->b_OK());
+         },
+         "a1\nline", true},
+        {"a paste then OK",
+         [](w_Text* t) {
+             QGuiApplication::clipboard()->setText(" pasted");
+             t->tw_text()->paste();
+             click(t->b_OK());
+         },
+         "a1 pasted", true},
+        {"a key that changes nothing",
+         [](w_Text* t) {
+             QTest::keyClick(t->tw_text(), Qt::Key_Left);
+             click(t->b_OK());
+         },
+         "a1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->changed = false;
+        script([&](w_Input* in) {
+            click(in->FieldTriangle(0));
+            EXPECT_FALSE(in->FieldTriangle(0)->isChecked());
+            EXPECT_EQ(in->Field(0)->text(), QString::fromUtf8(c.row));
+            click(in->bOK());
+        });
+        editorScript([&](w_Text* t) {
+            EXPECT_EQ(t->windowTitle(), "A");
+            EXPECT_EQ(t->size(), QSize(500, 400));
+            EXPECT_EQ(t->tw_text()->toPlainText(), "a1");
+            EXPECT_EQ(t->tw_text()->textCursor().position(), 2);
+            showActive(t);
+            c.act(t);
+        });
+        w->base->CrSet(1);
+        w->editRecord(-1);
+        EXPECT_EQ(value(1, 1), QString::fromUtf8(c.row));
+        EXPECT_EQ(w->changed, c.changed);
+        put(1, 1, "a1");
+    }
+}
+
+TEST_F(Entry, LongValueSurvivesTheRowAndTheEditor) {
+    QString longText;
+    for (int i = 0; i < 5000; ++i)
+        longText += QStringLiteral("%1 words.\n").arg(i % 10, 0, 10);
+    longText = longText.left(40000);
+    ASSERT_EQ(longText.size(), 40000);
+    makeText(1);
+    put(1, 2, longText);
+    edit(1, [](w_Input* in) { click(in->bOK()); });
+    EXPECT_EQ(value(1, 2), longText);
+    script([&](w_Input* in) {
+        click(in->FieldTriangle(1));
+        click(in->bOK());
+    });
+    editorScript([&](w_Text* t) {
+        EXPECT_EQ(t->tw_text()->toPlainText(), longText);
+        QTest::keyClicks(t->tw_text(), "!");
+        click(t->b_OK());
+    });
+    w->base->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_EQ(value(1, 2), longText + "!");
+}
+
+// ---- Faults ----------------------------------------------------------------------
+
+TEST_F(Entry, PastedTabInANewRecordStaysInItsField) {
+    makeText(1);
+    script([](w_Input* in) {
+        QGuiApplication::clipboard()->setText(QString("x\ty") + QChar(0) + "z" + QChar(1));
+        in->Field(0)->paste();
+        in->Field(2)->setText("last");
+        click(in->bOK());
+    });
+    script([](w_Input* in) { click(in->bCancel()); }); // the next window of the series
+    w->base->CrSet(0);
+    w->editRecord(0);
+    EXPECT_EQ(w->base->fieldName.count(), 3);
+    ASSERT_EQ(w->base->record.count(), 2);
+    EXPECT_EQ(value(2, 1), "x  yz");
+    EXPECT_EQ(value(2, 2), "");
+    EXPECT_EQ(value(2, 3), "last");
+    EXPECT_TRUE(w->changed);
+    // Existing records get the same treatment.
+    edit(1, [](w_Input* in) {
+        in->Field(1)->setText("p\tq");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 2), "p  q");
+}
+
+TEST_F(Entry, ShortRecordIsWrittenWithoutReadingPastItsValues) {
+    makeText(1);
+    w->base->record[1]->removefield(3);
+    w->base->record[1]->removefield(2);
+    edit(1, [](w_Input* in) {
+        EXPECT_EQ(in->Field(2)->text(), "");
+        in->Field(2)->setText("third");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 1), "a1");
+    EXPECT_EQ(value(1, 3), "third");
+}
+
+TEST_F(Entry, WindowManagerCloseCountsAsCancel) {
+    makeText(1);
+    edit(1, [](w_Input* in) {
+        in->Field(0)->setText("gone");
+        in->close();
+        EXPECT_FALSE(in->OK);
+    });
+    EXPECT_EQ(value(1, 1), "a1");
+    script([](w_Input* in) {
+        click(in->FieldTriangle(0));
+        click(in->bOK());
+    });
+    editorScript([](w_Text* t) {
+        showActive(t);
+        QTest::keyClicks(t->tw_text(), "x");
+        t->close();
+        EXPECT_FALSE(t->OK);
+    });
+    w->base->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_EQ(value(1, 1), "a1");
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// The record entry window's widget-free parts: row placement, Boolean truth,
+// popup value lists and wheel steps.
+
+#include "entry/entrycore.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+using entry::planRows;
+
+TEST(EntryRows, PlacementByFieldsHeightAndScrollValue) {
+    struct Case {
+        qint64 fields, height, value;
+        bool scrollBar;
+        qint64 maximum, heldValue, inView, firstInView, lastInView;
+    } cases[] = {
+        {14, 400, 0, false, 0, 0, 14, 0, 13},
+        {14, 400, 5, false, 0, 0, 14, 0, 13}, // every row fits: the value goes back to 0
+        {15, 400, 0, true, 1, 0, 14, 0, 13},
+        {15, 400, 1, true, 1, 1, 14, 1, 14},
+        {15, 400, 9, true, 1, 1, 14, 1, 14}, // held at the maximum
+        {7, 224, 0, true, 1, 0, 7, 0, 6},    // (H - 65) mod 25 = 9: one row more than fit
+        {7, 224, 1, true, 1, 1, 6, 1, 6},
+        {6, 200, 0, false, 0, 0, 6, 0, 5},
+        {7, 200, 0, true, 1, 0, 6, 0, 5},
+        {1, 200, 0, false, 0, 0, 1, 0, 0},
+        {40, 400, -3, true, 26, 0, 14, 0, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.fields << " fields, H " << c.height << ", v " << c.value);
+        const entry::RowPlan p = planRows(c.fields, c.height, c.value);
+        EXPECT_EQ(p.scrollBar, c.scrollBar);
+        EXPECT_EQ(p.maximum, c.maximum);
+        EXPECT_EQ(p.value, c.heldValue);
+        EXPECT_EQ(p.rowsInView(), c.inView);
+        EXPECT_TRUE(p.inView(c.firstInView));
+        EXPECT_TRUE(p.inView(c.lastInView));
+        EXPECT_FALSE(p.inView(c.firstInView - 1));
+        EXPECT_FALSE(p.inView(c.lastInView + 1));
+    }
+}
+
+TEST(EntryRows, Tops) {
+    const entry::RowPlan fits = planRows(14, 400, 0);
+    EXPECT_EQ(fits.fit, 14);
+    EXPECT_EQ(fits.fieldTop(0), 10);
+    EXPECT_EQ(fits.fieldTop(13), 335);
+    EXPECT_EQ(fits.labelTop(13), 337);
+    const entry::RowPlan scrolled = planRows(15, 400, 1);
+    EXPECT_EQ(scrolled.fieldTop(0), -15);
+    EXPECT_EQ(scrolled.fieldTop(14), 335);
+    EXPECT_EQ(planRows(15, 400, 0).fieldTop(14), 360);
+    const entry::RowPlan small = planRows(7, 224, 0);
+    EXPECT_EQ(small.fit, 6);
+    EXPECT_EQ(small.fieldTop(6), 160);
+}
+
+TEST(EntryRows, WheelStepsGatherSmallDeltas) {
+    struct Case {
+        std::vector<int> deltas;
+        std::vector<int> rows;
+    } cases[] = {
+        {{-120}, {1}}, // rolling down: value + 1
+        {{120}, {-1}},
+        {{-240}, {2}},
+        {{-40, -40, -40}, {0, 0, 1}},  // a touchpad's small steps add up
+        {{-100, 60, -100}, {0, 0, 0}}, // turning back starts afresh
+        {{0}, {0}},
+    };
+    for (const Case& c : cases) {
+        int acc = 0;
+        for (size_t i = 0; i < c.deltas.size(); ++i)
+            EXPECT_EQ(entry::wheelRows(acc, c.deltas[i]), c.rows[i]) << i;
+    }
+}
+
+TEST(EntryContent, BooleanTruth) {
+    const char* on[] = {"true", "TRUE", "True", "yes", "YES", "yEs", "1"};
+    const char* off[] = {"", "no", "0", "false", "y", "11", " yes", "yes ", "on", "t"};
+    for (const char* s : on)
+        EXPECT_TRUE(entry::isTrue(QString::fromUtf8(s))) << s;
+    for (const char* s : off)
+        EXPECT_FALSE(entry::isTrue(QString::fromUtf8(s))) << s;
+}
+
+// The popup list as a walk over the rows collected so far builds it.
+struct PlainPopup {
+    QStringList rows;
+    qint64 current = 0;
+};
+PlainPopup plainPopup(const QStringList& values, const QString* current) {
+    QStringList found;
+    for (const QString& v : values) {
+        if (v.isEmpty()) continue;
+        bool in = false;
+        for (const QString& f : found)
+            if (f.compare(v, Qt::CaseInsensitive) == 0) {
+                in = true;
+                break;
+            }
+        if (!in) found << v;
+    }
+    QStringList list{QString()};
+    list += found;
+    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    PlainPopup out{list, 0};
+    if (current) {
+        while (list[out.current].compare(*current, Qt::CaseInsensitive) != 0 &&
+               out.current < list.size() - 1)
+            ++out.current;
+    }
+    return out;
+}
+
+QStringList rowsOf(const entry::PopupValues& p, const QStringList& values) {
+    QStringList rows{QString()};
+    for (qint64 r : p.records)
+        rows << values[r - 1];
+    return rows;
+}
+
+entry::PopupValues popupOf(const QStringList& values, const QString* current) {
+    return entry::popupValues(
+        values.size(), [&](qint64 r) { return QStringView(values[r - 1]); }, current);
+}
+
+TEST(EntryContent, PopupKeepsTheFirstSpellingAndSorts) {
+    const QStringList values{"pear", "Apple", "", "banana", "apple", "PEAR", "Äpfel", "äpfel"};
+    const QString current = "apple";
+    const entry::PopupValues p = popupOf(values, &current);
+    EXPECT_EQ(rowsOf(p, values), (QStringList{"", "Apple", "banana", "pear", "Äpfel"}));
+    EXPECT_EQ(p.current, 1);
+    EXPECT_EQ(p.rowCount(), 5);
+    const QString empty;
+    EXPECT_EQ(popupOf(values, &empty).current, 0);
+    EXPECT_EQ(popupOf(values, nullptr).current, 0);
+    const QString umlaut = "ÄPFEL";
+    EXPECT_EQ(popupOf(values, &umlaut).current, 4);
+}
+
+TEST(EntryContent, PopupOfEmptyValuesHasOnlyTheEmptyRow) {
+    const QStringList values{"", "", ""};
+    const QString current;
+    const entry::PopupValues p = popupOf(values, &current);
+    EXPECT_TRUE(p.records.empty());
+    EXPECT_EQ(p.current, 0);
+    EXPECT_EQ(popupOf({}, nullptr).rowCount(), 1);
+}
+
+TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
+    QRandomGenerator rng(14);
+    const QString letters = "abcABCxyzXYZéÉ 1";
+    QStringList values;
+    for (int i = 0; i < 2000; ++i) {
+        QString v;
+        const int n = int(rng.bounded(4));
+        for (int k = 0; k < n; ++k)
+            v += letters[int(rng.bounded(letters.size()))];
+        values << v;
+    }
+    for (int pick : {0, 1, 17, 999, 1999}) {
+        const QString current = values[pick];
+        const PlainPopup plain = plainPopup(values, &current);
+        const entry::PopupValues fast = popupOf(values, &current);
+        ASSERT_EQ(rowsOf(fast, values), plain.rows);
+        EXPECT_EQ(fast.current, plain.current) << pick;
+    }
+    // Several lists in one pass give what one list per pass gives.
+    QStringList reversed = values;
+    std::reverse(reversed.begin(), reversed.end());
+    const std::vector<entry::PopupValues> both =
+        entry::popupValues(values.size(), 2, [&](qint64 r, QStringView* out) {
+            out[0] = values[r - 1];
+            out[1] = reversed[r - 1];
+        });
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].records, popupOf(values, nullptr).records);
+    EXPECT_EQ(both[1].records, popupOf(reversed, nullptr).records);
+}
+
+} // namespace
