@@ -25,6 +25,16 @@ QString noLayoutWarning(qint64 currLay) {
            QStringLiteral(")");
 }
 
+// The print dialog, offering a PDF named after the database.
+bool printDialog(w_Base& w, platform::QtPrinterSetup& setup) {
+    if (w.base) {
+        const QString name = w.base->dbname;
+        setup.printer().setDocName(
+            name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name);
+    }
+    return platform::ui().printDialog(setup);
+}
+
 // The page settings to print with: the window's, or the page-setup dialog's
 // while the window has none (its choice is then kept). False when the window
 // still has none.
@@ -71,10 +81,9 @@ QString targetName(platform::QtPrinterSetup& setup) {
 // Starts the job, lets draw fill its pages under a progress report that can
 // stop it after any page, and reports a job that could not be started or
 // finished.
-void runJob(w_Base& w, platform::QtPrinterSetup& setup, qint64 pages,
+void runJob(platform::QtPrinterSetup& setup, qint64 pages,
             const std::function<void(platform::Graphics&, const w_Base::PageDone&)>& draw) {
     if (refusedTarget(setup)) return;
-    if (w.base) setup.printer().setDocName(w.base->dbname);
     platform::PrintJob job(setup);
     if (!job.started()) {
         platform::ui().msgBox(QStringLiteral("Printing could not start: ") + targetName(setup) +
@@ -132,12 +141,12 @@ bool w_Base::FilePrint_Action() {
         platform::ui().msgBox(noLayoutWarning(currLay));
     } else {
         platform::QtPrinterSetup setup;
-        if (usePageSettings(*this, setup) && platform::ui().printDialog(setup)) {
+        if (usePageSettings(*this, setup) && printDialog(*this, setup)) {
             const LayoutRef l = currentLayout();
             const qint64 pages =
                 printplan::pageCount(l->headheight, l->detailheight, l->footheight,
                                      setup.printableHeight(), base ? base->sel.count() : 0);
-            runJob(*this, setup, pages, [&](platform::Graphics& g, const PageDone& pageDone) {
+            runJob(setup, pages, [&](platform::Graphics& g, const PageDone& pageDone) {
                 print(g, setup, pageDone);
             });
         }
@@ -160,14 +169,14 @@ bool w_Base::FilePrintLabel_Action() {
         choice = readLabelChoice(dialog);
     }
     platform::QtPrinterSetup setup;
-    if (!usePageSettings(*this, setup) || !platform::ui().printDialog(setup)) return false;
+    if (!usePageSettings(*this, setup) || !printDialog(*this, setup)) return false;
     // Nothing to print: no job, so no empty file or sheet.
     const qint64 labels =
         printplan::labelCount(choice.all, base ? base->sel.count() : 0, choice.copies);
     if (labels < 1) return false;
     const qint64 sheets =
         printplan::sheetCount(labelSheet(*currentLayout(), setup, choice.blank), labels);
-    runJob(*this, setup, sheets, [&](platform::Graphics& g, const PageDone& pageDone) {
+    runJob(setup, sheets, [&](platform::Graphics& g, const PageDone& pageDone) {
         printLabel(g, setup, choice.blank, choice.all, choice.copies, pageDone);
     });
     return false;

@@ -81,6 +81,7 @@ public:
     // the setup then holds the chosen page settings (and printer).
     virtual bool pageSetupDialog(PrinterSetup& setup) = 0;
     virtual bool printDialog(PrinterSetup& setup) = 0;
+
     // Starts a progress report in a window titled `title` whose cancel button
     // says cancelCaption (empty: the work cannot be cancelled). Never null.
     virtual std::unique_ptr<Progress> progress(const QString& title,

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -58,6 +59,32 @@ bool hasLineBreak(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
+// A text broken into lines: one layout per paragraph (none for an empty one).
+struct Wrapped {
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    qsizetype lines = 0;
+};
+
+struct WrapKey {
+    QString font;
+    int pixels = 0;
+    bool bold = false;
+    double width = 0;
+    QString text;
+    bool operator==(const WrapKey& o) const {
+        return pixels == o.pixels && bold == o.bold && width == o.width && text == o.text &&
+               font == o.font;
+    }
+};
+
+size_t qHash(const WrapKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.width, k.pixels, k.bold, k.font);
+}
+
+// Bounds the cache; texts longer than this rarely repeat.
+constexpr qsizetype kWrapCacheSize = 1024;
+constexpr qsizetype kWrapCacheText = 200;
+
 } // namespace
 
 struct PainterGraphics::State {
@@ -74,15 +101,17 @@ struct PainterGraphics::State {
     std::optional<QFont> font;
     std::optional<QFontMetricsF> metrics;
 
+    int pixels = kDefaultSize; // of the resolved font
+
     // The last line breaking, since a field is drawn and then measured with the
     // same text. The layouts are kept and drawn as they are, so a text is shaped
     // once however often it is measured and drawn.
     QString wrapText;
     double wrapWidth = -1;
-    std::vector<std::unique_ptr<QTextLayout>>
-        wrapLayouts;         // one per paragraph; none for an empty one
-    qsizetype wrapCount = 0; // lines
+    std::shared_ptr<const Wrapped> wrapped;
     bool wrapValid = false;
+    // Recent line breakings: the values of a column repeat from record to record.
+    QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
 };
 
 PainterGraphics::PainterGraphics(QPainter& painter, double width, double height,
@@ -139,7 +168,8 @@ const QFont& PainterGraphics::currentFont() {
         if (!d->fontName.isEmpty()) f.setFamilies({d->fontName});
         int px = std::isnan(d->size) ? 0 : int(std::lround(std::clamp(d->size, -1.0, 1.0e4)));
         if (px <= 0) px = kDefaultSize;
-        f.setPixelSize(std::min(px, kMaxSize));
+        d->pixels = std::min(px, kMaxSize);
+        f.setPixelSize(d->pixels);
         f.setBold(d->bold);
         d->font = f;
         d->metrics.emplace(f, painter_.device());
@@ -204,14 +234,25 @@ void PainterGraphics::setTextPen() {
 // baseline textHeight() below the one before, the first at 0.
 qsizetype PainterGraphics::wrappedLineCount(const QString& text, double wrapWidth) {
     const QFont& f = currentFont();
-    if (d->wrapValid && d->wrapWidth == wrapWidth && d->wrapText == text) return d->wrapCount;
+    if (d->wrapValid && d->wrapWidth == wrapWidth && d->wrapText == text) return d->wrapped->lines;
+    const bool cacheable = text.size() <= kWrapCacheText;
+    WrapKey key;
+    if (cacheable) {
+        key = {d->fontName, d->pixels, d->bold, wrapWidth, text};
+        if (const auto it = d->wrapCache.constFind(key); it != d->wrapCache.cend()) {
+            d->wrapped = it.value();
+            d->wrapText = text;
+            d->wrapWidth = wrapWidth;
+            d->wrapValid = true;
+            return d->wrapped->lines;
+        }
+    }
     const double lh = textHeight();
-    d->wrapLayouts.clear();
-    qsizetype count = 0;
+    auto w = std::make_shared<Wrapped>();
     const QStringList paras = hasLineBreak(text) ? paragraphs(text) : QStringList{text};
     for (const QString& para : paras) {
         if (para.isEmpty()) {
-            ++count;
+            ++w->lines;
             continue;
         }
         // Broken with the screen's metrics of the pixel-sized font, as the layout
@@ -226,17 +267,21 @@ qsizetype PainterGraphics::wrappedLineCount(const QString& text, double wrapWidt
             QTextLine line = tl->createLine();
             if (!line.isValid()) break;
             line.setLineWidth(wrapWidth > 0 ? std::min(wrapWidth, kLimit) : kLimit);
-            line.setPosition(QPointF(0, double(count) * lh - line.ascent()));
-            ++count;
+            line.setPosition(QPointF(0, double(w->lines) * lh - line.ascent()));
+            ++w->lines;
         }
         tl->endLayout();
-        d->wrapLayouts.push_back(std::move(tl));
+        w->layouts.push_back(std::move(tl));
     }
+    if (cacheable) {
+        if (d->wrapCache.size() >= kWrapCacheSize) d->wrapCache.clear();
+        d->wrapCache.insert(key, w);
+    }
+    d->wrapped = std::move(w);
     d->wrapText = text;
     d->wrapWidth = wrapWidth;
-    d->wrapCount = count;
     d->wrapValid = true;
-    return count;
+    return d->wrapped->lines;
 }
 
 void PainterGraphics::drawStringWrapped(const QString& text, double x, double y, double wrapWidth) {
@@ -246,7 +291,7 @@ void PainterGraphics::drawStringWrapped(const QString& text, double x, double y,
     setTextPen();
     // Line by line: QTextLayout::draw saves and restores the painter around
     // every call, which a printer writes into the page each time.
-    for (const auto& tl : d->wrapLayouts)
+    for (const auto& tl : d->wrapped->layouts)
         for (int i = 0; i < tl->lineCount(); ++i)
             tl->lineAt(i).draw(&painter_, QPointF(x, y));
 }

@@ -246,6 +246,7 @@ PrintJob::PrintJob(QtPrinterSetup& setup) : d(std::make_unique<State>(setup.prin
         d->pdf = std::make_unique<QPdfWriter>(d->file.get());
         d->pdf->setPageLayout(printer.pageLayout());
         d->pdf->setResolution(resolution);
+        d->pdf->setPdfVersion(QPagedPaintDevice::PdfVersion(printer.pdfVersion()));
         d->pdf->setTitle(printer.docName());
         d->pdf->setCreator(printer.creator());
         device = d->pdf.get();

@@ -295,11 +295,27 @@ TEST_F(PrintCommands, CopiesOfTheCurrentRecordAndNothingForNone) {
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
-TEST_F(PrintCommands, CancelledLabelDialogAsksNothingMore) {
+TEST_F(PrintCommands, CancelledLabelDialogAsksNothingMoreAndTheNextStartsFresh) {
     open(3);
-    ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_cancel()->click(); }};
+    ui.modalScripts = {[](QWidget* d) {
+                           auto* dialog = static_cast<LabelWindow*>(d);
+                           dialog->r_current()->click();
+                           dialog->e_ntimes()->setText(QStringLiteral("5"));
+                           dialog->e_blank()->setText(QStringLiteral("2"));
+                           dialog->b_cancel()->click();
+                       },
+                       [](QWidget* d) {
+                           auto* dialog = static_cast<LabelWindow*>(d);
+                           EXPECT_TRUE(dialog->r_all()->isChecked());
+                           EXPECT_EQ(dialog->e_blank()->text(), QStringLiteral("0"));
+                           EXPECT_EQ(dialog->e_ntimes()->text(), QStringLiteral("1"));
+                           EXPECT_FALSE(dialog->e_ntimes()->isEnabled());
+                           EXPECT_FALSE(dialog->OK);
+                           dialog->b_cancel()->click();
+                       }};
     w->FilePrintLabel_Action();
-    EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow"}));
+    w->FilePrintLabel_Action();
+    EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow", "LabelWindow"}));
     EXPECT_TRUE(ui.printDialogsShown.isEmpty());
     EXPECT_TRUE(w->printerSettings.isEmpty());
 }
