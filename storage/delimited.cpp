@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace storage {
@@ -57,16 +59,17 @@ private:
 
 namespace {
 
-// Tabs, commas and semicolons, counted branch-free in 16-bit lanes, which the
-// compiler turns into vector code; a block is short enough for its counters
-// not to wrap.
+// Tabs, commas and semicolons, counted branch-free in lanes as wide as a
+// character, which the compiler turns into vector code; a block is short
+// enough for its counters not to wrap.
 struct DelimiterCounts {
     qsizetype tabs = 0, commas = 0, semicolons = 0;
 
     template <class Ch> void add(const Ch* p, qsizetype left) {
+        using Lane = std::conditional_t<sizeof(Ch) == 1, quint8, quint16>;
         while (left > 0) {
-            const qsizetype block = std::min<qsizetype>(left, 0xFFFF);
-            quint16 bt = 0, bc = 0, bs = 0;
+            const qsizetype block = std::min<qsizetype>(left, std::numeric_limits<Lane>::max());
+            Lane bt = 0, bc = 0, bs = 0;
             for (qsizetype i = 0; i < block; ++i) {
                 const Ch ch = p[i];
                 bt += ch == Ch(kTabChar);
@@ -96,8 +99,8 @@ const QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 // The length of a piece of `bytes` of about `block` bytes that ends after an
 // ASCII byte, or all of them. An ASCII byte is never part of another character
 // in UTF-8 or Mac Roman, so each such piece decodes alone exactly as it does
-// inside the whole text, invalid sequences included. Beyond `searched` bytes
-// no ASCII byte has been seen; 0 when there is none beyond them.
+// inside the whole text, invalid sequences included. The first `searched`
+// bytes are known to hold no ASCII byte; 0 when the block holds none either.
 qsizetype asciiCut(const char* bytes, qsizetype size, qsizetype block, qsizetype searched = 0) {
     if (size <= block) return size;
     qsizetype k = block;
@@ -388,6 +391,7 @@ class Making {
 public:
     explicit Making(const Zelvobase& db) : size{db.fieldName.count(), db.record.count()} {
         made_.fieldName = db.fieldName;
+        if (size.fields > 0) fitRecords_ = kMaxValues / size.fields;
     }
 
     DatabaseSize size;
@@ -399,10 +403,14 @@ public:
     auto counting() {
         return [this](QStringView line, qsizetype tabs, qint64 next) {
             ++size.records;
-            size.fields = std::max<qint64>(size.fields, tabs + 1);
+            if (tabs >= size.fields) {
+                size.fields = tabs + 1;
+                fitRecords_ = kMaxValues / size.fields;
+            }
             if (stopped) return;
             // Once the size is checked, fields × records cannot overflow.
-            if (size.tooLarge() || size.fields * (made_.record.count() + 1) > 4 * next + 65536) {
+            if (size.records > fitRecords_ ||
+                size.fields * (made_.record.count() + 1) > 4 * next + 65536) {
                 stopped = true;
                 return;
             }
@@ -425,6 +433,12 @@ public:
         for (qint64 k = had + 1; k <= made_.fieldName.count(); ++k)
             db.addfield(0, made_.fieldName[k], made_.fieldType[k - had], made_.fieldPop[k - had]);
         const qint64 count = made_.record.count();
+        if (db.record.isEmpty() && db.sel.isEmpty()) {
+            // A new database: the lists made aside are its lists.
+            std::swap(db.record.raw(), made_.record.raw());
+            std::swap(db.sel.raw(), made_.sel.raw());
+            return count;
+        }
         db.record.reserve(db.record.count() + count);
         db.sel.reserve(db.sel.count() + count);
         for (RecordRef& r : made_.record)
@@ -434,6 +448,8 @@ public:
 
 private:
     Zelvobase made_;
+    // The most records the database's fields leave room for.
+    qint64 fitRecords_ = std::numeric_limits<qint64>::max();
 
     void make(QStringView line) {
         const char16_t tab = kTabChar;
@@ -529,10 +545,12 @@ qint64 invalidUtf8Bytes(QByteArrayView bytes) {
     const auto* const e = p + bytes.size();
     qint64 bad = 0;
     while (p < e) {
-        // Runs of ASCII, eight bytes at a time.
-        quint64 word;
-        while (e - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
-            p += 8;
+        // Runs of ASCII, 32 bytes at a time.
+        constexpr quint64 kHigh = 0x8080808080808080ULL;
+        for (quint64 w[4]; e - p >= 32; p += 32) {
+            std::memcpy(w, p, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & kHigh) != 0) break;
+        }
         if (p == e) break;
         const unsigned char b = *p;
         if (b < 0x80) {
