@@ -11,6 +11,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace storage {
 
@@ -197,8 +198,8 @@ private:
 
 // The scan proper. Text is fed to it in pieces, one after another; it keeps
 // the quoted state, the line being built and where it is between them.
-// `line(view, tabs, next)` is called for every non-empty line with the number
-// of Tabs in it and how many characters of the text lie before the next line.
+// `line(view, cuts, cutCount, next)` is called for every non-empty line with
+// where the Tabs in it lie and how many characters of the text lie before the next line.
 class Scanner {
 public:
     explicit Scanner(qint64 delimiter) : isDelim_(delimiter) {
@@ -234,7 +235,7 @@ private:
     std::unique_ptr<char16_t[]> room_;
     qsizetype roomSize_ = 0;
     qsizetype used_ = 0;
-    qsizetype lineTabs_ = 0;
+    std::vector<qsizetype> cuts_; // the line's Tabs
 
     void makeRoom(qsizetype n) {
         const qsizetype need = used_ + 2 * n + 2;
@@ -253,13 +254,14 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
     makeRoom(n);
     char16_t* const room = room_.get();
     char16_t* d = room + used_;
-    qsizetype lineTabs = lineTabs_;
+    std::vector<qsizetype>& cuts = cuts_;
     qint64 lineNo = lineNo_;
     const qint64 before = fedBefore_;
     const auto endLine = [&](qsizetype next) {
-        if (d > room) line(QStringView(room, d - room), lineTabs, before + next);
+        if (d > room)
+            line(QStringView(room, d - room), cuts.data(), qsizetype(cuts.size()), before + next);
         d = room;
-        lineTabs = 0;
+        cuts.clear();
     };
 
     const qsizetype last = n - 1;
@@ -278,8 +280,8 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 quoted = true;
                 openedOn_ = lineNo;
             } else if (isDelim_(c)) {
+                cuts.push_back(d - room);
                 *d++ = kTabChar;
-                ++lineTabs;
             } else if (c == kCR && next == kLF) {
                 ++lineNo;
                 endLine(i + 2);
@@ -289,8 +291,8 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 endLine(i + 1);
             } else if (c > 1) {
                 // NUL and SOH, the document file's separators, are dropped.
+                if (c == kTabChar) cuts.push_back(d - room);
                 *d++ = c;
-                if (c == kTabChar) ++lineTabs;
             }
         } else {
             for (char16_t c; i < last && ((c = p[i]) >= 128 || plainInside_[c]); ++i)
@@ -329,8 +331,8 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 *d++ = u' ';
                 *d++ = u' ';
             } else {
+                if (c == kTabChar) cuts.push_back(d - room);
                 *d++ = c;
-                if (c == kTabChar) ++lineTabs;
             }
         } else if (c == kQuote) {
             // It adds nothing, but closes a section or leaves one open.
@@ -342,7 +344,6 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
     quoted_ = quoted;
     lineNo_ = lineNo;
     used_ = d - room;
-    lineTabs_ = lineTabs;
     fedBefore_ += held ? n - 1 : n;
     return held;
 }
@@ -401,7 +402,7 @@ public:
     // For the first scan: counts every line and makes its record while that
     // is safe.
     auto counting() {
-        return [this](QStringView line, qsizetype tabs, qint64 next) {
+        return [this](QStringView line, const qsizetype* cuts, qsizetype tabs, qint64 next) {
             ++size.records;
             if (tabs >= size.fields) {
                 size.fields = tabs + 1;
@@ -414,16 +415,17 @@ public:
                 stopped = true;
                 return;
             }
-            make(line);
+            made_.makeRecord(line, cuts, tabs);
         };
     }
     // For the second scan: makes the lines the first did not.
     auto resuming() {
-        return [this, skip = made_.record.count()](QStringView line, qsizetype, qint64) mutable {
+        return [this, skip = made_.record.count()](QStringView line, const qsizetype* cuts,
+                                                   qsizetype tabs, qint64) mutable {
             if (skip > 0)
                 --skip;
             else
-                make(line);
+                made_.makeRecord(line, cuts, tabs);
         };
     }
 
@@ -450,11 +452,6 @@ private:
     Zelvobase made_;
     // The most records the database's fields leave room for.
     qint64 fitRecords_ = std::numeric_limits<qint64>::max();
-
-    void make(QStringView line) {
-        const char16_t tab = kTabChar;
-        made_.makeRecord(line, QStringView(&tab, 1));
-    }
 };
 
 template <class Pieces>
