@@ -62,7 +62,7 @@ struct DelimitedResult {
     // quotes too) on which the quoted section opens that the end of the text
     // leaves open; 0 when every one is closed.
     qint64 openQuoteLine = 0;
-    // Bytes that are no part of a well-formed UTF-8 sequence (each became
+    // Bytes that are no part of a well-formed UTF-8 sequence (they became
     // U+FFFD); counted only when the text is read as UTF-8.
     qint64 invalidUtf8Bytes = 0;
 };
@@ -79,8 +79,9 @@ DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encodin
 } // namespace storage
 
 namespace storage::detail {
-// For the tests: the bytes taken in blocks of about blockBytes, so block ends
-// fall inside quoted sections, line breaks and characters.
+// For the tests: the bytes taken in blocks of about blockBytes, so blocks end
+// inside quoted sections and between CR and LF (a block runs on to the end of
+// a character it would cut).
 DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
                                          qint64 delimiter, qsizetype blockBytes);
 DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
