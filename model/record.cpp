@@ -343,10 +343,12 @@ void Record::setFromLineInBulk(QStringView line, QStringView separator, qint64 m
     fillFromLine(line, separator, minCount, true);
 }
 
+void Record::setFromCutsInBulk(QStringView line, const qsizetype* cuts, qsizetype cutCount,
+                               qint64 minCount) {
+    fillFromCuts(line, cuts, cutCount, 1, minCount, true);
+}
+
 void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCount, bool inBulk) {
-    // The line may be one of this record's own values.
-    const Record old = std::move(*this);
-    selected = old.selected;
     const qsizetype sepSize = separator.size();
     // Where the separators begin, found in one pass, left to right: for a
     // longer separator overlapping occurrences do not count.
@@ -360,7 +362,15 @@ void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCou
         for (qsizetype at = 0; (at = line.indexOf(separator, at)) >= 0; at += sepSize)
             cuts.append(at);
     }
-    const qint64 pieces = qint64(cuts.size()) + 1;
+    fillFromCuts(line, cuts.constData(), cuts.size(), sepSize, minCount, inBulk);
+}
+
+void Record::fillFromCuts(QStringView line, const qsizetype* cuts, qsizetype cutCount,
+                          qsizetype sepSize, qint64 minCount, bool inBulk) {
+    // The line may be one of this record's own values.
+    const Record old = std::move(*this);
+    selected = old.selected;
+    const qint64 pieces = qint64(cutCount) + 1;
     const qint64 count = std::clamp<qint64>(std::max(pieces, minCount), 0, kMaxValues);
     const qint64 chars = std::min<qint64>(line.size() - (pieces - 1) * sepSize, kMaxChars);
     adopt(count, chars, inBulk);
@@ -374,7 +384,7 @@ void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCou
         at += len;
         ends[k++] = quint32(at);
     };
-    for (qsizetype c = 0; c < cuts.size() && k + 1 < count; ++c) {
+    for (qsizetype c = 0; c < cutCount && k + 1 < count; ++c) {
         put(from, cuts[c] - from);
         from = cuts[c] + sepSize;
     }

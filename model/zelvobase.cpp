@@ -83,25 +83,40 @@ void Zelvobase::makeRecord(const QString& line, const QString& separator) {
     makeRecord(QStringView(line), QStringView(separator));
 }
 
+namespace {
+
+// Appends a record made from a line, first adding the fields it needs: as
+// addfield would append them one by one, but each record is rebuilt once for
+// all of them.
+void addMadeRecord(Zelvobase& db, RecordRef r) {
+    const qint64 had = db.fieldName.count();
+    const qint64 n = r->count();
+    if (n > had) {
+        for (qint64 k = had + 1; k <= n; ++k) {
+            db.fieldName.append(QStringLiteral("field ") + QString::number(k));
+            db.fieldType.append(0);
+            db.fieldPop.append(false);
+        }
+        for (const RecordRef& old : db.record)
+            if (old) old->resize(old->count() + (n - had));
+    }
+    db.addRecord(std::move(r));
+}
+
+} // namespace
+
 void Zelvobase::makeRecord(QStringView line, QStringView separator) {
     // Opening a document makes every record here: the values go straight from
     // the line into the record's one buffer.
     RecordRef r = newRecord();
     r->setFromLineInBulk(line, separator, fieldName.count());
-    // As addfield would append them one by one, but each record is rebuilt
-    // once for all of them.
-    const qint64 had = fieldName.count();
-    const qint64 n = r->count();
-    if (n > had) {
-        for (qint64 k = had + 1; k <= n; ++k) {
-            fieldName.append(QStringLiteral("field ") + QString::number(k));
-            fieldType.append(0);
-            fieldPop.append(false);
-        }
-        for (const RecordRef& old : record)
-            if (old) old->resize(old->count() + (n - had));
-    }
-    addRecord(std::move(r));
+    addMadeRecord(*this, std::move(r));
+}
+
+void Zelvobase::makeRecord(QStringView line, const qsizetype* cuts, qsizetype cutCount) {
+    RecordRef r = newRecord();
+    r->setFromCutsInBulk(line, cuts, cutCount, fieldName.count());
+    addMadeRecord(*this, std::move(r));
 }
 
 void Zelvobase::deleteRecord(qint64 n) {

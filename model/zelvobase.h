@@ -31,6 +31,9 @@ public:
     void makeRecord(const QString& line, const QString& separator);
     // The same for a line that is part of a larger text, without copying it.
     void makeRecord(QStringView line, QStringView separator);
+    // The same for a line whose one-character separators are already known to
+    // lie at cuts[0..cutCount), in ascending order.
+    void makeRecord(QStringView line, const qsizetype* cuts, qsizetype cutCount);
     void deleteRecord(qint64 n);
     void define() {}
     void zd_sort();

@@ -181,30 +181,38 @@ bool w_Base::FileOpen() {
 }
 
 bool w_Base::FileConvert() {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        platform::ui().msgBox(QStringLiteral("The file could not be read."));
+    // The file is read a block at a time, once for the delimiter guess and once
+    // for the records: neither its bytes nor its whole text are kept.
+    const QString unreadable = QStringLiteral("The file could not be read.");
+    if (!QFile(file).open(QIODevice::ReadOnly)) {
+        platform::ui().msgBox(unreadable);
         return false;
     }
-    QByteArray bytes = f.readAll();
-    f.close();
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
     if (encoding == storagecmd::TextEncoding::Cancel) return false;
-    const QString text = storage::decode(bytes, encoding == storagecmd::TextEncoding::MacRoman
-                                                    ? storage::Encoding::MacRoman
-                                                    : storage::Encoding::Utf8);
-    // The bytes are not needed beside the text and the records it makes.
-    bytes = QByteArray();
 
-    qint64 delimiter = storage::guessDelimiter(text);
+    const std::optional<qint64> guess = storage::guessDelimiterOfFile(file);
+    if (!guess) {
+        platform::ui().msgBox(unreadable);
+        return false;
+    }
+    qint64 delimiter = *guess;
     if (platform::ui().modifiers().alt) {
         delimiter = storagecmd::askDelimiter(delimiter);
         if (delimiter < 0) return false;
     }
-    storage::DatabaseSize size;
-    if (storage::convertDelimited(*base, text, delimiter, &size) < 0) {
-        platform::ui().msgBox(storage::tooLargeMessage(size));
+    const storage::Encoding chosen = encoding == storagecmd::TextEncoding::MacRoman
+                                         ? storage::Encoding::MacRoman
+                                         : storage::Encoding::Utf8;
+    const storage::DelimitedResult r =
+        storage::convertDelimitedFile(*base, file, chosen, delimiter);
+    if (r.unreadable) {
+        platform::ui().msgBox(unreadable);
+        return false;
+    }
+    if (r.made < 0) {
+        platform::ui().msgBox(storage::tooLargeMessage(r.size));
         return false;
     }
     return true;
