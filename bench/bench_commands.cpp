@@ -6,6 +6,7 @@
 #include "commands/w_setvalue.h"
 #include "docwindow/w_base.h"
 #include "docwindow/yesno.h"
+#include "benchui.h"
 #include "platform/core/ui.h"
 #include "tools/sampledata.h"
 
@@ -23,42 +24,7 @@
 
 namespace {
 
-// Runs the dialog script in force instead of showing a dialog.
-class ScriptUi : public platform::Ui {
-public:
-    std::function<void(QWidget*)> script;
-    void msgBox(const QString&) override {}
-    void beep() override {}
-    platform::DialogButton messageDialog(const platform::MessageDialogInfo&) override {
-        return platform::DialogButton::Action;
-    }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void runModal(QWidget* d) override {
-        if (script) script(d);
-        d->hide();
-    }
-    void openUrl(const QString&) override {}
-    platform::Modifiers modifiers() override { return {}; }
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-    qint64 ticks() override { return 0; }
-    QStringList fontFamilies() override { return {}; }
-    std::unique_ptr<platform::Progress> progress(const QString&, const QString&) override {
-        return platform::silentProgress();
-    }
-};
-
-class InstalledUi {
-public:
-    ScriptUi ui;
-    InstalledUi() : previous_(platform::setUi(&ui)) {}
-    ~InstalledUi() { platform::setUi(previous_); }
-    InstalledUi(const InstalledUi&) = delete;
-    InstalledUi& operator=(const InstalledUi&) = delete;
-
-private:
-    platform::Ui* previous_;
-};
+using bench::InstalledUi;
 
 template <class D> std::function<void(QWidget*)> on(std::function<void(D&)> f) {
     return [f](QWidget* w) {
