@@ -147,8 +147,9 @@ void BM_ConvertCsv(benchmark::State& state) {
     const QByteArray bytes = csvBytes(state.range(0));
     for (auto _ : state) {
         auto db = freshDb();
-        const QString text = storage::decode(bytes, storage::Encoding::Utf8);
-        const qint64 made = storage::convertDelimited(*db, text, storage::guessDelimiter(text));
+        const qint64 made = storage::convertDelimited(*db, bytes, storage::Encoding::Utf8,
+                                                      storage::guessDelimiter(bytes))
+                                .made;
         if (made < state.range(0)) {
             state.SkipWithError("the text was not converted whole");
             break;

@@ -1,6 +1,7 @@
 // The document window's storage commands on a 100,000-record document: open
 // up to the first refresh, save in place, and convert comma-separated text.
 #include "docwindow/w_base.h"
+#include "benchui.h"
 #include "platform/core/ui.h"
 #include "storage/document.h"
 #include "tools/sampledata.h"
@@ -14,37 +15,7 @@
 
 namespace {
 
-// Answers every chooser with one path and every question with its default.
-class BenchUi : public platform::Ui {
-public:
-    QString path;
-    void msgBox(const QString&) override {}
-    void beep() override {}
-    platform::DialogButton messageDialog(const platform::MessageDialogInfo&) override {
-        return platform::DialogButton::Action;
-    }
-    QString openFile(const QString&, const QString&) override { return path; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return path; }
-    void runModal(QWidget*) override {}
-    bool openUrl(const QString&) override { return true; }
-    platform::Modifiers modifiers() override { return {}; }
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-    qint64 ticks() override { return 0; }
-    QStringList fontFamilies() override { return {}; }
-    std::unique_ptr<platform::Progress> progress(const QString&, const QString&) override {
-        return platform::silentProgress();
-    }
-};
-
-class InstalledUi {
-public:
-    BenchUi ui;
-    InstalledUi() : previous_(platform::setUi(&ui)) {}
-    ~InstalledUi() { platform::setUi(previous_); }
-
-private:
-    platform::Ui* previous_;
-};
+using bench::InstalledUi;
 
 using Window = std::unique_ptr<w_Base>;
 

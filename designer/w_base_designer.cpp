@@ -1,4 +1,65 @@
-// Entry point of the layout designer, which is not built yet.
+// The way into the layout designer: a working copy of a layout is edited in a
+// modal w_Layouter and taken back only when the designer ends with OK or its
+// close box.
 #include "docwindow/w_base.h"
 
-void w_Base::editLayout(bool, qint64, qint64) {}
+#include "designer/w_layouter.h"
+#include "platform/core/ui.h"
+#include "platform/widgets/onscreen.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+int toInt(qint64 v) {
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min() / 2,
+                                  std::numeric_limits<int>::max() / 2));
+}
+
+} // namespace
+
+void w_Base::editLayout(bool isNew, qint64 kind, qint64 source) {
+    auto copy = std::make_shared<Layout>();
+    if (!isNew) {
+        const LayoutRef current = currentLayout();
+        if (!current) return;
+        copy->clone(*current);
+    } else if (kind == 0) {
+        copy->initEmpty(base);
+    } else if (kind == 1) {
+        copy->initStandard(base, OneList<qint64>());
+    } else if (kind == 2) {
+        if (!lay.inRange(source) || !lay[source]) return;
+        copy->clone(*lay[source]);
+    }
+
+    w_Layouter designer(this);
+    if (myLayouterTop > 0) {
+        // A remembered geometry may come from a larger screen, or be 0 x 0 after
+        // Reset windows: keep it usable and within reach.
+        designer.setGeometry(
+            platform::keepOnScreen(QRect(toInt(myLayouterLeft), toInt(myLayouterTop),
+                                         toInt(myLayouterWidth), toInt(myLayouterHeight)),
+                                   designer.minimumSize(), this));
+    }
+    designer.init(base, copy);
+    platform::ui().runModal(&designer);
+    // Without a window manager nothing would give the document window the focus back.
+    if (isVisible()) activateWindow();
+    if (!designer.OK) return;
+
+    if (!isNew) {
+        currentLayout()->clone(*copy);
+    } else {
+        lay.append(copy);
+        currLay = lay.count();
+    }
+    if (const LayoutRef l = currentLayout()) l->update();
+    changed = true;
+    const QRect g = designer.geometry();
+    myLayouterTop = g.top();
+    myLayouterLeft = g.left();
+    myLayouterWidth = g.width();
+    myLayouterHeight = g.height();
+}

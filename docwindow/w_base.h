@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -29,9 +30,11 @@ class QToolButton;
 
 namespace platform {
 class Graphics;
-}
+class PrinterSetup;
+} // namespace platform
 
 class LayoutCanvas;    // the layout view's drawing surface (docwindow/)
+class Sortwindow;      // the sort dialog, made on the first sort and kept (commands/)
 class RecordListModel; // the record list's table model over the shown set (docwindow/)
 
 using LayoutRef = std::shared_ptr<Layout>;
@@ -79,6 +82,7 @@ public:
     qint64 myLayouterWidth = 0;
     qint64 myLayouterHeight = 0;
     bool initPageRunning = false;
+    Sortwindow* mySortWindow = nullptr; // a child of the window, made by the first sort
     // The tick count of the last single click on a record in the layout view;
     // a second click within the platform's double-click interval opens the record.
     qint64 clickTicks = std::numeric_limits<qint64>::min() / 2;
@@ -229,6 +233,18 @@ public:
     // The tab page a control belongs to (-1 for none) and moving it onto a page.
     int pageOf(const QWidget* control) const;
     void putOnPage(QWidget* control, int page);
+
+    // Printing through the current layout, with origin 0 and the printing draw
+    // mode. pageDone, when given, hears of every finished page or sheet (counted
+    // from 1) and stops the run by returning false.
+    using PageDone = std::function<bool(qint64 page)>;
+    void print(platform::Graphics& g, const platform::PrinterSetup& ps,
+               const PageDone& pageDone = {});
+    void printHead(platform::Graphics& g);
+    void printDetail(platform::Graphics& g, qint64 i, qint64 y);
+    void printFoot(platform::Graphics& g, qint64 y);
+    void printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank, bool all,
+                    qint64 copies, const PageDone& pageDone = {});
 
     // Operations of the database commands, record entry and layout designer.
     void editLayout(bool isNew, qint64 kind, qint64 source);

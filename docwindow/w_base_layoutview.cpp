@@ -3,6 +3,7 @@
 
 #include "docwindow/w_base.h"
 
+#include "designer/w_newlayout.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/yesno.h"
 #include "layout/band.h"
@@ -238,9 +239,11 @@ void w_Base::mycanvas_MouseUp(int, int y) {
 // ---- Layout buttons ----------------------------------------------------------
 
 void w_Base::LayoutNew_Action() {
-    // The new-layout dialog (kind and source layout) belongs to the designer,
-    // which is not built yet: a new layout starts empty.
-    editLayout(true, 0, 0);
+    w_newLayout dialog(this);
+    dialog.init(*this);
+    platform::ui().runModal(&dialog);
+    if (!dialog.OK) return;
+    editLayout(true, dialog.kind, dialog.p_layout()->currentIndex() + 1);
     initPage();
 }
 

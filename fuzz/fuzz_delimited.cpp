@@ -1,5 +1,6 @@
-// Delimited text converted into records, whatever the text: no crash, and
-// every record holds one value per field.
+// Delimited text converted into records, whatever the text: no crash, every
+// record holds one value per field, and streaming the bytes in pieces makes
+// the same as converting the text decoded whole.
 
 #include "storage/delimited.h"
 #include "storage/textcodec.h"
@@ -30,16 +31,18 @@ static qint64 roughValues(const QString& text, qint64 delimiter) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    // The first byte picks the encoding (bit 0) and whether the second byte is
-    // a delimiter entered in the dialog (bit 1) rather than the guess.
+    // The first byte picks the encoding (bit 0), whether the second byte is
+    // a delimiter entered in the dialog (bit 1) rather than the guess, and
+    // (the rest) the size of the pieces streamed.
     const uint8_t pick = data[0];
     const bool entered = (pick & 2) && size >= 2;
     const size_t skip = entered ? 2 : 1;
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data + skip), qsizetype(size - skip));
-    const QString text =
-        storage::decode(bytes, (pick & 1) ? storage::Encoding::MacRoman : storage::Encoding::Utf8);
+    const auto encoding = (pick & 1) ? storage::Encoding::MacRoman : storage::Encoding::Utf8;
+    const QString text = storage::decode(bytes, encoding);
     qint64 delimiter = storage::guessDelimiter(text);
+    if (storage::guessDelimiter(QByteArrayView(bytes)) != delimiter) std::abort();
     if (entered) delimiter = data[1];
     if (roughValues(text, delimiter) > 200000) return 0;
 
@@ -52,5 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const RecordRef& r : db.record)
         if (r->count() != db.fieldName.count()) std::abort();
     if (db.sel.count() != db.record.count()) std::abort();
+
+    Zelvobase streamed;
+    streamed.init();
+    const storage::DelimitedResult r = storage::detail::convertDelimitedInBlocks(
+        streamed, bytes, encoding, delimiter, qsizetype(pick >> 2) + 1);
+    if (r.made != made || r.size.fields != after.fields || r.size.records != after.records)
+        std::abort();
+    if (streamed.fieldName.count() != db.fieldName.count()) std::abort();
+    for (qint64 i = 1; i <= db.record.count(); ++i)
+        if (!streamed.record[i]->sameValues(*db.record[i])) std::abort();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -212,6 +213,29 @@ bool Record::sameValues(const Record& other) const {
 
 void Record::setValue(qint64 i, QStringView v) {
     if (i < 1) return;
+    // A value no longer than the old one is written in place: commands that
+    // overwrite one field of many records need no new buffer per record. A
+    // view into this record's own buffer takes the rebuild below.
+    const char16_t* data = v.utf16();
+    const std::less_equal<const char16_t*> le; // defined for unrelated pointers too
+    const bool own = buf_ && le(text(), data) && le(data, text() + totalChars());
+    if (i <= qint64(n_) && !own) {
+        quint32* e = ends();
+        const quint32 from = i == 1 ? 0 : e[i - 2];
+        const quint32 to = e[i - 1];
+        if (quint64(v.size()) <= quint64(to - from)) {
+            char16_t* t = text();
+            const quint32 len = quint32(v.size());
+            if (len > 0) std::memcpy(t + from, data, size_t(len) * 2);
+            const quint32 shrink = (to - from) - len;
+            if (shrink > 0) {
+                std::memmove(t + from + len, t + to, size_t(totalChars() - to) * 2);
+                for (qint64 k = i; k <= qint64(n_); ++k)
+                    e[k - 1] -= shrink;
+            }
+            return;
+        }
+    }
     const qint64 n = std::max<qint64>(i, n_);
     // A copy: v may point into this record.
     const Record old = std::move(*this);
@@ -230,6 +254,23 @@ void Record::insertValue(qint64 i, QStringView v) {
 
 void Record::removefield(qint64 i) {
     if (i < 1 || i > qint64(n_)) return;
+    if (n_ > 1) {
+        // In place: the ends close up, and the characters move down over the
+        // end slot and the removed value. The buffer keeps its size.
+        quint32* e = ends();
+        const quint32 from = i == 1 ? 0 : e[i - 2];
+        const quint32 to = e[i - 1];
+        const quint32 total = totalChars();
+        const char16_t* oldText = text();
+        std::memmove(e + i - 1, e + i, size_t(n_ - i) * sizeof(quint32));
+        for (qint64 k = i; k < qint64(n_); ++k)
+            e[k - 1] -= to - from;
+        --n_;
+        char16_t* t = text();
+        std::memmove(t, oldText, size_t(from) * 2);
+        std::memmove(t + from, oldText + to, size_t(total - to) * 2);
+        return;
+    }
     const Record old = std::move(*this);
     selected = old.selected;
     rebuild(qint64(old.n_) - 1, [&](qint64 k) { return old.value(k < i ? k : k + 1); });
@@ -240,6 +281,44 @@ void Record::swapValues(qint64 a, qint64 b) {
     const Record old = std::move(*this);
     selected = old.selected;
     rebuild(old.n_, [&](qint64 k) { return old.value(k == a ? b : k == b ? a : k); });
+}
+
+void Record::moveValue(qint64 from, qint64 to) {
+    const qint64 n = n_;
+    if (from < 1 || to < 1 || n < 1) return;
+    if (from > n) {
+        if (from < to) return;
+        from = n;
+    }
+    to = std::min(to, n);
+    if (from == to) return;
+    quint32* e = ends();
+    char16_t* t = text();
+    auto start = [e](qint64 k) { return k == 1 ? quint32(0) : e[k - 2]; };
+    const qint64 lo = std::min(from, to);
+    const qint64 hi = std::max(from, to);
+    QVarLengthArray<quint32, 32> len;
+    for (qint64 k = lo; k <= hi; ++k)
+        len.append(e[k - 1] - start(k));
+    const quint32 a = start(lo);
+    const quint32 b = e[hi - 1];
+    // The moving value waits aside while the others shift over its place.
+    if (from < to) {
+        const QVarLengthArray<char16_t, 256> moving(t + a, t + a + len.front());
+        std::memmove(t + a, t + a + len.front(), size_t(b - a - len.front()) * 2);
+        std::memcpy(t + b - len.front(), moving.data(), size_t(len.front()) * 2);
+        std::rotate(len.begin(), len.begin() + 1, len.end());
+    } else {
+        const QVarLengthArray<char16_t, 256> moving(t + b - len.back(), t + b);
+        std::memmove(t + a + len.back(), t + a, size_t(b - a - len.back()) * 2);
+        std::memcpy(t + a, moving.data(), size_t(len.back()) * 2);
+        std::rotate(len.begin(), len.end() - 1, len.end());
+    }
+    quint32 at = a;
+    for (qint64 k = lo; k <= hi; ++k) {
+        at += len[k - lo];
+        e[k - 1] = at;
+    }
 }
 
 void Record::resize(qint64 n) {
@@ -264,10 +343,12 @@ void Record::setFromLineInBulk(QStringView line, QStringView separator, qint64 m
     fillFromLine(line, separator, minCount, true);
 }
 
+void Record::setFromCutsInBulk(QStringView line, const qsizetype* cuts, qsizetype cutCount,
+                               qint64 minCount) {
+    fillFromCuts(line, cuts, cutCount, 1, minCount, true);
+}
+
 void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCount, bool inBulk) {
-    // The line may be one of this record's own values.
-    const Record old = std::move(*this);
-    selected = old.selected;
     const qsizetype sepSize = separator.size();
     // Where the separators begin, found in one pass, left to right: for a
     // longer separator overlapping occurrences do not count.
@@ -281,7 +362,15 @@ void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCou
         for (qsizetype at = 0; (at = line.indexOf(separator, at)) >= 0; at += sepSize)
             cuts.append(at);
     }
-    const qint64 pieces = qint64(cuts.size()) + 1;
+    fillFromCuts(line, cuts.constData(), cuts.size(), sepSize, minCount, inBulk);
+}
+
+void Record::fillFromCuts(QStringView line, const qsizetype* cuts, qsizetype cutCount,
+                          qsizetype sepSize, qint64 minCount, bool inBulk) {
+    // The line may be one of this record's own values.
+    const Record old = std::move(*this);
+    selected = old.selected;
+    const qint64 pieces = qint64(cutCount) + 1;
     const qint64 count = std::clamp<qint64>(std::max(pieces, minCount), 0, kMaxValues);
     const qint64 chars = std::min<qint64>(line.size() - (pieces - 1) * sepSize, kMaxChars);
     adopt(count, chars, inBulk);
@@ -295,7 +384,7 @@ void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCou
         at += len;
         ends[k++] = quint32(at);
     };
-    for (qsizetype c = 0; c < cuts.size() && k + 1 < count; ++c) {
+    for (qsizetype c = 0; c < cutCount && k + 1 < count; ++c) {
         put(from, cuts[c] - from);
         from = cuts[c] + sepSize;
     }

@@ -50,6 +50,10 @@ public:
     void appendValue(const QString& v) { appendValue(QStringView(v)); }
     void removefield(qint64 i);
     void swapValues(qint64 a, qint64 b);
+    // Value `from` moves to position `to`; the values between move one place
+    // toward `from`. Done in place, without a new buffer. Positions beyond the
+    // last value act as a chain of neighbour swaps would: they are skipped.
+    void moveValue(qint64 from, qint64 to);
     // Cuts or pads with "" to n values.
     void resize(qint64 n);
     void setValues(const QStringList& values);
@@ -67,6 +71,10 @@ public:
     // The same as setFromLine for a record made in bulk (opening, converting):
     // the buffer comes from large shared blocks instead of the heap.
     void setFromLineInBulk(QStringView line, QStringView separator, qint64 minCount);
+    // The same for a line whose one-character separators are already known to
+    // lie at cuts[0..cutCount), in ascending order.
+    void setFromCutsInBulk(QStringView line, const qsizetype* cuts, qsizetype cutCount,
+                           qint64 minCount);
 
     // A hint for scans over many records: the values will be read soon.
     void prefetch() const { __builtin_prefetch(buf_); }
@@ -88,6 +96,8 @@ private:
     void adopt(qint64 n, qint64 chars, bool bulk = false);
     static void release(void* buf, bool pooled);
     void fillFromLine(QStringView line, QStringView separator, qint64 minCount, bool bulk);
+    void fillFromCuts(QStringView line, const qsizetype* cuts, qsizetype cutCount,
+                      qsizetype sepSize, qint64 minCount, bool bulk);
     // Rebuilds from count pieces given by piece(k) for k = 1..count.
     template <class Piece> void rebuild(qint64 count, Piece&& piece);
 };

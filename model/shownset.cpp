@@ -22,4 +22,132 @@ qint64 positionOf(const Zelvobase& db, qint64 recordNumber) {
     return 0;
 }
 
+namespace {
+
+Record* shownRecord(Zelvobase& db, qint64 recordNumber) {
+    return db.record.inRange(recordNumber) ? db.record[recordNumber].get() : nullptr;
+}
+
+const Record* shownRecord(const Zelvobase& db, qint64 recordNumber) {
+    return db.record.inRange(recordNumber) ? db.record[recordNumber].get() : nullptr;
+}
+
+// The plain decimal text of n (a leading minus, no grouping), written into
+// the end of buf; a view of it.
+QStringView decimal(qint64 n, char16_t (&buf)[24]) {
+    char16_t* end = buf + 24;
+    char16_t* p = end;
+    // Through the unsigned value, so that the smallest number has a positive twin.
+    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) *--p = u'-';
+    return QStringView(p, end - p);
+}
+
+} // namespace
+
+void showAll(Zelvobase& db) {
+    const qint64 n = db.record.count();
+    auto& raw = db.sel.raw();
+    raw.resize(size_t(n) + 1);
+    for (qint64 i = 1; i <= n; ++i)
+        raw[size_t(i)] = i;
+    db.CrSet(0);
+}
+
+void hideSelection(Zelvobase& db) {
+    auto& raw = db.sel.raw();
+    size_t kept = 1;
+    for (size_t i = 1; i < raw.size(); ++i) {
+        const qint64 s = raw[i];
+        // The highlight is read as it stands when the entry is reached, so a
+        // record listed twice is hidden once and kept once, as one-at-a-time
+        // removal would do.
+        if (Record* r = shownRecord(db, s); r && r->sel()) {
+            r->dodeselect();
+            continue;
+        }
+        raw[kept++] = s;
+    }
+    raw.resize(kept);
+    db.CrSet(0);
+}
+
+void invertSelection(Zelvobase& db) {
+    for (qint64 s : db.sel) {
+        if (Record* r = shownRecord(db, s)) {
+            if (r->sel())
+                r->dodeselect();
+            else
+                r->doselect();
+        }
+    }
+}
+
+QList<qint64> highlightedShown(const Zelvobase& db) {
+    QList<qint64> out;
+    for (qint64 s : db.sel)
+        if (const Record* r = shownRecord(db, s); r && r->sel()) out.append(s);
+    return out;
+}
+
+qint64 deleteHighlightedShown(Zelvobase& db) {
+    const QList<qint64> numbers = highlightedShown(db);
+    const qint64 before = db.record.count();
+    if (!numbers.isEmpty()) db.deleteRecords(numbers);
+    db.CrSet(0);
+    return before - db.record.count();
+}
+
+qint64 duplicateAt(Zelvobase& db, qint64 p) {
+    if (!db.sel.inRange(p)) return 0;
+    const Record* source = shownRecord(db, db.sel[p]);
+    if (!source) return 0;
+    auto copy = std::make_shared<Record>();
+    copy->clone(*source);
+    db.addRecord(copy);
+    deselectAll(db);
+    copy->doselect();
+    const qint64 position = db.sel.count();
+    db.CrSet(position);
+    return position;
+}
+
+bool setValue(Zelvobase& db, qint64 k, const QString& text, bool append) {
+    if (!db.fieldName.inRange(k)) return false;
+    // One buffer for every joined value: no allocation per record but the record's own.
+    QString joined;
+    for (qint64 s : db.sel) {
+        Record* r = shownRecord(db, s);
+        if (!r) continue;
+        if (append) {
+            if (text.isEmpty()) continue;
+            joined.truncate(0);
+            joined.append(r->value(k));
+            joined.append(text);
+            r->setValue(k, QStringView(joined));
+        } else {
+            // setValue pads a record that is short of values.
+            r->setValue(k, text);
+        }
+    }
+    return true;
+}
+
+bool numberShown(Zelvobase& db, qint64 k, qint64 first) {
+    if (!db.fieldName.inRange(k)) return false;
+    char16_t digits[24];
+    qint64 n = first;
+    const qint64 shown = db.sel.count();
+    for (qint64 p = 1; p <= shown; ++p) {
+        if (Record* r = shownRecord(db, db.sel[p])) r->setValue(k, decimal(n, digits));
+        // The caller checked that every number up to the last exists.
+        if (p < shown) ++n;
+    }
+    return true;
+}
+
 } // namespace shownset

@@ -1,9 +1,11 @@
 #pragma once
 // Operations on the shown set and the highlight that need no window: the
 // window's commands call them, then mark the document changed and refresh.
+// Each is one pass over the shown set.
 
 #include "model/zelvobase.h"
 
+#include <QList>
 #include <QString>
 
 namespace shownset {
@@ -24,5 +26,38 @@ template <class Items> qint64 lastNamed(const Items& items, const QString& name)
         if (items[i] && items[i]->name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return 0;
 }
+
+// Every record, in storage order; no current row. Highlights stay.
+void showAll(Zelvobase& db);
+
+// Highlighted shown records leave the shown set and lose their highlight, in
+// one stable pass; the others keep their order. No current row afterwards.
+void hideSelection(Zelvobase& db);
+
+// Toggles the highlight of every shown record; the current row stays.
+void invertSelection(Zelvobase& db);
+
+// The numbers of the highlighted records of the shown set, in display order.
+QList<qint64> highlightedShown(const Zelvobase& db);
+
+// Deletes the highlighted records of the shown set in one pass; no current row
+// afterwards. Returns how many records went.
+qint64 deleteHighlightedShown(Zelvobase& db);
+
+// Appends a copy of the record at shown position p (values and highlight) to
+// the records and the shown set; the shown records lose their highlight, the
+// copy alone is highlighted and current. Returns the copy's position, or 0
+// (nothing changed) when p is no position of the shown set.
+qint64 duplicateAt(Zelvobase& db, qint64 p);
+
+// Field k of every shown record, in display order, becomes the text (or its
+// old value followed by the text). A record short of values is padded. Writes
+// nothing and returns false when k names no field.
+bool setValue(Zelvobase& db, qint64 k, const QString& text, bool append);
+
+// Field k of the shown records, in display order, gets first, first + 1, ...
+// The caller makes sure the last number exists (commandinput::serialStart).
+// Writes nothing and returns false when k names no field.
+bool numberShown(Zelvobase& db, qint64 k, qint64 first);
 
 } // namespace shownset

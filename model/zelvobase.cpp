@@ -61,6 +61,18 @@ void Zelvobase::swapfields(qint64 a, qint64 b) {
         if (r) r->swapValues(a, b);
 }
 
+void Zelvobase::movefield(qint64 from, qint64 to) {
+    if (from == to || !fieldName.inRange(from) || !fieldName.inRange(to)) return;
+    const qint64 step = from < to ? 1 : -1;
+    for (qint64 i = from; i != to; i += step) {
+        fieldName.swapItems(i, i + step);
+        if (fieldType.inRange(i) && fieldType.inRange(i + step)) fieldType.swapItems(i, i + step);
+        if (fieldPop.inRange(i) && fieldPop.inRange(i + step)) fieldPop.swapItems(i, i + step);
+    }
+    for (const RecordRef& r : record)
+        if (r) r->moveValue(from, to);
+}
+
 void Zelvobase::addRecord(RecordRef r) {
     if (!r) return;
     record.append(std::move(r));
@@ -71,25 +83,40 @@ void Zelvobase::makeRecord(const QString& line, const QString& separator) {
     makeRecord(QStringView(line), QStringView(separator));
 }
 
+namespace {
+
+// Appends a record made from a line, first adding the fields it needs: as
+// addfield would append them one by one, but each record is rebuilt once for
+// all of them.
+void addMadeRecord(Zelvobase& db, RecordRef r) {
+    const qint64 had = db.fieldName.count();
+    const qint64 n = r->count();
+    if (n > had) {
+        for (qint64 k = had + 1; k <= n; ++k) {
+            db.fieldName.append(QStringLiteral("field ") + QString::number(k));
+            db.fieldType.append(0);
+            db.fieldPop.append(false);
+        }
+        for (const RecordRef& old : db.record)
+            if (old) old->resize(old->count() + (n - had));
+    }
+    db.addRecord(std::move(r));
+}
+
+} // namespace
+
 void Zelvobase::makeRecord(QStringView line, QStringView separator) {
     // Opening a document makes every record here: the values go straight from
     // the line into the record's one buffer.
     RecordRef r = newRecord();
     r->setFromLineInBulk(line, separator, fieldName.count());
-    // As addfield would append them one by one, but each record is rebuilt
-    // once for all of them.
-    const qint64 had = fieldName.count();
-    const qint64 n = r->count();
-    if (n > had) {
-        for (qint64 k = had + 1; k <= n; ++k) {
-            fieldName.append(QStringLiteral("field ") + QString::number(k));
-            fieldType.append(0);
-            fieldPop.append(false);
-        }
-        for (const RecordRef& old : record)
-            if (old) old->resize(old->count() + (n - had));
-    }
-    addRecord(std::move(r));
+    addMadeRecord(*this, std::move(r));
+}
+
+void Zelvobase::makeRecord(QStringView line, const qsizetype* cuts, qsizetype cutCount) {
+    RecordRef r = newRecord();
+    r->setFromCutsInBulk(line, cuts, cutCount, fieldName.count());
+    addMadeRecord(*this, std::move(r));
 }
 
 void Zelvobase::deleteRecord(qint64 n) {

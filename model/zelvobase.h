@@ -31,6 +31,9 @@ public:
     void makeRecord(const QString& line, const QString& separator);
     // The same for a line that is part of a larger text, without copying it.
     void makeRecord(QStringView line, QStringView separator);
+    // The same for a line whose one-character separators are already known to
+    // lie at cuts[0..cutCount), in ascending order.
+    void makeRecord(QStringView line, const qsizetype* cuts, qsizetype cutCount);
     void deleteRecord(qint64 n);
     void define() {}
     void zd_sort();
@@ -45,6 +48,9 @@ public:
     void CrSet(qint64 n);
     qint64 CrGet() const { return cr; }
     void swapfields(qint64 a, qint64 b);
+    // Field `from` moves to position `to` with its values in one pass over the
+    // records; the same as swapping neighbours from `from` to `to`.
+    void movefield(qint64 from, qint64 to);
     void zd_filter(const QString& text);
     void zd_search(qint64 field1, const QString& operator1, const QString& value1,
                    const QString& joiner, qint64 field2, const QString& operator2,

@@ -1,12 +1,17 @@
 #include "storage/delimited.h"
 
+#include <QFile>
 #include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace storage {
 
@@ -53,72 +58,219 @@ private:
 
 } // namespace
 
-qint64 guessDelimiter(QStringView text) {
-    // Branch-free counting in 16-bit lanes, which the compiler turns into
-    // vector code; a block is short enough for its counters not to wrap.
-    qsizetype t = 0, c = 0, s = 0;
-    const char16_t* p = text.utf16();
-    qsizetype left = text.size();
-    while (left > 0) {
-        const qsizetype block = std::min<qsizetype>(left, 0xFFFF);
-        quint16 bt = 0, bc = 0, bs = 0;
-        for (qsizetype i = 0; i < block; ++i) {
-            const char16_t ch = p[i];
-            bt += ch == kTabChar;
-            bc += ch == u',';
-            bs += ch == u';';
-        }
-        t += bt;
-        c += bc;
-        s += bs;
-        p += block;
-        left -= block;
-    }
-    qint64 d = kTab;
-    if (c > t) d = kComma;
-    if (s > c && s > t) d = kSemicolon;
-    return d;
-}
-
 namespace {
 
-// The scan proper, from `from` (0, or where a line began) to the end.
-// `line(view, tabs, next)` is called for every non-empty line with the number
-// of Tabs in it and where in `text` the next line begins; each line is built
-// at `room`, which has space for twice the text (a Tab inside quotes becomes
-// two blanks), and its room is reused by the next. Returns where the quoted
-// section that the text leaves open begins, or -1 when every one is closed.
-template <class LineFn>
-qsizetype scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t* room,
-                   LineFn&& line) {
-    const DelimiterMatch isDelim(delimiter);
+// Tabs, commas and semicolons, counted branch-free in lanes as wide as a
+// character, which the compiler turns into vector code; a block is short
+// enough for its counters not to wrap.
+struct DelimiterCounts {
+    qsizetype tabs = 0, commas = 0, semicolons = 0;
+
+    template <class Ch> void add(const Ch* p, qsizetype left) {
+        using Lane = std::conditional_t<sizeof(Ch) == 1, quint8, quint16>;
+        while (left > 0) {
+            const qsizetype block = std::min<qsizetype>(left, std::numeric_limits<Lane>::max());
+            Lane bt = 0, bc = 0, bs = 0;
+            for (qsizetype i = 0; i < block; ++i) {
+                const Ch ch = p[i];
+                bt += ch == Ch(kTabChar);
+                bc += ch == Ch(u',');
+                bs += ch == Ch(u';');
+            }
+            tabs += bt;
+            commas += bc;
+            semicolons += bs;
+            p += block;
+            left -= block;
+        }
+    }
+    qint64 guess() const {
+        qint64 d = kTab;
+        if (commas > tabs) d = kComma;
+        if (semicolons > commas && semicolons > tabs) d = kSemicolon;
+        return d;
+    }
+};
+
+// Bytes are read and decoded in blocks of about this many.
+constexpr qsizetype kBlockBytes = qsizetype(1) << 16;
+
+const QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+
+// The length of a piece of `bytes` of about `block` bytes that ends after an
+// ASCII byte, or all of them. An ASCII byte is never part of another character
+// in UTF-8 or Mac Roman, so each such piece decodes alone exactly as it does
+// inside the whole text, invalid sequences included. The first `searched`
+// bytes are known to hold no ASCII byte; 0 when the block holds none either.
+qsizetype asciiCut(const char* bytes, qsizetype size, qsizetype block, qsizetype searched = 0) {
+    if (size <= block) return size;
+    qsizetype k = block;
+    while (k > searched && static_cast<unsigned char>(bytes[k - 1]) >= 0x80)
+        --k;
+    return k > searched ? k : 0;
+}
+
+// The bytes in memory, piece after piece; an empty piece at the end.
+class MemoryPieces {
+public:
+    MemoryPieces(QByteArrayView bytes, qsizetype block) : bytes_(bytes), block_(block) {}
+    QByteArrayView next() {
+        const qsizetype left = bytes_.size() - from_;
+        if (left == 0) return {};
+        qsizetype n = asciiCut(bytes_.data() + from_, left, block_);
+        if (n == 0) {
+            // No ASCII byte within a block: the piece runs to the next one.
+            n = block_;
+            while (n < left && static_cast<unsigned char>(bytes_[from_ + n]) >= 0x80)
+                ++n;
+            n = std::min(n + 1, left);
+        }
+        const QByteArrayView piece = bytes_.sliced(from_, n);
+        from_ += n;
+        return piece;
+    }
+    bool failed() const { return false; }
+    bool rewind() {
+        from_ = 0;
+        return true;
+    }
+
+private:
+    QByteArrayView bytes_;
+    qsizetype block_;
+    qsizetype from_ = 0;
+};
+
+// A file read piece after piece into one buffer; an empty piece at the end.
+class FilePieces {
+public:
+    FilePieces(const QString& path, qsizetype block) : file_(path), block_(block) {
+        failed_ = !file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    QByteArrayView next() {
+        if (failed_) return {};
+        // What followed the last piece moves to the front.
+        if (start_ > 0) {
+            std::memmove(buf_.data(), buf_.data() + start_, size_t(have_ - start_));
+            have_ -= start_;
+            start_ = 0;
+        }
+        qsizetype searched = 0;
+        for (;;) {
+            const qsizetype want = searched + block_ + 1;
+            if (buf_.size() < want) buf_.resize(want);
+            while (!atEnd_ && have_ < want) {
+                const qint64 got = file_.read(buf_.data() + have_, want - have_);
+                if (got < 0) {
+                    failed_ = true;
+                    return {};
+                }
+                atEnd_ = got == 0;
+                have_ += got;
+            }
+            // A piece of whole characters, the bytes after it kept for the next.
+            const qsizetype n =
+                atEnd_ ? have_ : asciiCut(buf_.constData(), have_, searched + block_, searched);
+            if (n > 0 || atEnd_) {
+                start_ = n;
+                return QByteArrayView(buf_.constData(), n);
+            }
+            searched += block_;
+        }
+    }
+    bool failed() const { return failed_; }
+    bool rewind() {
+        have_ = start_ = 0;
+        atEnd_ = false;
+        if (!failed_ && !file_.seek(0)) failed_ = true;
+        return !failed_;
+    }
+
+private:
+    QFile file_;
+    qsizetype block_;
+    QByteArray buf_;
+    qsizetype have_ = 0;  // bytes in buf_
+    qsizetype start_ = 0; // where the bytes after the last piece begin
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
+// The scan proper. Text is fed to it in pieces, one after another; it keeps
+// the quoted state, the line being built and where it is between them.
+// `line(view, cuts, cutCount, next)` is called for every non-empty line with
+// where the Tabs in it lie and how many characters of the text lie before the next line.
+class Scanner {
+public:
+    explicit Scanner(qint64 delimiter) : isDelim_(delimiter) {
+        for (char16_t c = 2; c < 128; ++c) {
+            plainInside_[c] = c != kQuote && c != kCR && c != kLF && c != kTabChar;
+            plainOutside_[c] = plainInside_[c] && !isDelim_(c);
+        }
+        highDelimiter_ = isDelim_.above(127);
+    }
+
+    // Scans n characters at p, which follow those fed before. Unless atEnd,
+    // the last of them may form a pair with the next character: it is then
+    // left unscanned and the result is true; the caller puts it before the
+    // next piece.
+    template <class LineFn> bool feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line);
+
+    qint64 openQuoteLine() const { return quoted_ ? openedOn_ : 0; }
+
+private:
+    DelimiterMatch isDelim_;
     // Which characters below 128 are copied unchanged, outside and inside
     // quotes; above 127 only a delimiter outside quotes needs a look.
-    std::array<bool, 128> plainOutside{};
-    std::array<bool, 128> plainInside{};
-    for (char16_t c = 2; c < 128; ++c) {
-        plainInside[c] = c != kQuote && c != kCR && c != kLF && c != kTabChar;
-        plainOutside[c] = plainInside[c] && !isDelim(c);
-    }
-    const bool highDelimiter = isDelim.above(127);
+    std::array<bool, 128> plainOutside_{};
+    std::array<bool, 128> plainInside_{};
+    bool highDelimiter_ = false;
 
-    char16_t* d = room;
-    qsizetype lineTabs = 0;
+    bool quoted_ = false;
+    qint64 lineNo_ = 1;   // of the file, counting every line break
+    qint64 openedOn_ = 0; // the line of the quote that opened the section
+    qint64 fedBefore_ = 0;
+    // The line being built; a Tab inside quotes becomes two blanks, so a piece
+    // of n characters needs at most 2n more.
+    std::unique_ptr<char16_t[]> room_;
+    qsizetype roomSize_ = 0;
+    qsizetype used_ = 0;
+    std::vector<qsizetype> cuts_; // the line's Tabs
+
+    void makeRoom(qsizetype n) {
+        const qsizetype need = used_ + 2 * n + 2;
+        if (need <= roomSize_) return;
+        // Only the longest line's part of the room is ever touched.
+        const qsizetype size = std::max(need, roomSize_ + roomSize_ / 2);
+        std::unique_ptr<char16_t[]> bigger(new char16_t[size_t(size)]);
+        std::copy_n(room_.get(), used_, bigger.get());
+        room_ = std::move(bigger);
+        roomSize_ = size;
+    }
+};
+
+template <class LineFn>
+bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
+    makeRoom(n);
+    char16_t* const room = room_.get();
+    char16_t* d = room + used_;
+    std::vector<qsizetype>& cuts = cuts_;
+    qint64 lineNo = lineNo_;
+    const qint64 before = fedBefore_;
     const auto endLine = [&](qsizetype next) {
-        if (d > room) line(QStringView(room, d - room), lineTabs, next);
+        if (d > room)
+            line(QStringView(room, d - room), cuts.data(), qsizetype(cuts.size()), before + next);
         d = room;
-        lineTabs = 0;
+        cuts.clear();
     };
 
-    const char16_t* p = text.utf16();
-    const qsizetype last = text.size() - 1;
-    bool quoted = false;
-    qsizetype quoteAt = -1;
-    qsizetype i = from;
+    const qsizetype last = n - 1;
+    bool quoted = quoted_;
+    qsizetype i = 0;
     while (i < last) {
         if (!quoted) {
-            for (char16_t c;
-                 i < last && ((c = p[i]) < 128 ? plainOutside[c] : !(highDelimiter && isDelim(c)));
+            for (char16_t c; i < last && ((c = p[i]) < 128 ? plainOutside_[c]
+                                                           : !(highDelimiter_ && isDelim_(c)));
                  ++i)
                 *d++ = c;
             if (i == last) break;
@@ -126,22 +278,24 @@ qsizetype scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t*
             const char16_t next = p[i + 1];
             if (c == kQuote) {
                 quoted = true;
-                quoteAt = i;
-            } else if (isDelim(c)) {
+                openedOn_ = lineNo;
+            } else if (isDelim_(c)) {
+                cuts.push_back(d - room);
                 *d++ = kTabChar;
-                ++lineTabs;
             } else if (c == kCR && next == kLF) {
+                ++lineNo;
                 endLine(i + 2);
                 ++i;
             } else if (c == kCR || c == kLF) {
+                ++lineNo;
                 endLine(i + 1);
             } else if (c > 1) {
                 // NUL and SOH, the document file's separators, are dropped.
+                if (c == kTabChar) cuts.push_back(d - room);
                 *d++ = c;
-                if (c == kTabChar) ++lineTabs;
             }
         } else {
-            for (char16_t c; i < last && ((c = p[i]) >= 128 || plainInside[c]); ++i)
+            for (char16_t c; i < last && ((c = p[i]) >= 128 || plainInside_[c]); ++i)
                 *d++ = c;
             if (i == last) break;
             const char16_t c = p[i];
@@ -156,95 +310,281 @@ qsizetype scanInto(QStringView text, qsizetype from, qint64 delimiter, char16_t*
                 *d++ = u' ';
             } else if (c == kCR && next == kLF) {
                 *d++ = kLF;
+                ++lineNo;
                 ++i;
             } else if (c == kCR || c == kLF) {
                 *d++ = kLF;
+                ++lineNo;
             } else if (c > 1) {
                 *d++ = c;
             }
         }
         ++i;
     }
-    if (i == last) {
+    const bool held = i == last && !atEnd;
+    if (i == last && atEnd) {
         const char16_t c = p[i];
-        if (c != kCR && c != kLF && c != kQuote && !isDelim(c) && c > 1) {
+        if (c != kCR && c != kLF && c != kQuote && !isDelim_(c) && c > 1) {
             // A Tab closing an unclosed quoted section is part of the value,
             // as every Tab inside quotes is.
             if (quoted && c == kTabChar) {
                 *d++ = u' ';
                 *d++ = u' ';
             } else {
+                if (c == kTabChar) cuts.push_back(d - room);
                 *d++ = c;
-                if (c == kTabChar) ++lineTabs;
             }
+        } else if (c == kQuote) {
+            // It adds nothing, but closes a section or leaves one open.
+            quoted = !quoted;
+            if (quoted) openedOn_ = lineNo;
         }
     }
-    endLine(text.size());
-    // A quote as the very last character closes the section it ends.
-    const bool closedAtEnd = i == last && p[last] == kQuote;
-    return quoted && !closedAtEnd ? quoteAt : -1;
+    if (atEnd) endLine(n);
+    quoted_ = quoted;
+    lineNo_ = lineNo;
+    used_ = d - room;
+    fedBefore_ += held ? n - 1 : n;
+    return held;
 }
 
-// The line of the text (from 1; CR LF, CR and LF each end one) that pos is in.
-qint64 lineOf(QStringView text, qsizetype pos) {
-    qint64 line = 1;
-    for (qsizetype i = 0; i < pos; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == kLF || (c == kCR && (i + 1 >= text.size() || text[i + 1].unicode() != kLF)))
-            ++line;
+// Decodes the pieces one after another and feeds them to the scan; false
+// when they could not be read. Counts the bytes that are not UTF-8 into
+// `invalid` when given.
+template <class Pieces, class LineFn>
+bool scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& line, qint64* invalid) {
+    PieceDecoder decoder(encoding);
+    std::unique_ptr<char16_t[]> buf;
+    qsizetype bufSize = 0;
+    bool first = true;
+    bool held = false;
+    char16_t heldChar = 0;
+    for (;;) {
+        QByteArrayView piece = pieces.next();
+        if (pieces.failed()) return false;
+        const bool atEnd = piece.isEmpty();
+        // Decoding the whole text drops a byte order mark at its start.
+        if (first && encoding == Encoding::Utf8 && piece.startsWith(kUtf8Bom))
+            piece = piece.sliced(kUtf8Bom.size());
+        first = false;
+        if (invalid && encoding == Encoding::Utf8) *invalid += detail::invalidUtf8Bytes(piece);
+        const qsizetype need = 1 + decoder.requiredSpace(piece.size());
+        if (need > bufSize) {
+            bufSize = std::max(need, bufSize + bufSize / 2);
+            buf.reset(new char16_t[size_t(bufSize)]);
+        }
+        char16_t* const start = buf.get();
+        if (held) *start = heldChar;
+        const char16_t* const end = decoder.decodeInto(start + (held ? 1 : 0), piece);
+        const qsizetype n = end - start;
+        held = scan.feed(start, n, atEnd, line);
+        if (held) heldChar = start[n - 1];
+        if (atEnd) return true;
     }
-    return line;
+}
+
+// Makes the records aside, so that they join the database only when all of
+// them fit and a file that is too large leaves it as it was. A real file
+// makes about one value per character; one that makes far more (a long first
+// line, then many short ones) is counted to its end before making goes on, so
+// a file about to be refused never fills the memory first.
+class Making {
+public:
+    explicit Making(const Zelvobase& db) : size{db.fieldName.count(), db.record.count()} {
+        made_.fieldName = db.fieldName;
+        if (size.fields > 0) fitRecords_ = kMaxValues / size.fields;
+    }
+
+    DatabaseSize size;
+    // Making stopped for the counting: the rest is made by a second scan.
+    bool stopped = false;
+
+    // For the first scan: counts every line and makes its record while that
+    // is safe.
+    auto counting() {
+        return [this](QStringView line, const qsizetype* cuts, qsizetype tabs, qint64 next) {
+            ++size.records;
+            if (tabs >= size.fields) {
+                size.fields = tabs + 1;
+                fitRecords_ = kMaxValues / size.fields;
+            }
+            if (stopped) return;
+            // Once the size is checked, fields × records cannot overflow.
+            if (size.records > fitRecords_ ||
+                size.fields * (made_.record.count() + 1) > 4 * next + 65536) {
+                stopped = true;
+                return;
+            }
+            made_.makeRecord(line, cuts, tabs);
+        };
+    }
+    // For the second scan: makes the lines the first did not.
+    auto resuming() {
+        return [this, skip = made_.record.count()](QStringView line, const qsizetype* cuts,
+                                                   qsizetype tabs, qint64) mutable {
+            if (skip > 0)
+                --skip;
+            else
+                made_.makeRecord(line, cuts, tabs);
+        };
+    }
+
+    // The fields the lines needed, as makeRecord named them, then the records.
+    qint64 addTo(Zelvobase& db) {
+        const qint64 had = db.fieldName.count();
+        for (qint64 k = had + 1; k <= made_.fieldName.count(); ++k)
+            db.addfield(0, made_.fieldName[k], made_.fieldType[k - had], made_.fieldPop[k - had]);
+        const qint64 count = made_.record.count();
+        if (db.record.isEmpty() && db.sel.isEmpty()) {
+            // A new database: the lists made aside are its lists.
+            std::swap(db.record.raw(), made_.record.raw());
+            std::swap(db.sel.raw(), made_.sel.raw());
+            return count;
+        }
+        db.record.reserve(db.record.count() + count);
+        db.sel.reserve(db.sel.count() + count);
+        for (RecordRef& r : made_.record)
+            db.addRecord(std::move(r));
+        return count;
+    }
+
+private:
+    Zelvobase made_;
+    // The most records the database's fields leave room for.
+    qint64 fitRecords_ = std::numeric_limits<qint64>::max();
+};
+
+template <class Pieces>
+DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, qint64 delimiter) {
+    DelimitedResult r;
+    Making making(db);
+    Scanner scan(delimiter);
+    bool read = scanPieces(pieces, encoding, scan, making.counting(), &r.invalidUtf8Bytes);
+    r.size = making.size;
+    r.openQuoteLine = scan.openQuoteLine();
+    if (read && !r.size.tooLarge() && making.stopped) {
+        Scanner again(delimiter);
+        read = pieces.rewind() && scanPieces(pieces, encoding, again, making.resuming(), nullptr);
+    }
+    if (!read) {
+        r.unreadable = true;
+        r.made = -1;
+    } else if (r.size.tooLarge()) {
+        r.made = -1;
+    } else {
+        r.made = making.addTo(db);
+    }
+    return r;
 }
 
 } // namespace
 
-qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size,
-                        qint64* unclosedQuoteLine) {
-    // The records are made aside and join the database only when all of them
-    // fit, so a file that is too large leaves it as it was. A real file makes
-    // about one value per character; one that makes far more (a long first
-    // line, then many short ones) is counted to its end before making goes on,
-    // so a file about to be refused never fills the memory first.
-    Zelvobase made;
-    made.fieldName = db.fieldName;
-    DatabaseSize after{db.fieldName.count(), db.record.count()};
-    const char16_t tab = kTabChar;
-    const QStringView tabView(&tab, 1);
-    qsizetype lineFrom = 0;
-    qsizetype resumeAt = -1; // where making stopped, -1 while it goes on
-    // Only the longest line's part of this room is ever touched.
-    const std::unique_ptr<char16_t[]> room(new char16_t[size_t(2 * text.size()) + 1]);
-    const qsizetype openQuote = scanInto(
-        text, 0, delimiter, room.get(), [&](QStringView line, qsizetype tabs, qsizetype next) {
-            ++after.records;
-            after.fields = std::max<qint64>(after.fields, tabs + 1);
-            if (resumeAt >= 0) return;
-            // Once the size is checked, fields × records cannot overflow.
-            if (after.tooLarge() || after.fields * (made.record.count() + 1) > 4 * next + 65536) {
-                resumeAt = lineFrom;
-                return;
-            }
-            made.makeRecord(line, tabView);
-            lineFrom = next;
-        });
-    if (size) *size = after;
-    if (unclosedQuoteLine) *unclosedQuoteLine = openQuote >= 0 ? lineOf(text, openQuote) : 0;
-    if (after.tooLarge()) return -1;
-    if (resumeAt >= 0)
-        scanInto(
-            text, resumeAt, delimiter, room.get(),
-            [&](QStringView line, qsizetype, qsizetype) { made.makeRecord(line, tabView); });
+qint64 guessDelimiter(QStringView text) {
+    DelimiterCounts counts;
+    counts.add(text.utf16(), text.size());
+    return counts.guess();
+}
 
-    // The fields the lines needed, as makeRecord named them, then the records.
-    const qint64 had = db.fieldName.count();
-    for (qint64 k = had + 1; k <= made.fieldName.count(); ++k)
-        db.addfield(0, made.fieldName[k], made.fieldType[k - had], made.fieldPop[k - had]);
-    const qint64 count = made.record.count();
-    db.record.reserve(db.record.count() + count);
-    db.sel.reserve(db.sel.count() + count);
-    for (RecordRef& r : made.record)
-        db.addRecord(std::move(r));
-    return count;
+qint64 guessDelimiter(QByteArrayView bytes) {
+    DelimiterCounts counts;
+    counts.add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return counts.guess();
+}
+
+std::optional<qint64> guessDelimiterOfFile(const QString& path) {
+    FilePieces pieces(path, kBlockBytes);
+    DelimiterCounts counts;
+    for (;;) {
+        const QByteArrayView piece = pieces.next();
+        if (pieces.failed()) return std::nullopt;
+        if (piece.isEmpty()) return counts.guess();
+        counts.add(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+    }
+}
+
+qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size) {
+    Making making(db);
+    Scanner(delimiter).feed(text.utf16(), text.size(), true, making.counting());
+    if (size) *size = making.size;
+    if (making.size.tooLarge()) return -1;
+    if (making.stopped) Scanner(delimiter).feed(text.utf16(), text.size(), true, making.resuming());
+    return making.addTo(db);
+}
+
+DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
+                                 qint64 delimiter) {
+    return detail::convertDelimitedInBlocks(db, bytes, encoding, delimiter, kBlockBytes);
+}
+
+DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
+                                     qint64 delimiter) {
+    return detail::convertDelimitedFileInBlocks(db, path, encoding, delimiter, kBlockBytes);
 }
 
 } // namespace storage
+
+namespace storage::detail {
+
+DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
+                                         qint64 delimiter, qsizetype blockBytes) {
+    MemoryPieces pieces(bytes, std::max<qsizetype>(blockBytes, 1));
+    return convertPieces(db, pieces, encoding, delimiter);
+}
+
+DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
+                                             qint64 delimiter, qsizetype blockBytes) {
+    FilePieces pieces(path, std::max<qsizetype>(blockBytes, 1));
+    return convertPieces(db, pieces, encoding, delimiter);
+}
+
+qint64 invalidUtf8Bytes(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const e = p + bytes.size();
+    qint64 bad = 0;
+    while (p < e) {
+        // Runs of ASCII, 32 bytes at a time.
+        constexpr quint64 kHigh = 0x8080808080808080ULL;
+        for (quint64 w[4]; e - p >= 32; p += 32) {
+            std::memcpy(w, p, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & kHigh) != 0) break;
+        }
+        if (p == e) break;
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        // How many continuation bytes follow the lead byte, and the range of
+        // the first (which rules out overlong forms, surrogates and code
+        // points beyond U+10FFFF).
+        int follow = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            follow = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            follow = 2;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            follow = 3;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            ++bad;
+            ++p;
+            continue;
+        }
+        int k = 1;
+        for (; k <= follow && p + k < e; ++k) {
+            const unsigned char c = p[k];
+            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
+        }
+        // A sequence cut short is invalid up to the byte that broke it, which
+        // is looked at anew.
+        if (k <= follow) bad += k;
+        p += k;
+    }
+    return bad;
+}
+
+} // namespace storage::detail

@@ -5,9 +5,13 @@
 
 #include "model/zelvobase.h"
 #include "storage/capacity.h"
+#include "storage/textcodec.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace storage {
 
@@ -19,6 +23,13 @@ inline constexpr qint64 kSemicolon = 59;
 // commas outnumber Tabs (comma), unless semicolons then outnumber both
 // (semicolon). Tab wins its ties, comma wins a tie with semicolon.
 qint64 guessDelimiter(QStringView text);
+
+// The same over the bytes of a text in UTF-8 or Mac Roman: Tab, comma and
+// semicolon are single bytes there that are never part of another character,
+// so no decoding is needed. The file form reads it a block at a time; nothing
+// when it cannot be read.
+qint64 guessDelimiter(QByteArrayView bytes);
+std::optional<qint64> guessDelimiterOfFile(const QString& path);
 
 // Every non-empty line of the text made into a record through
 // Zelvobase::makeRecord, in order; fields named "field N" are added as the
@@ -41,4 +52,42 @@ qint64 guessDelimiter(QStringView text);
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter,
                         DatabaseSize* size = nullptr, qint64* unclosedQuoteLine = nullptr);
 
+// What converting the bytes of a text did.
+struct DelimitedResult {
+    // The records made; -1 when nothing was made: the file could not be read,
+    // or the database would hold more than kMaxValues values.
+    qint64 made = 0;
+    bool unreadable = false;
+    // The database's size after the conversion, also when it was too large.
+    DatabaseSize size;
+    // The line of the file (from 1; CR LF, CR and LF each end one, inside
+    // quotes too) on which the quoted section opens that the end of the text
+    // leaves open; 0 when every one is closed.
+    qint64 openQuoteLine = 0;
+    // Bytes that are no part of a well-formed UTF-8 sequence (they became
+    // U+FFFD); counted only when the text is read as UTF-8.
+    qint64 invalidUtf8Bytes = 0;
+};
+
+// The same conversion over the bytes of a text, decoded a block at a time
+// straight into records, so the whole text never exists at once; the result
+// equals decoding the bytes whole (storage::decode) and converting that text.
+// The file form reads the file a block at a time; neither keeps its bytes.
+DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
+                                 qint64 delimiter);
+DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
+                                     qint64 delimiter);
+
 } // namespace storage
+
+namespace storage::detail {
+// For the tests: the bytes taken in blocks of about blockBytes, so blocks end
+// inside quoted sections and between CR and LF (a block runs on to the end of
+// a character it would cut).
+DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
+                                         qint64 delimiter, qsizetype blockBytes);
+DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
+                                             qint64 delimiter, qsizetype blockBytes);
+// Bytes that are no part of a well-formed UTF-8 sequence.
+qint64 invalidUtf8Bytes(QByteArrayView bytes);
+} // namespace storage::detail

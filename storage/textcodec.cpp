@@ -100,21 +100,28 @@ PieceDecoder::PieceDecoder(Encoding encoding) : encoding_(encoding) {
     if (!qt_->isValid()) qt_.reset();
 }
 
-QStringView PieceDecoder::decode(QByteArrayView bytes) {
+qsizetype PieceDecoder::requiredSpace(qsizetype bytes) const {
+    return qt_ ? qt_->requiredSpace(bytes) : bytes;
+}
+
+char16_t* PieceDecoder::decodeInto(char16_t* out, QByteArrayView bytes) {
     if (!qt_) {
         // Mac Roman by the table: one character per byte.
-        if (buffer_.size() < bytes.size()) buffer_.resize(bytes.size());
-        char16_t* d = reinterpret_cast<char16_t*>(buffer_.data());
         for (const char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
-            *d++ = b < 0x80 ? char16_t(b) : kMacRomanHigh[b - 0x80];
+            *out++ = b < 0x80 ? char16_t(b) : kMacRomanHigh[b - 0x80];
         }
-        return QStringView(buffer_.constData(), bytes.size());
+        return out;
     }
-    const qsizetype need = qt_->requiredSpace(bytes.size());
+    return reinterpret_cast<char16_t*>(qt_->appendToBuffer(reinterpret_cast<QChar*>(out), bytes));
+}
+
+QStringView PieceDecoder::decode(QByteArrayView bytes) {
+    const qsizetype need = requiredSpace(bytes.size());
     if (buffer_.size() < need) buffer_.resize(need);
-    QChar* end = qt_->appendToBuffer(buffer_.data(), bytes);
-    return QStringView(buffer_.constData(), end - buffer_.constData());
+    char16_t* start = reinterpret_cast<char16_t*>(buffer_.data());
+    const char16_t* end = decodeInto(start, bytes);
+    return QStringView(start, end - start);
 }
 
 namespace detail {

@@ -42,6 +42,10 @@ public:
     explicit PieceDecoder(Encoding encoding);
     // Valid until the next call.
     QStringView decode(QByteArrayView bytes);
+    // The same written at `out`, which has room for requiredSpace(bytes.size())
+    // characters; returns the end of what was written.
+    qsizetype requiredSpace(qsizetype bytes) const;
+    char16_t* decodeInto(char16_t* out, QByteArrayView bytes);
 
 private:
     Encoding encoding_;

@@ -186,49 +186,47 @@ bool w_Base::FileOpen() {
 }
 
 bool w_Base::FileConvert() {
+    // The file is read a block at a time, once for the delimiter guess and once
+    // for the records: neither its bytes nor its whole text are kept.
+    auto unreadable = [this](const QString& reason) {
+        platform::ui().msgBox(storage::readFailureMessage(file, reason));
+        return false;
+    };
     QFile f(file);
     // A folder opens like a file on Linux, and then reads as nothing.
-    if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly)) {
-        platform::ui().msgBox(storage::readFailureMessage(
-            file, QFileInfo(file).isDir() ? QStringLiteral("It is a folder.") : f.errorString()));
-        return false;
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        platform::ui().msgBox(storage::readFailureMessage(file, f.errorString()));
-        return false;
-    }
+    if (QFileInfo(file).isDir()) return unreadable(QStringLiteral("It is a folder."));
+    if (!f.open(QIODevice::ReadOnly)) return unreadable(f.errorString());
     f.close();
-    const QString name = QFileInfo(file).fileName();
+    const QString cutOff = QStringLiteral("It could not be read to its end.");
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
     if (encoding == storagecmd::TextEncoding::Cancel) return false;
-    const bool macRoman = encoding == storagecmd::TextEncoding::MacRoman;
-    if (!macRoman && !bytes.isValidUtf8()) {
-        const qint64 replaced = storage::scanUtf8(bytes).invalidBytes;
-        if (replaced > 0) platform::ui().msgBox(storage::replacedInTextMessage(name, replaced));
-    }
-    const QString text =
-        storage::decode(bytes, macRoman ? storage::Encoding::MacRoman : storage::Encoding::Utf8);
-    // The bytes are not needed beside the text and the records it makes.
-    bytes = QByteArray();
 
-    qint64 delimiter = storage::guessDelimiter(text);
+    const std::optional<qint64> guess = storage::guessDelimiterOfFile(file);
+    if (!guess) return unreadable(cutOff);
+    qint64 delimiter = *guess;
     if (platform::ui().modifiers().alt) {
         delimiter = storagecmd::askDelimiter(delimiter);
         if (delimiter < 0) return false;
     }
-    storage::DatabaseSize size;
-    qint64 openQuoteLine = 0;
-    if (storage::convertDelimited(*base, text, delimiter, &size, &openQuoteLine) < 0) {
-        platform::ui().msgBox(storage::tooLargeMessage(size));
+    const storage::Encoding chosen = encoding == storagecmd::TextEncoding::MacRoman
+                                         ? storage::Encoding::MacRoman
+                                         : storage::Encoding::Utf8;
+    const storage::DelimitedResult r =
+        storage::convertDelimitedFile(*base, file, chosen, delimiter);
+    if (r.unreadable) return unreadable(cutOff);
+    if (r.made < 0) {
+        platform::ui().msgBox(storage::tooLargeMessage(r.size));
         return false;
     }
-    // The records are kept: the user sees what became of the rest.
-    if (openQuoteLine > 0)
+    // The records are kept; the user hears what became of what was not as written.
+    const QString name = QFileInfo(file).fileName();
+    if (r.invalidUtf8Bytes > 0)
+        platform::ui().msgBox(storage::replacedInTextMessage(name, r.invalidUtf8Bytes));
+    if (r.openQuoteLine > 0)
         platform::ui().msgBox(QStringLiteral("In the file ") + name +
                               QStringLiteral(", the double quote in line ") +
-                              QString::number(openQuoteLine) +
+                              QString::number(r.openQuoteLine) +
                               QStringLiteral(" is never closed: everything after it was read "
                                              "into one value."));
     return true;

@@ -3,8 +3,13 @@
 // long that took and how much memory it needed:
 //   zelvo_openprobe FILE
 //   ms=<open time> peak_mb=<peak resident> start_mb=<resident before> records=<n>
+// With --convert it converts a delimited text file (UTF-8, the delimiter
+// guessed) as File > Convert does:
+//   zelvo_openprobe --convert FILE
 // A benchmark loop reuses a warm heap; a user's open pays for every new page.
+#include "storage/delimited.h"
 #include "storage/document.h"
+#include "storage/textcodec.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,23 +45,45 @@ double peakResidentMB() {
     return statusMB("VmHWM");
 }
 
+storage::ReadResult convertFile(const QString& path, Zelvobase& base) {
+    storage::ReadResult r;
+    const std::optional<qint64> delimiter = storage::guessDelimiterOfFile(path);
+    storage::DelimitedResult c;
+    if (delimiter)
+        c = storage::convertDelimitedFile(base, path, storage::Encoding::Utf8, *delimiter);
+    else
+        c.unreadable = true;
+    r.ok = !c.unreadable && c.made >= 0;
+    if (c.unreadable)
+        r.messages.append(QStringLiteral("The file could not be read."));
+    else if (!r.ok)
+        r.messages.append(storage::tooLargeMessage(c.size));
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: zelvo_openprobe FILE\n";
+    const bool convert = args.size() == 3 && args[1] == QLatin1String("--convert");
+    if (args.size() != 2 && !convert) {
+        QTextStream(stderr) << "usage: zelvo_openprobe [--convert] FILE\n";
         return 2;
     }
+    const QString path = args.last();
     const double startMB = residentMB();
 
     QElapsedTimer clock;
     clock.start();
     auto base = std::make_shared<Zelvobase>();
     base->init();
-    const storage::ReadResult r = storage::readDocumentFile(args[1], base, false);
+    storage::ReadResult r;
+    if (convert)
+        r = convertFile(path, *base);
+    else
+        r = storage::readDocumentFile(path, base, false);
     // What the record list reads first: the highlighted rows and one screenful.
     qint64 highlighted = 0, chars = 0;
     for (qint64 p = 1; p <= base->sel.count(); ++p) {

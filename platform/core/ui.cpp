@@ -33,6 +33,8 @@ public:
         return t.elapsed();
     }
     QStringList fontFamilies() override { return {}; }
+    bool pageSetupDialog(PrinterSetup&) override { return false; }
+    bool printDialog(PrinterSetup&) override { return false; }
     std::unique_ptr<Progress> progress(const QString&, const QString&) override {
         return silentProgress();
     }

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace platform {
 
+class PrinterSetup;
+
 struct Modifiers {
     bool shift = false;
     bool control = false; // Command on the original desktop
@@ -75,6 +77,11 @@ public:
     virtual qint64 ticks() = 0;
     // The installed font families in the platform's order.
     virtual QStringList fontFamilies() = 0;
+
+    // The page-setup and print dialogs, without a parent window. True on OK:
+    // the setup then holds the chosen page settings (and printer).
+    virtual bool pageSetupDialog(PrinterSetup& setup) = 0;
+    virtual bool printDialog(PrinterSetup& setup) = 0;
 
     // Starts a progress report in a window titled `title` whose cancel button
     // says cancelCaption (empty: the work cannot be cancelled). Never null.

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -58,6 +59,32 @@ bool hasLineBreak(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
+// A text broken into lines: one layout per paragraph (none for an empty one).
+struct Wrapped {
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    qsizetype lines = 0;
+};
+
+struct WrapKey {
+    QString font;
+    int pixels = 0;
+    bool bold = false;
+    double width = 0;
+    QString text;
+    bool operator==(const WrapKey& o) const {
+        return pixels == o.pixels && bold == o.bold && width == o.width && text == o.text &&
+               font == o.font;
+    }
+};
+
+size_t qHash(const WrapKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.width, k.pixels, k.bold, k.font);
+}
+
+// Bounds the cache; texts longer than this rarely repeat.
+constexpr qsizetype kWrapCacheSize = 1024;
+constexpr qsizetype kWrapCacheText = 200;
+
 } // namespace
 
 struct PainterGraphics::State {
@@ -74,11 +101,17 @@ struct PainterGraphics::State {
     std::optional<QFont> font;
     std::optional<QFontMetricsF> metrics;
 
-    // The last line breaking, since a field is drawn and then measured with the same text.
+    int pixels = kDefaultSize; // of the resolved font
+
+    // The last line breaking, since a field is drawn and then measured with the
+    // same text. The layouts are kept and drawn as they are, so a text is shaped
+    // once however often it is measured and drawn.
     QString wrapText;
     double wrapWidth = -1;
-    QStringList wrapLines;
+    std::shared_ptr<const Wrapped> wrapped;
     bool wrapValid = false;
+    // Recent line breakings: the values of a column repeat from record to record.
+    QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
 };
 
 PainterGraphics::PainterGraphics(QPainter& painter, double width, double height,
@@ -135,7 +168,8 @@ const QFont& PainterGraphics::currentFont() {
         if (!d->fontName.isEmpty()) f.setFamilies({d->fontName});
         int px = std::isnan(d->size) ? 0 : int(std::lround(std::clamp(d->size, -1.0, 1.0e4)));
         if (px <= 0) px = kDefaultSize;
-        f.setPixelSize(std::min(px, kMaxSize));
+        d->pixels = std::min(px, kMaxSize);
+        f.setPixelSize(d->pixels);
         f.setBold(d->bold);
         d->font = f;
         d->metrics.emplace(f, painter_.device());
@@ -184,51 +218,82 @@ void PainterGraphics::drawString(const QString& text, double x, double y) {
     const QFont& f = currentFont();
     // Compared each time: the caller may have drawn with the painter directly.
     if (painter_.font() != f) painter_.setFont(f);
-    painter_.setPen(QColor::fromRgba(d->color));
+    setTextPen();
     painter_.drawText(QPointF(x, y), text);
 }
 
-// Breaks text into the lines that drawStringWrapped draws.
-const QStringList& PainterGraphics::wrappedLines(const QString& text, double wrapWidth) {
+// Text takes the pen's colour. A printer records every pen change, so the pen
+// is set only when its colour differs.
+void PainterGraphics::setTextPen() {
+    const QColor c = QColor::fromRgba(d->color);
+    const QPen& pen = painter_.pen();
+    if (pen.style() != Qt::SolidLine || pen.color() != c) painter_.setPen(c);
+}
+
+// Breaks text into the lines that drawStringWrapped draws, each line's
+// baseline textHeight() below the one before, the first at 0.
+qsizetype PainterGraphics::wrappedLineCount(const QString& text, double wrapWidth) {
     const QFont& f = currentFont();
-    if (d->wrapValid && d->wrapWidth == wrapWidth && d->wrapText == text) return d->wrapLines;
-    QStringList lines;
-    const QFontMetricsF& fm = *d->metrics;
+    if (d->wrapValid && d->wrapWidth == wrapWidth && d->wrapText == text) return d->wrapped->lines;
+    const bool cacheable = text.size() <= kWrapCacheText;
+    WrapKey key;
+    if (cacheable) {
+        key = {d->fontName, d->pixels, d->bold, wrapWidth, text};
+        if (const auto it = d->wrapCache.constFind(key); it != d->wrapCache.cend()) {
+            d->wrapped = it.value();
+            d->wrapText = text;
+            d->wrapWidth = wrapWidth;
+            d->wrapValid = true;
+            return d->wrapped->lines;
+        }
+    }
+    const double lh = textHeight();
+    auto w = std::make_shared<Wrapped>();
     const QStringList paras = hasLineBreak(text) ? paragraphs(text) : QStringList{text};
     for (const QString& para : paras) {
-        if (para.isEmpty() || !(wrapWidth > 0) || fm.horizontalAdvance(para) <= wrapWidth) {
-            lines.append(para);
+        if (para.isEmpty()) {
+            ++w->lines;
             continue;
         }
-        QTextLayout tl(para, f, painter_.device());
+        // Broken with the screen's metrics of the pixel-sized font, as the layout
+        // view breaks it; a printer's high-resolution font engine shapes far slower.
+        auto tl = std::make_unique<QTextLayout>(para, f);
         QTextOption opt;
         opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        tl.setTextOption(opt);
-        tl.beginLayout();
+        tl->setTextOption(opt);
+        tl->setCacheEnabled(true);
+        tl->beginLayout();
         for (;;) {
-            QTextLine line = tl.createLine();
+            QTextLine line = tl->createLine();
             if (!line.isValid()) break;
-            line.setLineWidth(std::min(wrapWidth, kLimit));
-            QString part = para.mid(line.textStart(), line.textLength());
-            while (!part.isEmpty() && part.back().isSpace())
-                part.chop(1);
-            lines.append(part);
+            line.setLineWidth(wrapWidth > 0 ? std::min(wrapWidth, kLimit) : kLimit);
+            line.setPosition(QPointF(0, double(w->lines) * lh - line.ascent()));
+            ++w->lines;
         }
-        tl.endLayout();
+        tl->endLayout();
+        w->layouts.push_back(std::move(tl));
     }
+    if (cacheable) {
+        if (d->wrapCache.size() >= kWrapCacheSize) d->wrapCache.clear();
+        d->wrapCache.insert(key, w);
+    }
+    d->wrapped = std::move(w);
     d->wrapText = text;
     d->wrapWidth = wrapWidth;
-    d->wrapLines = lines;
     d->wrapValid = true;
-    return d->wrapLines;
+    return d->wrapped->lines;
 }
 
 void PainterGraphics::drawStringWrapped(const QString& text, double x, double y, double wrapWidth) {
     if (text.isEmpty()) return;
-    const QStringList lines = wrappedLines(text, wrapWidth);
-    const double lh = textHeight();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        drawString(lines.at(i), x, y + double(i) * lh);
+    if (std::abs(x) >= kLimit || std::abs(y) >= kLimit || std::isnan(x) || std::isnan(y)) return;
+    wrappedLineCount(text, wrapWidth);
+    setTextPen();
+    // Line by line: QTextLayout::draw saves and restores the painter around
+    // every call, which a printer writes into the page each time.
+    for (const auto& tl : d->wrapped->layouts)
+        for (int i = 0; i < tl->lineCount(); ++i)
+            tl->lineAt(i).draw(&painter_, QPointF(x, y));
 }
 
 // Line metrics in whole pixels, each part rounded up: baselines then fall on
@@ -252,7 +317,7 @@ double PainterGraphics::stringWidth(const QString& text) {
 }
 
 double PainterGraphics::stringHeight(const QString& text, double wrapWidth) {
-    const qsizetype n = wrappedLines(text, wrapWidth).size();
+    const qsizetype n = wrappedLineCount(text, wrapWidth);
     return double(std::max<qsizetype>(n, 1)) * textHeight();
 }
 

@@ -108,7 +108,8 @@ private:
     std::unique_ptr<State> d;
     template <class T> void setFontPart(T State::*part, const T& value);
     const QFont& currentFont();
-    const QStringList& wrappedLines(const QString& text, double wrapWidth);
+    qsizetype wrappedLineCount(const QString& text, double wrapWidth);
+    void setTextPen();
 };
 
 // A context that writes down every call (for tests of what a drawing does) and

@@ -1,5 +1,7 @@
 #include "platform/widgets/qtui.h"
 
+#include "platform/widgets/printersetup.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -10,6 +12,8 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -200,6 +204,25 @@ private:
 
 std::unique_ptr<Progress> QtUi::progress(const QString& title, const QString& cancelCaption) {
     return std::make_unique<DialogProgress>(title, cancelCaption);
+}
+
+bool QtUi::pageSetupDialog(PrinterSetup& setup) {
+    auto* qt = dynamic_cast<QtPrinterSetup*>(&setup);
+    if (!qt) return false;
+    QPageSetupDialog dialog(&qt->printer(), nullptr);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUi::printDialog(PrinterSetup& setup) {
+    auto* qt = dynamic_cast<QtPrinterSetup*>(&setup);
+    if (!qt) return false;
+    QPrintDialog dialog(&qt->printer(), nullptr);
+    // Qt leaves page ranges, the selection and the current page to the program;
+    // printing always prints every page, so they are not offered.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace platform

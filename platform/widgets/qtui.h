@@ -20,6 +20,8 @@ public:
     QDateTime now() override;
     qint64 ticks() override;
     QStringList fontFamilies() override;
+    bool pageSetupDialog(PrinterSetup& setup) override;
+    bool printDialog(PrinterSetup& setup) override;
     // A QProgressDialog over the active window, shown when the work lasts.
     std::unique_ptr<Progress> progress(const QString& title, const QString& cancelCaption) override;
 

@@ -380,6 +380,36 @@ TEST_F(AppTest, OpenedWindowsBecomeActiveAndAnswerTheirShortcuts) {
     EXPECT_TRUE(FileNew()->enabled());
 }
 
+TEST_F(AppTest, PrintShortcutsActOnlyWhileRecordsAreShown) {
+    app->start({document("Shown.zd", 2)});
+    w_Base* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    registry.enablePass();
+    ui.pageSetupAnswers = {std::nullopt, std::nullopt};
+    ui.modalScripts = {[](QWidget* d) {
+        if (auto* b = d->findChild<QPushButton*>(QStringLiteral("b_cancel"))) b->click();
+    }};
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
+    EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow"}));
+
+    app->FileNew_Action();
+    w_Base* empty = nullptr;
+    for (w_Base* d : ZelvoData::documentWindows())
+        if (d != w) empty = d;
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(empty, 2000));
+    registry.enablePass();
+    QTest::keyClick(empty, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(empty, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(empty, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(ui.printDialogsShown.size(), 2) << "no records shown: nothing to print";
+    EXPECT_EQ(ui.modalShown.size(), 1);
+}
+
 TEST_F(AppTest, RelativePathsAndRefusedFiles) {
     QFile junk(dir.filePath("notes.zd"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

@@ -336,7 +336,36 @@ TEST_F(ZelvobaseTest, RecordValueOperationsKeepTheOtherValues) {
         {"insert from itself",
          [](Record& r) { r.insertValue(2, r.value(3)); },
          {"a", "c", "b", "c"}},
+        {"set empty in place", [](Record& r) { r.setValue(2, QString()); }, {"a", "", "c"}},
+        {"set longer, then shorter in place",
+         [](Record& r) {
+             r.setValue(1, QStringLiteral("xyz"));
+             r.setValue(1, QStringLiteral("q"));
+             Record copy(r); // the copy takes only the values' characters
+             r = copy;
+         },
+         {"q", "b", "c"}},
+        {"move last to first", [](Record& r) { r.moveValue(3, 1); }, {"c", "a", "b"}},
+        {"move first to last", [](Record& r) { r.moveValue(1, 3); }, {"b", "c", "a"}},
+        {"move beyond the values", [](Record& r) { r.moveValue(1, 7); }, {"b", "c", "a"}},
         {"remove", [](Record& r) { r.removefield(2); }, {"a", "c"}},
+        {"remove first, then last, then set",
+         [](Record& r) {
+             r.setValue(2, QStringLiteral("bb"));
+             r.removefield(1);
+             r.removefield(2);
+             r.setValue(2, QStringLiteral("x"));
+             Record copy(r);
+             r = copy;
+         },
+         {"bb", "x"}},
+        {"remove all",
+         [](Record& r) {
+             r.removefield(1);
+             r.removefield(1);
+             r.removefield(1);
+         },
+         {}},
         {"swap", [](Record& r) { r.swapValues(1, 3); }, {"c", "b", "a"}},
         {"swap outside", [](Record& r) { r.swapValues(1, 4); }, {"a", "b", "c"}},
         {"resize down", [](Record& r) { r.resize(1); }, {"a"}},
@@ -375,6 +404,48 @@ TEST_F(ZelvobaseTest, UpdateNormalisesDatesAndBeepsOnUnknownTypes) {
     db->update(2);
     db->update(0);
     EXPECT_EQ(ui.beeps, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Moving a field in one pass equals the chain of neighbour swaps, also for
+// records that are short of values.
+TEST(MovefieldTest, EqualsNeighbourSwaps) {
+    std::mt19937 rnd(5);
+    for (int round = 0; round < 200; ++round) {
+        const int fields = 1 + int(rnd() % 6);
+        auto one = makeDb({});
+        auto two = makeDb({});
+        for (int f = 1; f <= fields; ++f) {
+            one->addfield(0, QStringLiteral("f%1").arg(f), f % 4, f % 2);
+            two->addfield(0, QStringLiteral("f%1").arg(f), f % 4, f % 2);
+        }
+        for (int r = 0; r < 4; ++r) {
+            QStringList values;
+            const int count = int(rnd() % (fields + 1));
+            for (int k = 0; k < count; ++k)
+                values << QString(int(rnd() % 4), QChar(u'a' + k)) + QString::number(r);
+            for (auto* db : {one.get(), two.get()})
+                db->addRecord(std::make_shared<Record>(values));
+        }
+        const qint64 from = 1 + qint64(rnd() % fields);
+        const qint64 to = 1 + qint64(rnd() % fields);
+        one->movefield(from, to);
+        if (from < to)
+            for (qint64 i = from; i < to; ++i)
+                two->swapfields(i, i + 1);
+        else
+            for (qint64 i = from - 1; i >= to; --i)
+                two->swapfields(i + 1, i);
+        ASSERT_EQ(one->fieldName, two->fieldName) << round;
+        ASSERT_EQ(one->fieldType, two->fieldType) << round;
+        ASSERT_EQ(one->fieldPop, two->fieldPop) << round;
+        for (qint64 r = 1; r <= one->record.count(); ++r)
+            ASSERT_EQ(one->record[r]->values(), two->record[r]->values())
+                << round << " " << from << "->" << to;
+    }
 }
 
 } // namespace

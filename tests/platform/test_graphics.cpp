@@ -156,6 +156,48 @@ TEST(GraphicsTest, WrappedHeightCountsLines) {
     EXPECT_TRUE(c.paintedRows(71, 199).isEmpty()); // nothing right of the width
 }
 
+TEST(GraphicsTest, RepeatedTextsKeepTheirFontAndWidth) {
+    // Texts come back from earlier line breakings; each must still be broken
+    // for its own font, size, weight and width.
+    struct Use {
+        const char* font;
+        int size;
+        bool bold;
+        double width;
+    };
+    const Use uses[] = {{"DejaVu Sans", 12, false, 60},
+                        {"DejaVu Sans", 20, false, 60},
+                        {"DejaVu Sans", 12, true, 60},
+                        {"DejaVu Serif", 12, false, 60},
+                        {"DejaVu Sans", 12, false, 150}};
+    const QString text = "one two three four five six";
+    auto render = [&](platform::Graphics& g, QImage& image, const Use& u) {
+        g.setTextFont(u.font);
+        g.setTextSize(u.size);
+        g.setBold(u.bold);
+        g.setForeColor(0xff000000);
+        g.drawStringWrapped(text, 5, 20, u.width);
+        return g.stringHeight(text, u.width);
+    };
+    Canvas shared;
+    for (int round = 0; round < 2; ++round) {
+        for (const Use& u : uses) {
+            SCOPED_TRACE(testing::Message() << u.font << " " << u.size << " " << u.bold << " "
+                                            << u.width << " round " << round);
+            Canvas fresh;
+            shared.painter.end();
+            shared.image.fill(kGrey);
+            shared.painter.begin(&shared.image);
+            EXPECT_EQ(render(*shared.g, shared.image, u), render(*fresh.g, fresh.image, u));
+            shared.painter.end();
+            fresh.painter.end();
+            EXPECT_EQ(shared.image, fresh.image);
+            shared.painter.begin(&shared.image);
+            fresh.painter.begin(&fresh.image);
+        }
+    }
+}
+
 TEST(GraphicsTest, ImagesHaveNoPages) {
     Canvas c;
     EXPECT_FALSE(c.g->nextPage());

@@ -4,6 +4,9 @@
 
 #include "tests/storage/storagetest.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using storagetest::rows;
@@ -167,30 +170,38 @@ Converted result(const Zelvobase& db, qint64 made, storage::DatabaseSize size) {
     return c;
 }
 
-// The lines of text, read plainly, with Tab between values.
-QStringList plainLines(const QString& text, qint64 delimiter) {
+// The lines of text, read plainly, with Tab between values; *openLine gets
+// the line of the file on which a quoted section opens that stays open.
+QStringList plainLines(const QString& text, qint64 delimiter, qint64* openLine = nullptr) {
     const bool usable = delimiter >= 1 && delimiter <= 0xFFFF;
     const auto isDelim = [&](QChar c) {
         return usable && c.toCaseFolded() == QChar(char16_t(delimiter)).toCaseFolded();
     };
     QStringList lines{QString()};
     bool quoted = false;
+    qint64 lineNo = 1, openedOn = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
         QString& line = lines.last();
         if (i == n - 1) {
+            if (c == u'"') {
+                quoted = !quoted;
+                openedOn = lineNo;
+            }
             if (c == u'\r' || c == u'\n' || c == u'"' || isDelim(c) || c.unicode() <= 1) break;
             line += quoted && c == u'\t' ? QStringLiteral("  ") : QString(c);
         } else if (!quoted) {
             if (c == u'"') {
                 quoted = true;
+                openedOn = lineNo;
             } else if (isDelim(c)) {
                 line += u'\t';
             } else if (c == u'\r' || c == u'\n') {
                 if (c == u'\r' && next == u'\n') ++i;
                 lines << QString();
+                ++lineNo;
             } else if (c.unicode() > 1) {
                 line += c;
             }
@@ -206,17 +217,19 @@ QStringList plainLines(const QString& text, qint64 delimiter) {
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && next == u'\n') ++i;
             line += u'\n';
+            ++lineNo;
         } else if (c.unicode() > 1) {
             line += c;
         }
     }
+    if (openLine) *openLine = quoted ? openedOn : 0;
     return lines;
 }
 
-Converted plainly(const QString& text, qint64 delim, bool withRecords) {
+Converted plainly(const QString& text, qint64 delim, bool withRecords, qint64* openLine = nullptr) {
     auto db = startingDb(withRecords);
     qint64 made = 0;
-    for (const QString& line : plainLines(text, delim))
+    for (const QString& line : plainLines(text, delim, openLine))
         if (!line.isEmpty()) {
             db->makeRecord(line, QStringLiteral("\t"));
             ++made;
@@ -231,9 +244,7 @@ Converted inOnePass(const QString& text, qint64 delim, bool withRecords) {
     return result(*db, made, size);
 }
 
-void expectSame(const QString& text, qint64 delim, bool withRecords) {
-    const Converted a = plainly(text, delim, withRecords);
-    const Converted b = inOnePass(text, delim, withRecords);
+void expectEqual(const Converted& a, const Converted& b) {
     EXPECT_EQ(b.made, a.made);
     EXPECT_EQ(b.size.fields, a.size.fields);
     EXPECT_EQ(b.size.records, a.size.records);
@@ -241,6 +252,44 @@ void expectSame(const QString& text, qint64 delim, bool withRecords) {
     EXPECT_EQ(b.fields, a.fields);
     EXPECT_EQ(b.types, a.types);
     EXPECT_EQ(b.sel, a.sel);
+}
+
+void expectSame(const QString& text, qint64 delim, bool withRecords) {
+    expectEqual(plainly(text, delim, withRecords), inOnePass(text, delim, withRecords));
+}
+
+// The bytes converted as they stream in, in pieces of about `block` bytes,
+// from memory or (with `file`) from a file.
+Converted inBlocks(const QByteArray& bytes, storage::Encoding enc, qint64 delim, bool withRecords,
+                   qsizetype block, storage::DelimitedResult* got = nullptr,
+                   const QString& file = QString()) {
+    auto db = startingDb(withRecords);
+    const storage::DelimitedResult r =
+        file.isEmpty()
+            ? storage::detail::convertDelimitedInBlocks(*db, bytes, enc, delim, block)
+            : storage::detail::convertDelimitedFileInBlocks(*db, file, enc, delim, block);
+    if (got) *got = r;
+    return result(*db, r.made, r.size);
+}
+
+// Streaming the bytes in pieces of each size equals decoding them whole and
+// reading the text plainly, the open quote's line and the invalid bytes too.
+void expectSameStreamed(const QByteArray& bytes, storage::Encoding enc, qint64 delim,
+                        bool withRecords, const QList<qsizetype>& blocks,
+                        const QString& file = QString()) {
+    const QString text = storage::decode(bytes, enc);
+    qint64 openLine = 0;
+    const Converted a = plainly(text, delim, withRecords, &openLine);
+    const qint64 invalid =
+        enc == storage::Encoding::Utf8 ? storage::detail::invalidUtf8Bytes(bytes) : 0;
+    for (const qsizetype block : blocks) {
+        SCOPED_TRACE(testing::Message() << "block " << block);
+        storage::DelimitedResult r;
+        expectEqual(a, inBlocks(bytes, enc, delim, withRecords, block, &r, file));
+        EXPECT_FALSE(r.unreadable);
+        EXPECT_EQ(r.openQuoteLine, openLine);
+        EXPECT_EQ(r.invalidUtf8Bytes, invalid);
+    }
 }
 
 } // namespace
@@ -288,4 +337,205 @@ TEST(DelimitedScan, TooLargeReportsTheWholeSize) {
     EXPECT_EQ(c.size.records, 8003);
     EXPECT_EQ(c.rows, QList<QStringList>({{"x", "y"}, {"lone", ""}}));
     EXPECT_EQ(c.fields, QStringList({"A", "B"}));
+}
+
+TEST(DelimitedScan, TooLargeIsRefusedWhenStreamedToo) {
+    const QByteArray bytes = QByteArray(8000, '\t') + '\n' + QByteArray("a\n").repeated(8000);
+    storage::DelimitedResult r;
+    const Converted c = inBlocks(bytes, storage::Encoding::Utf8, 9, true, 4096, &r);
+    EXPECT_EQ(c.made, -1);
+    EXPECT_FALSE(r.unreadable);
+    EXPECT_EQ(c.size.fields, 8001);
+    EXPECT_EQ(c.size.records, 8003);
+    EXPECT_EQ(c.rows, QList<QStringList>({{"x", "y"}, {"lone", ""}}));
+}
+
+TEST(DelimitedStream, EqualsPlainReadingOnRandomBytes) {
+    // Characters of one to four bytes in UTF-8 (one a surrogate pair), a byte
+    // order mark inside the text, and bytes that are no UTF-8 at all; small
+    // pieces put their ends inside quoted sections, between CR and LF and
+    // inside characters.
+    const QString alphabet = QStringLiteral("ab,;\t\"\r\n kK") + QChar(0) + QChar(1) +
+                             QChar(0x212A) + QChar(0xE9) + QChar(0x20AC) + QChar(0xFEFF) +
+                             QString::fromUtf8("\xF0\x9F\x98\x80");
+    const char macRoman[] = "ab,;\t\"\r\n kK\x00\x01\x8E\xDB\xFF";
+    const char junk[] = "\xFF\x80\xC3\xE2\x82\xED\xA0\xF4\x90";
+    const qint64 delims[] = {44, 59, 9, 'k', 'K', 0x212A, 0xE9, 13, 34, 1, 0, 0x10000};
+    quint32 seed = 4242;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const auto pick = [&](qsizetype n) { return qsizetype((next() >> 16) % quint32(n)); };
+    for (int round = 0; round < 1000; ++round) {
+        const bool mac = round % 4 == 3;
+        const int len = int(next() >> 24) % 40;
+        QByteArray bytes;
+        if (mac) {
+            for (int i = 0; i < len; ++i)
+                bytes += macRoman[pick(sizeof(macRoman) - 1)];
+        } else {
+            QString text;
+            for (int i = 0; i < len; ++i) {
+                const qsizetype at = pick(alphabet.size() - 1);
+                // The surrogate pair is taken whole.
+                text += at == alphabet.size() - 2 ? alphabet.right(2) : QString(alphabet[at]);
+            }
+            bytes = text.toUtf8();
+            if (round % 5 == 0) bytes.prepend("\xEF\xBB\xBF");
+            if (round % 3 == 0)
+                for (int k = 0; k < 3; ++k)
+                    bytes.insert(pick(bytes.size() + 1), junk[pick(sizeof(junk) - 1)]);
+        }
+        const auto enc = mac ? storage::Encoding::MacRoman : storage::Encoding::Utf8;
+        const qint64 delim = delims[pick(std::size(delims))];
+        SCOPED_TRACE(testing::Message() << "round " << round << " delimiter " << delim << " bytes "
+                                        << bytes.toHex(' ').toStdString());
+        EXPECT_EQ(storage::guessDelimiter(bytes),
+                  storage::guessDelimiter(storage::decode(bytes, enc)));
+        expectSameStreamed(bytes, enc, delim, round % 2, {1, 2, 3, 5, 8, 1 << 16});
+        if (HasFailure()) break;
+    }
+}
+
+TEST(DelimitedStream, PieceEndsAtEveryByte) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        storage::Encoding enc;
+    };
+    const auto utf8 = storage::Encoding::Utf8;
+    const QList<Case> cases = {
+        {"byte order mark, quotes, CR LF and long characters",
+         "\xEF\xBB\xBF\"a,b\r\nc\"\"d\",e\r\n\"x\ty\"\r\n\xE2\x82\xAC,\xF0\x9F\x98\x80,"
+         "\xC3\xA9\r\n",
+         utf8},
+        {"only a byte order mark", "\xEF\xBB\xBF", utf8},
+        {"a byte order mark later is a character", "a\r\n\xEF\xBB\xBF,b", utf8},
+        {"quoted section left open", "a,\"open\r\nstill \xE2\x82\xAC\r\n", utf8},
+        {"CR LF pairs inside and outside quotes", "\"\r\n\r\n\"\r\n\r\n\"\r\r\"\n\n", utf8},
+        {"invalid bytes at piece ends", "\xC3\r\n\xE2\x82,\xFF\"\xF0\x9F\x98\r\n", utf8},
+        {"Mac Roman", storage::encodeMacRoman(QString::fromUtf8("\xC3\x84,\"b\r\n\xC3\x96\"\r\nx")),
+         storage::Encoding::MacRoman},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<qsizetype> blocks;
+        for (qsizetype b = 1; b <= c.bytes.size() + 1; ++b)
+            blocks << b;
+        expectSameStreamed(c.bytes, c.enc, 44, false, blocks);
+    }
+}
+
+TEST(DelimitedStream, FromAFileEqualsFromMemory) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.csv");
+    const auto writeFile = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    // Pieces of a few bytes, and a run without ASCII longer than a piece.
+    const QByteArray texts[] = {
+        "\xEF\xBB\xBF\"a,b\r\nc\"\"d\",e\r\n\"x\ty\"\r\n\xE2\x82\xAC,\xF0\x9F\x98\x80\r\n",
+        QByteArray("a,\"") + QByteArray("\xC3\xA9").repeated(40) + "\"\r\nb,\xC3",
+        "",
+        "\r\n\r\n",
+    };
+    for (const QByteArray& bytes : texts) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        writeFile(bytes);
+        EXPECT_EQ(storage::guessDelimiterOfFile(path), storage::guessDelimiter(bytes));
+        expectSameStreamed(bytes, storage::Encoding::Utf8, 44, true, {1, 2, 7, 1 << 16}, path);
+    }
+    // Made from where making stopped, read again from the start of the file.
+    QByteArray wide = QByteArray(1000, ',') + "\r\n\n";
+    for (int i = 0; i < 120; ++i)
+        wide += (i % 3 == 0) ? "\"x\r\ny\",b\r\n" : (i % 3 == 1) ? "\"q\"\"\",r\n" : "\"c;d\"\r";
+    writeFile(wide);
+    expectSameStreamed(wide, storage::Encoding::Utf8, 44, true, {3, 1 << 16}, path);
+    expectSameStreamed(wide, storage::Encoding::Utf8, 44, false, {1, 1 << 16});
+}
+
+TEST(DelimitedStream, UnreadableFileMakesNothing) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.csv");
+    EXPECT_FALSE(storage::guessDelimiterOfFile(missing).has_value());
+    auto db = startingDb(true);
+    const storage::DelimitedResult r =
+        storage::convertDelimitedFile(*db, missing, storage::Encoding::Utf8, 44);
+    EXPECT_TRUE(r.unreadable);
+    EXPECT_EQ(r.made, -1);
+    EXPECT_EQ(rows(*db), QList<QStringList>({{"x", "y"}, {"lone", ""}}));
+    EXPECT_EQ(db->fieldName.count(), 2);
+}
+
+TEST(DelimitedStream, OpenQuoteLine) {
+    const QList<std::pair<QByteArray, qint64>> cases = {
+        {"a,b\n", 0},
+        {"a,\"b\nc", 1},
+        {"a\r\n\"b\"\"\r\nc", 2}, // a doubled quote keeps the section open
+        {"\"a\"\n\"b\"", 0},      // the last character closes it
+        {"a\r\n\r\nb\"", 3},      // a quote as the last character opens one
+        {"x\ry\n\"z", 3},         // CR and LF each end a line
+        {"\"a\r\nb\n\"c", 0},     // line breaks inside quotes count
+        {"\"\"\"", 1},
+        {"\"\"", 0},
+        {"", 0},
+    };
+    for (const auto& [bytes, line] : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        for (const qsizetype block : {1, 2, 1 << 16}) {
+            storage::DelimitedResult r;
+            inBlocks(bytes, storage::Encoding::Utf8, 44, false, block, &r);
+            EXPECT_EQ(r.openQuoteLine, line);
+        }
+    }
+}
+
+TEST(DelimitedStream, CountsBytesThatAreNotUtf8) {
+    const QList<std::pair<QByteArray, qint64>> cases = {
+        {"abc", 0},
+        {"\xC3\xA9", 0},
+        {"\xEF\xBB\xBF"
+         "a",
+         0},                 // a byte order mark is valid
+        {"\xEF\xBF\xBF", 0}, // U+FFFF, a noncharacter, is well-formed
+        {"\xF0\x9F\x98\x80", 0},
+        {"\xF4\x8F\xBF\xBF", 0}, // U+10FFFF
+        {"\xC3", 1},             // cut short at the end
+        {"\xE2\x82"
+         "A",
+         2},                     // cut short by an ASCII byte
+        {"\xC0\xAF", 2},         // overlong
+        {"\xE0\x80\xAF", 3},     // overlong
+        {"\xED\xA0\x80", 3},     // a surrogate
+        {"\xF4\x90\x80\x80", 4}, // beyond U+10FFFF
+        {"\xFF\x80\x80", 3},
+        {"\xC3\xC3\xA9", 1}, // the second lead starts anew
+        {"a\xF0\x9F\x98"
+         "b\xE2\x82\xAC",
+         3},
+    };
+    for (const auto& [bytes, bad] : cases) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        EXPECT_EQ(storage::detail::invalidUtf8Bytes(bytes), bad);
+        for (const qsizetype block : {1, 3, 1 << 16}) {
+            storage::DelimitedResult r;
+            inBlocks(bytes, storage::Encoding::Utf8, 44, false, block, &r);
+            EXPECT_EQ(r.invalidUtf8Bytes, bad);
+            inBlocks(bytes, storage::Encoding::MacRoman, 44, false, block, &r);
+            EXPECT_EQ(r.invalidUtf8Bytes, 0);
+        }
+    }
+    // The count agrees with what decoding makes of the bytes (the alphabet
+    // cannot spell U+FFFD itself).
+    const char alphabet[] = "a\x80\xBF\xC2\xC3\xDF\xE0\xED\xEF\xF0\xF4\xF5\xA0\x9F\x90\x8F";
+    quint32 seed = 99;
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray bytes;
+        for (int i = int((seed = seed * 1664525u + 1013904223u) >> 28); i > 0; --i)
+            bytes +=
+                alphabet[((seed = seed * 1664525u + 1013904223u) >> 16) % (sizeof(alphabet) - 1)];
+        EXPECT_EQ(storage::detail::invalidUtf8Bytes(bytes) > 0,
+                  storage::decode(bytes, storage::Encoding::Utf8).contains(QChar(0xFFFD)))
+            << bytes.toHex(' ').toStdString();
+    }
 }

@@ -1,5 +1,7 @@
 #include "tests/support/fakeui.h"
 
+#include "platform/core/printersetup.h"
+
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -68,6 +70,36 @@ void FakeUi::runModal(QWidget* dialog) {
     modalScripts.pop_front();
     script(dialog);
     dialog->hide();
+}
+
+bool FakeUi::pageSetupDialog(platform::PrinterSetup& setup) {
+    printDialogsShown << QStringLiteral("pageSetup");
+    printSettingsShown << setup.settingsString();
+    if (pageSetupAnswers.empty()) {
+        ADD_FAILURE() << "unexpected page-setup dialog";
+        return false;
+    }
+    const std::optional<QString> a = pageSetupAnswers.front();
+    pageSetupAnswers.pop_front();
+    if (!a) return false;
+    if (!a->isEmpty()) {
+        EXPECT_TRUE(setup.setSettingsString(*a)) << a->toStdString();
+    }
+    return true;
+}
+
+bool FakeUi::printDialog(platform::PrinterSetup& setup) {
+    printDialogsShown << QStringLiteral("print");
+    printSettingsShown << setup.settingsString();
+    if (printAnswers.empty()) {
+        ADD_FAILURE() << "unexpected print dialog";
+        return false;
+    }
+    const QString path = printAnswers.front();
+    printAnswers.pop_front();
+    if (path.isEmpty()) return false;
+    setup.setPdfOutput(path);
+    return true;
 }
 
 bool FakeUi::openUrl(const QString& url) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
@@ -42,6 +43,14 @@ public:
     std::deque<platform::DialogButton> dialogAnswers;
     std::deque<QString> openAnswers; // "" = cancel
     std::deque<QString> saveAnswers; // "" = cancel
+    // Page-setup dialogs: settings text to apply and confirm ("" confirms the
+    // defaults), or nullopt for Cancel. Print dialogs: the PDF file to print
+    // into, or "" for Cancel.
+    std::deque<std::optional<QString>> pageSetupAnswers;
+    std::deque<QString> printAnswers;
+    // "pageSetup" and "print", in the order shown, and the settings each showed.
+    QStringList printDialogsShown;
+    QStringList printSettingsShown;
     // Each modal run takes the next script, which may set controls and press
     // buttons of the dialog; the dialog is hidden afterwards if the script left it open.
     std::deque<std::function<void(QWidget*)>> modalScripts;
@@ -69,6 +78,8 @@ public:
     QDateTime now() override { return clock; }
     qint64 ticks() override { return tick; }
     QStringList fontFamilies() override { return fonts; }
+    bool pageSetupDialog(platform::PrinterSetup& setup) override;
+    bool printDialog(platform::PrinterSetup& setup) override;
     std::unique_ptr<platform::Progress> progress(const QString& title,
                                                  const QString& cancelCaption) override;
 

@@ -1,0 +1,155 @@
+// The layout designer: opening it, painting a crowded design surface, and one
+// edit of a layout from the document window through OK and the page refresh.
+#include "designer/designcanvas.h"
+#include "designer/w_layouter.h"
+#include "docwindow/w_base.h"
+#include "model/globals.h"
+#include "platform/core/ui.h"
+#include "platform/gui/graphics.h"
+#include "tools/sampledata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <malloc.h>
+#include <map>
+
+namespace {
+
+// One window per database size, built once and never destroyed (see the
+// document window benchmarks): the designer never reads records, so only the
+// layouts matter.
+w_Base& window(qint64 records) {
+    static auto* windows = new std::map<qint64, w_Base*>;
+    w_Base*& w = (*windows)[records];
+    if (!w) {
+        w = new w_Base;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->base = sampledata::makeDatabase(records);
+        w->resize(600, 440);
+        w->TabPanel1()->setCurrentIndex(1); // builds the layout "Standard"
+        // A second layout, which the Edit button may open.
+        auto mine = std::make_shared<Layout>();
+        mine->initStandard(w->base, {});
+        mine->name = QStringLiteral("Mine");
+        w->lay.append(mine);
+        w->currLay = w->lay.count();
+    }
+    return *w;
+}
+
+LayoutRef standardCopy(const ZelvobaseRef& db) {
+    auto l = std::make_shared<Layout>();
+    l->initStandard(db, {});
+    return l;
+}
+
+// Confirms every designer at once and leaves everything else to the Ui that
+// was in force.
+class ConfirmingUi : public platform::Ui {
+public:
+    explicit ConfirmingUi(platform::Ui& inner) : inner_(inner) {}
+    void msgBox(const QString& t) override { inner_.msgBox(t); }
+    void beep() override { inner_.beep(); }
+    platform::DialogButton messageDialog(const platform::MessageDialogInfo& i) override {
+        return inner_.messageDialog(i);
+    }
+    QString openFile(const QString& t, const QString& f) override { return inner_.openFile(t, f); }
+    QString saveFile(const QString& t, const QString& d, const QString& f) override {
+        return inner_.saveFile(t, d, f);
+    }
+    void runModal(QWidget* dialog) override {
+        if (auto* d = qobject_cast<w_Layouter*>(dialog)) d->b_OK()->click();
+        dialog->hide();
+    }
+    bool openUrl(const QString& u) override { return inner_.openUrl(u); }
+    platform::Modifiers modifiers() override { return {}; }
+    QDateTime now() override { return inner_.now(); }
+    qint64 ticks() override { return inner_.ticks(); }
+    QStringList fontFamilies() override { return inner_.fontFamilies(); }
+    bool pageSetupDialog(platform::PrinterSetup& s) override { return inner_.pageSetupDialog(s); }
+    bool printDialog(platform::PrinterSetup& s) override { return inner_.printDialog(s); }
+    std::unique_ptr<platform::Progress> progress(const QString& title,
+                                                 const QString& cancelCaption) override {
+        return inner_.progress(title, cancelCaption);
+    }
+
+private:
+    platform::Ui& inner_;
+};
+
+void BM_DesignerOpen(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    for (auto _ : state) {
+        w_Layouter d;
+        d.init(w.base, standardCopy(w.base));
+        d.show();
+        d.mycanvas()->repaint();
+        d.close();
+    }
+    state.counters["records"] = double(state.range(0));
+}
+BENCHMARK(BM_DesignerOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The standard layout of the ten fields (21 objects) copied `copies` times on
+// top of itself, every second object selected.
+void BM_DesignerPaint(benchmark::State& state) {
+    w_Base& w = window(10000);
+    auto l = std::make_shared<Layout>();
+    l->initEmpty(w.base);
+    l->headheight = 25;
+    l->detailheight = 25;
+    const LayoutRef one = standardCopy(w.base);
+    for (qint64 c = 0; c < state.range(0); ++c)
+        for (const LayoutObjectRef& o : one->lo)
+            l->lo.append(cloneLayoutObject(*o));
+    w_Layouter d;
+    d.init(w.base, l);
+    for (qint64 i = 1; i <= l->lo.count(); i += 2)
+        d.selectedItem.append(i);
+    QImage image(d.mycanvas()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        platform::PainterGraphics g(painter, image.width(), image.height());
+        d.mycanvas_Paint(g);
+    }
+    state.counters["objects"] = double(l->lo.count());
+    state.counters["selected"] = double(d.selectedItem.count());
+}
+BENCHMARK(BM_DesignerPaint)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutEditRoundTrip(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    ConfirmingUi ui(platform::ui());
+    platform::Ui* previous = platform::setUi(&ui);
+    const qint64 mine = w.currLay;
+    // Warm up, so the first round's lasting allocations (fonts, caches) are not counted.
+    w.LayoutEdit_Action();
+    QCoreApplication::processEvents();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 20; ++i) {
+        w.LayoutEdit_Action();
+        QCoreApplication::processEvents();
+    }
+    const size_t after = mallinfo2().uordblks;
+    for (auto _ : state) {
+        w.currLay = mine;
+        w.LayoutEdit_Action();
+    }
+    QCoreApplication::processEvents();
+    platform::setUi(previous);
+    w.changed = false;
+    state.counters["heapGrowthKB"] = (double(after) - double(before)) / 1024.0;
+}
+BENCHMARK(BM_LayoutEditRoundTrip)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

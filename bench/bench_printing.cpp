@@ -1,0 +1,213 @@
+// Printing on Letter into a PDF: pages through the Standard layout, labels,
+// and the same bands drawn straight into Qt's PDF writer (the floor). Each
+// reports how far the process's peak memory rose above the open database.
+#include "docwindow/w_base.h"
+#include "layout/printplan.h"
+#include "platform/gui/graphics.h"
+#include "platform/widgets/printersetup.h"
+#include "tools/sampledata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Linux: the resident set now, and its peak since the last reset, in bytes.
+qint64 statusBytes(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ')[0].toLongLong() * 1024;
+    return 0;
+}
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+struct PeakGrowth {
+    qint64 base = 0;
+    PeakGrowth() {
+        resetPeak();
+        base = statusBytes("VmRSS:");
+    }
+    double megabytes() const {
+        return double(std::max<qint64>(statusBytes("VmHWM:") - base, 0)) / (1024.0 * 1024.0);
+    }
+};
+
+// One window per size with the Standard layout current and a label layout
+// of three fields. Never destroyed: the application they need goes first.
+w_Base& window(qint64 records) {
+    static auto* windows = new std::map<qint64, w_Base*>;
+    w_Base*& w = (*windows)[records];
+    if (!w) {
+        w = new w_Base;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->base = sampledata::makeDatabase(records);
+        auto standard = std::make_shared<Layout>();
+        standard->initStandard(w->base, {});
+        standard->name = QStringLiteral("Standard");
+        w->lay.append(standard);
+        auto labels = std::make_shared<Layout>();
+        labels->initEmpty(w->base);
+        labels->name = QStringLiteral("Labels");
+        labels->width = 180;
+        labels->detailheight = 72;
+        for (qint64 f = 1; f <= 3; ++f) {
+            auto o = std::make_shared<FieldObject>();
+            o->init(w->base, f + 1, 4, 2 + (f - 1) * 22, 170);
+            labels->lo.append(o);
+        }
+        w->lay.append(labels);
+    }
+    return *w;
+}
+
+struct Letter {
+    QTemporaryDir dir;
+    platform::QtPrinterSetup setup;
+    Letter() {
+        setup.printer().setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                                  QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
+                                                  QPageLayout::Point));
+        setup.setPdfOutput(dir.filePath(QStringLiteral("out.pdf")));
+    }
+    double fileMegabytes() const {
+        return double(QFile(dir.filePath(QStringLiteral("out.pdf"))).size()) / (1024.0 * 1024.0);
+    }
+};
+
+void report(benchmark::State& state, const PeakGrowth& peak, const Letter& letter, qint64 pages) {
+    state.counters["records"] = double(state.range(0));
+    state.counters["pages"] = double(pages);
+    state.counters["pdf_MB"] = letter.fileMegabytes();
+    state.counters["peak_growth_MB"] = peak.megabytes();
+}
+
+void BM_PrintPages(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.currLay = 1;
+    Letter letter;
+    qint64 pages = 0;
+    PeakGrowth peak;
+    for (auto _ : state) {
+        platform::PrintJob job(letter.setup);
+        w.print(job.graphics(), letter.setup, [&](qint64 page) {
+            pages = page;
+            return true;
+        });
+        if (!job.finish()) state.SkipWithError("the job failed");
+    }
+    report(state, peak, letter, pages);
+}
+
+void BM_PrintLabels(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.currLay = 2;
+    Letter letter;
+    qint64 sheets = 0;
+    PeakGrowth peak;
+    for (auto _ : state) {
+        platform::PrintJob job(letter.setup);
+        w.printLabel(job.graphics(), letter.setup, 0, true, 1, [&](qint64 sheet) {
+            sheets = sheet;
+            return true;
+        });
+        if (!job.finish()) state.SkipWithError("the job failed");
+    }
+    report(state, peak, letter, sheets);
+}
+
+// The Standard layout's bands drawn with QPainter alone: the same boxes,
+// texts, cover strips below wrapped values and page breaks, none of the
+// program's layers.
+void BM_PrintPdfBare(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    const Layout& l = *w.lay[1];
+    const Zelvobase& db = *w.base;
+    Letter letter;
+    qint64 pages = 0;
+    PeakGrowth peak;
+    for (auto _ : state) {
+        QFile file(letter.dir.filePath(QStringLiteral("out.pdf")));
+        file.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&file);
+        pdf.setPageLayout(letter.setup.printer().pageLayout());
+        pdf.setResolution(1200);
+        QPainter p(&pdf);
+        p.scale(1200 / 72.0, 1200 / 72.0);
+        // The layout's font, with the substitute the program draws it with.
+        const QString family = asTextObject(l.lo[1])->font;
+        if (QFont::substitutes(family).isEmpty())
+            QFont::insertSubstitution(family, QStringLiteral("DejaVu Sans"));
+        QFont font;
+        font.setFamilies({family});
+        font.setPixelSize(12);
+        p.setFont(font);
+        const qint64 printable = letter.setup.printableHeight();
+        auto head = [&] {
+            for (const LayoutObjectRef& o : l.lo) {
+                if (o->area != 1) continue;
+                if (auto t = asTextObject(o)) {
+                    p.fillRect(QRectF(t->x, t->y, t->w, t->h), Qt::white);
+                    p.drawText(QPointF(t->x, t->y + 14), t->text);
+                } else {
+                    p.drawRect(QRectF(o->x, o->y, o->w, o->h));
+                }
+            }
+        };
+        head();
+        qint64 y = l.headheight;
+        pages = 1;
+        for (qint64 i = 1; i <= db.sel.count(); ++i) {
+            if (i > 1 && printable < y + l.detailheight + l.footheight) {
+                pdf.newPage();
+                ++pages;
+                head();
+                y = l.headheight;
+            }
+            const Record& r = *db.record[db.sel[i]];
+            for (const LayoutObjectRef& o : l.lo) {
+                if (o->area != 2) continue;
+                const auto f = asFieldObject(o);
+                const QRectF box(f->x, y + f->y, f->w, f->h);
+                p.fillRect(box, Qt::white);
+                QRectF used;
+                p.drawText(QRectF(box.x(), box.y(), box.width(), 10000), Qt::TextWordWrap,
+                           QStringView(r.value(f->fieldnr[1])).toString(), &used);
+                if (used.height() > box.height()) {
+                    p.fillRect(
+                        QRectF(box.x(), box.bottom(), box.width(), l.detailheight - f->y - f->h),
+                        Qt::white);
+                    p.fillRect(QRectF(box.x(), y + l.detailheight, box.width(), used.height()),
+                               Qt::white);
+                }
+            }
+            y += l.detailheight;
+        }
+        p.end();
+    }
+    report(state, peak, letter, pages);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_PrintPages)->Apply(sizes);
+BENCHMARK(BM_PrintLabels)->Apply(sizes);
+BENCHMARK(BM_PrintPdfBare)->Apply(sizes);

@@ -1,0 +1,95 @@
+#include "commands/commandinput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace commandinput {
+
+QStringList comparatorsFor(qint64 typeCode) {
+    switch (typeCode) {
+    case 0:
+        return {QStringLiteral("="),        QStringLiteral("#"),
+                QStringLiteral("<="),       QStringLiteral(">="),
+                QStringLiteral("contains"), QStringLiteral("does not contain")};
+    case 1:
+    case 2:
+        return {QStringLiteral("="), QStringLiteral("#"), QStringLiteral("<="),
+                QStringLiteral(">=")};
+    case 3:
+        return {QStringLiteral("=")};
+    default:
+        return {};
+    }
+}
+
+QString conditionValue(qint64 typeCode, bool checked, const QString& text) {
+    if (typeCode == 3) return checked ? QStringLiteral("Yes") : QStringLiteral("No");
+    return text;
+}
+
+std::array<int, 3> sortPresetRows(const Zelvobase& db, qint64 field) {
+    const qint64 fields = db.fieldName.count();
+    auto rowOf = [fields](qint64 f) { return f >= 1 && f <= fields ? int(f - 1) : -1; };
+    std::array<int, 3> rows{};
+    for (int i = 0; i < 3; ++i)
+        rows[size_t(i)] = db.sortorder.count() > i ? rowOf(db.sortorder[i + 1]) : rowOf(i + 1);
+    if (field > 0) rows[0] = rowOf(field);
+    return rows;
+}
+
+void applySort(Zelvobase& db, const std::array<int, 3>& rows, bool ascending) {
+    db.sortorder.clear();
+    for (int row : rows)
+        db.sortorder.append(row >= 0 ? row + 1 : 0);
+    db.sortAscending = ascending;
+    db.zd_sort();
+}
+
+SerialStart serialStart(const QString& text, qint64 count, const QLocale& locale) {
+    SerialStart out;
+    bool ok = false;
+    qint64 first = locale.toLongLong(text, &ok);
+    if (!ok) {
+        const double d = locale.toDouble(text, &ok);
+        if (!ok || std::isnan(d)) return out;
+        const double t = std::trunc(d);
+        // 2^63 is exact as a double; every double below it and at or above
+        // -2^63 converts without overflow.
+        constexpr double limit = 9223372036854775808.0;
+        if (!(t >= -limit && t < limit)) {
+            out.status = SerialStart::StartOutOfRange;
+            return out;
+        }
+        first = qint64(t);
+    }
+    out.first = first;
+    if (count > 1 && first > std::numeric_limits<qint64>::max() - (count - 1)) {
+        out.status = SerialStart::EndOutOfRange;
+        return out;
+    }
+    out.status = SerialStart::Ok;
+    return out;
+}
+
+QString valueText(const QString& text) {
+    auto separator = [](QChar c) { return c == QChar(9) || c == QChar(0) || c == QChar(1); };
+    if (std::none_of(text.begin(), text.end(), separator)) return text;
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QChar(9))
+            s += QStringLiteral("  ");
+        else if (c != QChar(0) && c != QChar(1))
+            s += c;
+    }
+    return s;
+}
+
+QString fieldNameText(const QString& text) {
+    QString s = valueText(text);
+    s.replace(QChar(13), QLatin1Char(' '));
+    return s;
+}
+
+} // namespace commandinput

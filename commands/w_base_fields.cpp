@@ -1,0 +1,206 @@
+// The field definitions editor on the Settings page: the database name and the
+// fields' names, types, popup flags, order and existence.
+//
+// Every real change marks the document as changed, so that a document whose
+// fields were edited is not closed without the save question. Field objects of
+// the layouts follow their fields through inserts, deletes and moves.
+
+#include "docwindow/w_base.h"
+
+#include "docwindow/yesno.h"
+#include "layout/fieldrenumber.h"
+#include "commands/commandinput.h"
+#include "model/globals.h"
+#include "platform/core/ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+int selectedRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+void selectRow(QListWidget* list, int row) {
+    if (row >= 0 && row < list->count())
+        list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    else
+        list->clearSelection();
+}
+
+} // namespace
+
+// Field objects keep naming the same fields; objects beyond the fields go.
+static void followFieldChange(OneList<LayoutRef>& layouts, const FieldChange& change) {
+    for (const LayoutRef& l : layouts) {
+        if (!l) continue;
+        renumberFieldObjects(*l, change);
+        l->update();
+    }
+}
+
+void w_Base::e_dbname_TextChange() {
+    if (!base) return;
+    const QString name = commandinput::fieldNameText(e_dbname_->text());
+    if (name != base->dbname) {
+        base->dbname = name;
+        changed = true;
+    }
+    setWindowTitle(base->dbname);
+}
+
+void w_Base::e_dbname_LostFocus() {
+    if (!base) return;
+    const QString text = Globals::addZd(e_dbname_->text());
+    // Setting the same text again is no change: nothing runs then.
+    if (text != e_dbname_->text()) e_dbname_->setText(text);
+    setWindowTitle(base->dbname);
+}
+
+void w_Base::Fieldlist_Change() {
+    if (!base) return;
+    const int k = selectedRow(fieldlist_);
+    const bool on = k >= 0 && k < base->fieldName.count();
+    {
+        // Showing a field is no edit of it.
+        const QSignalBlocker b1(e_fieldname_);
+        const QSignalBlocker b2(p_fieldtype_);
+        const QSignalBlocker b3(c_popup_);
+        if (on) {
+            const qint64 f = k + 1;
+            e_fieldname_->setText(base->fieldName[f]);
+            const qint64 t = base->fieldType.inRange(f) ? base->fieldType[f] : 0;
+            // A type code the popup has no item for shows as no item.
+            p_fieldtype_->setCurrentIndex(t >= 0 && t < p_fieldtype_->count() ? int(t) : -1);
+            c_popup_->setChecked(base->fieldPop.inRange(f) && base->fieldPop[f]);
+        } else {
+            e_fieldname_->clear();
+            p_fieldtype_->setCurrentIndex(-1);
+            c_popup_->setChecked(false);
+        }
+    }
+    e_fieldname_->setEnabled(on);
+    p_fieldtype_->setEnabled(on);
+    c_popup_->setEnabled(on);
+    b_delete_->setEnabled(on);
+    if (on) {
+        e_fieldname_->setFocus(Qt::OtherFocusReason);
+        e_fieldname_->selectAll();
+    }
+}
+
+bool w_Base::Fieldlist_DragRow(int row) {
+    draggedRow = row;
+    return false;
+}
+
+bool w_Base::Fieldlist_DragReorderRows(int newPosition, int) {
+    if (!base) return false;
+    const qint64 d = draggedRow;
+    const qint64 n = newPosition;
+    const qint64 fields = base->fieldName.count();
+    if (n == d) {
+        platform::ui().beep();
+        return false;
+    }
+    if (d < 0 || d >= fields || n < 0 || n >= fields) return false;
+    // One pass over the records; the same as swapping neighbours one by one.
+    base->movefield(d + 1, n + 1);
+    followFieldChange(lay, FieldChange::moved(d + 1, n + 1));
+    changed = true;
+    // The list moved its row itself; its texts and the editors follow the model.
+    for (int r = 0; r < fieldlist_->count() && r < fields; ++r)
+        fieldlist_->item(r)->setText(base->fieldName[r + 1]);
+    Fieldlist_Change();
+    return false;
+}
+
+bool w_Base::e_fieldname_KeyDown(const QString& key) {
+    if (key.size() != 1) return false;
+    const int code = key.front().unicode();
+    if (code != 30 && code != 31) return false;
+    const int count = fieldlist_->count();
+    const int k = selectedRow(fieldlist_);
+    if (code == 30)
+        selectRow(fieldlist_, k > 0 ? k - 1 : count - 1);
+    else
+        selectRow(fieldlist_, k < count - 1 ? k + 1 : 0);
+    return true;
+}
+
+void w_Base::e_fieldname_TextChange() {
+    if (!base) return;
+    const int k = selectedRow(fieldlist_);
+    if (k < 0 || k >= base->fieldName.count()) return;
+    const QString name = commandinput::fieldNameText(e_fieldname_->text());
+    fieldlist_->item(k)->setText(name);
+    if (name != base->fieldName[k + 1]) {
+        base->fieldName[k + 1] = name;
+        changed = true;
+    }
+}
+
+void w_Base::p_fieldtype_Change() {
+    if (!base) return;
+    const int k = selectedRow(fieldlist_);
+    const int t = p_fieldtype_->currentIndex();
+    if (k < 0 || t < 0 || !base->fieldType.inRange(k + 1)) return;
+    if (base->fieldType[k + 1] != t) {
+        base->fieldType[k + 1] = t;
+        changed = true;
+    }
+}
+
+void w_Base::c_popup_Action() {
+    if (!base) return;
+    const int k = selectedRow(fieldlist_);
+    if (k < 0 || !base->fieldPop.inRange(k + 1)) return;
+    const bool on = c_popup_->isChecked();
+    if (base->fieldPop[k + 1] != on) {
+        base->fieldPop[k + 1] = on;
+        changed = true;
+    }
+}
+
+void w_Base::b_add_Action() {
+    if (!base) return;
+    const qint64 fields = base->fieldName.count();
+    const int k = selectedRow(fieldlist_);
+    const qint64 position = k >= 0 ? k + 1 : fields + 1;
+    const QString name = QStringLiteral("Field ") + QString::number(fields + 1);
+    base->addfield(position, name, 0, false);
+    if (position <= fields) followFieldChange(lay, FieldChange::inserted(position));
+    changed = true;
+    {
+        // The new row is not the user's choice until it is selected below.
+        const QSignalBlocker blocker(fieldlist_);
+        fieldlist_->insertItem(int(position - 1), name);
+        fieldlist_->clearSelection();
+    }
+    if (position <= fields)
+        selectRow(fieldlist_, int(position - 1));
+    else
+        Fieldlist_Change();
+}
+
+void w_Base::b_delete_Action() {
+    if (!base) return;
+    const int k = selectedRow(fieldlist_);
+    if (k < 0 || k >= base->fieldName.count()) return;
+    if (!Globals::Question(QStringLiteral("Are you sure you want to delete ") +
+                           base->fieldName[k + 1] +
+                           QStringLiteral("? All data in this field will be lost!")))
+        return;
+    delete fieldlist_->takeItem(k);
+    base->deletefield(k + 1);
+    followFieldChange(lay, FieldChange::deleted(k + 1));
+    changed = true;
+    selectRow(fieldlist_, k < fieldlist_->count() ? k : fieldlist_->count() - 1);
+    Fieldlist_Change();
+}

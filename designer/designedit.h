@@ -1,0 +1,141 @@
+#pragma once
+// What the layout designer does to its working layout, without any window:
+// hit testing, the selection, deleting, the drag payloads and the drop, and
+// the property panel's reading and writing of the selected objects. The
+// designer's widgets only translate events into these calls.
+
+#include "layout/layout.h"
+#include "model/onelist.h"
+#include "model/values.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace designedit {
+
+// The range of every number the designer stores: the range of the layout text
+// form, so band sums, origins and drag rectangles never overflow.
+inline constexpr qint64 kMaxNumber = 2147483647;
+qint64 clampNumber(qint64 v);
+// The leading-number reading of a panel field, truncated and clamped.
+qint64 leadingNumber(QStringView text);
+// The locale-aware reading of a panel field, truncated and clamped; text that
+// is no number gives 0.
+qint64 localeNumber(const QString& text, const zvalues::NumberReader& reader);
+
+// The name the document window gives the layout it rebuilds from the list.
+bool isStandardName(const QString& name);
+
+// ---- Coordinates and hit testing ----------------------------------------------
+
+// The Y at which the object's band starts: 0 head (and any unknown area),
+// H detail, H + D foot.
+qint64 bandTop(const Layout& l, const LayoutObject& o);
+
+// The index of the topmost object containing the layout point (x, y), 0 for none.
+// Edges count as inside.
+qint64 hitTest(const Layout& l, qint64 x, qint64 y);
+
+// ---- Selection ------------------------------------------------------------------
+
+bool isSelected(const OneList<qint64>& sel, qint64 index);
+// A press held too briefly to be a drag: without Shift the selection is emptied
+// (the object itself is added by the release).
+void clickPress(OneList<qint64>& sel, bool shift);
+// The release of a click: the object under it, when there is one, joins the selection.
+void clickRelease(OneList<qint64>& sel, qint64 index);
+// A press held on object index: it becomes the only selected object unless it
+// already is selected.
+void dragPress(OneList<qint64>& sel, qint64 index);
+// Backspace: deletes every selected object, highest index first, and empties
+// the selection.
+void deleteSelected(Layout& l, OneList<qint64>& sel);
+
+// ---- Dragging ---------------------------------------------------------------------
+
+// One dragged item: its payload and its rectangle relative to the pointer.
+struct DragItem {
+    QString payload;
+    qint64 dx = 0;
+    qint64 dy = 0;
+    qint64 w = 0;
+    qint64 h = 0;
+    bool operator==(const DragItem&) const = default;
+};
+
+// The private data type under which every item of a designer drag travels.
+inline const QString kMimeType = QStringLiteral("application/x-zelvodata-zdlo");
+
+// The move drag of the selected objects, in selection order, for a press at
+// the surface point (px, py) with the scroll values sx, sy. An empty width or
+// height is dragged 1 pixel wide or high.
+QList<DragItem> moveDragItems(const Layout& l, const OneList<qint64>& sel, qint64 sx, qint64 sy,
+                              qint64 px, qint64 py);
+DragItem ruleToolItem();
+DragItem textToolItem();
+// A field-list row; the rectangle is the row's, relative to the pointer.
+DragItem fieldRowItem(qint64 row, qint64 dx, qint64 dy, qint64 w, qint64 h);
+
+// The bytes of a drag: every item under one type, marked with the token of the
+// designer that started it.
+QByteArray encodeDrag(quint64 token, const QList<DragItem>& items);
+
+struct DecodedDrag {
+    quint64 token = 0;
+    QList<DragItem> items; // items that could not be read are left out
+};
+// Reads bytes that may come from anywhere: nullopt unless the header is ours;
+// an item line with a wrong number of parts or a number out of range is skipped.
+std::optional<DecodedDrag> decodeDrag(const QByteArray& bytes);
+
+// ---- Dropping ------------------------------------------------------------------------
+
+// One item where it was dropped: its rectangle's left, top and width relative
+// to the design surface.
+struct DropItem {
+    QString payload;
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 width = 0;
+};
+
+// Dropped rectangles rebuilt from the pointer's position on the surface.
+QList<DropItem> dropItemsAt(const QList<DragItem>& items, qint64 px, qint64 py);
+
+// Works through the dropped items: moves existing objects, makes rules, texts
+// and field objects, adds fields to the field object under the pointer
+// (px, py on the surface). An item whose payload is not one of ours, or names
+// no object or no field, is passed over. A created object becomes the only
+// selected one. No repair is done here: see repairAfterDrop.
+void dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
+               const QList<DropItem>& items, qint64 sx, qint64 sy, qint64 px, qint64 py);
+
+// Layout::update after a drop, with the selection kept on the same objects
+// (an object the repair removed leaves it). Returns whether the selection changed.
+bool repairAfterDrop(Layout& l, OneList<qint64>& sel);
+
+// ---- The property panel ------------------------------------------------------------
+
+// What the object half shows. "-" stands for several selected objects.
+struct PanelState {
+    bool boxEnabled = false;  // e_x, e_y, e_w, e_h
+    bool textEnabled = false; // e_text, e_size, p_Font
+    QString x, y, w, h, text, size;
+    qint64 fontRow = -1; // 0-based row of the font list, -1 for none
+    bool operator==(const PanelState&) const = default;
+};
+
+inline const QString kSeveral = QStringLiteral("-");
+
+// The object half for the selection; fonts is the font popup's list (row r is entry r + 1).
+PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<QString>& fonts);
+
+// Writes the object half into every selected object: "-" fields and no font
+// row write nothing; texts, fonts and sizes go only to text objects; a negative
+// width or height is stored as 0, so the object stays visible and selectable.
+void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
+               const OneList<QString>& fonts, const zvalues::NumberReader& reader);
+
+} // namespace designedit

@@ -1,0 +1,304 @@
+#include "platform/widgets/printersetup.h"
+
+#include "platform/gui/graphics.h"
+
+#include <QFileInfo>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <QUrl>
+
+#include <cmath>
+#include <optional>
+
+namespace platform {
+namespace {
+
+// The first field names the format and its version; a later version may add
+// fields, which this one then refuses rather than half-reads.
+const QLatin1String kHeader("ZelvoPageSetup 1");
+
+struct UnitName {
+    QPageLayout::Unit unit;
+    const char* name;
+};
+constexpr UnitName kUnits[] = {
+    {QPageLayout::Millimeter, "mm"}, {QPageLayout::Point, "pt"}, {QPageLayout::Inch, "in"},
+    {QPageLayout::Pica, "pc"},       {QPageLayout::Didot, "dd"}, {QPageLayout::Cicero, "cc"},
+};
+
+QString unitName(QPageLayout::Unit u) {
+    for (const auto& n : kUnits)
+        if (n.unit == u) return QString::fromLatin1(n.name);
+    return QStringLiteral("pt");
+}
+
+std::optional<QPageLayout::Unit> unitFrom(QStringView s) {
+    for (const auto& n : kUnits)
+        if (s == QLatin1String(n.name)) return n.unit;
+    return std::nullopt;
+}
+
+// Seventeen significant digits give back the same double when read.
+QString number(double v) {
+    return QString::number(v, 'g', 17);
+}
+
+std::optional<double> readNumber(QStringView s, bool positive) {
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0 || (positive && v == 0) || v > 1e6) return std::nullopt;
+    return v;
+}
+
+std::optional<QPageSize::PageSizeId> pageSizeFrom(QStringView key) {
+    for (int i = 0; i <= int(QPageSize::LastPageSize); ++i) {
+        const auto id = QPageSize::PageSizeId(i);
+        if (id != QPageSize::Custom && QPageSize::key(id) == key) return id;
+    }
+    return std::nullopt;
+}
+
+// The fields of a settings string, or nothing when a field is missing or doubled.
+std::optional<QHash<QString, QString>> fieldsOf(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(';'));
+    if (parts.isEmpty() || parts.first() != kHeader) return std::nullopt;
+    QHash<QString, QString> fields;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const qsizetype eq = parts[i].indexOf(QLatin1Char('='));
+        if (eq <= 0) return std::nullopt;
+        const QString key = parts[i].left(eq);
+        if (fields.contains(key)) return std::nullopt;
+        fields.insert(key, parts[i].mid(eq + 1));
+    }
+    static const QStringList kKeys = {QStringLiteral("printer"), QStringLiteral("page"),
+                                      QStringLiteral("size"), QStringLiteral("orientation"),
+                                      QStringLiteral("margins")};
+    if (fields.size() != kKeys.size()) return std::nullopt;
+    for (const QString& k : kKeys)
+        if (!fields.contains(k)) return std::nullopt;
+    return fields;
+}
+
+std::optional<QPageLayout> layoutFrom(const QHash<QString, QString>& f) {
+    const QStringList size = f.value(QStringLiteral("size")).split(QLatin1Char(' '));
+    const QStringList margins = f.value(QStringLiteral("margins")).split(QLatin1Char(' '));
+    if (size.size() != 3 || margins.size() != 5) return std::nullopt;
+
+    QPageSize pageSize;
+    const QString page = f.value(QStringLiteral("page"));
+    if (page == QLatin1String("Custom")) {
+        const auto w = readNumber(size[0], true), h = readNumber(size[1], true);
+        const auto u = unitFrom(size[2]);
+        if (!w || !h || !u) return std::nullopt;
+        pageSize = QPageSize(QSizeF(*w, *h), QPageSize::Unit(*u), QString(), QPageSize::ExactMatch);
+    } else {
+        const auto id = pageSizeFrom(page);
+        if (!id) return std::nullopt;
+        pageSize = QPageSize(*id);
+    }
+    if (!pageSize.isValid()) return std::nullopt;
+
+    QPageLayout::Orientation orientation;
+    const QString o = f.value(QStringLiteral("orientation"));
+    if (o == QLatin1String("portrait"))
+        orientation = QPageLayout::Portrait;
+    else if (o == QLatin1String("landscape"))
+        orientation = QPageLayout::Landscape;
+    else
+        return std::nullopt;
+
+    double m[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto v = readNumber(margins[i], false);
+        if (!v) return std::nullopt;
+        m[i] = *v;
+    }
+    const auto mu = unitFrom(margins[4]);
+    if (!mu) return std::nullopt;
+    QPageLayout layout(pageSize, orientation, QMarginsF(m[0], m[1], m[2], m[3]), *mu);
+    if (!layout.isValid()) return std::nullopt;
+    return layout;
+}
+
+} // namespace
+
+QtPrinterSetup::QtPrinterSetup() {
+    reset();
+}
+QtPrinterSetup::~QtPrinterSetup() = default;
+
+void QtPrinterSetup::reset() {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
+
+qint64 QtPrinterSetup::printableWidth() const {
+    return printer_->pageLayout().paintRectPoints().width();
+}
+
+qint64 QtPrinterSetup::printableHeight() const {
+    return printer_->pageLayout().paintRectPoints().height();
+}
+
+QString QtPrinterSetup::settingsString() const {
+    const QPageLayout layout = printer_->pageLayout();
+    const QPageSize size = layout.pageSize();
+    const QSizeF def = size.definitionSize();
+    const QMarginsF m = layout.margins();
+    const QString printerName =
+        printer_->outputFormat() == QPrinter::NativeFormat ? printer_->printerName() : QString();
+    QStringList parts;
+    parts << kHeader
+          << QStringLiteral("printer=") + QString::fromLatin1(QUrl::toPercentEncoding(printerName))
+          << QStringLiteral("page=") + (size.id() == QPageSize::Custom ? QStringLiteral("Custom")
+                                                                       : QPageSize::key(size.id()))
+          << QStringLiteral("size=") + number(def.width()) + u' ' + number(def.height()) + u' ' +
+                 unitName(QPageLayout::Unit(size.definitionUnits()))
+          << QStringLiteral("orientation=") + (layout.orientation() == QPageLayout::Landscape
+                                                   ? QStringLiteral("landscape")
+                                                   : QStringLiteral("portrait"))
+          << QStringLiteral("margins=") + number(m.left()) + u' ' + number(m.top()) + u' ' +
+                 number(m.right()) + u' ' + number(m.bottom()) + u' ' + unitName(layout.units());
+    return parts.join(QLatin1Char(';'));
+}
+
+bool QtPrinterSetup::setSettingsString(const QString& text) {
+    reset();
+    const auto fields = fieldsOf(text);
+    if (!fields) return false;
+    const auto layout = layoutFrom(*fields);
+    if (!layout) return false;
+    const QString printerName =
+        QUrl::fromPercentEncoding(fields->value(QStringLiteral("printer")).toLatin1());
+    if (printerName.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        if (!QPrinterInfo::availablePrinterNames().contains(printerName)) return false;
+        printer_->setPrinterName(printerName);
+    }
+    if (!printer_->setPageLayout(*layout)) {
+        reset();
+        return false;
+    }
+    return true;
+}
+
+void QtPrinterSetup::setPdfOutput(const QString& path) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(path);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Remembers a page the device refused, so the job can report it at the end.
+class JobGraphics final : public PainterGraphics {
+public:
+    using PainterGraphics::PainterGraphics;
+    bool failed = false;
+    bool nextPage() override {
+        const bool ok = PainterGraphics::nextPage();
+        if (!ok) failed = true;
+        return ok;
+    }
+};
+
+} // namespace
+
+struct PrintJob::State {
+    QPrinter& printer;
+    // PDF output goes through a file of our own: QPrinter neither reports a
+    // failed write (a full disk) nor keeps an older file whole when one happens.
+    std::unique_ptr<QFileDevice> file;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPainter painter;
+    std::unique_ptr<JobGraphics> g;
+    bool started = false;
+    bool ended = false;
+    bool ok = false;
+    explicit State(QPrinter& p) : printer(p) {}
+};
+
+PrintJob::PrintJob(QtPrinterSetup& setup) : d(std::make_unique<State>(setup.printer())) {
+    QPrinter& printer = d->printer;
+    QPagedPaintDevice* device = &printer;
+    int resolution = printer.resolution();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty()) return;
+        const QString path = printer.outputFileName();
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile()) {
+            // A device or pipe: renaming a finished file over it would replace it.
+            d->file = std::make_unique<QFile>(path);
+        } else {
+            auto save = std::make_unique<QSaveFile>(path);
+            save->setDirectWriteFallback(true);
+            d->file = std::move(save);
+        }
+        if (!d->file->open(QIODevice::WriteOnly)) return;
+        d->pdf = std::make_unique<QPdfWriter>(d->file.get());
+        d->pdf->setPageLayout(printer.pageLayout());
+        d->pdf->setResolution(resolution);
+        d->pdf->setPdfVersion(QPagedPaintDevice::PdfVersion(printer.pdfVersion()));
+        d->pdf->setTitle(printer.docName());
+        d->pdf->setCreator(printer.creator());
+        device = d->pdf.get();
+        resolution = d->pdf->resolution();
+    }
+    if (!d->painter.begin(device)) return;
+    d->started = true;
+    d->painter.scale(resolution / 72.0, resolution / 72.0);
+    d->g = std::make_unique<JobGraphics>(d->painter, double(setup.printableWidth()),
+                                         double(setup.printableHeight()), device);
+}
+
+PrintJob::~PrintJob() {
+    finish();
+}
+
+bool PrintJob::started() const {
+    return d->started;
+}
+
+Graphics& PrintJob::graphics() {
+    return *d->g;
+}
+
+bool PrintJob::pageFailed() const {
+    return d->g && d->g->failed;
+}
+
+bool PrintJob::finish() {
+    if (!d->started) return false;
+    if (d->ended) return d->ok;
+    d->ended = true;
+    const bool failedPage = d->g->failed;
+    d->g.reset();
+    bool ok = d->painter.end() && !failedPage;
+    if (d->file) {
+        d->pdf.reset();
+        if (auto* save = dynamic_cast<QSaveFile*>(d->file.get())) {
+            if (ok) {
+                ok = save->commit();
+            } else {
+                save->cancelWriting();
+            }
+        } else {
+            ok = d->file->flush() && d->file->error() == QFileDevice::NoError && ok;
+            d->file->close();
+        }
+    } else {
+        ok = ok && d->printer.printerState() != QPrinter::Error;
+    }
+    d->ok = ok;
+    return d->ok;
+}
+
+} // namespace platform

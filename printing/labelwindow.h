@@ -1,0 +1,52 @@
+#pragma once
+// The label options dialog of Print labels: blank positions at the top of the
+// first sheet, and all shown records or copies of the current one. It only
+// asks; the caller reads its controls after the modal run.
+
+#include "platform/widgets/buttondialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class LabelWindow : public platform::ButtonDialog {
+    Q_OBJECT
+public:
+    explicit LabelWindow(QWidget* parent = nullptr);
+
+    bool OK = false;
+
+    QLabel* StaticText1() const { return staticText1_; }
+    QRadioButton* r_all() const { return r_all_; }
+    QRadioButton* r_current() const { return r_current_; }
+    QLabel* StaticText2() const { return staticText2_; }
+    QLineEdit* e_blank() const { return e_blank_; }
+    QLineEdit* e_ntimes() const { return e_ntimes_; }
+    QPushButton* b_ok() const { return b_ok_; }
+    QPushButton* b_cancel() const { return b_cancel_; }
+
+    void r_all_Action();
+    void r_current_Action();
+    void b_ok_Action();
+    void b_cancel_Action();
+
+private:
+    QLabel* staticText1_ = nullptr;
+    QRadioButton* r_all_ = nullptr;
+    QRadioButton* r_current_ = nullptr;
+    QLabel* staticText2_ = nullptr;
+    QLineEdit* e_blank_ = nullptr;
+    QLineEdit* e_ntimes_ = nullptr;
+    QPushButton* b_ok_ = nullptr;
+    QPushButton* b_cancel_ = nullptr;
+};
+
+// What Print labels reads from a confirmed dialog: both numbers in the default
+// locale, truncated toward zero and clamped to the 64-bit range.
+struct LabelChoice {
+    qint64 blank = 0;
+    bool all = true;
+    qint64 copies = 0;
+};
+LabelChoice readLabelChoice(const LabelWindow& dialog);

@@ -1,0 +1,324 @@
+// The Database menu's commands on a shown document window.
+
+#include "commandsfixture.h"
+
+#include "app/menu.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTableView>
+#include <QToolButton>
+#include <functional>
+#include <random>
+
+using namespace commandstest;
+
+namespace {
+
+class Commands : public WindowTest {
+public:
+    // n records "r<i>" with a number i % 3 in field 2, all shown.
+    void open(int n, int page = 0) {
+        QList<QStringList> rows;
+        for (int i = 1; i <= n; ++i)
+            rows << QStringList{QStringLiteral("r%1").arg(i), QString::number(i % 3)};
+        makeBase({"Name", "N"}, rows);
+        show(page);
+    }
+    void showOnly(std::initializer_list<qint64> numbers) {
+        w->base->sel.clear();
+        for (qint64 n : numbers)
+            w->base->sel.append(n);
+    }
+    void highlight(std::initializer_list<qint64> numbers) {
+        for (qint64 n : numbers)
+            w->base->record[n]->doselect();
+    }
+    QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
+    QString status() const { return w->Status()->text(); }
+};
+
+// 6.104's cases through the window: what is shown, what is highlighted, the
+// current row, the refreshed list and the unchanged document.
+TEST_F(Commands, ShownSetCommands) {
+    struct Case {
+        const char* name;
+        std::initializer_list<qint64> shown;
+        std::initializer_list<qint64> lit;
+        qint64 cr;
+        std::function<bool(w_Base&)> command;
+        QStringList expectShown;
+        QList<qint64> expectLit; // positions
+        qint64 expectCr;
+    };
+    const QStringList all{"r1", "r2", "r3", "r4", "r5"};
+    const Case cases[] = {
+        {"show all after a subset",
+         {4, 2},
+         {2},
+         1,
+         [](w_Base& b) { return b.DatabaseShowAll_Action(); },
+         all,
+         {2},
+         0},
+        {"show selection in storage order",
+         {5, 3, 1},
+         {5, 1, 2},
+         1,
+         [](w_Base& b) { return b.DatabaseShowSelection_Action(); },
+         {"r1", "r2", "r5"},
+         {1, 2, 3},
+         0},
+        {"show selection with nothing highlighted",
+         {1, 2},
+         {},
+         1,
+         [](w_Base& b) { return b.DatabaseShowSelection_Action(); },
+         {},
+         {},
+         0},
+        {"hide positions 2 and 3",
+         {1, 2, 3, 4, 5},
+         {2, 3},
+         2,
+         [](w_Base& b) { return b.DatabaseHideSelection_Action(); },
+         {"r1", "r4", "r5"},
+         {},
+         0},
+        {"hide with nothing highlighted",
+         {1, 2, 3},
+         {},
+         2,
+         [](w_Base& b) { return b.DatabaseHideSelection_Action(); },
+         {"r1", "r2", "r3"},
+         {},
+         0},
+        {"invert keeps the current row",
+         {1, 2, 3},
+         {2},
+         3,
+         [](w_Base& b) { return b.DatabaseInvertSelection_Action(); },
+         {"r1", "r2", "r3"},
+         {1, 3},
+         3},
+        {"invert with nothing shown",
+         {},
+         {2},
+         0,
+         [](w_Base& b) { return b.DatabaseInvertSelection_Action(); },
+         {},
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        open(5);
+        showOnly(c.shown);
+        highlight(c.lit);
+        w->base->CrSet(c.cr);
+        w->initPage();
+        EXPECT_FALSE(c.command(*w));
+        EXPECT_EQ(shownColumn(1), c.expectShown);
+        EXPECT_EQ(highlightedPositions(), c.expectLit);
+        EXPECT_EQ(w->base->CrGet(), c.expectCr);
+        EXPECT_EQ(list()->model()->rowCount(), c.expectShown.size());
+        EXPECT_TRUE(status().endsWith(QStringLiteral("Current: %1").arg(c.expectCr)))
+            << status().toStdString();
+        EXPECT_FALSE(w->changed);
+        EXPECT_TRUE(ui.messages.isEmpty());
+    }
+}
+
+TEST_F(Commands, EmptyingTheFilterShowsAll) {
+    open(6);
+    QTest::keyClicks(w->e_filter(), QStringLiteral("r1"));
+    EXPECT_EQ(shownColumn(1), QStringList{"r1"});
+    QTest::keyClick(w->e_filter(), Qt::Key_Backspace);
+    QTest::keyClick(w->e_filter(), Qt::Key_Backspace);
+    EXPECT_EQ(w->base->sel.count(), 6);
+    EXPECT_EQ(list()->model()->rowCount(), 6);
+    EXPECT_EQ(w->base->CrGet(), 0);
+}
+
+TEST_F(Commands, HideThenShowSelectionKeepsTheHiddenAway) {
+    open(5);
+    highlight({2, 4});
+    w->DatabaseHideSelection_Action();
+    w->DatabaseShowSelection_Action();
+    EXPECT_EQ(w->base->sel.count(), 0);
+    w->DatabaseShowAll_Action();
+    EXPECT_EQ(w->base->sel.count(), 5);
+    EXPECT_TRUE(highlightedPositions().isEmpty());
+}
+
+// Delete in one pass against deleting one record at a time, on random
+// highlights, some of them outside the shown set.
+TEST_F(Commands, DeleteMatchesOneByOneDeletion) {
+    std::mt19937 rnd(7);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        restart();
+        open(40);
+        Zelvobase reference;
+        reference.init();
+        reference.addfield(0, "Name", 0, false);
+        for (int i = 1; i <= 40; ++i)
+            reference.makeRecord(QStringLiteral("r%1").arg(i), "\t");
+        reference.sel.clear();
+        w->base->sel.clear();
+        for (qint64 i = 1; i <= 40; ++i) {
+            if (rnd() % 4 == 0) continue;
+            reference.sel.append(i);
+            w->base->sel.append(i);
+        }
+        for (qint64 i = 1; i <= 40; ++i) {
+            if (rnd() % 2) continue;
+            reference.record[i]->doselect();
+            w->base->record[i]->doselect();
+        }
+        w->initPage();
+        for (qint64 p = reference.sel.count(); p >= 1; --p)
+            if (reference.record[reference.sel[p]]->sel()) reference.deleteRecord(reference.sel[p]);
+
+        answerQuestion(true);
+        w->DatabaseDeleteSelection_Action();
+        ASSERT_EQ(w->base->record.count(), reference.record.count());
+        for (qint64 i = 1; i <= reference.record.count(); ++i) {
+            EXPECT_EQ(valueOf(*w->base->record[i], 1), valueOf(*reference.record[i], 1));
+            EXPECT_EQ(w->base->record[i]->sel(), reference.record[i]->sel());
+        }
+        EXPECT_EQ(QList<qint64>(w->base->sel.begin(), w->base->sel.end()),
+                  QList<qint64>(reference.sel.begin(), reference.sel.end()));
+        EXPECT_EQ(w->base->CrGet(), 0);
+        EXPECT_TRUE(w->changed);
+        EXPECT_EQ(list()->model()->rowCount(), w->base->sel.count());
+    }
+}
+
+TEST_F(Commands, DeleteAsksAndMinusEqualsTheMenu) {
+    struct Case {
+        const char* name;
+        std::function<void(Commands&)> press;
+    };
+    const Case cases[] = {
+        {"menu", [](Commands& t) { t.w->DatabaseDeleteSelection_Action(); }},
+        {"minus button",
+         [](Commands& t) { QTest::mouseClick(t.w->bDeleteRecord(), Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Nothing highlighted among the shown records: the message only.
+        restart();
+        open(5);
+        showOnly({1, 2, 3});
+        highlight({5});
+        w->initPage();
+        c.press(*this);
+        EXPECT_EQ(ui.messages, QStringList{"There are no selected records."});
+        EXPECT_EQ(w->base->record.count(), 5);
+        EXPECT_FALSE(w->changed);
+
+        // A declined question changes nothing.
+        highlight({2});
+        w->base->CrSet(2);
+        QString asked;
+        ui.modalScripts.push_back([&](QWidget* d) {
+            auto* q = qobject_cast<YesNo*>(d);
+            asked = q->st_question()->text();
+            q->b_cancel()->click();
+        });
+        c.press(*this);
+        EXPECT_EQ(asked, "Are you sure you want to delete all selected records?");
+        EXPECT_EQ(w->base->record.count(), 5);
+        EXPECT_EQ(w->base->CrGet(), 2);
+        EXPECT_FALSE(w->changed);
+
+        answerQuestion(true);
+        c.press(*this);
+        EXPECT_EQ(column(1), (QStringList{"r1", "r3", "r4", "r5"}));
+        EXPECT_EQ(shownColumn(1), (QStringList{"r1", "r3"}));
+        EXPECT_TRUE(w->changed);
+    }
+}
+
+TEST_F(Commands, DuplicateInAFoundSubset) {
+    open(10);
+    showOnly({2, 5, 7});
+    highlight({5, 9});
+    w->base->CrSet(2);
+    w->initPage();
+    EXPECT_FALSE(w->DatabaseDuplicateRecord_Action());
+    ASSERT_EQ(w->base->record.count(), 11);
+    EXPECT_EQ(shownColumn(1), (QStringList{"r2", "r5", "r7", "r5"}));
+    EXPECT_EQ(highlightedPositions(), QList<qint64>{4});
+    EXPECT_TRUE(w->base->record[9]->sel()) << "not shown: keeps its highlight";
+    EXPECT_EQ(w->base->CrGet(), 4);
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(list()->model()->rowCount(), 4);
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(3, {}));
+}
+
+TEST_F(Commands, DuplicateNeedsAPositionOfTheShownSet) {
+    for (qint64 cr : {0, 4, 9}) {
+        SCOPED_TRACE(cr);
+        restart();
+        open(10);
+        showOnly({2, 5, 7});
+        w->base->CrSet(cr); // after the entry window cr may hold a record number
+        w->DatabaseDuplicateRecord_Action();
+        EXPECT_EQ(ui.messages, QStringList{"Can't duplicate: No record selected."});
+        EXPECT_EQ(w->base->record.count(), 10);
+        EXPECT_FALSE(w->changed);
+    }
+}
+
+// Every Database shortcut on the shown window reaches its command.
+TEST_F(Commands, ShortcutsReachTheirCommands) {
+    Menu_();
+    registry.buildMenuBar(w);
+    open(4);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_EQ(registry.target(), w);
+
+    highlight({2});
+    w->initPage();
+    QTest::keyClick(w, Qt::Key_4, Qt::ControlModifier); // invert
+    EXPECT_EQ(highlightedPositions(), (QList<qint64>{1, 3, 4}));
+    QTest::keyClick(w, Qt::Key_3, Qt::ControlModifier); // hide
+    EXPECT_EQ(shownColumn(1), QStringList{"r2"});
+    QTest::keyClick(w, Qt::Key_1, Qt::ControlModifier); // show all
+    EXPECT_EQ(w->base->sel.count(), 4);
+    highlight({3});
+    QTest::keyClick(w, Qt::Key_2, Qt::ControlModifier); // show selection
+    EXPECT_EQ(shownColumn(1), QStringList{"r3"});
+
+    answerQuestion(false);
+    QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier); // delete asks
+    EXPECT_EQ(ui.modalShown.last(), "YesNo");
+
+    w->base->CrSet(1);
+    QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier); // duplicate
+    EXPECT_EQ(w->base->record.count(), 5);
+
+    // Find and Sort open their dialogs; scripts cancel them.
+    ui.modalScripts.push_back([](QWidget* d) { d->close(); });
+    QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(ui.modalShown.last(), "w_Search");
+    ui.modalScripts.push_back([](QWidget* d) { d->close(); });
+    QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(ui.modalShown.last(), "Sortwindow");
+
+    // New record opens the entry window on no current row; its script cancels.
+    w->base->CrSet(1);
+    ui.modalScripts.push_back([](QWidget* d) { d->close(); });
+    QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(ui.modalShown.last(), "w_Input");
+    EXPECT_EQ(w->base->record.count(), 5);
+    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_TRUE(ui.modalScripts.empty());
+}
+
+} // namespace

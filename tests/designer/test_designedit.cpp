@@ -1,0 +1,505 @@
+#include "../layout/layoutfixture.h"
+
+#include "designer/designedit.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+using namespace layouttest;
+using namespace designedit;
+
+namespace {
+
+struct Box {
+    qint64 area, x, y, w, h;
+    bool operator==(const Box&) const = default;
+};
+
+Box boxOf(const LayoutObject& o) {
+    return {o.area, o.x, o.y, o.w, o.h};
+}
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "{area " << b.area << ", " << b.x << ", " << b.y << ", " << b.w << " x " << b.h
+              << "}";
+}
+
+LayoutObjectRef rect(qint64 area, qint64 x, qint64 y, qint64 w, qint64 h) {
+    auto o = std::make_shared<LayoutObject>();
+    o->area = area;
+    o->x = x;
+    o->y = y;
+    o->w = w;
+    o->h = h;
+    return o;
+}
+
+std::shared_ptr<TextObject> text(qint64 area, qint64 x, qint64 y, const QString& t = "T",
+                                 const QString& font = "DejaVu Sans") {
+    auto o = std::make_shared<TextObject>();
+    o->area = area;
+    o->x = x;
+    o->y = y;
+    o->w = 80;
+    o->h = 20;
+    o->text = t;
+    o->font = font;
+    o->size = 12;
+    return o;
+}
+
+std::shared_ptr<FieldObject> field(const ZelvobaseRef& db, qint64 n, qint64 x, qint64 y) {
+    auto f = std::make_shared<FieldObject>();
+    f->init(db, n, x, y, 100);
+    return f;
+}
+
+// Head 25, detail 25, foot 25.
+std::unique_ptr<Layout> bands(qint64 head = 25, qint64 detail = 25, qint64 foot = 25) {
+    auto l = std::make_unique<Layout>();
+    l->headheight = head;
+    l->detailheight = detail;
+    l->footheight = foot;
+    l->width = 550;
+    return l;
+}
+
+OneList<QString> fontList(const QStringList& names) {
+    OneList<QString> out;
+    for (const QString& n : names)
+        out.append(n);
+    return out;
+}
+
+} // namespace
+
+// ---- Numbers and names -------------------------------------------------------------
+
+TEST(DesignNumbers, ReadingsTruncateAndClamp) {
+    const zvalues::NumberReader reader{QLocale(QLocale::English, QLocale::UnitedStates)};
+    struct Case {
+        const char* text;
+        qint64 leading, locale;
+    } cases[] = {
+        {"12.7", 12, 12},
+        {"-3.9", -3, -3},
+        {"12abc", 12, 0},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"1,234", 1, 1234},
+        {"99999999999", kMaxNumber, kMaxNumber},
+        {"-99999999999", -kMaxNumber, -kMaxNumber},
+        {"1e300", kMaxNumber, kMaxNumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(leadingNumber(QString::fromUtf8(c.text)), c.leading);
+        EXPECT_EQ(localeNumber(QString::fromUtf8(c.text), reader), c.locale);
+    }
+}
+
+TEST(DesignNumbers, StandardNameIgnoresCase) {
+    EXPECT_TRUE(isStandardName("Standard"));
+    EXPECT_TRUE(isStandardName("sTANDARD"));
+    EXPECT_FALSE(isStandardName("Standard 2"));
+    EXPECT_FALSE(isStandardName(""));
+}
+
+// ---- Hit testing ---------------------------------------------------------------------
+
+TEST(DesignHitTest, EdgesBandsAndOverlap) {
+    auto l = bands();
+    l->lo.append(rect(2, 10, 0, 40, 10));  // 1: detail band, layout Y 25..35
+    l->lo.append(rect(3, 0, 5, 20, 5));    // 2: foot band, layout Y 55..60
+    l->lo.append(rect(2, 30, 5, 30, 10));  // 3: overlaps 1
+    l->lo.append(rect(7, 200, 0, 10, 10)); // 4: an unknown area counts as head
+    l->lo.append(rect(1, 300, 0, -5, 10)); // 5: a negative width is never hit
+    struct Case {
+        qint64 x, y, hit;
+    } cases[] = {
+        {10, 25, 1}, {50, 30, 3}, {51, 26, 0}, {10, 35, 1}, {10, 36, 0}, {10, 24, 0},
+        {35, 32, 3}, {0, 55, 2},  {20, 60, 2}, {0, 61, 0},  {205, 5, 4}, {300, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(hitTest(*l, c.x, c.y), c.hit);
+    }
+}
+
+// ---- Selection -----------------------------------------------------------------------
+
+TEST(DesignSelection, ClicksAndShiftClicks) {
+    // A click is the press decided as a click, then the release at a point.
+    struct Case {
+        const char* name;
+        QList<qint64> before;
+        qint64 pressOn; // 0: the press found nothing, the selection is not touched
+        bool shift;
+        qint64 releaseOn;
+        QList<qint64> after;
+    } cases[] = {
+        {"plain click", {1, 2}, 3, false, 3, {3}},
+        {"shift click adds", {1, 2}, 3, true, 3, {1, 2, 3}},
+        {"shift click on selected", {1, 2}, 2, true, 2, {1, 2}},
+        {"click on empty surface", {1, 2}, 0, false, 0, {1, 2}},
+        {"press on A, release on B", {1}, 3, false, 2, {2}},
+        {"press on A, release on empty", {1}, 3, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneList<qint64> sel;
+        for (qint64 i : c.before)
+            sel.append(i);
+        if (c.pressOn > 0) clickPress(sel, c.shift);
+        clickRelease(sel, c.releaseOn);
+        EXPECT_EQ(toList(sel), c.after);
+    }
+}
+
+TEST(DesignSelection, HeldPressCarriesTheSelectionInOrder) {
+    auto l = bands(25, 25, 0);
+    l->lo.append(rect(1, 10, 2, 30, 20));
+    l->lo.append(rect(2, 50, 3, 0, 0)); // empty box: dragged 1 x 1
+    l->lo.append(rect(2, 100, 4, 20, 10));
+
+    OneList<qint64> sel = ints({3, 1, 2});
+    dragPress(sel, 1);
+    EXPECT_EQ(toList(sel), (QList<qint64>{3, 1, 2}));
+    const QList<DragItem> items = moveDragItems(*l, sel, 5, 7, 60, 40);
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0], (DragItem{"03", 100 - 5 - 60, 25 + 4 - 7 - 40, 20, 10}));
+    EXPECT_EQ(items[1], (DragItem{"01", 10 - 5 - 60, 2 - 7 - 40, 30, 20}));
+    EXPECT_EQ(items[2], (DragItem{"02", 50 - 5 - 60, 25 + 3 - 7 - 40, 1, 1}));
+
+    // Held on an unselected object: it alone moves, with or without Shift.
+    sel = ints({1, 3});
+    dragPress(sel, 2);
+    EXPECT_EQ(toList(sel), (QList<qint64>{2}));
+}
+
+TEST(DesignSelection, BackspaceDeletesHighestFirst) {
+    for (const QList<qint64>& order : {QList<qint64>{2, 5}, QList<qint64>{5, 2}}) {
+        auto l = bands();
+        for (int i = 1; i <= 6; ++i)
+            l->lo.append(rect(1, i, 0, 1, 1));
+        OneList<qint64> sel;
+        for (qint64 i : order)
+            sel.append(i);
+        deleteSelected(*l, sel);
+        ASSERT_EQ(l->lo.count(), 4);
+        EXPECT_EQ(l->lo[1]->x, 1);
+        EXPECT_EQ(l->lo[2]->x, 3);
+        EXPECT_EQ(l->lo[3]->x, 4);
+        EXPECT_EQ(l->lo[4]->x, 6);
+        EXPECT_TRUE(sel.isEmpty());
+    }
+    auto l = bands();
+    l->lo.append(rect(1, 0, 0, 1, 1));
+    OneList<qint64> none;
+    deleteSelected(*l, none);
+    EXPECT_EQ(l->lo.count(), 1);
+}
+
+// ---- Drag payloads -----------------------------------------------------------------
+
+TEST(DesignDrag, EncodeDecodeRoundTrip) {
+    const QList<DragItem> items = {
+        {"012", -3, 4, 1, 1}, textToolItem(), ruleToolItem(), fieldRowItem(7, -10, -5, 150, 18)};
+    const auto d = decodeDrag(encodeDrag(1234567890123ULL, items));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->token, 1234567890123ULL);
+    EXPECT_EQ(d->items, items);
+    EXPECT_EQ(textToolItem(), (DragItem{"2New text", -50, -7, 100, 15}));
+    EXPECT_EQ(ruleToolItem(), (DragItem{"1", -50, 0, 100, 1}));
+}
+
+TEST(DesignDrag, OutsideBytesAreReadStrictly) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+        int items;
+    } cases[] = {
+        {"empty", "", false, 0},
+        {"no line end", "zdlo 5", false, 0},
+        {"other header", "text 5\n01\t0\t0\t1\t1\n", false, 0},
+        {"token with sign", "zdlo -5\n", false, 0},
+        {"token too long", "zdlo 123456789012345678901\n", false, 0},
+        {"no items", "zdlo 5\n", true, 0},
+        {"good item", "zdlo 5\n01\t0\t0\t1\t1\n", true, 1},
+        {"four parts", "zdlo 5\n01\t0\t0\t1\n", true, 0},
+        {"six parts", "zdlo 5\n01\t0\t0\t1\t1\t1\n", true, 0},
+        {"letters in a number", "zdlo 5\n01\t0x\t0\t1\t1\n", true, 0},
+        {"number beyond range", "zdlo 5\n01\t2147483648\t0\t1\t1\n", true, 0},
+        {"negative width", "zdlo 5\n01\t0\t0\t-1\t1\n", true, 0},
+        {"empty payload", "zdlo 5\n\t0\t0\t1\t1\n", true, 0},
+        {"one good of three", "zdlo 5\n01\t\t0\t1\t1\n1\t-5\t-2147483647\t9\t9\nxx\n", true, 1},
+        {"NUL inside",
+         QByteArray("zdlo 5\n0\0"
+                    "1\t0\t0\t1\t1\n",
+                    19),
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = decodeDrag(c.bytes);
+        EXPECT_EQ(bool(d), c.accepted);
+        if (d) {
+            EXPECT_EQ(d->items.size(), c.items);
+        }
+    }
+}
+
+// ---- Drops ---------------------------------------------------------------------------
+
+namespace {
+
+struct DropCase {
+    const char* name;
+    qint64 head, detail, foot;
+    QString payload;
+    qint64 left, top, width; // the dropped rectangle on the surface
+    qint64 sx, sy;
+    qint64 px, py;                 // the pointer on the surface
+    qint64 expectCount;            // objects afterwards
+    qint64 expectIndex;            // the object to look at (0: none)
+    Box expect;                    // its box
+    QList<qint64> expectSelection; // afterwards
+};
+
+// Objects 1: text in the detail band at y 0; 2: field 1 at detail y 0;
+// 3: a rule 0 x 0 in the head band; 4: a field object showing field 2 at x 300.
+std::unique_ptr<Layout> dropLayout(const ZelvobaseRef& db, qint64 h, qint64 d, qint64 f) {
+    auto l = bands(h, d, f);
+    l->base = db;
+    l->lo.append(text(2, 10, 0));
+    l->lo.append(field(db, 1, 100, 0));
+    l->lo.append(rect(1, 200, 3, 0, 0));
+    l->lo.append(field(db, 2, 300, 0));
+    return l;
+}
+
+} // namespace
+
+TEST(DesignDrop, EdgeCases) {
+    // clang-format off
+    const DropCase cases[] = {
+        {"top on the head line stays in the head", 25, 25, 25, "2", 40, 25, 100, 0, 0, 90, 32, 5,
+         5, {1, 40, 25, 80, 20}, {5}},
+        {"head 0: a top at 0 lands in the empty head", 0, 25, 25, "2", 40, 0, 100, 0, 0, 90, 7, 5,
+         5, {1, 40, 0, 80, 20}, {5}},
+        {"top on the detail line stays in the detail band", 25, 25, 25, "1", 40, 50, 100, 0, 0, 90,
+         50, 5, 5, {2, 40, 25, 100, 1}, {5}},
+        {"below the foot band's bottom", 25, 25, 25, "1", 0, 200, 100, 0, 0, 50, 200, 5, 5,
+         {3, 0, 150, 100, 1}, {5}},
+        {"text at detail y 0 dropped in place goes to the head", 25, 25, 25, "01", 10, 25, 80, 0, 0,
+         20, 30, 4, 1, {1, 10, 25, 80, 20}, {}},
+        {"field at detail y 0 dropped in place stays in detail at 1", 25, 25, 25, "02", 100, 25, 100,
+         0, 0, 110, 30, 4, 2, {2, 100, 1, 100, 20}, {}},
+        {"field moved into the foot goes to detail at D", 25, 25, 25, "02", 60, 60, 100, 0, 0, 70,
+         65, 4, 2, {2, 60, 25, 100, 20}, {}},
+        {"text moved into the foot", 25, 25, 25, "01", 60, 60, 80, 0, 0, 70, 65, 4, 1,
+         {3, 60, 10, 80, 20}, {}},
+        {"zero-size rule keeps its size", 25, 25, 25, "03", 5, 60, 1, 0, 0, 5, 60, 4, 3,
+         {3, 5, 10, 0, 0}, {}},
+        {"scroll values are added back", 25, 25, 25, "01", 10, 0, 80, 100, 30, 20, 5, 4, 1,
+         {2, 110, 5, 80, 20}, {}},
+        {"rule 30 from the left edge before repair", 25, 25, 25, "1", -20, 30, 100, 0, 0, 30, 30,
+         5, 5, {2, -20, 5, 100, 1}, {5}},
+        {"field row into the empty head", 25, 25, 25, "30", 400, 10, 150, 0, 0, 410, 12, 5, 5,
+         {2, 400, 1, 100, 20}, {5}},
+        {"field row into the empty foot", 25, 25, 25, "31", 400, 60, 150, 0, 0, 410, 62, 5, 5,
+         {2, 400, 25, 100, 20}, {5}},
+        {"field row into the detail band", 25, 25, 25, "31", 400, 30, 150, 0, 0, 410, 32, 5, 5,
+         {2, 400, 5, 100, 20}, {5}},
+        // Foreign or damaged items change nothing.
+        {"move of an object that does not exist", 25, 25, 25, "09", 0, 0, 1, 0, 0, 0, 0, 4, 0, {},
+         {}},
+        {"move of object 0", 25, 25, 25, "0", 0, 0, 1, 0, 0, 0, 0, 4, 0, {}, {}},
+        {"move with a sign", 25, 25, 25, "0-1", 0, 0, 1, 0, 0, 0, 0, 4, 0, {}, {}},
+        {"field beyond the last", 25, 25, 25, "33", 400, 30, 150, 0, 0, 410, 32, 4, 0, {}, {}},
+        {"field row with letters", 25, 25, 25, "3x", 400, 30, 150, 0, 0, 410, 32, 4, 0, {}, {}},
+        {"rule with an argument", 25, 25, 25, "1abc", 400, 30, 150, 0, 0, 410, 32, 4, 0, {}, {}},
+        {"text with another text", 25, 25, 25, "2Hello", 400, 30, 150, 0, 0, 410, 32, 4, 0, {}, {}},
+        {"unknown command", 25, 25, 25, "9", 400, 30, 150, 0, 0, 410, 32, 4, 0, {}, {}},
+        {"huge numbers are clamped", 25, 25, 25, "1", kMaxNumber, kMaxNumber, kMaxNumber,
+         kMaxNumber, kMaxNumber, 0, 0, 5, 5, {3, kMaxNumber, kMaxNumber - 50, kMaxNumber, 1}, {5}},
+    };
+    // clang-format on
+    auto db = makeBase({"A", "B", "C"});
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = dropLayout(db, c.head, c.detail, c.foot);
+        OneList<qint64> sel;
+        dropItems(*l, sel, db, {{c.payload, c.left, c.top, c.width}}, c.sx, c.sy, c.px, c.py);
+        EXPECT_EQ(l->lo.count(), c.expectCount);
+        if (c.expectIndex > 0 && l->lo.inRange(c.expectIndex)) {
+            EXPECT_EQ(boxOf(*l->lo[c.expectIndex]), c.expect);
+        }
+        EXPECT_EQ(toList(sel), c.expectSelection);
+    }
+}
+
+TEST(DesignDrop, NewObjectsAreSetUpLikeTheTools) {
+    auto db = makeBase({"A", "B", "C"});
+    auto l = dropLayout(db, 25, 25, 25);
+    OneList<qint64> sel = ints({1});
+    // Text tool with the pointer at (90, 40): the rectangle starts 50 left, 7 up.
+    dropItems(*l, sel, db, dropItemsAt({textToolItem()}, 90, 40), 0, 0, 90, 40);
+    auto t = asTextObject(l->lo[5]);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(asFieldObject(l->lo[5]));
+    EXPECT_EQ(boxOf(*t), (Box{2, 40, 8, 80, 20}));
+    EXPECT_EQ(t->text, "New text");
+    EXPECT_EQ(t->font, "Lucida Grande");
+    EXPECT_EQ(t->size, 12);
+    EXPECT_EQ(toList(sel), QList<qint64>{5});
+
+    dropItems(*l, sel, db, dropItemsAt({ruleToolItem()}, 90, 40), 0, 0, 90, 40);
+    EXPECT_EQ(boxOf(*l->lo[6]), (Box{2, 40, 15, 100, 1}));
+    EXPECT_EQ(toList(sel), QList<qint64>{6});
+
+    dropItems(*l, sel, db, {{"32", 400, 30, 150}}, 0, 0, 410, 32);
+    auto f = asFieldObject(l->lo[7]);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(toList(f->fieldnr), QList<qint64>{3});
+    EXPECT_EQ(f->base, db);
+    EXPECT_EQ(f->text, ", ");
+}
+
+TEST(DesignDrop, FieldOntoAnObjectAddsOrDoesNothing) {
+    auto db = makeBase({"A", "B", "C"});
+    auto l = dropLayout(db, 25, 25, 25);
+    OneList<qint64> sel = ints({1});
+    // The pointer decides: it stands on object 4 (field 2 at x 300, detail band).
+    dropItems(*l, sel, db, {{"31", 0, 60, 150}}, 0, 0, 310, 30);
+    EXPECT_EQ(toList(asFieldObject(l->lo[4])->fieldnr), (QList<qint64>{2, 2}));
+    EXPECT_EQ(boxOf(*l->lo[4]), (Box{2, 300, 0, 100, 20}));
+    EXPECT_EQ(l->lo.count(), 4);
+    EXPECT_EQ(toList(sel), QList<qint64>{1});
+    // On the text object: nothing.
+    dropItems(*l, sel, db, {{"30", 0, 60, 150}}, 0, 0, 15, 30);
+    EXPECT_EQ(l->lo.count(), 4);
+    EXPECT_EQ(asTextObject(l->lo[1])->text, "T");
+}
+
+TEST(DesignDrop, MovingSeveralKeepsDistancesAndCrossesBands) {
+    auto db = makeBase({"A", "B", "C"});
+    auto l = dropLayout(db, 25, 25, 25);
+    l->lo[3]->y = 10; // the rule at head y 10, layout Y 10
+    OneList<qint64> sel = ints({1, 3});
+    // Press at (20, 30) on object 1, dragged 20 down and 5 right.
+    const QList<DragItem> items = moveDragItems(*l, sel, 0, 0, 20, 30);
+    dropItems(*l, sel, db, dropItemsAt(items, 25, 50), 0, 0, 25, 50);
+    EXPECT_EQ(boxOf(*l->lo[1]), (Box{2, 15, 20, 80, 20}));
+    EXPECT_EQ(boxOf(*l->lo[3]), (Box{2, 205, 5, 0, 0}));
+    EXPECT_EQ(toList(sel), (QList<qint64>{1, 3}));
+}
+
+TEST(DesignDrop, RepairKeepsTheSelectionOnItsObjects) {
+    auto db = makeBase({"A", "B"});
+    auto l = bands();
+    l->base = db;
+    l->lo.append(rect(1, -20, 0, 5, 5)); // 1
+    l->lo.append(field(db, 5, 0, 0));    // 2: names no field, removed by the repair
+    l->lo.append(text(2, 0, -4));        // 3
+    OneList<qint64> sel = ints({3, 2, 1});
+    EXPECT_TRUE(repairAfterDrop(*l, sel));
+    ASSERT_EQ(l->lo.count(), 2);
+    EXPECT_EQ(l->lo[1]->x, 0);
+    EXPECT_EQ(l->lo[2]->y, 0);
+    EXPECT_EQ(toList(sel), (QList<qint64>{2, 1}));
+    EXPECT_FALSE(repairAfterDrop(*l, sel));
+}
+
+// ---- The property panel -----------------------------------------------------------
+
+TEST(DesignPanel, ShowsTheSelection) {
+    auto db = makeBase({"A"});
+    auto l = bands();
+    l->lo.append(rect(1, 1, 2, 3, 4));
+    l->lo.append(text(1, 5, 6, "Hello", "dejavu serif"));
+    l->lo.append(field(db, 1, 7, 8));
+    l->lo.append(text(1, 5, 6, "x", "No Such Font"));
+    const OneList<QString> fonts =
+        fontList({"DejaVu Sans", "DejaVu Serif", "Lucida Grande", "DEJAVU SERIF"});
+
+    EXPECT_EQ(panelFor(*l, {}, fonts), PanelState{});
+    PanelState rule = panelFor(*l, ints({1}), fonts);
+    EXPECT_EQ(rule, (PanelState{true, false, "1", "2", "3", "4", "", "", -1}));
+    // The last row of that name, compared ignoring case.
+    EXPECT_EQ(panelFor(*l, ints({2}), fonts),
+              (PanelState{true, true, "5", "6", "80", "20", "Hello", "12", 3}));
+    EXPECT_EQ(panelFor(*l, ints({3}), fonts),
+              (PanelState{true, true, "7", "8", "100", "20", ", ", "12", 2}));
+    EXPECT_EQ(panelFor(*l, ints({4}), fonts).fontRow, -1);
+    EXPECT_EQ(panelFor(*l, ints({1, 2}), fonts),
+              (PanelState{true, true, "-", "-", "-", "-", "-", "-", -1}));
+}
+
+TEST(DesignPanel, WriteBackTable) {
+    const zvalues::NumberReader reader{QLocale(QLocale::English, QLocale::UnitedStates)};
+    const OneList<QString> fonts = fontList({"DejaVu Sans", "DejaVu Serif"});
+    struct Case {
+        const char* name;
+        PanelState panel;
+        Box box; // of the text object afterwards, from {1, 10, 20, 80, 20}
+        QString text, font;
+        qint64 size;
+    } cases[] = {
+        // clang-format off
+        {"x 12.7", {true, true, "12.7", "-", "-", "-", "-", "-", -1},
+         {1, 12, 20, 80, 20}, "T", "Odd Font", 12},
+        {"x -3.9", {true, true, "-3.9", "-", "-", "-", "-", "-", -1},
+         {1, -3, 20, 80, 20}, "T", "Odd Font", 12},
+        {"x 12abc", {true, true, "12abc", "-", "-", "-", "-", "-", -1},
+         {1, 12, 20, 80, 20}, "T", "Odd Font", 12},
+        {"x abc", {true, true, "abc", "-", "-", "-", "-", "-", -1},
+         {1, 0, 20, 80, 20}, "T", "Odd Font", 12},
+        {"x empty", {true, true, "", "-", "-", "-", "-", "-", -1},
+         {1, 0, 20, 80, 20}, "T", "Odd Font", 12},
+        {"y 12abc is no number", {true, true, "-", "12abc", "-", "-", "-", "-", -1},
+         {1, 10, 0, 80, 20}, "T", "Odd Font", 12},
+        {"y -3.9, w 12.7, h 1,000", {true, true, "-", "-3.9", "12.7", "1,000", "-", "-", -1},
+         {1, 10, -3, 12, 1000}, "T", "Odd Font", 12},
+        {"negative w and h become 0", {true, true, "-", "-", "-5", "-0.5", "-", "-", -1},
+         {1, 10, 20, 0, 0}, "T", "Odd Font", 12},
+        {"huge numbers are clamped", {true, true, "1e99", "-1e99", "1e99", "-", "-", "-", -1},
+         {1, kMaxNumber, -kMaxNumber, kMaxNumber, 20}, "T", "Odd Font", 12},
+        {"text, font and size", {true, true, "-", "-", "-", "-", "A\tB", "9.9", 1},
+         {1, 10, 20, 80, 20}, "A B", "DejaVu Serif", 9},
+        {"empty text is written", {true, true, "-", "-", "-", "-", "", "", 0},
+         {1, 10, 20, 80, 20}, "", "DejaVu Sans", 0},
+        {"a font row beyond the list", {true, true, "-", "-", "-", "-", "-", "-", 2},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = bands();
+        l->lo.append(text(1, 10, 20, "T", "Odd Font"));
+        l->lo.append(rect(1, 1, 1, 1, 1));
+        writeBack(*l, ints({1, 2}), c.panel, fonts, reader);
+        auto t = asTextObject(l->lo[1]);
+        EXPECT_EQ(boxOf(*t), c.box);
+        EXPECT_EQ(t->text, c.text);
+        EXPECT_EQ(t->font, c.font);
+        EXPECT_EQ(t->size, c.size);
+    }
+}
+
+TEST(DesignPanel, RulesGetOnlyTheBoxAndUnselectedObjectsNothing) {
+    const zvalues::NumberReader reader{QLocale(QLocale::English, QLocale::UnitedStates)};
+    auto l = bands();
+    l->lo.append(rect(1, 1, 1, 1, 1));
+    l->lo.append(text(1, 10, 20));
+    l->lo.append(text(1, 10, 20));
+    writeBack(*l, ints({1, 2}), {true, true, "30", "-", "-", "-", "Z", "-", 0}, fontList({"F"}),
+              reader);
+    EXPECT_EQ(boxOf(*l->lo[1]), (Box{1, 30, 1, 1, 1}));
+    EXPECT_EQ(asTextObject(l->lo[2])->text, "Z");
+    EXPECT_EQ(asTextObject(l->lo[2])->font, "F");
+    EXPECT_EQ(l->lo[3]->x, 10);
+    EXPECT_EQ(asTextObject(l->lo[3])->text, "T");
+}

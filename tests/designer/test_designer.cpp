@@ -1,0 +1,874 @@
+// The layout designer, the new-layout dialog and the way into them from the
+// document window, driven offscreen through scripted modal runs and real events.
+
+#include "app/menu.h"
+#include "designer/designcanvas.h"
+#include "designer/w_layouter.h"
+#include "designer/w_newlayout.h"
+#include "docwindow/w_base.h"
+#include "designer/designedit.h"
+#include "model/globals.h"
+#include "platform/widgets/menus.h"
+#include "platform/widgets/printersetup.h"
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// A drop as Qt delivers it: the drag enters first, and only a surface that
+// accepted the entry receives the drop.
+bool dropOn(QWidget* target, const QMimeData* m, QPoint p) {
+    QDragEnterEvent enter(p, Qt::CopyAction | Qt::MoveAction, m, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(p), Qt::CopyAction | Qt::MoveAction, m, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+w_Layouter* designerOf(QWidget* w) {
+    auto* d = qobject_cast<w_Layouter*>(w);
+    EXPECT_TRUE(d);
+    return d;
+}
+
+LayoutObjectRef rect(qint64 area, qint64 x, qint64 y, qint64 w, qint64 h) {
+    auto o = std::make_shared<LayoutObject>();
+    o->area = area;
+    o->x = x;
+    o->y = y;
+    o->w = w;
+    o->h = h;
+    return o;
+}
+
+std::shared_ptr<TextObject> text(qint64 area, qint64 x, qint64 y, const QString& t) {
+    auto o = std::make_shared<TextObject>();
+    o->area = area;
+    o->x = x;
+    o->y = y;
+    o->w = 80;
+    o->h = 20;
+    o->text = t;
+    o->font = QStringLiteral("DejaVu Serif");
+    o->size = 12;
+    return o;
+}
+
+class Designer : public ::testing::Test {
+protected:
+    testsupport::FakeUi ui;
+    platform::MenuRegistry registry;
+    platform::MenuRegistry* previousMenus = nullptr;
+    QPointer<w_Base> w;
+    OneList<QString> savedFonts;
+
+    void SetUp() override {
+        previousMenus = platform::setMenus(&registry);
+        Menu_(); // the menu bar's items in this registry
+        savedFonts = Globals::fontname;
+        Globals::fontname = OneList<QString>();
+        for (const char* f : {"DejaVu Sans", "DejaVu Serif", "Lucida Grande"})
+            Globals::fontname.append(QString::fromLatin1(f));
+        makeWindow();
+    }
+    void TearDown() override {
+        dropWindow();
+        Globals::fontname = savedFonts;
+        platform::setMenus(previousMenus);
+    }
+
+    void dropWindow() {
+        if (w) {
+            w->changed = false;
+            delete w.data();
+        }
+    }
+    // A window with fields Name and City, one record, and the layouts
+    // "Standard" (1) and "Mine" (2, current: a text in the head, a rectangle in
+    // the detail band).
+    void makeWindow() {
+        w = new w_Base;
+        w->base = std::make_shared<Zelvobase>();
+        w->base->init();
+        w->base->addfield(0, QStringLiteral("Name"), 0, false);
+        w->base->addfield(0, QStringLiteral("City"), 0, false);
+        w->base->makeRecord(QStringLiteral("Ann\tOslo"), QStringLiteral("\t"));
+
+        auto standard = std::make_shared<Layout>();
+        standard->initStandard(w->base, {});
+        standard->name = QStringLiteral("Standard");
+        auto mine = std::make_shared<Layout>();
+        mine->initEmpty(w->base);
+        mine->name = QStringLiteral("Mine");
+        mine->headheight = 25;
+        mine->detailheight = 25;
+        mine->lo.append(text(1, 10, 2, QStringLiteral("Title")));
+        mine->lo.append(rect(2, 20, 5, 30, 10));
+        w->lay.append(standard);
+        w->lay.append(mine);
+        w->currLay = 2;
+    }
+
+    // Runs the next modal window through script after showing it offscreen.
+    void onModal(std::function<void(QWidget*)> script) {
+        ui.modalScripts.push_back([script](QWidget* d) {
+            d->show();
+            d->activateWindow();
+            (void)QTest::qWaitForWindowActive(d);
+            script(d);
+        });
+    }
+
+    // A designer on its own, shown, for the surface and panel tests.
+    std::unique_ptr<w_Layouter> open(const LayoutRef& l) {
+        auto d = std::make_unique<w_Layouter>();
+        d->init(w->base, l);
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        return d;
+    }
+    LayoutRef copyOf(qint64 i) {
+        auto l = std::make_shared<Layout>();
+        l->clone(*w->lay[i]);
+        return l;
+    }
+};
+
+// ---- Editing a layout copy --------------------------------------------------------
+
+enum class End { OK, CloseBox, Cancel, Escape };
+
+void endDesigner(w_Layouter* d, End how) {
+    switch (how) {
+    case End::OK:
+        d->b_OK()->click();
+        break;
+    case End::CloseBox:
+        d->close();
+        break;
+    case End::Cancel:
+        d->b_cancel()->click();
+        break;
+    case End::Escape:
+        QTest::keyClick(d->e_LayoutName(), Qt::Key_Escape);
+        break;
+    }
+}
+
+TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
+    struct Case {
+        const char* name;
+        bool isNew;
+        qint64 kind, source;
+        End end;
+        bool taken;
+    } cases[] = {
+        {"edit, OK", false, 0, 0, End::OK, true},
+        {"edit, close box", false, 0, 0, End::CloseBox, true},
+        {"edit, Cancel", false, 0, 0, End::Cancel, false},
+        {"edit, Escape", false, 0, 0, End::Escape, false},
+        {"empty, OK", true, 0, 1, End::OK, true},
+        {"empty, Cancel", true, 0, 1, End::Cancel, false},
+        {"standard, close box", true, 1, 1, End::CloseBox, true},
+        {"standard, Escape", true, 1, 1, End::Escape, false},
+        {"copy of 2, OK", true, 2, 2, End::OK, true},
+        {"copy of 2, Cancel", true, 2, 2, End::Cancel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        const LayoutRef mine = w->lay[2];
+        const QString before = mine->LayoutToString();
+        w->myLayouterTop = 0;
+        onModal([&](QWidget* dw) {
+            w_Layouter* d = designerOf(dw);
+            ASSERT_TRUE(d->lay);
+            EXPECT_NE(d->lay, mine);
+            const QString expectName = !c.isNew || c.kind == 2 ? "Mine" : "Untitled";
+            EXPECT_EQ(d->e_LayoutName()->text(), expectName);
+            if (c.isNew && c.kind == 1) {
+                EXPECT_EQ(d->lay->lo.count(), 5);
+                EXPECT_EQ(d->lay->lo[1]->w, 100);
+            }
+            // Edits go into the copy only, and give an object a negative x.
+            d->lay->lo.append(rect(1, -7, 3, 5, 5));
+            d->e_LayoutName()->setText(QStringLiteral("Renamed"));
+            EXPECT_EQ(mine->LayoutToString(), before);
+            EXPECT_EQ(w->lay.count(), 2);
+            EXPECT_FALSE(w->changed);
+            endDesigner(d, c.end);
+        });
+        w->editLayout(c.isNew, c.kind, c.source);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        const qint64 count = c.isNew && c.taken ? 3 : 2;
+        ASSERT_EQ(w->lay.count(), count);
+        EXPECT_EQ(w->lay[2], mine);
+        EXPECT_EQ(w->currLay, count);
+        EXPECT_EQ(w->changed, c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(mine->LayoutToString(), before);
+            EXPECT_EQ(w->myLayouterTop, 0);
+            EXPECT_EQ(w->myLayouterWidth, 0);
+        } else {
+            const LayoutRef taken = w->lay[w->currLay];
+            EXPECT_EQ(taken->name, "Renamed");
+            // Layout::update ran on the taken layout.
+            EXPECT_EQ(taken->lo[taken->lo.count()]->x, 0);
+            EXPECT_EQ(w->myLayouterWidth, 600);
+            EXPECT_EQ(w->myLayouterHeight, 400);
+            if (!c.isNew) {
+                EXPECT_NE(mine->LayoutToString(), before);
+            }
+        }
+    }
+}
+
+TEST_F(Designer, EditLayoutIgnoresLayoutNumbersThatNameNone) {
+    w->currLay = 7;
+    w->editLayout(false, 0, 0);
+    w->editLayout(true, 2, 0);
+    w->editLayout(true, 2, 3);
+    EXPECT_TRUE(ui.modalShown.isEmpty());
+    EXPECT_EQ(w->lay.count(), 2);
+}
+
+TEST_F(Designer, RememberedGeometry) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        qint64 top, left, width, height;
+        QRect expect; // null: not applied
+    } cases[] = {
+        {"top 0 applies nothing", 0, 30, 700, 300, {}},
+        {"after Reset windows: the minimum size", 50, 10, 0, 0, {10, 50, 600, 220}},
+        {"as stored", 60, 20, 640, 300, {20, 60, 640, 300}},
+        {"off the screen: brought back",
+         100000,
+         100000,
+         640,
+         300,
+         {avail.right() + 1 - 640, avail.bottom() + 1 - 300, 640, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->myLayouterTop = c.top;
+        w->myLayouterLeft = c.left;
+        w->myLayouterWidth = c.width;
+        w->myLayouterHeight = c.height;
+        QRect seen;
+        ui.modalScripts.push_back([&](QWidget* d) {
+            seen = d->geometry();
+            designerOf(d)->b_cancel()->click();
+        });
+        w->editLayout(false, 0, 0);
+        if (c.expect.isNull())
+            EXPECT_EQ(seen.size(), QSize(600, 400));
+        else
+            EXPECT_EQ(seen, c.expect);
+    }
+}
+
+// ---- Window and keys ------------------------------------------------------------------
+
+TEST_F(Designer, ReturnInAPanelFieldKeepsTheDesignerOpen) {
+    auto d = open(copyOf(2));
+    EXPECT_EQ(d->windowTitle(), "Layouter");
+    EXPECT_EQ(d->minimumSize(), QSize(600, 220));
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    for (QLineEdit* e : {d->e_x(), d->e_LayoutName(), d->e_head()}) {
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible()) << e->objectName().toStdString();
+    }
+    QTest::keyClick(d->mycanvas(), Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    QTest::keyClick(d->mycanvas(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->OK);
+}
+
+TEST_F(Designer, ControlsFollowTheirEdgeLocks) {
+    auto d = open(copyOf(2));
+    struct Case {
+        const char* name;
+        QRect at600x400, at700x500;
+    } cases[] = {
+        {"Rectangle1", {200, 100, 390, 266}, {200, 100, 490, 366}},
+        {"mycanvas", {201, 101, 373, 249}, {201, 101, 473, 349}},
+        {"s_x", {201, 350, 373, 15}, {201, 450, 473, 15}},
+        {"s_y", {573, 101, 16, 249}, {673, 101, 16, 349}},
+        {"l_fields", {13, 43, 150, 330}, {13, 43, 150, 430}},
+        {"b_cancel", {200, 370, 100, 20}, {200, 470, 100, 20}},
+        {"b_OK", {490, 370, 100, 20}, {590, 470, 100, 20}},
+        {"e_x", {221, 10, 35, 18}, {221, 10, 35, 18}},
+        {"p_text", {170, 100, 25, 25}, {170, 100, 25, 25}},
+    };
+    for (QRect Case::*which : {&Case::at600x400, &Case::at700x500}) {
+        d->resize(which == &Case::at600x400 ? QSize(600, 400) : QSize(700, 500));
+        QCoreApplication::processEvents();
+        for (const Case& c : cases) {
+            auto* control = d->findChild<QWidget*>(QString::fromLatin1(c.name));
+            ASSERT_TRUE(control) << c.name;
+            EXPECT_EQ(control->geometry(), c.*which) << c.name;
+        }
+    }
+    d->resize(300, 100);
+    EXPECT_EQ(d->size(), QSize(600, 220));
+}
+
+TEST_F(Designer, TypedValuesAreKeptBeforeTheSelectionChangesOrTheDesignerEnds) {
+    struct Case {
+        const char* name;
+        std::function<void(w_Layouter*, std::unique_ptr<QMimeData>&)> act;
+    } cases[] = {
+        {"a row of the field list is chosen",
+         [](w_Layouter* d, auto&) { d->l_fields()->setCurrentRow(1); }},
+        {"a field is dropped on empty surface",
+         [](w_Layouter* d, std::unique_ptr<QMimeData>& caught) {
+             d->l_fields_DragRow(0, QPoint(5, 5), QSize(150, 18));
+             EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), {300, 200}));
+         }},
+        {"the close box", [](w_Layouter* d, auto&) { d->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = copyOf(2);
+        auto d = open(l);
+        std::unique_ptr<QMimeData> caught;
+        d->startDrag = [&](QMimeData* m) { caught.reset(m); };
+        d->selectedItem.append(2);
+        d->updateEditArea();
+        d->e_x()->setFocus();
+        d->e_x()->setText(QStringLiteral("66"));
+        c.act(d.get(), caught);
+        EXPECT_EQ(l->lo[2]->x, 66);
+    }
+}
+
+TEST_F(Designer, FocusOrder) {
+    auto d = open(copyOf(2));
+    // Qt's scroll bars take no focus: they are passed over.
+    const QStringList expected = {"mycanvas",    "e_LayoutName", "e_x",      "b_cancel", "b_OK",
+                                  "e_y",         "e_w",          "e_h",      "e_text",   "e_size",
+                                  "p_Font",      "e_head",       "e_detail", "e_foot",   "e_width",
+                                  "PushButton1", "e_overW",      "e_overH"};
+    QStringList seen;
+    QWidget* w = d->mycanvas();
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->objectName().size() > 0 &&
+            !seen.contains(w->objectName()))
+            seen << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != d->mycanvas());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(d->l_fields()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Designer, LongTextsAreNotCut) {
+    auto d = open(copyOf(2));
+    const QString longText(40000, QLatin1Char('x'));
+    d->e_LayoutName()->setText(longText);
+    EXPECT_EQ(d->lay->name.size(), 40000);
+    d->e_text()->setText(longText);
+    EXPECT_EQ(d->e_text()->text().size(), 40000);
+}
+
+TEST_F(Designer, EditMenuItemsAreEnabledForTheDesigner) {
+    auto d = open(copyOf(2));
+    registry.setTarget(d.get());
+    registry.enablePass();
+    for (platform::MenuItem* item : {EditCut(), EditCopy(), EditPaste()}) {
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->enabled()) << item->name().toStdString();
+    }
+    registry.unpinTarget();
+}
+
+// ---- "Standard" -----------------------------------------------------------------------
+
+TEST_F(Designer, ACopyNamedStandardCannotBeConfirmedUntilRenamed) {
+    for (End end : {End::OK, End::CloseBox}) {
+        dropWindow();
+        makeWindow();
+        ui.messages.clear();
+        onModal([&](QWidget* dw) {
+            w_Layouter* d = designerOf(dw);
+            EXPECT_EQ(d->e_LayoutName()->text(), "Standard");
+            endDesigner(d, end);
+            EXPECT_TRUE(d->isVisible());
+            ASSERT_EQ(ui.messages.size(), 1);
+            EXPECT_EQ(ui.messages[0],
+                      QStringLiteral("A layout named 'Standard' is rebuilt "
+                                     "automatically.\rPlease choose another name."));
+            d->e_LayoutName()->setText(QStringLiteral("sTaNdArD"));
+            endDesigner(d, end);
+            EXPECT_TRUE(d->isVisible());
+            d->e_LayoutName()->setText(QStringLiteral("Standard copy"));
+            endDesigner(d, end);
+            EXPECT_FALSE(d->isVisible());
+        });
+        w->editLayout(true, 2, 1);
+        ASSERT_EQ(w->lay.count(), 3);
+        EXPECT_EQ(w->lay[3]->name, "Standard copy");
+        EXPECT_EQ(ui.messages.size(), 2);
+    }
+}
+
+// ---- New-layout dialog ----------------------------------------------------------------
+
+TEST_F(Designer, NewLayoutDialog) {
+    w_newLayout n;
+    n.init(*w);
+    EXPECT_EQ(n.windowTitle(), "Create new layout");
+    EXPECT_EQ(n.p_layout()->count(), 2);
+    EXPECT_EQ(n.p_layout()->currentIndex(), 0);
+    EXPECT_FALSE(n.p_layout()->isEnabled());
+    EXPECT_TRUE(n.r_empty()->isChecked());
+    EXPECT_TRUE(n.PushButton1()->isDefault());
+    n.show();
+    n.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&n));
+    n.r_duplicate()->click();
+    EXPECT_TRUE(n.p_layout()->isEnabled());
+    EXPECT_EQ(n.kind, 2);
+    n.p_layout()->setCurrentIndex(1);
+    n.r_standard()->click();
+    EXPECT_FALSE(n.p_layout()->isEnabled());
+    EXPECT_EQ(n.p_layout()->currentIndex(), 1);
+    EXPECT_EQ(n.kind, 1);
+
+    w_Base empty;
+    w_newLayout none;
+    none.init(empty);
+    EXPECT_FALSE(none.r_duplicate()->isEnabled());
+}
+
+TEST_F(Designer, NewLayoutKeys) {
+    struct Case {
+        const char* name;
+        std::function<void(w_newLayout*)> act;
+        bool ok;
+    } cases[] = {
+        {"Return is Create", [](w_newLayout* n) { QTest::keyClick(n->r_empty(), Qt::Key_Return); },
+         true},
+        {"Escape is Cancel", [](w_newLayout* n) { QTest::keyClick(n->r_empty(), Qt::Key_Escape); },
+         false},
+        {"close box is Cancel", [](w_newLayout* n) { n->close(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w_newLayout n;
+        n.init(*w);
+        n.show();
+        n.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&n));
+        c.act(&n);
+        EXPECT_FALSE(n.isVisible());
+        EXPECT_EQ(n.OK, c.ok);
+        EXPECT_EQ(n.kind, 0);
+    }
+}
+
+TEST_F(Designer, PlusButtonRunsTheDialogThenTheDesigner) {
+    // Escape in the dialog: nothing happens.
+    onModal([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    w->LayoutNew_Action();
+    EXPECT_EQ(w->lay.count(), 2);
+    EXPECT_FALSE(w->changed);
+
+    // Duplicate of the picked row: layout 2 is copied.
+    onModal([](QWidget* dw) {
+        auto* n = qobject_cast<w_newLayout*>(dw);
+        ASSERT_TRUE(n);
+        n->r_duplicate()->click();
+        n->p_layout()->setCurrentIndex(1);
+        n->PushButton1()->click();
+    });
+    onModal([](QWidget* dw) {
+        w_Layouter* d = designerOf(dw);
+        EXPECT_EQ(d->lay->lo.count(), 2);
+        d->e_LayoutName()->setText(QStringLiteral("Mine 2"));
+        d->b_OK()->click();
+    });
+    w->LayoutNew_Action();
+    EXPECT_TRUE(ui.modalScripts.empty());
+    EXPECT_TRUE(w->changed);
+    bool found = false;
+    for (const LayoutRef& l : w->lay)
+        if (l->name == "Mine 2") {
+            found = true;
+            EXPECT_EQ(l->lo.count(), 2);
+        }
+    EXPECT_TRUE(found);
+}
+
+// ---- Design surface ---------------------------------------------------------------
+
+TEST_F(Designer, SurfacePicture) {
+    auto l = copyOf(2); // head 25, detail 25, foot 0
+    l->lo.clear();
+    l->lo.append(rect(2, 20, 5, 30, 10)); // surface (20, 30)
+    auto d = open(l);
+    const QRgb green = Globals::green & 0xffffff, red = Globals::red & 0xffffff,
+               blue = Globals::blue & 0xffffff, black = Globals::black & 0xffffff;
+    auto pixel = [&](int x, int y) {
+        return d->mycanvas()->grab().toImage().pixel(x, y) & 0xffffff;
+    };
+    EXPECT_EQ(pixel(100, 24), green);
+    EXPECT_EQ(pixel(100, 49), green);
+    EXPECT_NE(pixel(100, 23), green);
+    EXPECT_EQ(pixel(20, 35), black);
+    d->selectedItem.append(1);
+    d->mycanvas()->update();
+    EXPECT_EQ(pixel(20, 35), blue);
+
+    d->s_y()->setValue(10);
+    EXPECT_EQ(pixel(100, 14), green);
+    EXPECT_EQ(pixel(100, 39), green);
+    d->s_x()->setValue(300);
+    EXPECT_EQ(pixel(250, 5), red);
+    EXPECT_EQ(d->currXScroll, 300);
+    EXPECT_EQ(d->currYScroll, 10);
+}
+
+TEST_F(Designer, ClicksSelect) {
+    auto l = copyOf(2);
+    l->lo.clear();
+    l->lo.append(rect(1, 10, 0, 20, 10)); // 1: surface 10..30, 0..10
+    l->lo.append(rect(1, 50, 0, 20, 10)); // 2
+    l->lo.append(rect(1, 90, 0, 20, 10)); // 3
+    l->lo.append(rect(1, 95, 5, 20, 10)); // 4: over 3
+    auto d = open(l);
+    auto click = [&](QPoint p, bool shift) {
+        ui.mods.shift = shift;
+        QTest::mouseClick(d->mycanvas(), Qt::LeftButton, {}, p);
+        ui.mods.shift = false;
+    };
+    struct Case {
+        const char* name;
+        QList<qint64> before;
+        QPoint at;
+        bool shift;
+        QList<qint64> after;
+    } cases[] = {
+        {"plain click", {1, 2}, {92, 2}, false, {3}},
+        {"overlap: the one on top", {}, {100, 7}, false, {4}},
+        {"shift adds", {1, 2}, {92, 2}, true, {1, 2, 3}},
+        {"shift on a selected one", {1, 2}, {12, 2}, true, {1, 2}},
+        {"empty surface", {1, 2}, {200, 100}, false, {1, 2}},
+        {"right edge included", {}, {30, 10}, false, {1}},
+        {"one past the edge", {}, {31, 10}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d->selectedItem.clear();
+        for (qint64 i : c.before)
+            d->selectedItem.append(i);
+        click(c.at, c.shift);
+        EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), c.after);
+        EXPECT_TRUE(d->mycanvas()->hasFocus());
+        EXPECT_EQ(d->focusObject, "Canvas");
+    }
+}
+
+TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
+    auto l = copyOf(2);
+    l->lo.clear();
+    l->lo.append(rect(1, 10, 0, 20, 10));
+    l->lo.append(rect(1, 50, 0, 20, 10));
+    l->lo.append(rect(2, 90, 0, 20, 10));
+    auto d = open(l);
+    std::unique_ptr<QMimeData> caught;
+    d->startDrag = [&](QMimeData* m) { caught.reset(m); };
+    d->selectedItem = OneList<qint64>();
+    d->selectedItem.append(3);
+    d->selectedItem.append(1);
+    QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(12, 2));
+    EXPECT_TRUE(d->pressTimer()->isActive());
+    EXPECT_EQ(d->pressTimer()->interval(), 167);
+    // Not held long enough on the clock: no drag yet.
+    ui.tick += 100;
+    d->pressHeld();
+    EXPECT_FALSE(caught);
+    EXPECT_TRUE(d->pressTimer()->isActive());
+    ui.tick += 67;
+    d->pressHeld();
+    ASSERT_TRUE(caught);
+    const auto drag = designedit::decodeDrag(caught->data(designedit::kMimeType));
+    ASSERT_TRUE(drag);
+    ASSERT_EQ(drag->items.size(), 2);
+    EXPECT_EQ(drag->items[0].payload, "03");
+    EXPECT_EQ(drag->items[1].payload, "01");
+
+    // Dropped 40 to the right and 30 down: both move by that much.
+    EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), {52, 32}));
+    EXPECT_EQ(l->lo[1]->x, 50);
+    EXPECT_EQ(l->lo[1]->area, 2);
+    EXPECT_EQ(l->lo[1]->y, 5);
+    EXPECT_EQ(l->lo[3]->x, 130);
+    // It crossed into the foot band.
+    EXPECT_EQ(l->lo[3]->area, 3);
+    EXPECT_EQ(l->lo[3]->y, 5);
+    EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), (QList<qint64>{3, 1}));
+    QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 32));
+
+    // A held press on an unselected object drags it alone.
+    QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 2));
+    ui.tick += 200;
+    d->pressHeld();
+    EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), QList<qint64>{2});
+    EXPECT_EQ(d->e_x()->text(), "50");
+    QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 2));
+}
+
+TEST_F(Designer, DropsFromToolsFieldsAndStrangers) {
+    auto l = copyOf(2);
+    l->lo.clear();
+    auto d = open(l);
+    std::unique_ptr<QMimeData> caught;
+    d->startDrag = [&](QMimeData* m) { caught.reset(m); };
+    auto dropAt = [&](QMimeData* m, QPoint p) { return dropOn(d->mycanvas(), m, p); };
+
+    QTest::mousePress(d->p_text(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(caught);
+    EXPECT_TRUE(dropAt(caught.get(), {100, 40}));
+    ASSERT_EQ(l->lo.count(), 1);
+    EXPECT_EQ(asTextObject(l->lo[1])->text, "New text");
+    EXPECT_EQ(l->lo[1]->x, 50);
+    EXPECT_EQ(d->e_text()->text(), "New text");
+
+    d->l_fields_DragRow(1, QPoint(10, 5), QSize(150, 18));
+    EXPECT_TRUE(dropAt(caught.get(), {300, 10}));
+    ASSERT_EQ(l->lo.count(), 2);
+    auto f = asFieldObject(l->lo[2]);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->fieldnr[1], 2);
+    EXPECT_EQ(f->area, 2);
+    EXPECT_EQ(f->y, 1);
+    EXPECT_EQ(f->x, 290);
+
+    // Another designer's drag, and bytes from elsewhere, are refused.
+    w_Layouter other;
+    QMimeData foreign;
+    foreign.setData(designedit::kMimeType,
+                    designedit::encodeDrag(other.dragToken(), {designedit::ruleToolItem()}));
+    EXPECT_FALSE(dropAt(&foreign, {100, 40}));
+    QMimeData garbage;
+    garbage.setData(designedit::kMimeType, "zdlo 1\n1\t0\t0\t1\t1\n");
+    EXPECT_FALSE(dropAt(&garbage, {100, 40}));
+    QMimeData plain;
+    plain.setText(QStringLiteral("1"));
+    EXPECT_FALSE(dropAt(&plain, {100, 40}));
+    // Our own drag with damaged items: those are passed over.
+    QMimeData damaged;
+    damaged.setData(
+        designedit::kMimeType,
+        designedit::encodeDrag(d->dragToken(),
+                               {{"07", 0, 0, 1, 1}, {"35", 0, 0, 1, 1}, {"x", 0, 0, 1, 1}}));
+    EXPECT_TRUE(dropAt(&damaged, {100, 40}));
+    EXPECT_EQ(l->lo.count(), 2);
+}
+
+TEST_F(Designer, BackspaceDeletesForwardDeleteDoesNot) {
+    auto l = copyOf(2);
+    l->lo.clear();
+    for (int i = 1; i <= 6; ++i)
+        l->lo.append(rect(1, i * 10, 0, 5, 5));
+    auto d = open(l);
+    d->mycanvas()->setFocus();
+    d->selectedItem.append(5);
+    d->selectedItem.append(2);
+    QTest::keyClick(d->mycanvas(), Qt::Key_Delete);
+    EXPECT_EQ(l->lo.count(), 6);
+    QTest::keyClick(d->mycanvas(), Qt::Key_Backspace);
+    ASSERT_EQ(l->lo.count(), 4);
+    EXPECT_EQ(l->lo[2]->x, 30);
+    EXPECT_EQ(l->lo[4]->x, 60);
+    EXPECT_TRUE(d->selectedItem.isEmpty());
+    EXPECT_FALSE(d->e_x()->isEnabled());
+    EXPECT_TRUE(d->e_x()->text().isEmpty());
+    EXPECT_TRUE(d->isVisible());
+}
+
+// ---- Property panel ---------------------------------------------------------------
+
+TEST_F(Designer, PanelShowsTheSelection) {
+    auto l = copyOf(2); // 1: text "Title" in DejaVu Serif, 2: a rectangle
+    auto d = open(l);
+    EXPECT_FALSE(d->e_x()->isEnabled());
+    EXPECT_FALSE(d->p_Font()->isEnabled());
+    EXPECT_EQ(d->p_Font()->currentIndex(), -1);
+    EXPECT_TRUE(d->e_head()->isEnabled());
+
+    d->selectedItem.append(2);
+    d->updateEditArea();
+    EXPECT_EQ(d->e_x()->text(), "20");
+    EXPECT_EQ(d->e_h()->text(), "10");
+    EXPECT_TRUE(d->e_x()->isEnabled());
+
+    d->selectedItem.clear();
+    d->selectedItem.append(1);
+    d->updateEditArea();
+    EXPECT_EQ(d->e_text()->text(), "Title");
+    EXPECT_EQ(d->p_Font()->currentText(), "DejaVu Serif");
+    EXPECT_EQ(d->e_size()->text(), "12");
+
+    d->selectedItem.append(2);
+    d->updateEditArea();
+    for (QLineEdit* e : {d->e_x(), d->e_y(), d->e_w(), d->e_h(), d->e_text(), d->e_size()}) {
+        EXPECT_EQ(e->text(), "-");
+        EXPECT_TRUE(e->isEnabled());
+    }
+    EXPECT_EQ(d->p_Font()->currentIndex(), -1);
+}
+
+TEST_F(Designer, TypedValuesAreWrittenBackWhenTheFieldLosesTheFocus) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        qint64 LayoutObject::*property;
+        qint64 expect;
+    } cases[] = {
+        {"e_x", "12.7", &LayoutObject::x, 12},
+        {"e_x", "-3.9", &LayoutObject::x, -3},
+        {"e_x", "12abc", &LayoutObject::x, 12},
+        {"e_x", "abc", &LayoutObject::x, 0},
+        {"e_x", "", &LayoutObject::x, 0},
+        {"e_x", "-", &LayoutObject::x, 20},
+        {"e_y", "12.7", &LayoutObject::y, 12},
+        {"e_y", "12abc", &LayoutObject::y, 0},
+        {"e_w", "-40", &LayoutObject::w, 0},
+        {"e_h", "99999999999", &LayoutObject::h, 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.typed);
+        auto l = copyOf(2);
+        auto d = open(l);
+        d->selectedItem.append(2);
+        d->updateEditArea();
+        auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        e->setFocus();
+        e->setText(QString::fromUtf8(c.typed));
+        d->e_LayoutName()->setFocus();
+        EXPECT_EQ((*l->lo[2]).*c.property, c.expect);
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.typed));
+    }
+}
+
+TEST_F(Designer, TypedValueGoesToTheObjectsItWasTypedFor) {
+    auto l = copyOf(2);
+    l->lo.append(rect(2, 200, 5, 30, 10)); // 3: surface (200, 30)
+    auto d = open(l);
+    d->selectedItem.append(2);
+    d->updateEditArea();
+    d->e_x()->setFocus();
+    d->e_x()->setText(QStringLiteral("77"));
+    // A click on another object: the typed x belongs to object 2, not to 3.
+    QTest::mouseClick(d->mycanvas(), Qt::LeftButton, {}, QPoint(205, 33));
+    EXPECT_EQ(l->lo[2]->x, 77);
+    EXPECT_EQ(l->lo[3]->x, 200);
+    EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), QList<qint64>{3});
+    EXPECT_EQ(d->e_x()->text(), "200");
+
+    // Typed, then OK straight away: kept.
+    d->e_y()->setFocus();
+    d->e_y()->setText(QStringLiteral("9"));
+    d->b_OK()->click();
+    EXPECT_EQ(l->lo[3]->y, 9);
+}
+
+TEST_F(Designer, FontsAndTexts) {
+    auto l = copyOf(2);
+    asTextObject(l->lo[1])->font = QStringLiteral("No Such Font");
+    auto d = open(l);
+    d->selectedItem.append(1);
+    d->updateEditArea();
+    EXPECT_EQ(d->p_Font()->currentIndex(), -1);
+    // Writing another field back keeps the unknown font.
+    d->e_size()->setFocus();
+    d->e_size()->setText(QStringLiteral("14"));
+    d->e_text()->setFocus();
+    EXPECT_EQ(asTextObject(l->lo[1])->font, "No Such Font");
+    EXPECT_EQ(asTextObject(l->lo[1])->size, 14);
+    d->e_text()->setText(QStringLiteral("-"));
+    d->e_x()->setFocus();
+    EXPECT_EQ(asTextObject(l->lo[1])->text, "Title");
+
+    // A font picked while the surface has the focus is written.
+    d->mycanvas()->setFocus();
+    EXPECT_EQ(d->focusObject, "Canvas");
+    d->p_Font()->setCurrentIndex(2);
+    EXPECT_EQ(asTextObject(l->lo[1])->font, "Lucida Grande");
+    EXPECT_EQ(l->lo[2]->x, 20);
+}
+
+TEST_F(Designer, PrintableArea) {
+    auto l = copyOf(2);
+    const QString before = l->LayoutToString();
+    auto d = open(l);
+    platform::QtPrinterSetup landscape;
+    landscape.printer().setPageOrientation(QPageLayout::Landscape);
+    ui.pageSetupAnswers.push_back(std::nullopt);
+    ui.pageSetupAnswers.push_back(landscape.settingsString());
+    platform::QtPrinterSetup defaults;
+    d->PushButton1()->click();
+    EXPECT_EQ(d->s_printarea()->text(), "w: ? h: ?");
+    d->PushButton1()->click();
+    EXPECT_EQ(d->s_printarea()->text(), QStringLiteral("w: %1,h: %2")
+                                            .arg(landscape.printableWidth())
+                                            .arg(landscape.printableHeight()));
+    EXPECT_GT(landscape.printableWidth(), landscape.printableHeight());
+    // Each press starts from the defaults.
+    EXPECT_EQ(ui.printSettingsShown,
+              QStringList({defaults.settingsString(), defaults.settingsString()}));
+    EXPECT_EQ(l->LayoutToString(), before);
+    EXPECT_EQ(d->e_width()->text(), "550");
+}
+
+TEST_F(Designer, LayoutHalf) {
+    auto l = copyOf(2);
+    auto d = open(l);
+    EXPECT_EQ(d->e_head()->text(), "25");
+    EXPECT_EQ(d->e_width()->text(), "550");
+    d->e_head()->setFocus();
+    d->e_head()->setText(QStringLiteral("abc"));
+    d->e_overW()->setFocus();
+    EXPECT_EQ(l->headheight, 0);
+    d->e_overW()->setText(QStringLiteral("15"));
+    d->e_overH()->setFocus();
+    EXPECT_EQ(l->overlapW, 15);
+    d->e_overH()->setText(QStringLiteral("99999999999"));
+    d->e_LayoutName()->setFocus();
+    EXPECT_EQ(l->overlapH, 2147483647);
+    d->e_LayoutName()->setText(QString());
+    EXPECT_EQ(l->name, "");
+    d->e_LayoutName()->setText(QStringLiteral("A\tB"));
+    EXPECT_EQ(l->name, "A B");
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// A document window with a small database, layouts built object by object, a
+// printable area without a printer, and readers of the PDFs the commands write.
+
+#include "docwindow/w_base.h"
+#include "platform/core/printersetup.h"
+#include "tests/support/windowfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+
+#include <iostream>
+
+namespace printingtest {
+
+// Only the printable area: what page and label printing read of a setup.
+struct PageArea : platform::PrinterSetup {
+    qint64 w = 540, h = 720;
+    PageArea(qint64 width, qint64 height) : w(width), h(height) {}
+    qint64 printableWidth() const override { return w; }
+    qint64 printableHeight() const override { return h; }
+    QString settingsString() const override { return {}; }
+    bool setSettingsString(const QString&) override { return false; }
+    void setPdfOutput(const QString&) override {}
+};
+
+inline LayoutObjectRef rule(qint64 area, qint64 x, qint64 y = 0) {
+    auto o = std::make_shared<LayoutObject>();
+    o->area = area;
+    o->x = x;
+    o->y = y;
+    o->w = 5;
+    o->h = 1;
+    return o;
+}
+
+inline LayoutObjectRef text(qint64 area, qint64 x, const QString& t) {
+    auto o = std::make_shared<TextObject>();
+    o->area = area;
+    o->x = x;
+    o->w = 200;
+    o->h = 16;
+    o->font = QStringLiteral("DejaVu Sans");
+    o->size = 12;
+    o->text = t;
+    return o;
+}
+
+inline LayoutObjectRef field(const ZelvobaseRef& base, qint64 area, qint64 n, qint64 x) {
+    auto f = std::make_shared<FieldObject>();
+    f->init(base, n, x, 0, 200);
+    f->area = area;
+    return f;
+}
+
+inline QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline int pdfPages(const QString& path) {
+    for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
+        if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
+    return 0;
+}
+
+inline QString pdfText(const QString& path, int page) {
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+}
+
+class PrintingTest : public testsupport::WindowTest {
+protected:
+    QPointer<w_Base> w;
+
+    void SetUp() override {
+        // ZELVO_KEEP_PDF=1 keeps the printouts for a look.
+        if (qEnvironmentVariableIsSet("ZELVO_KEEP_PDF")) {
+            dir.setAutoRemove(false);
+            std::cout << "printouts in " << dir.path().toStdString() << std::endl;
+        }
+        w = newWindow();
+    }
+
+    void makeBase(int n) { fillBase(*w, n); }
+    void open(int n) { showWith(*w, n); }
+    // Appends a layout and makes it current.
+    LayoutRef addLayout(const QString& name, qint64 head, qint64 detail, qint64 foot,
+                        qint64 width = 550) {
+        auto l = std::make_shared<Layout>();
+        l->name = name;
+        l->base = w->base;
+        l->headheight = head;
+        l->detailheight = detail;
+        l->footheight = foot;
+        l->width = width;
+        w->lay.append(l);
+        w->currLay = w->lay.count();
+        return l;
+    }
+    QString pdf(const QString& name) const { return path(name); }
+};
+
+} // namespace printingtest

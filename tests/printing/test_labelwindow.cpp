@@ -1,0 +1,162 @@
+// The label options dialog with real keys and clicks.
+
+#include "printing/labelwindow.h"
+
+#include "tests/support/fakeui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+class LabelDialog : public ::testing::Test {
+protected:
+    testsupport::FakeUi ui;
+    LabelWindow dialog;
+
+    void showIt() {
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+};
+
+} // namespace
+
+TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Labels"));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.OK);
+    EXPECT_EQ(dialog.minimumSize(), QSize(315, 150));
+    EXPECT_EQ(dialog.maximumSize(), QSize(315, 150));
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0xEE, 0xEE, 0xEE));
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    EXPECT_TRUE(dialog.r_all()->isChecked());
+    EXPECT_FALSE(dialog.r_current()->isChecked());
+    EXPECT_EQ(dialog.e_blank()->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.e_ntimes()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(dialog.e_blank()->isEnabled());
+    EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
+    EXPECT_EQ(dialog.StaticText1()->text(),
+              QStringLiteral("Number of blank labels at top of page:"));
+    EXPECT_EQ(dialog.StaticText2()->text(), QStringLiteral("times"));
+    EXPECT_EQ(dialog.b_ok()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog.b_cancel()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(dialog.b_ok()->font().pixelSize(), 12);
+    EXPECT_TRUE(dialog.b_ok()->isDefault());
+    EXPECT_FALSE(dialog.b_ok()->autoDefault());
+    EXPECT_FALSE(dialog.b_cancel()->autoDefault());
+    EXPECT_EQ(dialog.e_blank()->geometry(), QRect(274, 10, 25, 22));
+    EXPECT_EQ(dialog.b_ok()->geometry(), QRect(199, 117, 100, 20));
+
+    // Creation order is the tab order.
+    QStringList chain;
+    QWidget* wdg = dialog.StaticText1();
+    for (int i = 0; i < 8; ++i) {
+        wdg = wdg->nextInFocusChain();
+        chain << wdg->objectName();
+    }
+    EXPECT_EQ(chain, QStringList({"r_all", "r_current", "StaticText2", "e_blank", "e_ntimes",
+                                  "b_ok", "b_cancel", "LabelWindow"}));
+}
+
+TEST_F(LabelDialog, RadioButtonsSwitchTheCopiesFieldAndMoveTheFocus) {
+    showIt();
+    QTest::mouseClick(dialog.r_current(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.r_current()->isChecked());
+    EXPECT_TRUE(dialog.e_ntimes()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.e_ntimes());
+    QTest::keyClick(dialog.e_ntimes(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.e_ntimes(), QStringLiteral("3"));
+
+    QTest::mouseClick(dialog.r_all(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
+    EXPECT_EQ(dialog.e_ntimes()->text(), QStringLiteral("3")) << "kept while disabled";
+    EXPECT_EQ(QApplication::focusWidget(), dialog.e_blank());
+
+    // Again on the chosen button: only the focus moves.
+    QTest::mouseClick(dialog.r_all(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
+
+    // A change by the program runs no handler.
+    dialog.r_current()->setChecked(true);
+    EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
+
+    const LabelChoice c = readLabelChoice(dialog);
+    EXPECT_FALSE(c.all);
+    EXPECT_EQ(c.copies, 3);
+}
+
+TEST_F(LabelDialog, ReturnConfirmsFromTheFieldsEscapeAndCloseCancel) {
+    const struct {
+        const char* name;
+        int key; // 0: a close request
+        bool inCopies;
+        bool ok;
+    } cases[] = {
+        {"Return in e_blank", Qt::Key_Return, false, true},
+        {"Return in e_ntimes", Qt::Key_Return, true, true},
+        {"Escape", Qt::Key_Escape, false, false},
+        {"close box", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabelWindow d;
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QLineEdit* target = d.e_blank();
+        if (c.inCopies) {
+            QTest::mouseClick(d.r_current(), Qt::LeftButton);
+            target = d.e_ntimes();
+        }
+        QTest::mouseClick(target, Qt::LeftButton);
+        QTest::keyClicks(target, QStringLiteral("7"));
+        if (c.key)
+            QTest::keyClick(target, Qt::Key(c.key));
+        else
+            d.close();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.OK, c.ok);
+    }
+}
+
+TEST_F(LabelDialog, NumbersAreTruncatedTowardZeroInTheLocale) {
+    const struct {
+        QLocale locale;
+        const char* blank;
+        const char* copies;
+        qint64 wantBlank, wantCopies;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2.9", "-1.5", 2, -1},
+        {QLocale(QLocale::German, QLocale::Germany), "2,9", "-1,5", 2, -1},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1e30", "-1e30",
+         std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "", "many", 0, 0},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blank);
+        QLocale::setDefault(c.locale);
+        LabelWindow d;
+        d.e_blank()->setText(QString::fromLatin1(c.blank));
+        d.e_ntimes()->setText(QString::fromLatin1(c.copies));
+        const LabelChoice choice = readLabelChoice(d);
+        EXPECT_EQ(choice.blank, c.wantBlank);
+        EXPECT_EQ(choice.copies, c.wantCopies);
+        EXPECT_TRUE(choice.all);
+    }
+    QLocale::setDefault(before);
+}
