@@ -46,11 +46,9 @@ std::optional<qint64> guessDelimiterOfFile(const QString& path);
 // Returns the number of records made, or -1 when the database would hold more
 // than kMaxValues values and nothing was made. `size`, when given, receives
 // the database's size after the conversion, also when the result is -1, so
-// the caller can report it. `unclosedQuoteLine`, when given, receives the line
-// of the text (from 1) where a quoted section that is never closed begins, or
-// 0 when there is none.
+// the caller can report it.
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter,
-                        DatabaseSize* size = nullptr, qint64* unclosedQuoteLine = nullptr);
+                        DatabaseSize* size = nullptr);
 
 // What converting the bytes of a text did.
 struct DelimitedResult {
