@@ -4,9 +4,10 @@
 #include "commands/sortwindow.h"
 #include "commands/w_search.h"
 #include "commands/w_setvalue.h"
+#include "benchui.h"
+#include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "docwindow/yesno.h"
-#include "benchui.h"
 #include "platform/core/ui.h"
 #include "tools/sampledata.h"
 
@@ -20,31 +21,16 @@
 #include <QTabWidget>
 
 #include <functional>
-#include <map>
 
 namespace {
 
 using bench::InstalledUi;
+using bench::on;
 
-template <class D> std::function<void(QWidget*)> on(std::function<void(D&)> f) {
-    return [f](QWidget* w) {
-        if (auto* d = qobject_cast<D*>(w)) f(*d);
-    };
-}
-
-// One window per size, built once and kept (see bench_docwindow.cpp).
-w_Base& window(qint64 records) {
-    static auto* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
-        w->resize(600, 440);
-        w->show();
-    }
-    return *w;
-}
+bench::WindowCache window([](w_Base& w) {
+    w.resize(600, 440);
+    w.show();
+});
 
 // All records shown in storage order, every n-th highlighted (as the list
 // refresh's own benchmark has them), no current row.

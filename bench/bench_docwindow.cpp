@@ -1,5 +1,6 @@
 // The document window on large databases: refreshing the record list, one
 // keystroke of the live filter, one paint of the layout view.
+#include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "platform/gui/graphics.h"
 #include "tools/sampledata.h"
@@ -12,25 +13,12 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include <map>
-
 namespace {
 
-// One window per database size, built once: making 100,000 records is not
-// what is measured. The windows are never destroyed: by the time static
-// objects go, the application they need is gone.
-w_Base& window(qint64 records) {
-    static auto* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
-        w->resize(600, 440);
-        w->show();
-    }
-    return *w;
-}
+bench::WindowCache window([](w_Base& w) {
+    w.resize(600, 440);
+    w.show();
+});
 
 void highlightEveryTenth(w_Base& w) {
     for (qint64 i = 1; i <= w.base->record.count(); ++i) {

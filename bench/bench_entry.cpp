@@ -1,5 +1,6 @@
 // The record entry window on large databases with three popup fields: City
 // (a few dozen values), Street (some thousands) and ID (one per record).
+#include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "entry/w_input.h"
 #include "tools/sampledata.h"
@@ -10,26 +11,16 @@
 #include <QTabWidget>
 
 #include <malloc.h>
-#include <map>
 
 namespace {
 
-w_Base& window(qint64 records) {
-    // Built once per size and never destroyed: see bench_docwindow.cpp.
-    static auto* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
-        for (qint64 f : {sampledata::ID, sampledata::City, sampledata::Street})
-            w->base->fieldPop[f] = true;
-        w->resize(600, 440);
-        w->TabPanel1()->setCurrentIndex(0);
-        w->initPage();
-    }
-    return *w;
-}
+bench::WindowCache window([](w_Base& w) {
+    for (qint64 f : {sampledata::ID, sampledata::City, sampledata::Street})
+        w.base->fieldPop[f] = true;
+    w.resize(600, 440);
+    w.TabPanel1()->setCurrentIndex(0);
+    w.initPage();
+});
 
 qint64 middle(const w_Base& w) {
     return w.base->record.count() / 2;

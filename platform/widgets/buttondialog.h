@@ -42,6 +42,23 @@ inline constexpr Qt::WindowFlags kCloseBoxFlags =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
     Qt::WindowCloseButtonHint;
 
+// Title, minimise and maximise boxes but no close box: the dialog ends through its buttons.
+inline constexpr Qt::WindowFlags kNoCloseBoxFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
+
+// A window the user may resize from `size`, with the style's own background.
+inline DialogFrame resizableFrame(const QString& name, const QString& title, QSize size,
+                                  Qt::WindowFlags flags = kCloseBoxFlags) {
+    DialogFrame f;
+    f.name = name;
+    f.title = title;
+    f.size = size;
+    f.fixedSize = false;
+    f.flags = flags;
+    f.background.reset();
+    return f;
+}
+
 class ButtonDialog : public QDialog {
 public:
     ButtonDialog(QWidget* parent, const DialogFrame& frame);
