@@ -10,14 +10,11 @@
 
 namespace {
 
+// The usual frame: movable, grey, only a minimise button; it ends through
+// its buttons.
 platform::DialogFrame sortFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("Sortwindow");
-    f.title = QStringLiteral("sort");
-    f.size = QSize(159, 230);
-    // The default frame: movable, grey, only a minimise button; it ends
-    // through its buttons.
-    return f;
+    return platform::dialogFrame(QStringLiteral("Sortwindow"), QStringLiteral("sort"),
+                                 QSize(159, 230));
 }
 
 } // namespace

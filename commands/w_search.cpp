@@ -13,16 +13,11 @@
 namespace {
 
 platform::DialogFrame searchFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("w_Search");
-    f.title = QStringLiteral("Search");
-    f.size = QSize(540, 150);
+    platform::DialogFrame f = platform::dialogFrame(QStringLiteral("w_Search"),
+                                                    QStringLiteral("Search"), QSize(540, 150));
     // Movable modal, no close box: it ends through its two buttons.
     f.flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     f.background.reset();
-    f.escape = platform::DialogKey::Cancel;
-    f.ctrlPeriod = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
     return f;
 }
 

@@ -23,14 +23,10 @@ QLineEdit* field(const QString& name, const QString& text, QRect r, QWidget* par
 }
 
 platform::DialogFrame labelFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("LabelWindow");
-    f.title = QStringLiteral("Print Labels");
-    f.size = QSize(315, 150);
+    platform::DialogFrame f = platform::dialogFrame(
+        QStringLiteral("LabelWindow"), QStringLiteral("Print Labels"), QSize(315, 150));
     f.background = QColor(0xEE, 0xEE, 0xEE);
     // No close box; a close from the window manager counts as Cancel, as Escape does.
-    f.escape = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
     return f;
 }
 

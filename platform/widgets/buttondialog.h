@@ -46,13 +46,19 @@ inline constexpr Qt::WindowFlags kCloseBoxFlags =
 inline constexpr Qt::WindowFlags kNoCloseBoxFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
 
-// A window the user may resize from `size`, with the style's own background.
-inline DialogFrame resizableFrame(const QString& name, const QString& title, QSize size,
-                                  Qt::WindowFlags flags = kCloseBoxFlags) {
+// The usual frame, as DialogFrame's defaults have it, under a name and title.
+inline DialogFrame dialogFrame(const QString& name, const QString& title, QSize size) {
     DialogFrame f;
     f.name = name;
     f.title = title;
     f.size = size;
+    return f;
+}
+
+// A window the user may resize from `size`, with the style's own background.
+inline DialogFrame resizableFrame(const QString& name, const QString& title, QSize size,
+                                  Qt::WindowFlags flags = kCloseBoxFlags) {
+    DialogFrame f = dialogFrame(name, title, size);
     f.fixedSize = false;
     f.flags = flags;
     f.background.reset();
