@@ -34,17 +34,10 @@ bench::WindowCache window([](w_Base& w) {
 
 // All records shown in storage order, every n-th highlighted (as the list
 // refresh's own benchmark has them), no current row.
-void reset(w_Base& w, int highlightEvery = 10) {
+void reset(w_Base& w, int every = 10) {
     Zelvobase& db = *w.base;
-    auto& sel = db.sel.raw();
-    sel.resize(size_t(db.record.count()) + 1);
-    for (qint64 i = 1; i <= db.record.count(); ++i) {
-        sel[size_t(i)] = i;
-        if (highlightEvery > 0 && i % highlightEvery == 0)
-            db.record[i]->doselect();
-        else
-            db.record[i]->dodeselect();
-    }
+    bench::showAll(db);
+    bench::highlightEvery(db, every);
     db.CrSet(0);
     w.changed = false;
 }

@@ -20,26 +20,10 @@ bench::WindowCache window([](w_Base& w) {
     w.show();
 });
 
-void highlightEveryTenth(w_Base& w) {
-    for (qint64 i = 1; i <= w.base->record.count(); ++i) {
-        if (i % 10 == 0)
-            w.base->record[i]->doselect();
-        else
-            w.base->record[i]->dodeselect();
-    }
-}
-
-void showAll(w_Base& w) {
-    w.base->sel.clear();
-    w.base->sel.reserve(w.base->record.count());
-    for (qint64 i = 1; i <= w.base->record.count(); ++i)
-        w.base->sel.append(i);
-}
-
 void BM_ListRefresh(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    showAll(w);
-    highlightEveryTenth(w);
+    bench::showAll(*w.base);
+    bench::highlightEvery(*w.base, 10);
     w.TabPanel1()->setCurrentIndex(0);
     for (auto _ : state)
         w.initPage();
@@ -49,7 +33,7 @@ BENCHMARK(BM_ListRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 void BM_FilterKeystroke(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    showAll(w);
+    bench::showAll(*w.base);
     w.TabPanel1()->setCurrentIndex(0);
     {
         const QSignalBlocker blocker(w.e_filter());
@@ -67,8 +51,8 @@ BENCHMARK(BM_FilterKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 void BM_LayoutViewPaint(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    showAll(w);
-    highlightEveryTenth(w);
+    bench::showAll(*w.base);
+    bench::highlightEvery(*w.base, 10);
     w.TabPanel1()->setCurrentIndex(1); // builds the layout "Standard"
     QImage image(570, 325, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

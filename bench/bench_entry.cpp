@@ -26,6 +26,16 @@ qint64 middle(const w_Base& w) {
     return w.base->record.count() / 2;
 }
 
+// One step to the next record or back to the previous one, turn about, so
+// that the record stays in the middle of the database.
+void step(w_Input& in, bool& forward) {
+    if (forward)
+        in.bNext_Action();
+    else
+        in.bPrev_Action();
+    forward = !forward;
+}
+
 qint64 heapBytes() {
     return qint64(mallinfo2().uordblks);
 }
@@ -48,13 +58,8 @@ void BM_EntryNavigate(benchmark::State& state) {
     in.init(&w, 0, 0, 0, 0, -1);
     state.counters["window_MB"] = double(heapBytes() - before) / (1024.0 * 1024.0);
     bool forward = true;
-    for (auto _ : state) {
-        if (forward)
-            in.bNext_Action();
-        else
-            in.bPrev_Action();
-        forward = !forward;
-    }
+    for (auto _ : state)
+        step(in, forward);
     state.counters["records"] = double(state.range(0));
 }
 BENCHMARK(BM_EntryNavigate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -69,11 +74,7 @@ void BM_EntryNavigateEdited(benchmark::State& state) {
     qint64 edit = 0;
     for (auto _ : state) {
         in.Field(sampledata::ID - 1)->setText(QStringLiteral("e%1").arg(++edit));
-        if (forward)
-            in.bNext_Action();
-        else
-            in.bPrev_Action();
-        forward = !forward;
+        step(in, forward);
     }
     state.counters["records"] = double(state.range(0));
 }

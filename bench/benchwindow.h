@@ -8,8 +8,14 @@
 #include <QtGlobal>
 
 class w_Base;
+class Zelvobase;
 
 namespace bench {
+
+// Every record shown, in storage order.
+void showAll(Zelvobase& db);
+// Every n-th record highlighted and the others not; none when n is 0.
+void highlightEvery(Zelvobase& db, qint64 n);
 
 class WindowCache {
 public:
