@@ -4,9 +4,10 @@
 #include "commands/sortwindow.h"
 #include "commands/w_search.h"
 #include "commands/w_setvalue.h"
+#include "benchui.h"
+#include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "docwindow/yesno.h"
-#include "benchui.h"
 #include "platform/core/ui.h"
 #include "tools/sampledata.h"
 
@@ -20,45 +21,23 @@
 #include <QTabWidget>
 
 #include <functional>
-#include <map>
 
 namespace {
 
 using bench::InstalledUi;
+using bench::on;
 
-template <class D> std::function<void(QWidget*)> on(std::function<void(D&)> f) {
-    return [f](QWidget* w) {
-        if (auto* d = qobject_cast<D*>(w)) f(*d);
-    };
-}
-
-// One window per size, built once and kept (see bench_docwindow.cpp).
-w_Base& window(qint64 records) {
-    static auto* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
-        w->resize(600, 440);
-        w->show();
-    }
-    return *w;
-}
+bench::WindowCache window([](w_Base& w) {
+    w.resize(600, 440);
+    w.show();
+});
 
 // All records shown in storage order, every n-th highlighted (as the list
 // refresh's own benchmark has them), no current row.
-void reset(w_Base& w, int highlightEvery = 10) {
+void reset(w_Base& w, int every = 10) {
     Zelvobase& db = *w.base;
-    auto& sel = db.sel.raw();
-    sel.resize(size_t(db.record.count()) + 1);
-    for (qint64 i = 1; i <= db.record.count(); ++i) {
-        sel[size_t(i)] = i;
-        if (highlightEvery > 0 && i % highlightEvery == 0)
-            db.record[i]->doselect();
-        else
-            db.record[i]->dodeselect();
-    }
+    bench::showAll(db);
+    bench::highlightEvery(db, every);
     db.CrSet(0);
     w.changed = false;
 }

@@ -2,9 +2,10 @@
 // edit of a layout from the document window through OK and the page refresh.
 #include "designer/designcanvas.h"
 #include "designer/w_layouter.h"
+#include "benchui.h"
+#include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "model/globals.h"
-#include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 #include "tools/sampledata.h"
 
@@ -17,71 +18,26 @@
 #include <QTabWidget>
 
 #include <malloc.h>
-#include <map>
 
 namespace {
 
-// One window per database size, built once and never destroyed (see the
-// document window benchmarks): the designer never reads records, so only the
-// layouts matter.
-w_Base& window(qint64 records) {
-    static auto* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
-        w->resize(600, 440);
-        w->TabPanel1()->setCurrentIndex(1); // builds the layout "Standard"
-        // A second layout, which the Edit button may open.
-        auto mine = std::make_shared<Layout>();
-        mine->initStandard(w->base, {});
-        mine->name = QStringLiteral("Mine");
-        w->lay.append(mine);
-        w->currLay = w->lay.count();
-    }
-    return *w;
-}
+// The designer never reads records, so only the layouts matter.
+bench::WindowCache window([](w_Base& w) {
+    w.resize(600, 440);
+    w.TabPanel1()->setCurrentIndex(1); // builds the layout "Standard"
+    // A second layout, which the Edit button may open.
+    auto mine = std::make_shared<Layout>();
+    mine->initStandard(w.base, {});
+    mine->name = QStringLiteral("Mine");
+    w.lay.append(mine);
+    w.currLay = w.lay.count();
+});
 
 LayoutRef standardCopy(const ZelvobaseRef& db) {
     auto l = std::make_shared<Layout>();
     l->initStandard(db, {});
     return l;
 }
-
-// Confirms every designer at once and leaves everything else to the Ui that
-// was in force.
-class ConfirmingUi : public platform::Ui {
-public:
-    explicit ConfirmingUi(platform::Ui& inner) : inner_(inner) {}
-    void msgBox(const QString& t) override { inner_.msgBox(t); }
-    void beep() override { inner_.beep(); }
-    platform::DialogButton messageDialog(const platform::MessageDialogInfo& i) override {
-        return inner_.messageDialog(i);
-    }
-    QString openFile(const QString& t, const QString& f) override { return inner_.openFile(t, f); }
-    QString saveFile(const QString& t, const QString& d, const QString& f) override {
-        return inner_.saveFile(t, d, f);
-    }
-    void runModal(QWidget* dialog) override {
-        if (auto* d = qobject_cast<w_Layouter*>(dialog)) d->b_OK()->click();
-        dialog->hide();
-    }
-    bool openUrl(const QString& u) override { return inner_.openUrl(u); }
-    platform::Modifiers modifiers() override { return {}; }
-    QDateTime now() override { return inner_.now(); }
-    qint64 ticks() override { return inner_.ticks(); }
-    QStringList fontFamilies() override { return inner_.fontFamilies(); }
-    bool pageSetupDialog(platform::PrinterSetup& s) override { return inner_.pageSetupDialog(s); }
-    bool printDialog(platform::PrinterSetup& s) override { return inner_.printDialog(s); }
-    std::unique_ptr<platform::Progress> progress(const QString& title,
-                                                 const QString& cancelCaption) override {
-        return inner_.progress(title, cancelCaption);
-    }
-
-private:
-    platform::Ui& inner_;
-};
 
 void BM_DesignerOpen(benchmark::State& state) {
     w_Base& w = window(state.range(0));
@@ -125,8 +81,8 @@ BENCHMARK(BM_DesignerPaint)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutEditRoundTrip(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    ConfirmingUi ui(platform::ui());
-    platform::Ui* previous = platform::setUi(&ui);
+    bench::InstalledUi installed;
+    installed.ui.script = bench::on<w_Layouter>([](w_Layouter& d) { d.b_OK()->click(); });
     const qint64 mine = w.currLay;
     // Warm up, so the first round's lasting allocations (fonts, caches) are not counted.
     w.LayoutEdit_Action();
@@ -142,7 +98,6 @@ void BM_LayoutEditRoundTrip(benchmark::State& state) {
         w.LayoutEdit_Action();
     }
     QCoreApplication::processEvents();
-    platform::setUi(previous);
     w.changed = false;
     state.counters["heapGrowthKB"] = (double(after) - double(before)) / 1024.0;
 }

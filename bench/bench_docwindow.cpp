@@ -1,5 +1,6 @@
 // The document window on large databases: refreshing the record list, one
 // keystroke of the live filter, one paint of the layout view.
+#include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "platform/gui/graphics.h"
 #include "tools/sampledata.h"
@@ -13,46 +14,17 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include <map>
-
 namespace {
 
-// One window per database size, built once: making 100,000 records is not
-// what is measured. The windows are never destroyed: by the time static
-// objects go, the application they need is gone.
-w_Base& window(qint64 records) {
-    static auto* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
-        w->resize(600, 440);
-        w->show();
-    }
-    return *w;
-}
-
-void highlightEveryTenth(w_Base& w) {
-    for (qint64 i = 1; i <= w.base->record.count(); ++i) {
-        if (i % 10 == 0)
-            w.base->record[i]->doselect();
-        else
-            w.base->record[i]->dodeselect();
-    }
-}
-
-void showAll(w_Base& w) {
-    w.base->sel.clear();
-    w.base->sel.reserve(w.base->record.count());
-    for (qint64 i = 1; i <= w.base->record.count(); ++i)
-        w.base->sel.append(i);
-}
+bench::WindowCache window([](w_Base& w) {
+    w.resize(600, 440);
+    w.show();
+});
 
 void BM_ListRefresh(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    showAll(w);
-    highlightEveryTenth(w);
+    bench::showAll(*w.base);
+    bench::highlightEvery(*w.base, 10);
     w.TabPanel1()->setCurrentIndex(0);
     for (auto _ : state)
         w.initPage();
@@ -62,7 +34,7 @@ BENCHMARK(BM_ListRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 void BM_FilterKeystroke(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    showAll(w);
+    bench::showAll(*w.base);
     w.TabPanel1()->setCurrentIndex(0);
     {
         const QSignalBlocker blocker(w.e_filter());
@@ -80,8 +52,8 @@ BENCHMARK(BM_FilterKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 void BM_LayoutViewPaint(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    showAll(w);
-    highlightEveryTenth(w);
+    bench::showAll(*w.base);
+    bench::highlightEvery(*w.base, 10);
     w.TabPanel1()->setCurrentIndex(1); // builds the layout "Standard"
     QImage image(570, 325, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

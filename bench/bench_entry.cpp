@@ -1,5 +1,6 @@
 // The record entry window on large databases with three popup fields: City
 // (a few dozen values), Street (some thousands) and ID (one per record).
+#include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "entry/w_input.h"
 #include "tools/sampledata.h"
@@ -10,29 +11,29 @@
 #include <QTabWidget>
 
 #include <malloc.h>
-#include <map>
 
 namespace {
 
-w_Base& window(qint64 records) {
-    // Built once per size and never destroyed: see bench_docwindow.cpp.
-    static auto* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
-        for (qint64 f : {sampledata::ID, sampledata::City, sampledata::Street})
-            w->base->fieldPop[f] = true;
-        w->resize(600, 440);
-        w->TabPanel1()->setCurrentIndex(0);
-        w->initPage();
-    }
-    return *w;
-}
+bench::WindowCache window([](w_Base& w) {
+    for (qint64 f : {sampledata::ID, sampledata::City, sampledata::Street})
+        w.base->fieldPop[f] = true;
+    w.resize(600, 440);
+    w.TabPanel1()->setCurrentIndex(0);
+    w.initPage();
+});
 
 qint64 middle(const w_Base& w) {
     return w.base->record.count() / 2;
+}
+
+// One step to the next record or back to the previous one, turn about, so
+// that the record stays in the middle of the database.
+void step(w_Input& in, bool& forward) {
+    if (forward)
+        in.bNext_Action();
+    else
+        in.bPrev_Action();
+    forward = !forward;
 }
 
 qint64 heapBytes() {
@@ -57,13 +58,8 @@ void BM_EntryNavigate(benchmark::State& state) {
     in.init(&w, 0, 0, 0, 0, -1);
     state.counters["window_MB"] = double(heapBytes() - before) / (1024.0 * 1024.0);
     bool forward = true;
-    for (auto _ : state) {
-        if (forward)
-            in.bNext_Action();
-        else
-            in.bPrev_Action();
-        forward = !forward;
-    }
+    for (auto _ : state)
+        step(in, forward);
     state.counters["records"] = double(state.range(0));
 }
 BENCHMARK(BM_EntryNavigate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -78,11 +74,7 @@ void BM_EntryNavigateEdited(benchmark::State& state) {
     qint64 edit = 0;
     for (auto _ : state) {
         in.Field(sampledata::ID - 1)->setText(QStringLiteral("e%1").arg(++edit));
-        if (forward)
-            in.bNext_Action();
-        else
-            in.bPrev_Action();
-        forward = !forward;
+        step(in, forward);
     }
     state.counters["records"] = double(state.range(0));
 }

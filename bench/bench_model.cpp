@@ -1,5 +1,6 @@
 // Sorting, find and filter of the database model on sample databases of
 // 10,000 to 1,000,000 records.
+#include "benchwindow.h"
 #include "tools/sampledata.h"
 
 #include <QLocale>
@@ -26,11 +27,7 @@ Zelvobase& sample(qint64 n) {
     return *db;
 }
 
-void showAll(Zelvobase& db) {
-    db.sel.clear();
-    db.sel.reserve(db.record.count());
-    for (qint64 i = 1; i <= db.record.count(); ++i) db.sel.append(i);
-}
+using bench::showAll;
 
 void BM_Sort3Keys(benchmark::State& state) {
     EnglishLocale locale;

@@ -1,6 +1,7 @@
 // Printing on Letter into a PDF: pages through the Standard layout, labels,
 // and the same bands drawn straight into Qt's PDF writer (the floor). Each
 // reports how far the process's peak memory rose above the open database.
+#include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "layout/printplan.h"
 #include "platform/gui/graphics.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -47,33 +47,24 @@ struct PeakGrowth {
     }
 };
 
-// One window per size with the Standard layout current and a label layout
-// of three fields. Never destroyed: the application they need goes first.
-w_Base& window(qint64 records) {
-    static auto* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
-        auto standard = std::make_shared<Layout>();
-        standard->initStandard(w->base, {});
-        standard->name = QStringLiteral("Standard");
-        w->lay.append(standard);
-        auto labels = std::make_shared<Layout>();
-        labels->initEmpty(w->base);
-        labels->name = QStringLiteral("Labels");
-        labels->width = 180;
-        labels->detailheight = 72;
-        for (qint64 f = 1; f <= 3; ++f) {
-            auto o = std::make_shared<FieldObject>();
-            o->init(w->base, f + 1, 4, 2 + (f - 1) * 22, 170);
-            labels->lo.append(o);
-        }
-        w->lay.append(labels);
+// The Standard layout current and a label layout of three fields.
+bench::WindowCache window([](w_Base& w) {
+    auto standard = std::make_shared<Layout>();
+    standard->initStandard(w.base, {});
+    standard->name = QStringLiteral("Standard");
+    w.lay.append(standard);
+    auto labels = std::make_shared<Layout>();
+    labels->initEmpty(w.base);
+    labels->name = QStringLiteral("Labels");
+    labels->width = 180;
+    labels->detailheight = 72;
+    for (qint64 f = 1; f <= 3; ++f) {
+        auto o = std::make_shared<FieldObject>();
+        o->init(w.base, f + 1, 4, 2 + (f - 1) * 22, 170);
+        labels->lo.append(o);
     }
-    return *w;
-}
+    w.lay.append(labels);
+});
 
 struct Letter {
     QTemporaryDir dir;

@@ -42,6 +42,13 @@ public:
     }
 };
 
+// A script that answers only dialogs of type D.
+template <class D> std::function<void(QWidget*)> on(std::function<void(D&)> f) {
+    return [f](QWidget* w) {
+        if (auto* d = qobject_cast<D*>(w)) f(*d);
+    };
+}
+
 // Installs a BenchUi for its lifetime.
 class InstalledUi {
 public:

@@ -1,6 +1,7 @@
 #include "commands/sortwindow.h"
 
 #include "commands/commandinput.h"
+#include "platform/widgets/controls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -9,40 +10,27 @@
 
 namespace {
 
+// The usual frame: movable, grey, only a minimise button; it ends through
+// its buttons.
 platform::DialogFrame sortFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("Sortwindow");
-    f.title = QStringLiteral("sort");
-    f.size = QSize(159, 230);
-    // Movable modal with only a minimise button: it ends through its buttons.
-    f.flags =
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
-    f.background = QColor(229, 229, 229);
-    f.escape = platform::DialogKey::Cancel;
-    f.ctrlPeriod = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
-    return f;
+    return platform::dialogFrame(QStringLiteral("Sortwindow"), QStringLiteral("sort"),
+                                 QSize(159, 230));
 }
 
 } // namespace
 
 Sortwindow::Sortwindow(QWidget* parent) : platform::ButtonDialog(parent, sortFrame()) {
 
-    StaticText1_ = new QLabel(QStringLiteral("Sort by which fields?"), this);
-    StaticText1_->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1_->setGeometry(10, 10, 140, 16);
-    for (int i = 0; i < 3; ++i) {
-        auto* p = new QComboBox(this);
-        p->setObjectName(QStringLiteral("p_field%1").arg(i));
-        p->setGeometry(13, 40 + 30 * i, 132, 20);
-        p_field_[size_t(i)] = p;
-    }
-    ascending_ = new QRadioButton(QStringLiteral("ascending"), this);
-    ascending_->setObjectName(QStringLiteral("ascending"));
-    ascending_->setGeometry(13, 130, 100, 20);
-    descending_ = new QRadioButton(QStringLiteral("descending"), this);
-    descending_->setObjectName(QStringLiteral("descending"));
-    descending_->setGeometry(13, 160, 100, 20);
+    using platform::placed;
+    StaticText1_ = placed(new QLabel(QStringLiteral("Sort by which fields?"), this),
+                          QStringLiteral("StaticText1"), {10, 10, 140, 16});
+    for (int i = 0; i < 3; ++i)
+        p_field_[size_t(i)] = placed(new QComboBox(this), QStringLiteral("p_field%1").arg(i),
+                                     {13, 40 + 30 * i, 132, 20});
+    ascending_ = placed(new QRadioButton(QStringLiteral("ascending"), this),
+                        QStringLiteral("ascending"), {13, 130, 100, 20});
+    descending_ = placed(new QRadioButton(QStringLiteral("descending"), this),
+                         QStringLiteral("descending"), {13, 160, 100, 20});
     b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), {13, 195, 60, 20});
     b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("sort"), {85, 195, 60, 20});
     setCancelButton(b_cancel_);

@@ -2,60 +2,42 @@
 
 #include "commands/commandinput.h"
 #include "platform/core/ui.h"
+#include "platform/widgets/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <limits>
-
-namespace {
-
-template <class T> T* placed(T* control, const char* name, int x, int y, int w, int h) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(x, y, w, h);
-    return control;
-}
-
-QLineEdit* valueEdit(QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(std::numeric_limits<int>::max());
-    return e;
-}
-
-} // namespace
 
 namespace {
 
 platform::DialogFrame searchFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("w_Search");
-    f.title = QStringLiteral("Search");
-    f.size = QSize(540, 150);
+    platform::DialogFrame f = platform::dialogFrame(QStringLiteral("w_Search"),
+                                                    QStringLiteral("Search"), QSize(540, 150));
     // Movable modal, no close box: it ends through its two buttons.
     f.flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     f.background.reset();
-    f.escape = platform::DialogKey::Cancel;
-    f.ctrlPeriod = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
     return f;
 }
 
 } // namespace
 
 w_Search::w_Search(QWidget* parent) : platform::ButtonDialog(parent, searchFrame()) {
-
-    p_Field1_ = placed(new QComboBox(this), "p_Field1", 10, 10, 150, 20);
-    p_Comparator1_ = placed(new QComboBox(this), "p_Comparator1", 170, 10, 150, 20);
-    EditField1_ = placed(valueEdit(this), "EditField1", 330, 10, 200, 20);
-    CheckBox1_ = placed(new QCheckBox(this), "CheckBox1", 330, 10, 20, 20);
-    p_AndOr_ = placed(new QComboBox(this), "p_AndOr", 10, 40, 70, 20);
+    using platform::longLineEdit;
+    using platform::placed;
+    p_Field1_ = placed(new QComboBox(this), QStringLiteral("p_Field1"), {10, 10, 150, 20});
+    p_Comparator1_ =
+        placed(new QComboBox(this), QStringLiteral("p_Comparator1"), {170, 10, 150, 20});
+    EditField1_ = placed(longLineEdit({}, this), QStringLiteral("EditField1"), {330, 10, 200, 20});
+    CheckBox1_ = placed(new QCheckBox(this), QStringLiteral("CheckBox1"), {330, 10, 20, 20});
+    p_AndOr_ = placed(new QComboBox(this), QStringLiteral("p_AndOr"), {10, 40, 70, 20});
     p_AndOr_->addItems({QString(), QStringLiteral("And"), QStringLiteral("Or")});
-    p_Field2_ = placed(new QComboBox(this), "p_Field2", 10, 70, 150, 20);
-    p_Comparator2_ = placed(new QComboBox(this), "p_Comparator2", 170, 70, 150, 20);
-    EditField2_ = placed(valueEdit(this), "EditField2", 330, 70, 200, 20);
-    CheckBox2_ = placed(new QCheckBox(this), "CheckBox2", 330, 70, 20, 20);
+    p_Field2_ = placed(new QComboBox(this), QStringLiteral("p_Field2"), {10, 70, 150, 20});
+    p_Comparator2_ =
+        placed(new QComboBox(this), QStringLiteral("p_Comparator2"), {170, 70, 150, 20});
+    EditField2_ = placed(longLineEdit({}, this), QStringLiteral("EditField2"), {330, 70, 200, 20});
+    CheckBox2_ = placed(new QCheckBox(this), QStringLiteral("CheckBox2"), {330, 70, 20, 20});
     bCancel_ = addButton(QStringLiteral("bCancel"), QStringLiteral("Cancel"), {10, 120, 100, 20});
     bSearch_ = addButton(QStringLiteral("bSearch"), QStringLiteral("Search"), {430, 120, 100, 20});
     setCancelButton(bCancel_);

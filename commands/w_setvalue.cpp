@@ -1,23 +1,18 @@
 #include "commands/w_setvalue.h"
 
+#include "platform/widgets/controls.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <limits>
 
 namespace {
 
 platform::DialogFrame valueFrame(const QString& name, const QString& title, int w, int h) {
-    platform::DialogFrame f;
-    f.name = name;
-    f.title = title;
-    f.size = QSize(w, h);
-    f.fixedSize = false;
-    f.flags = platform::kCloseBoxFlags;
-    f.background.reset();
+    platform::DialogFrame f = platform::resizableFrame(name, title, QSize(w, h));
     // Escape presses no button; the close box cancels.
     f.escape = platform::DialogKey::Nothing;
     f.ctrlPeriod = platform::DialogKey::Nothing;
@@ -36,19 +31,13 @@ FieldValueDialog::FieldValueDialog(QWidget* parent, const QString& name, const Q
 }
 
 QLabel* FieldValueDialog::label(const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* l = new QLabel(text, this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
-    return l;
+    return platform::placed(new QLabel(text, this), QString::fromLatin1(name), {x, y, w, h});
 }
 
 QLineEdit* FieldValueDialog::textField(const char* name, const QString& text, int x, int y, int w,
                                        int h) {
-    auto* e = new QLineEdit(text, this);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(std::numeric_limits<int>::max());
-    e->setGeometry(x, y, w, h);
-    return e;
+    return platform::placed(platform::longLineEdit(text, this), QString::fromLatin1(name),
+                            {x, y, w, h});
 }
 
 void FieldValueDialog::placeButtons(int cancelX, int okX, int y) {
@@ -86,13 +75,11 @@ w_setvalue::w_setvalue(QWidget* parent)
     e_content_ = textField("e_content", QString(), 85, 13, 210, 20);
     label("StaticText1", QStringLiteral("Into field"), 13, 45, 66, 16);
     p_field_->setGeometry(85, 43, 210, 20);
-    b_append_ = new QRadioButton(QStringLiteral("Append"), this);
-    b_append_->setObjectName(QStringLiteral("b_append"));
-    b_append_->setGeometry(13, 72, 71, 20);
+    b_append_ = platform::placed(new QRadioButton(QStringLiteral("Append"), this),
+                                 QStringLiteral("b_append"), {13, 72, 71, 20});
     b_append_->setChecked(true);
-    b_overwrite_ = new QRadioButton(QStringLiteral("Overwrite"), this);
-    b_overwrite_->setObjectName(QStringLiteral("b_overwrite"));
-    b_overwrite_->setGeometry(85, 72, 87, 20);
+    b_overwrite_ = platform::placed(new QRadioButton(QStringLiteral("Overwrite"), this),
+                                    QStringLiteral("b_overwrite"), {85, 72, 87, 20});
     placeButtons(13, 195, 106);
     QWidget* order[] = {p_field_, e_content_, b_OK_, b_cancel_, b_append_, b_overwrite_};
     for (size_t i = 1; i < std::size(order); ++i)

@@ -40,15 +40,11 @@ QMimeData* dragData(quint64 token, const QList<designedit::DragItem>& items) {
 }
 
 DialogFrame designerFrame() {
-    DialogFrame f;
-    f.name = QStringLiteral("w_Layouter");
-    f.title = QStringLiteral("Layouter");
-    f.size = QSize(600, 400);
+    DialogFrame f =
+        dialogFrame(QStringLiteral("w_Layouter"), QStringLiteral("Layouter"), QSize(600, 400));
     f.fixedSize = false;
     f.flags = kCloseBoxFlags;
-    f.escape = DialogKey::Cancel;
-    f.ctrlPeriod = DialogKey::Cancel;
-    // Confirms like OK; closeEvent runs Event_Close for it.
+    // The close box confirms like OK; closeEvent runs Event_Close for it.
     f.closeBox = DialogKey::Accept;
     return f;
 }

@@ -1,6 +1,7 @@
 #include "designer/w_newlayout.h"
 
 #include "docwindow/w_base.h"
+#include "platform/widgets/controls.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -9,18 +10,9 @@
 
 namespace {
 platform::DialogFrame newLayoutFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("w_newLayout");
-    f.title = QStringLiteral("Create new layout");
-    f.size = QSize(310, 150);
-    f.fixedSize = false;
-    f.flags = platform::kCloseBoxFlags;
-    f.background = std::nullopt;
-    // Escape and the close box are "Cancel".
-    f.escape = platform::DialogKey::Cancel;
-    f.ctrlPeriod = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
-    return f;
+    // Escape, Ctrl+period and the close box are "Cancel".
+    return platform::resizableFrame(QStringLiteral("w_newLayout"),
+                                    QStringLiteral("Create new layout"), QSize(310, 150));
 }
 } // namespace
 
@@ -29,10 +21,8 @@ w_newLayout::w_newLayout(QWidget* parent) : platform::ButtonDialog(parent, newLa
     setMaximumSize(32000, 32000);
 
     auto radio = [this](const char* name, const QString& caption, int y) {
-        auto* r = new QRadioButton(caption, this);
-        r->setObjectName(QString::fromLatin1(name));
-        r->setGeometry(13, y, 125, 20);
-        return r;
+        return platform::placed(new QRadioButton(caption, this), QString::fromLatin1(name),
+                                {13, y, 125, 20});
     };
     r_empty_ = radio("r_empty", QStringLiteral("empty layout"), 13);
     r_standard_ = radio("r_standard", QStringLiteral("standard layout"), 43);
@@ -42,9 +32,8 @@ w_newLayout::w_newLayout(QWidget* parent) : platform::ButtonDialog(parent, newLa
         group->addButton(r);
     r_empty_->setChecked(true);
 
-    p_layout_ = new QComboBox(this);
-    p_layout_->setObjectName(QStringLiteral("p_layout"));
-    p_layout_->setGeometry(150, 73, 150, 20);
+    p_layout_ =
+        platform::placed(new QComboBox(this), QStringLiteral("p_layout"), {150, 73, 150, 20});
     p_layout_->setEnabled(false);
 
     pushButton1_ = addButton(QStringLiteral("PushButton1"), QStringLiteral("Create"),

@@ -129,19 +129,10 @@ void EntryPopup::wheelEvent(QWheelEvent* event) {
 namespace {
 
 platform::DialogFrame inputFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("w_Input");
-    f.size = QSize(kDesignWidth, kDesignHeight);
-    f.fixedSize = false;
     // Movable modal, resizable, minimise and zoom but no close box: it ends
     // through OK or Cancel. Escape and a window manager's close are Cancel.
-    f.flags =
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
-    f.background.reset();
-    f.escape = platform::DialogKey::Cancel;
-    f.ctrlPeriod = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
-    return f;
+    return platform::resizableFrame(QStringLiteral("w_Input"), QString(),
+                                    QSize(kDesignWidth, kDesignHeight), platform::kNoCloseBoxFlags);
 }
 
 } // namespace

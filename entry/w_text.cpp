@@ -12,19 +12,9 @@
 namespace {
 
 platform::DialogFrame textFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("w_Text");
-    f.title = QStringLiteral("Textwindow");
-    f.size = QSize(500, 400);
-    f.fixedSize = false;
-    f.flags =
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
-    f.background.reset();
-    // Escape and a window manager's close are Cancel.
-    f.escape = platform::DialogKey::Cancel;
-    f.ctrlPeriod = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
-    return f;
+    // Escape, Ctrl+period and a window manager's close are Cancel.
+    return platform::resizableFrame(QStringLiteral("w_Text"), QStringLiteral("Textwindow"),
+                                    QSize(500, 400), platform::kNoCloseBoxFlags);
 }
 
 } // namespace

@@ -9,36 +9,24 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <limits>
-
 namespace {
 
 QLabel* label(const QString& name, const QString& text, QRect r, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
+    auto* l = platform::placed(new QLabel(text, parent), name, r);
     l->setTextFormat(Qt::PlainText);
-    l->setGeometry(r);
     return l;
 }
 
 QLineEdit* field(const QString& name, const QString& text, QRect r, QWidget* parent) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
     // Any text is taken as typed; the caller converts it.
-    e->setMaxLength(std::numeric_limits<int>::max());
-    e->setGeometry(r);
-    return e;
+    return platform::placed(platform::longLineEdit(text, parent), name, r);
 }
 
 platform::DialogFrame labelFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("LabelWindow");
-    f.title = QStringLiteral("Print Labels");
-    f.size = QSize(315, 150);
+    platform::DialogFrame f = platform::dialogFrame(
+        QStringLiteral("LabelWindow"), QStringLiteral("Print Labels"), QSize(315, 150));
     f.background = QColor(0xEE, 0xEE, 0xEE);
     // No close box; a close from the window manager counts as Cancel, as Escape does.
-    f.escape = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
     return f;
 }
 
@@ -49,13 +37,13 @@ LabelWindow::LabelWindow(QWidget* parent) : ButtonDialog(parent, labelFrame()) {
     staticText1_ =
         label(QStringLiteral("StaticText1"),
               QStringLiteral("Number of blank labels at top of page:"), {13, 13, 258, 16}, this);
-    r_all_ = new QRadioButton(QStringLiteral("Print all records in selection"), this);
-    r_all_->setObjectName(QStringLiteral("r_all"));
-    r_all_->setGeometry(13, 39, 286, 20);
+    r_all_ =
+        platform::placed(new QRadioButton(QStringLiteral("Print all records in selection"), this),
+                         QStringLiteral("r_all"), {13, 39, 286, 20});
     r_all_->setChecked(true);
-    r_current_ = new QRadioButton(QStringLiteral("Print only the current record"), this);
-    r_current_->setObjectName(QStringLiteral("r_current"));
-    r_current_->setGeometry(13, 67, 214, 20);
+    r_current_ =
+        platform::placed(new QRadioButton(QStringLiteral("Print only the current record"), this),
+                         QStringLiteral("r_current"), {13, 67, 214, 20});
     staticText2_ =
         label(QStringLiteral("StaticText2"), QStringLiteral("times"), {262, 69, 39, 16}, this);
     e_blank_ = field(QStringLiteral("e_blank"), QStringLiteral("0"), {274, 10, 25, 22}, this);

@@ -11,16 +11,9 @@ namespace {
 // A resizable window with a close box and the style's background; Escape and
 // the close box answer Cancel, Ctrl+period does nothing.
 platform::DialogFrame convertFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("w_convert");
-    f.title = QStringLiteral("Convert data with");
-    f.size = QSize(201, 83);
-    f.fixedSize = false;
-    f.flags = platform::kCloseBoxFlags;
-    f.background = std::nullopt;
-    f.escape = platform::DialogKey::Cancel;
+    platform::DialogFrame f = platform::resizableFrame(
+        QStringLiteral("w_convert"), QStringLiteral("Convert data with"), QSize(201, 83));
     f.ctrlPeriod = platform::DialogKey::Nothing;
-    f.closeBox = platform::DialogKey::Cancel;
     return f;
 }
 

@@ -9,13 +9,9 @@ namespace {
 
 // Fixed, grey, no close box; Escape answers "cancel", Ctrl+period nothing.
 platform::DialogFrame exportFrame() {
-    platform::DialogFrame f;
-    f.name = QStringLiteral("w_export");
-    f.title = QStringLiteral("Export data");
-    f.size = QSize(300, 140);
-    f.escape = platform::DialogKey::Cancel;
+    platform::DialogFrame f = platform::dialogFrame(QStringLiteral("w_export"),
+                                                    QStringLiteral("Export data"), QSize(300, 140));
     f.ctrlPeriod = platform::DialogKey::Nothing;
-    f.closeBox = platform::DialogKey::Cancel;
     return f;
 }
 

@@ -42,6 +42,29 @@ inline constexpr Qt::WindowFlags kCloseBoxFlags =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
     Qt::WindowCloseButtonHint;
 
+// Title, minimise and maximise boxes but no close box: the dialog ends through its buttons.
+inline constexpr Qt::WindowFlags kNoCloseBoxFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
+
+// The usual frame, as DialogFrame's defaults have it, under a name and title.
+inline DialogFrame dialogFrame(const QString& name, const QString& title, QSize size) {
+    DialogFrame f;
+    f.name = name;
+    f.title = title;
+    f.size = size;
+    return f;
+}
+
+// A window the user may resize from `size`, with the style's own background.
+inline DialogFrame resizableFrame(const QString& name, const QString& title, QSize size,
+                                  Qt::WindowFlags flags = kCloseBoxFlags) {
+    DialogFrame f = dialogFrame(name, title, size);
+    f.fixedSize = false;
+    f.flags = flags;
+    f.background.reset();
+    return f;
+}
+
 class ButtonDialog : public QDialog {
 public:
     ButtonDialog(QWidget* parent, const DialogFrame& frame);

@@ -2,8 +2,13 @@
 // Small set-up helpers for controls placed by code.
 
 #include <QFont>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QString>
 #include <QWidget>
+
+#include <limits>
 
 namespace platform {
 
@@ -21,6 +26,21 @@ inline QPushButton* plainButton(const QString& caption, QWidget* parent) {
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
+}
+
+// `control`, named for tests and scripts, at a fixed place in its parent.
+template <class T> T* placed(T* control, const QString& name, const QRect& geometry) {
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+// A line edit that takes a value of any length: Qt's default limit would cut
+// a long one merely by showing it.
+inline QLineEdit* longLineEdit(const QString& text, QWidget* parent) {
+    auto* e = new QLineEdit(text, parent);
+    e->setMaxLength(std::numeric_limits<int>::max());
+    return e;
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "../layout/layoutfixture.h"
+#include "designfixture.h"
 
 #include "designer/designedit.h"
 
@@ -25,29 +26,8 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
               << "}";
 }
 
-LayoutObjectRef rect(qint64 area, qint64 x, qint64 y, qint64 w, qint64 h) {
-    auto o = std::make_shared<LayoutObject>();
-    o->area = area;
-    o->x = x;
-    o->y = y;
-    o->w = w;
-    o->h = h;
-    return o;
-}
-
-std::shared_ptr<TextObject> text(qint64 area, qint64 x, qint64 y, const QString& t = "T",
-                                 const QString& font = "DejaVu Sans") {
-    auto o = std::make_shared<TextObject>();
-    o->area = area;
-    o->x = x;
-    o->y = y;
-    o->w = 80;
-    o->h = 20;
-    o->text = t;
-    o->font = font;
-    o->size = 12;
-    return o;
-}
+using designtest::rect;
+using designtest::text;
 
 std::shared_ptr<FieldObject> field(const ZelvobaseRef& db, qint64 n, qint64 x, qint64 y) {
     auto f = std::make_shared<FieldObject>();

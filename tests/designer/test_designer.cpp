@@ -11,6 +11,7 @@
 #include "platform/widgets/menus.h"
 #include "platform/widgets/printersetup.h"
 #include "tests/support/fakeui.h"
+#include "designfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,28 +52,8 @@ w_Layouter* designerOf(QWidget* w) {
     return d;
 }
 
-LayoutObjectRef rect(qint64 area, qint64 x, qint64 y, qint64 w, qint64 h) {
-    auto o = std::make_shared<LayoutObject>();
-    o->area = area;
-    o->x = x;
-    o->y = y;
-    o->w = w;
-    o->h = h;
-    return o;
-}
-
-std::shared_ptr<TextObject> text(qint64 area, qint64 x, qint64 y, const QString& t) {
-    auto o = std::make_shared<TextObject>();
-    o->area = area;
-    o->x = x;
-    o->y = y;
-    o->w = 80;
-    o->h = 20;
-    o->text = t;
-    o->font = QStringLiteral("DejaVu Serif");
-    o->size = 12;
-    return o;
-}
+using designtest::rect;
+using designtest::text;
 
 class Designer : public ::testing::Test {
 protected:
@@ -122,7 +103,7 @@ protected:
         mine->name = QStringLiteral("Mine");
         mine->headheight = 25;
         mine->detailheight = 25;
-        mine->lo.append(text(1, 10, 2, QStringLiteral("Title")));
+        mine->lo.append(text(1, 10, 2, QStringLiteral("Title"), QStringLiteral("DejaVu Serif")));
         mine->lo.append(rect(2, 20, 5, 30, 10));
         w->lay.append(standard);
         w->lay.append(mine);
