@@ -663,7 +663,8 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
 
     // A byte-order mark that begins a value stays; one that begins the file goes.
     ui.messages.clear();
-    write("bom.csv", "\xEF\xBB\xBFName,\xEF\xBB\xBF" "City\n");
+    write("bom.csv", "\xEF\xBB\xBFName,\xEF\xBB\xBF"
+                     "City\n");
     chooseText("bom.csv");
     Window bom = window(2);
     ASSERT_TRUE(bom->OK);
