@@ -122,7 +122,9 @@ TEST_F(CommandInputTest, SerialStartTexts) {
         const S got = commandinput::serialStart(QString::fromUtf8(c.text), c.count,
                                                 QLocale(QString::fromUtf8(c.locale)));
         EXPECT_EQ(got.status, c.status) << c.locale << " " << c.text << " x" << c.count;
-        if (c.status == S::Ok) EXPECT_EQ(got.first, c.first) << c.locale << " " << c.text;
+        if (c.status == S::Ok) {
+            EXPECT_EQ(got.first, c.first) << c.locale << " " << c.text;
+        }
     }
 }
 

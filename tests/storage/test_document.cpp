@@ -49,7 +49,9 @@ Opened openBytes(const QByteArray& bytes, const QString& name = QStringLiteral("
     auto* fake = dynamic_cast<testsupport::FakeUi*>(&platform::ui());
     const qsizetype shown = fake ? fake->messages.size() : 0;
     o.r = storage::readDocument(bytes, name, o.db, macRoman);
-    if (fake) EXPECT_EQ(fake->messages.size(), shown);
+    if (fake) {
+        EXPECT_EQ(fake->messages.size(), shown);
+    }
     for (const QString& m : o.r.messages)
         platform::ui().msgBox(m);
     return o;
