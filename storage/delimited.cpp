@@ -1,4 +1,5 @@
 #include "storage/delimited.h"
+#include "storage/utf8scan.h"
 
 #include <QFile>
 #include <QHash>
@@ -367,7 +368,7 @@ bool scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& line,
         if (first && encoding == Encoding::Utf8 && piece.startsWith(kUtf8Bom))
             piece = piece.sliced(kUtf8Bom.size());
         first = false;
-        if (invalid && encoding == Encoding::Utf8) *invalid += detail::invalidUtf8Bytes(piece);
+        if (invalid && encoding == Encoding::Utf8) *invalid += scanUtf8(piece).invalidBytes;
         const qsizetype need = 1 + decoder.requiredSpace(piece.size());
         if (need > bufSize) {
             bufSize = std::max(need, bufSize + bufSize / 2);
@@ -535,56 +536,6 @@ DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path,
                                              qint64 delimiter, qsizetype blockBytes) {
     FilePieces pieces(path, std::max<qsizetype>(blockBytes, 1));
     return convertPieces(db, pieces, encoding, delimiter);
-}
-
-qint64 invalidUtf8Bytes(QByteArrayView bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const e = p + bytes.size();
-    qint64 bad = 0;
-    while (p < e) {
-        // Runs of ASCII, 32 bytes at a time.
-        constexpr quint64 kHigh = 0x8080808080808080ULL;
-        for (quint64 w[4]; e - p >= 32; p += 32) {
-            std::memcpy(w, p, 32);
-            if (((w[0] | w[1] | w[2] | w[3]) & kHigh) != 0) break;
-        }
-        if (p == e) break;
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        // How many continuation bytes follow the lead byte, and the range of
-        // the first (which rules out overlong forms, surrogates and code
-        // points beyond U+10FFFF).
-        int follow = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            follow = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            follow = 2;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            follow = 3;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            ++bad;
-            ++p;
-            continue;
-        }
-        int k = 1;
-        for (; k <= follow && p + k < e; ++k) {
-            const unsigned char c = p[k];
-            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
-        }
-        // A sequence cut short is invalid up to the byte that broke it, which
-        // is looked at anew.
-        if (k <= follow) bad += k;
-        p += k;
-    }
-    return bad;
 }
 
 } // namespace storage::detail

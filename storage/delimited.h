@@ -86,6 +86,4 @@ DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, En
                                          qint64 delimiter, qsizetype blockBytes);
 DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
                                              qint64 delimiter, qsizetype blockBytes);
-// Bytes that are no part of a well-formed UTF-8 sequence.
-qint64 invalidUtf8Bytes(QByteArrayView bytes);
 } // namespace storage::detail

@@ -1,5 +1,7 @@
 #include "storage/utf8scan.h"
 
+#include <cstring>
+
 namespace storage {
 
 namespace {
@@ -40,6 +42,13 @@ Utf8Scan scanUtf8(QByteArrayView bytes) {
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
+        // Runs of ASCII, 32 bytes at a time: most text is mostly ASCII.
+        constexpr quint64 kHigh = 0x8080808080808080ULL;
+        for (quint64 w[4]; size - i >= 32; i += 32) {
+            std::memcpy(w, p + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & kHigh) != 0) break;
+        }
+        if (i == size) break;
         if (p[i] < 0x80) {
             ++i;
             continue;

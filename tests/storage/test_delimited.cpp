@@ -1,6 +1,7 @@
 // The delimited-text scan, the delimiter guess and the records built from it.
 
 #include "storage/delimited.h"
+#include "storage/utf8scan.h"
 
 #include "tests/storage/storagetest.h"
 
@@ -281,7 +282,7 @@ void expectSameStreamed(const QByteArray& bytes, storage::Encoding enc, qint64 d
     qint64 openLine = 0;
     const Converted a = plainly(text, delim, withRecords, &openLine);
     const qint64 invalid =
-        enc == storage::Encoding::Utf8 ? storage::detail::invalidUtf8Bytes(bytes) : 0;
+        enc == storage::Encoding::Utf8 ? storage::scanUtf8(bytes).invalidBytes : 0;
     for (const qsizetype block : blocks) {
         SCOPED_TRACE(testing::Message() << "block " << block);
         storage::DelimitedResult r;
@@ -516,7 +517,7 @@ TEST(DelimitedStream, CountsBytesThatAreNotUtf8) {
     };
     for (const auto& [bytes, bad] : cases) {
         SCOPED_TRACE(bytes.toHex(' ').toStdString());
-        EXPECT_EQ(storage::detail::invalidUtf8Bytes(bytes), bad);
+        EXPECT_EQ(storage::scanUtf8(bytes).invalidBytes, bad);
         for (const qsizetype block : {1, 3, 1 << 16}) {
             storage::DelimitedResult r;
             inBlocks(bytes, storage::Encoding::Utf8, 44, false, block, &r);
@@ -534,7 +535,7 @@ TEST(DelimitedStream, CountsBytesThatAreNotUtf8) {
         for (int i = int((seed = seed * 1664525u + 1013904223u) >> 28); i > 0; --i)
             bytes +=
                 alphabet[((seed = seed * 1664525u + 1013904223u) >> 16) % (sizeof(alphabet) - 1)];
-        EXPECT_EQ(storage::detail::invalidUtf8Bytes(bytes) > 0,
+        EXPECT_EQ(storage::scanUtf8(bytes).invalidBytes > 0,
                   storage::decode(bytes, storage::Encoding::Utf8).contains(QChar(0xFFFD)))
             << bytes.toHex(' ').toStdString();
     }
