@@ -60,14 +60,6 @@ QByteArray macRomanByTable(const QString& text) {
 
 } // namespace
 
-QString decodeUtf8Strict(const QByteArray& bytes, bool* valid) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    const bool ok = !decoder.hasError();
-    if (valid) *valid = ok;
-    return ok ? text : QString();
-}
-
 QString decodeMacRoman(const QByteArray& bytes) {
     QStringDecoder decoder("macintosh", QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) return macRomanByTable(bytes);
@@ -90,7 +82,7 @@ QString decodeUtf8Piece(QByteArrayView bytes) {
     return decoder.decode(bytes);
 }
 
-PieceDecoder::PieceDecoder(Encoding encoding) : encoding_(encoding) {
+PieceDecoder::PieceDecoder(Encoding encoding) {
     const QStringDecoder::Flags flags =
         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
     if (encoding == Encoding::Utf8)

@@ -14,10 +14,6 @@ namespace storage {
 
 enum class Encoding { Utf8, MacRoman };
 
-// Bytes as UTF-8 when they are valid UTF-8; *valid tells whether they were.
-// On invalid input the returned text is empty.
-QString decodeUtf8Strict(const QByteArray& bytes, bool* valid);
-
 // Bytes as Mac Roman (bytes 0..127 are ASCII, 128..255 the Mac Roman letters).
 QString decodeMacRoman(const QByteArray& bytes);
 
@@ -48,7 +44,6 @@ public:
     char16_t* decodeInto(char16_t* out, QByteArrayView bytes);
 
 private:
-    Encoding encoding_;
     std::optional<QStringDecoder> qt_;
     QString buffer_;
 };
