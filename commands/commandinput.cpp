@@ -1,6 +1,7 @@
 #include "commands/commandinput.h"
 
-#include <algorithm>
+#include "storage/document.h"
+
 #include <cmath>
 #include <limits>
 
@@ -72,22 +73,8 @@ SerialStart serialStart(const QString& text, qint64 count, const QLocale& locale
     return out;
 }
 
-QString valueText(const QString& text) {
-    auto separator = [](QChar c) { return c == QChar(9) || c == QChar(0) || c == QChar(1); };
-    if (std::none_of(text.begin(), text.end(), separator)) return text;
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QChar(9))
-            s += QStringLiteral("  ");
-        else if (c != QChar(0) && c != QChar(1))
-            s += c;
-    }
-    return s;
-}
-
 QString fieldNameText(const QString& text) {
-    QString s = valueText(text);
+    QString s = storage::safeValue(text);
     s.replace(QChar(13), QLatin1Char(' '));
     return s;
 }

@@ -39,10 +39,8 @@ struct SerialStart {
 };
 SerialStart serialStart(const QString& text, qint64 count, const QLocale& locale = QLocale());
 
-// Text entering the database as a value: the file's separators replaced as
-// import does (Tab -> two blanks, NUL and character 1 dropped).
-QString valueText(const QString& text);
-// The same for a field name, which also may not hold CR (-> blank).
+// A field or database name as typed: a value's cleaning (storage::safeValue),
+// and CR -> blank as well.
 QString fieldNameText(const QString& text);
 
 } // namespace commandinput

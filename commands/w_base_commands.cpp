@@ -10,6 +10,7 @@
 #include "commands/commandinput.h"
 #include "model/shownset.h"
 #include "platform/core/ui.h"
+#include "storage/document.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,7 +112,7 @@ bool w_Base::DatabaseSetValue_Action() {
     platform::ui().runModal(&d);
     if (!d.OK) return false;
     if (!shownset::setValue(*base, d.p_field()->currentIndex() + 1,
-                            commandinput::valueText(d.e_content()->text()),
+                            storage::safeValue(d.e_content()->text()),
                             d.b_append()->isChecked()))
         return false;
     mycanvas_->update();

@@ -36,7 +36,7 @@ void selectRow(QListWidget* list, int row) {
 
 } // namespace
 
-// Field objects keep naming the same fields; objects beyond the fields go.
+// Field objects keep naming the same fields; one left with no field goes.
 static void followFieldChange(OneList<LayoutRef>& layouts, const FieldChange& change) {
     for (const LayoutRef& l : layouts) {
         if (!l) continue;

@@ -16,13 +16,6 @@
 
 namespace commandstest {
 
-inline QString valueOf(const Record& r, qint64 i) {
-    return r.valueString(i);
-}
-inline qint64 valueCount(const Record& r) {
-    return r.count();
-}
-
 class WindowTest : public testsupport::WindowTest {
 public:
     using testsupport::WindowTest::answerQuestion;
@@ -64,14 +57,14 @@ public:
     QStringList column(qint64 f) const {
         QStringList out;
         for (const RecordRef& r : w->base->record)
-            out << valueOf(*r, f);
+            out << r->valueString(f);
         return out;
     }
     // Field f of the shown records in display order.
     QStringList shownColumn(qint64 f) const {
         QStringList out;
         for (qint64 s : w->base->sel)
-            out << valueOf(*w->base->record[s], f);
+            out << w->base->record[s]->valueString(f);
         return out;
     }
     QList<qint64> highlightedPositions() const {

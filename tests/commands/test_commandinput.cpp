@@ -2,6 +2,7 @@
 // sort presets and keys, serial number starts and cleaned text.
 
 #include "commands/commandinput.h"
+#include "storage/document.h"
 #include "tests/model/modelfixture.h"
 
 using namespace modeltest;
@@ -131,9 +132,9 @@ TEST_F(CommandInputTest, SerialStartTexts) {
 TEST_F(CommandInputTest, TextEnteringTheDatabaseLosesTheFileSeparators) {
     const QString raw = QStringLiteral("a\tb") + QChar(0) + QStringLiteral("c") + QChar(1) +
                         QStringLiteral("d\re\nf");
-    EXPECT_EQ(commandinput::valueText(raw), QStringLiteral("a  bcd\re\nf"));
+    EXPECT_EQ(storage::safeValue(raw), QStringLiteral("a  bcd\re\nf"));
     EXPECT_EQ(commandinput::fieldNameText(raw), QStringLiteral("a  bcd e\nf"));
-    EXPECT_EQ(commandinput::valueText("plain"), "plain");
+    EXPECT_EQ(storage::safeValue("plain"), "plain");
 }
 
 } // namespace

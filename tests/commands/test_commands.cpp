@@ -187,7 +187,7 @@ TEST_F(Commands, DeleteMatchesOneByOneDeletion) {
         w->DatabaseDeleteSelection_Action();
         ASSERT_EQ(w->base->record.count(), reference.record.count());
         for (qint64 i = 1; i <= reference.record.count(); ++i) {
-            EXPECT_EQ(valueOf(*w->base->record[i], 1), valueOf(*reference.record[i], 1));
+            EXPECT_EQ(w->base->record[i]->valueString(1), reference.record[i]->valueString(1));
             EXPECT_EQ(w->base->record[i]->sel(), reference.record[i]->sel());
         }
         EXPECT_EQ(QList<qint64>(w->base->sel.begin(), w->base->sel.end()),

@@ -485,7 +485,7 @@ TEST_F(Dialogs, SerialNumbers) {
         } else {
             EXPECT_TRUE(ui.messages.isEmpty());
             EXPECT_EQ(shownColumn(2), c.values);
-            EXPECT_EQ(valueOf(*w->base->record[6], 2), "0") << "not shown";
+            EXPECT_EQ(w->base->record[6]->valueString(2), "0") << "not shown";
             EXPECT_TRUE(w->changed);
         }
     }

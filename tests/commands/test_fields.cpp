@@ -76,7 +76,7 @@ public:
         QStringList out;
         const Record& r = *w->base->record[n];
         for (qint64 i = 1; i <= w->base->fieldName.count(); ++i)
-            out << valueOf(r, i);
+            out << r.valueString(i);
         return out;
     }
     Numbers layoutNumbers() const {
@@ -353,7 +353,7 @@ TEST_F(FieldEditor, DeletingTheOnlyFieldEmptiesEverything) {
     EXPECT_EQ(selectedRow(), -1);
     EXPECT_FALSE(w->e_fieldname()->isEnabled());
     EXPECT_EQ(l->lo.count(), 0);
-    EXPECT_EQ(valueCount(*w->base->record[1]), 0);
+    EXPECT_EQ(w->base->record[1]->count(), 0);
 }
 
 TEST_F(FieldEditor, LeavingTheNameBoxAddsTheExtension) {
