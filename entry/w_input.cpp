@@ -26,7 +26,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include <limits>
+#include <algorithm>
 
 namespace {
 
@@ -231,11 +231,9 @@ void w_Input::addRow() {
     name->hide();
     fieldName_.add(name);
 
-    auto* text = new QLineEdit(this);
+    // Every value is written back, so the field takes a value of any length.
+    auto* text = platform::longLineEdit(QString(), this);
     text->setGeometry(150, 10, 220, 21);
-    // Every value is written back: Qt's default limit would cut a long one
-    // merely by showing it.
-    text->setMaxLength(std::numeric_limits<int>::max());
     field_.add(text);
 
     auto* popup = new EntryPopup(this);
