@@ -32,13 +32,11 @@ void w_Base::editRecord(qint64 startField) {
         QScopedValueRollback guard(settingListSelection_, true);
         QItemSelectionModel* selection = listbox1_->selectionModel();
         const int rows = listbox1_->model() ? listbox1_->model()->rowCount() : 0;
-        if (newRecord && rows > 0) {
+        if (newRecord && rows > 0)
             selection->select(listbox1_->model()->index(rows - 1, 0),
                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            writeStatus();
-            continue;
-        }
-        selection->clearSelection();
+        else
+            selection->clearSelection();
         writeStatus();
         if (!newRecord) return;
     }

@@ -26,7 +26,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include <limits>
+#include <algorithm>
 
 namespace {
 
@@ -231,11 +231,9 @@ void w_Input::addRow() {
     name->hide();
     fieldName_.add(name);
 
-    auto* text = new QLineEdit(this);
+    // Every value is written back, so the field takes a value of any length.
+    auto* text = platform::longLineEdit(QString(), this);
     text->setGeometry(150, 10, 220, 21);
-    // Every value is written back: Qt's default limit would cut a long one
-    // merely by showing it.
-    text->setMaxLength(std::numeric_limits<int>::max());
     field_.add(text);
 
     auto* popup = new EntryPopup(this);
@@ -285,6 +283,19 @@ void w_Input::init(w_Base* window, qint64 top, qint64 left, qint64 width, qint64
     redraw();
 }
 
+bool w_Input::isBooleanField(qint64 k) const {
+    return base->fieldType.inRange(k) && base->fieldType[k] == 3;
+}
+
+bool w_Input::isPopupField(qint64 k) const {
+    return !isBooleanField(k) && base->fieldPop.inRange(k) && base->fieldPop[k];
+}
+
+Record* w_Input::currentRecord() const {
+    const qint64 cr = base->CrGet();
+    return cr > 0 && base->record.inRange(cr) ? base->record[cr].get() : nullptr;
+}
+
 void w_Input::redraw() {
     if (!base) return;
     QScopedValueRollback guard(redrawing_, true);
@@ -301,8 +312,8 @@ void w_Input::redraw() {
     plan.value = nameScroll_->value();
     for (qint64 i = 0; i < fieldAnz; ++i) {
         const qint64 k = i + 1;
-        const bool boolean = base->fieldType.inRange(k) && base->fieldType[k] == 3;
-        const bool popup = !boolean && base->fieldPop.inRange(k) && base->fieldPop[k];
+        const bool boolean = isBooleanField(k);
+        const bool popup = isPopupField(k);
         const bool text = !boolean && !popup;
         const bool shown = plan.inView(i);
         FieldName(i)->move(20, int(plan.labelTop(i)));
@@ -333,8 +344,7 @@ void w_Input::initContent() {
     const qint64 cr = base->CrGet();
     setWindowTitle(QStringLiteral("Record ") + QString::number(cr) + QStringLiteral(" from ") +
                    QString::number(base->record.count()));
-    const Record* rec =
-        cr > 0 && base->record.inRange(cr) && base->record[cr] ? base->record[cr].get() : nullptr;
+    const Record* rec = currentRecord();
     refreshPopupLists();
     {
         QScopedValueRollback guard(ignoreChange, true);
@@ -343,10 +353,9 @@ void w_Input::initContent() {
             FieldName(i)->setText(base->fieldName[k]);
             Field(i)->setText(rec ? valueOf(*rec, k).toString() : QString());
             Field(i)->setCursorPosition(0);
-            const bool boolean = base->fieldType.inRange(k) && base->fieldType[k] == 3;
-            if (boolean)
+            if (isBooleanField(k))
                 CheckField(i)->setChecked(entry::isTrue(Field(i)->text()));
-            else if (base->fieldPop.inRange(k) && base->fieldPop[k])
+            else if (isPopupField(k))
                 initPopField(i, k);
         }
     }
@@ -365,11 +374,7 @@ void w_Input::initContent() {
 void w_Input::refreshPopupLists() {
     std::vector<qint64> rows;
     for (qint64 i = 0; i < fieldAnz; ++i) {
-        const qint64 k = i + 1;
-        const bool boolean = base->fieldType.inRange(k) && base->fieldType[k] == 3;
-        if (!boolean && base->fieldPop.inRange(k) && base->fieldPop[k] &&
-            !PopField(i)->rows()->upToDate())
-            rows.push_back(i);
+        if (isPopupField(i + 1) && !PopField(i)->rows()->upToDate()) rows.push_back(i);
     }
     if (rows.empty()) return;
     const auto& records = base->record;
@@ -386,9 +391,7 @@ void w_Input::refreshPopupLists() {
 void w_Input::initPopField(qint64 row, qint64 field) {
     EntryPopup* p = PopField(row);
     if (!p || !base) return;
-    const qint64 cr = base->CrGet();
-    const Record* rec =
-        cr > 0 && base->record.inRange(cr) && base->record[cr] ? base->record[cr].get() : nullptr;
+    const Record* rec = currentRecord();
     const auto& records = base->record;
     const auto valueOfRecord = [&](qint64 r) {
         return records[r] ? valueOf(*records[r], field) : QStringView();
@@ -535,13 +538,12 @@ void w_Input::takeFocusAway() {
 }
 
 void w_Input::writeBack() {
-    const qint64 cr = base->CrGet();
-    if (cr < 1 || !base->record.inRange(cr) || !base->record[cr]) return;
-    Record& rec = *base->record[cr];
+    Record* rec = currentRecord();
+    if (!rec) return;
     for (qint64 k = 1; k <= fieldAnz; ++k) {
         const QString v = storage::safeValue(Field(k - 1)->text());
-        if (valueOf(rec, k) == v) continue;
-        rec.setValue(k, v);
+        if (valueOf(*rec, k) == v) continue;
+        rec->setValue(k, v);
         PopField(k - 1)->rows()->markStale();
     }
 }

@@ -128,6 +128,11 @@ private:
     // Every popup list that is out of date, in one pass over the records.
     void refreshPopupLists();
     void writeBack();
+    bool isBooleanField(qint64 k) const;
+    // A popup field that is not Boolean: a Boolean row shows its check box.
+    bool isPopupField(qint64 k) const;
+    // The record being edited; nullptr for a new record.
+    Record* currentRecord() const;
     // Position of the current record in the shown set, 0 when not shown.
     qint64 currentPosition() const;
     void goTo(qint64 target, const char* error);
