@@ -605,52 +605,40 @@ void w_Layouter::PushButton1_Action() {
 }
 
 void w_Layouter::commitFocusedField() {
-    QWidget* f = focusWidget();
-    if (!f) return;
-    if (f == e_x_ || f == e_y_ || f == e_w_ || f == e_h_ || f == e_text_ || f == e_size_)
-        updateLayout();
-    else if (f == e_head_)
+    fieldLostFocus(focusWidget());
+}
+
+void w_Layouter::fieldLostFocus(const QObject* field) {
+    if (!field) return;
+    if (field == e_x_)
+        e_x_LostFocus();
+    else if (field == e_y_)
+        e_y_LostFocus();
+    else if (field == e_w_)
+        e_w_LostFocus();
+    else if (field == e_h_)
+        e_h_LostFocus();
+    else if (field == e_text_)
+        e_text_LostFocus();
+    else if (field == e_size_)
+        e_size_LostFocus();
+    else if (field == e_head_)
         e_head_LostFocus();
-    else if (f == e_detail_)
+    else if (field == e_detail_)
         e_detail_LostFocus();
-    else if (f == e_foot_)
+    else if (field == e_foot_)
         e_foot_LostFocus();
-    else if (f == e_width_)
+    else if (field == e_width_)
         e_width_LostFocus();
-    else if (f == e_overW_)
+    else if (field == e_overW_)
         e_overW_LostFocus();
-    else if (f == e_overH_)
+    else if (field == e_overH_)
         e_overH_LostFocus();
 }
 
 bool w_Layouter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        // Every loss of focus writes back, also to a dialog or another window:
-        // typed input is never dropped.
-        if (watched == e_x_)
-            e_x_LostFocus();
-        else if (watched == e_y_)
-            e_y_LostFocus();
-        else if (watched == e_w_)
-            e_w_LostFocus();
-        else if (watched == e_h_)
-            e_h_LostFocus();
-        else if (watched == e_text_)
-            e_text_LostFocus();
-        else if (watched == e_size_)
-            e_size_LostFocus();
-        else if (watched == e_head_)
-            e_head_LostFocus();
-        else if (watched == e_detail_)
-            e_detail_LostFocus();
-        else if (watched == e_foot_)
-            e_foot_LostFocus();
-        else if (watched == e_width_)
-            e_width_LostFocus();
-        else if (watched == e_overW_)
-            e_overW_LostFocus();
-        else if (watched == e_overH_)
-            e_overH_LostFocus();
-    }
+    // Every loss of focus writes back, also to a dialog or another window:
+    // typed input is never dropped.
+    if (event->type() == QEvent::FocusOut) fieldLostFocus(watched);
     return ButtonDialog::eventFilter(watched, event);
 }

@@ -153,6 +153,8 @@ private:
     void CreateControls();
     // OK and the close box refuse the name that the document window rebuilds.
     bool nameRefused();
+    // The lost-focus handler of a panel field; anything else is ignored.
+    void fieldLostFocus(const QObject* field);
     void layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint);
     void runDrag(QMimeData* data);
 

@@ -3,6 +3,7 @@
 
 #include "docwindow/w_base.h"
 
+#include "designer/designedit.h"
 #include "designer/w_newlayout.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/yesno.h"
@@ -253,7 +254,7 @@ void w_Base::LayoutEdit_Action() {
         platform::ui().msgBox(noLayoutWarning(currLay));
         return;
     }
-    if (l->name.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) {
+    if (designedit::isStandardName(l->name)) {
         platform::ui().msgBox(QStringLiteral("The Standard-layout is created automatically and") +
                               QChar(13) + QStringLiteral("can\u00b4t be edited."));
         return;
