@@ -15,8 +15,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,8 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 using platform::LockBottom;
 using platform::LockLeft;
@@ -187,6 +191,24 @@ QList<w_Base*> documentWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<w_Base*>(w)) result << d;
     return result;
+}
+
+bool samePath(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+bool isOpenDocument(const QString& path) {
+    const auto windows = documentWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const w_Base* w) { return samePath(w->file, path); });
+}
+
+QString noLayoutWarning(qint64 currLay) {
+    return QStringLiteral("Warning: non existing layout selected! (") + QString::number(currLay) +
+           QStringLiteral(")");
 }
 
 void w_Base::CreateControls() {

@@ -42,6 +42,13 @@ using LayoutRef = std::shared_ptr<Layout>;
 class w_Base;
 // Every document window of the application, shown or not.
 QList<w_Base*> documentWindows();
+// Two paths name the same file: symbolic links and "." or ".." parts resolved
+// where the file exists.
+bool samePath(const QString& a, const QString& b);
+// A document window holds the file at path.
+bool isOpenDocument(const QString& path);
+// The message shown when currLay names no layout.
+QString noLayoutWarning(qint64 currLay);
 
 class w_Base : public QMainWindow {
     Q_OBJECT

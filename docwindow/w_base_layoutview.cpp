@@ -18,13 +18,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-namespace {
-QString noLayoutWarning(qint64 currLay) {
-    return QStringLiteral("Warning: non existing layout selected! (") + QString::number(currLay) +
-           QStringLiteral(")");
-}
-} // namespace
-
 // ---- Highlight and current row ----------------------------------------------
 
 void w_Base::DeselectAll() {

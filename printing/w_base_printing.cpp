@@ -11,7 +11,6 @@
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTabWidget>
@@ -19,11 +18,6 @@
 namespace {
 
 const QChar CR(13);
-
-QString noLayoutWarning(qint64 currLay) {
-    return QStringLiteral("Warning: non existing layout selected! (") + QString::number(currLay) +
-           QStringLiteral(")");
-}
 
 // The print dialog, offering a PDF named after the database.
 bool printDialog(w_Base& w, platform::QtPrinterSetup& setup) {
@@ -47,27 +41,16 @@ bool usePageSettings(w_Base& w, platform::PrinterSetup& setup) {
     return !w.printerSettings.isEmpty();
 }
 
-bool samePath(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
 // Printing into a file that an open window holds would replace the document.
 bool refusedTarget(platform::QtPrinterSetup& setup) {
     const QPrinter& p = setup.printer();
     if (p.outputFormat() != QPrinter::PdfFormat) return false;
     const QString path = p.outputFileName();
-    for (const w_Base* d : documentWindows()) {
-        if (samePath(d->file, path)) {
-            platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
-                                  QStringLiteral(" is an open ZelvoData document.") + CR +
-                                  QStringLiteral("Please print under another name."));
-            return true;
-        }
-    }
-    return false;
+    if (!isOpenDocument(path)) return false;
+    platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
+                          QStringLiteral(" is an open ZelvoData document.") + CR +
+                          QStringLiteral("Please print under another name."));
+    return true;
 }
 
 QString targetName(platform::QtPrinterSetup& setup) {

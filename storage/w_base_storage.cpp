@@ -37,21 +37,6 @@ namespace {
 
 const QChar CR(13);
 
-// Two paths name the same file: symbolic links and "." or ".." parts resolved
-// where the file exists.
-bool samePath(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty()) return false;
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
-bool isOpenDocument(const QString& path) {
-    const auto windows = documentWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [&](const w_Base* w) { return samePath(w->file, path); });
-}
-
 // The file name a database name gives: the document extension added, and
 // nothing that could lead out of the folder.
 QString fileNameFor(const QString& dbname) {
