@@ -1,10 +1,10 @@
 #include "app/aboutwindow.h"
-#include "platform/widgets/controls.h"
 
 #include "app/links.h"
 #include "app/version.h"
 #include "model/globals.h"
 #include "platform/core/ui.h"
+#include "platform/widgets/controls.h"
 
 #include <QApplication>
 #include <QFile>

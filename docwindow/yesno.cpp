@@ -10,27 +10,17 @@
 
 namespace {
 
-// Movable and modal without a close box; the cancel button answers Escape and Ctrl+period.
-platform::DialogFrame promptFrame(const QString& name, const QString& title, QSize size) {
-    platform::DialogFrame f;
-    f.name = name;
-    f.title = title;
-    f.size = size;
-    f.escape = platform::DialogKey::Cancel;
-    f.ctrlPeriod = platform::DialogKey::Cancel;
-    f.closeBox = platform::DialogKey::Cancel;
-    return f;
-}
-
 QRect buttonAt(int x, int y) {
     return QRect(x, y, 100, 20);
 }
 
 } // namespace
 
+// The usual frame: movable and modal without a close box; the cancel button
+// answers Escape, Ctrl+period and the close box.
 YesNo::YesNo(QWidget* parent)
-    : ButtonDialog(parent,
-                   promptFrame(QStringLiteral("YesNo"), QStringLiteral("Attention"), {300, 150})) {
+    : ButtonDialog(parent, platform::dialogFrame(QStringLiteral("YesNo"),
+                                                 QStringLiteral("Attention"), {300, 150})) {
     st_question_ = new QLabel(QStringLiteral("Sure?"), this);
     st_question_->setObjectName(QStringLiteral("st_question"));
     st_question_->setGeometry(13, 13, 274, 90);
@@ -84,8 +74,8 @@ bool Globals::Question(const QString& text) {
 // ---- SaveChanges ------------------------------------------------------------
 
 SaveChanges::SaveChanges(QWidget* parent)
-    : ButtonDialog(parent, promptFrame(QStringLiteral("SaveChanges"),
-                                       QStringLiteral("Save changes?"), {350, 100})) {
+    : ButtonDialog(parent, platform::dialogFrame(QStringLiteral("SaveChanges"),
+                                                 QStringLiteral("Save changes?"), {350, 100})) {
     s_text_ = new QLabel(QStringLiteral("Save changes before closing the window?"), this);
     s_text_->setObjectName(QStringLiteral("s_text"));
     s_text_->setGeometry(13, 13, 324, 20);

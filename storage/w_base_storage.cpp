@@ -19,16 +19,13 @@
 #include "storage/w_convert.h"
 #include "storage/w_export.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QIODevice>
-#include <QScreen>
 #include <QTabWidget>
 
 #include <algorithm>

@@ -24,14 +24,7 @@ public:
     bool openUrl(const QString&) override { return false; }
     Modifiers modifiers() override { return {}; }
     QDateTime now() override { return QDateTime::currentDateTime(); }
-    qint64 ticks() override {
-        static QElapsedTimer t = [] {
-            QElapsedTimer e;
-            e.start();
-            return e;
-        }();
-        return t.elapsed();
-    }
+    qint64 ticks() override { return monotonicTicks(); }
     QStringList fontFamilies() override { return {}; }
     bool pageSetupDialog(PrinterSetup&) override { return false; }
     bool printDialog(PrinterSetup&) override { return false; }
@@ -44,6 +37,15 @@ QuietUi quiet;
 Ui* current = &quiet;
 
 } // namespace
+
+qint64 monotonicTicks() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t.elapsed();
+}
 
 std::unique_ptr<Progress> silentProgress() {
     return std::make_unique<QuietProgress>();

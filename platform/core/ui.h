@@ -48,6 +48,10 @@ public:
     virtual bool wasCanceled() = 0;
 };
 
+// Milliseconds since the first call, on a monotonic clock: what Ui::ticks
+// answers outside tests.
+qint64 monotonicTicks();
+
 // A report that shows nothing and is never cancelled, for a Ui without a desktop.
 std::unique_ptr<Progress> silentProgress();
 

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -152,12 +151,7 @@ QDateTime QtUi::now() {
 }
 
 qint64 QtUi::ticks() {
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t.elapsed();
+    return monotonicTicks();
 }
 
 QStringList QtUi::fontFamilies() {
