@@ -137,6 +137,11 @@ w_Base::w_Base(QWidget* parent) : QMainWindow(parent) {
     Layout_();
     CreateControls();
     AddMenuHandlers();
+    connect(&doc_, &Document::changed, this, &w_Base::documentChanged);
+    connect(&doc_, &Document::filePathChanged, this, [this] {
+        // File choosers open in the folder of the active document.
+        setWindowFilePath(doc_.filePath());
+    });
 }
 
 w_Base::~w_Base() {
@@ -203,7 +208,7 @@ bool samePath(const QString& a, const QString& b) {
 bool isOpenDocument(const QString& path) {
     const auto windows = documentWindows();
     return std::any_of(windows.begin(), windows.end(),
-                       [&](const w_Base* w) { return samePath(w->file, path); });
+                       [&](const w_Base* w) { return samePath(w->document().filePath(), path); });
 }
 
 QString noLayoutWarning(qint64 currLay) {
@@ -454,7 +459,7 @@ void w_Base::Event_EnableMenuItems() {
     };
     for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport"})
         on(n);
-    if (base && base->sel.count() > 0)
+    if (base()->sel.count() > 0)
         for (const char* n : {"FilePageSetup", "FilePrint", "FilePrintLabel"})
             on(n);
     for (const char* n : {"DatabaseNewrecord", "DatabaseDuplicateRecord", "DatabaseSort",
@@ -473,19 +478,23 @@ bool w_Base::DatabaseResetWindows_Action() {
     QRect g = geometry();
     g.moveTopLeft(QPoint(10, 50));
     setGeometry(g);
-    myInputTop = 50;
-    myInputLeft = 10;
-    myLayouterTop = 50;
-    myLayouterLeft = 10;
+    storage::Geometry input = doc_.windowNumbers().input;
+    input.top = 50;
+    input.left = 10;
+    doc_.setInputGeometry(input);
+    storage::Geometry designer = doc_.windowNumbers().layouter;
+    designer.top = 50;
+    designer.left = 10;
+    doc_.setDesignerGeometry(designer);
     return false;
 }
 
 // ---- Closing ----------------------------------------------------------------
 
 bool w_Base::Event_CancelClose(bool) {
-    if (!changed) return false;
+    if (!doc_.isModified()) return false;
     SaveChanges d(this);
-    d.s_text()->setText(QStringLiteral("Save changes in '") + (base ? base->dbname : QString()) +
+    d.s_text()->setText(QStringLiteral("Save changes in '") + base()->dbname +
                         QStringLiteral("' before closing?"));
     platform::ui().runModal(&d);
     // A save that was cancelled in the chooser or failed keeps the window,

@@ -21,11 +21,9 @@ const QChar CR(13);
 
 // The print dialog, offering a PDF named after the database.
 bool printDialog(w_Base& w, platform::QtPrinterSetup& setup) {
-    if (w.base) {
-        const QString name = w.base->dbname;
-        setup.printer().setDocName(
-            name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name);
-    }
+    const QString name = w.base()->dbname;
+    setup.printer().setDocName(
+        name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name);
     return platform::ui().printDialog(setup);
 }
 
@@ -33,12 +31,13 @@ bool printDialog(w_Base& w, platform::QtPrinterSetup& setup) {
 // while the window has none (its choice is then kept). False when the window
 // still has none.
 bool usePageSettings(w_Base& w, platform::PrinterSetup& setup) {
-    if (w.printerSettings.isEmpty()) {
-        if (platform::ui().pageSetupDialog(setup)) w.printerSettings = setup.settingsString();
+    Document& doc = w.document();
+    if (doc.pageSettings().isEmpty()) {
+        if (platform::ui().pageSetupDialog(setup)) doc.setPageSettings(setup.settingsString());
     } else {
-        setup.setSettingsString(w.printerSettings);
+        setup.setSettingsString(doc.pageSettings());
     }
-    return !w.printerSettings.isEmpty();
+    return !doc.pageSettings().isEmpty();
 }
 
 // Printing into a file that an open window holds would replace the document.
@@ -108,40 +107,41 @@ printplan::LabelGrid::Input labelSheet(const Layout& l, const platform::PrinterS
 
 bool w_Base::FilePageSetup_Action() {
     platform::QtPrinterSetup setup;
-    if (platform::ui().pageSetupDialog(setup)) printerSettings = setup.settingsString();
+    if (platform::ui().pageSetupDialog(setup)) doc_.setPageSettings(setup.settingsString());
     return false;
 }
 
 bool w_Base::FilePrint_Action() {
     CreateStandardLayout();
-    const qint64 remembered = currLay;
+    const qint64 remembered = doc_.currentLayoutIndex();
     if (tabPanel1_->currentIndex() == ListPage) {
         // The list prints through the Standard layout just rebuilt from its columns.
-        if (const qint64 standard = shownset::lastNamed(lay, QStringLiteral("Standard")))
-            currLay = standard;
+        if (const qint64 standard =
+                shownset::lastNamed(doc_.layouts(), QStringLiteral("Standard")))
+            doc_.setCurrentLayoutIndex(standard);
     }
     if (!currentLayout()) {
-        platform::ui().msgBox(noLayoutWarning(currLay));
+        platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
     } else {
         platform::QtPrinterSetup setup;
         if (usePageSettings(*this, setup) && printDialog(*this, setup)) {
             const LayoutRef l = currentLayout();
             const qint64 pages =
                 printplan::pageCount(l->headheight, l->detailheight, l->footheight,
-                                     setup.printableHeight(), base ? base->sel.count() : 0);
+                                     setup.printableHeight(), base()->sel.count());
             runJob(setup, pages, [&](platform::Graphics& g, const PageDone& pageDone) {
                 print(g, setup, pageDone);
             });
         }
     }
-    currLay = remembered;
+    doc_.setCurrentLayoutIndex(remembered);
     return false;
 }
 
 bool w_Base::FilePrintLabel_Action() {
     CreateStandardLayout();
     if (!currentLayout()) {
-        platform::ui().msgBox(noLayoutWarning(currLay));
+        platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
         return false;
     }
     LabelChoice choice;
@@ -155,7 +155,7 @@ bool w_Base::FilePrintLabel_Action() {
     if (!usePageSettings(*this, setup) || !printDialog(*this, setup)) return false;
     // Nothing to print: no job, so no empty file or sheet.
     const qint64 labels =
-        printplan::labelCount(choice.all, base ? base->sel.count() : 0, choice.copies);
+        printplan::labelCount(choice.all, base()->sel.count(), choice.copies);
     if (labels < 1) return false;
     const qint64 sheets =
         printplan::sheetCount(labelSheet(*currentLayout(), setup, choice.blank), labels);
@@ -168,11 +168,11 @@ bool w_Base::FilePrintLabel_Action() {
 void w_Base::print(platform::Graphics& g, const platform::PrinterSetup& ps,
                    const PageDone& pageDone) {
     const LayoutRef l = currentLayout();
-    if (!l || !base) return;
+    if (!l) return;
     printHead(g);
     printplan::PageBreaks breaks(l->headheight, l->detailheight, l->footheight,
                                  ps.printableHeight());
-    const qint64 shown = base->sel.count();
+    const qint64 shown = base()->sel.count();
     qint64 page = 1;
     for (qint64 i = 1; i <= shown; ++i) {
         const auto step = breaks.next();
@@ -204,13 +204,13 @@ void w_Base::printFoot(platform::Graphics& g, qint64 y) {
 void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank,
                         bool all, qint64 copies, const PageDone& pageDone) {
     const LayoutRef l = currentLayout();
-    if (!l || !base) return;
+    if (!l) return;
     printplan::LabelGrid grid(labelSheet(*l, ps, blank));
     if (grid.tooWide())
         platform::ui().msgBox(
             QStringLiteral("Attention: Label is wider than page. Some data may be missing."));
-    const qint64 count = printplan::labelCount(all, base->sel.count(), copies);
-    const qint64 current = base->CrGet();
+    const qint64 count = printplan::labelCount(all, base()->sel.count(), copies);
+    const qint64 current = base()->CrGet();
     qint64 sheet = 1;
     for (qint64 i = 1; i <= count; ++i) {
         const auto place = grid.next();
