@@ -50,17 +50,17 @@ struct PeakGrowth {
 // The Standard layout current and a label layout of three fields.
 bench::WindowCache window([](w_Base& w) {
     auto standard = std::make_shared<Layout>();
-    standard->initStandard(w.base, {});
+    standard->initStandard(w.base(), {});
     standard->name = QStringLiteral("Standard");
     w.lay.append(standard);
     auto labels = std::make_shared<Layout>();
-    labels->initEmpty(w.base);
+    labels->initEmpty(w.base());
     labels->name = QStringLiteral("Labels");
     labels->width = 180;
     labels->detailheight = 72;
     for (qint64 f = 1; f <= 3; ++f) {
         auto o = std::make_shared<FieldObject>();
-        o->init(w.base, f + 1, 4, 2 + (f - 1) * 22, 170);
+        o->init(w.base(), f + 1, 4, 2 + (f - 1) * 22, 170);
         labels->lo.append(o);
     }
     w.lay.append(labels);
@@ -127,7 +127,7 @@ void BM_PrintLabels(benchmark::State& state) {
 void BM_PrintPdfBare(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     const Layout& l = *w.lay[1];
-    const Zelvobase& db = *w.base;
+    const Zelvobase& db = *w.base();
     Letter letter;
     qint64 pages = 0;
     PeakGrowth peak;

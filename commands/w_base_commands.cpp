@@ -71,7 +71,11 @@ bool w_Base::DatabaseSerialNumber_Action() {
     w_serial d(this);
     d.init(*base());
     platform::ui().runModal(&d);
-    if (!d.OK) return false;
+    if (!d.OK) {
+        // A cancelled numbering still shows the records as they are now.
+        doc_.notify(Document::ShownSet);
+        return false;
+    }
     const commandinput::SerialStart start =
         commandinput::serialStart(d.e_start()->text(), base()->sel.count());
     switch (start.status) {

@@ -78,7 +78,8 @@ public:
 
     // What the file stores of the windows: the document window's place and
     // size, the record entry window's and the designer's, the list's column
-    // widths text. The windows keep these up to date; they are no changes.
+    // widths text (which the record list takes over when it shows them). The
+    // windows keep these up to date; they are no changes.
     const storage::WindowNumbers& windowNumbers() const { return numbers_; }
     void setWindowGeometry(const storage::Geometry& g) { numbers_.window = g; }
     void setInputGeometry(const storage::Geometry& g) { numbers_.input = g; }
@@ -125,7 +126,9 @@ public:
     bool isModified() const { return modifiedApart_ || !undo_.isClean(); }
     // A change that is no step of the history (see above): marks the document
     // modified, drops the history and tells the views.
-    void changedApart(Changes what);
+    // modified false: the change leaves the modified state as it is (entry
+    // windows that only normalised what they show).
+    void changedApart(Changes what, bool modified = true);
     // Sets or clears the modified-apart state alone.
     void setModifiedApart(bool on);
 

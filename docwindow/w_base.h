@@ -76,6 +76,8 @@ public:
     // The layout view's scroll position: the first shown row and the sideways offset.
     qint64 currYScroll() const { return currYScroll_; }
     qint64 currXScroll() const { return currXScroll_; }
+    // A press or key in the list is being handled: its selection changes are the user's.
+    bool mouseSelected() const { return mouseSelected_; }
     // The sort dialog, made by the first sort and kept; nullptr before.
     Sortwindow* mySortWindow() const { return mySortWindow_; }
 
@@ -275,8 +277,6 @@ private:
     bool mouseSelected_ = false;
     bool initPageRunning_ = false;
     bool followingChange_ = false; // the refresh follows a change of the document
-    // The column widths the document brought, applied at the list's next refresh.
-    bool columnWidthsPending_ = false;
     Sortwindow* mySortWindow_ = nullptr; // a child of the window, made by the first sort
     // The tick count of the last single click on a record in the layout view;
     // a second click within the platform's double-click interval opens the record.

@@ -95,9 +95,11 @@ void w_Base::refreshListPage() {
     putOnPage(status_, ListPage);
     putOnPage(e_filter_, ListPage);
     putOnPage(t_filter_, ListPage);
-    if (columnWidthsPending_) {
-        columnWidthsPending_ = false;
-        if (!doc_.columnWidths().isEmpty()) setColumnWidthsText(doc_.columnWidths());
+    // The widths the document brought apply once; from then on the list's own
+    // widths are the ones saved.
+    if (!doc_.columnWidths().isEmpty()) {
+        setColumnWidthsText(doc_.columnWidths());
+        doc_.setColumnWidths(QString());
     }
 }
 

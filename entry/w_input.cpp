@@ -569,7 +569,9 @@ void w_Input::bOK_Action() {
     if (wBase) {
         const QRect g = geometry();
         wBase->setInputGeometry({g.y(), g.x(), g.width(), g.height()});
-        if (wrote) wBase->changedApart(Document::Records | Document::ShownSet);
+        // What was written counts as a change only once a key was pressed (see
+        // the key handlers): OK on a record merely normalised changes nothing.
+        if (wrote) wBase->changedApart(Document::Records | Document::ShownSet, false);
     }
     OK = true;
     hide();

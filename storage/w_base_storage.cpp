@@ -114,8 +114,6 @@ void w_Base::load(qint64 mode, const QString& given) {
 
 bool w_Base::FileOpen(const QString& path) {
     auto& ui = platform::ui();
-    // The stored column widths apply once the list has its columns.
-    columnWidthsPending_ = true;
     // Option held while opening: the file is taken as Mac Roman.
     const Document::Outcome r = doc_.open(path, ui.modifiers().alt);
     report(r);

@@ -120,7 +120,7 @@ protected:
     }
     void TearDown() override {
         for (w_Base* w : ZelvoData::documentWindows()) {
-            w->changed = false;
+            w->document().setModifiedApart(false);
             w->close();
         }
         app.reset();
@@ -261,7 +261,7 @@ TEST_F(AppTest, EnablingWithNoWindowEmptyDatabaseAndShownRecords) {
     registry.setTarget(empty);
     registry.enablePass();
     EXPECT_EQ(enabledItems(), docItems);
-    empty->changed = false;
+    empty->document().setModifiedApart(false);
     empty->close();
     flushDeletes();
 
@@ -370,7 +370,7 @@ TEST_F(AppTest, OpenedWindowsBecomeActiveAndAnswerTheirShortcuts) {
     EXPECT_FALSE(FilePrint()->enabled()) << "the new database shows no records";
 
     // The last document closed: the application window takes over.
-    fresh->changed = false;
+    fresh->document().setModifiedApart(false);
     fresh->close();
     w->close();
     flushDeletes();
@@ -423,7 +423,7 @@ TEST_F(AppTest, RelativePathsAndRefusedFiles) {
 
     w_Base* w = onlyWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->file, QDir(dir.path()).absoluteFilePath("Gamma.zd"));
+    EXPECT_EQ(w->document().filePath(), QDir(dir.path()).absoluteFilePath("Gamma.zd"));
     EXPECT_EQ(ui.messages.size(), 1);
     flushDeletes();
     // The refused file left no window behind, shown or hidden.
@@ -521,8 +521,8 @@ TEST_F(AppTest, QuitAnswersOfTheSavePrompt) {
         app->start({path});
         w_Base* w = onlyWindow();
         ASSERT_NE(w, nullptr);
-        w->base->makeRecord("added\tby the test", "\t");
-        w->changed = true;
+        w->base()->makeRecord("added\tby the test", "\t");
+        w->document().setModifiedApart(true);
         ui.modalScripts.push_back(answer(c.answer));
 
         EXPECT_EQ(registry.dispatch("FileQuit"), false);
@@ -537,8 +537,8 @@ TEST_F(AppTest, QuitAnswersOfTheSavePrompt) {
         EXPECT_EQ(reread->record.count(), c.recordsOnDisk);
 
         for (w_Base* left : ZelvoData::documentWindows()) {
-            EXPECT_TRUE(left->changed);
-            left->changed = false;
+            EXPECT_TRUE(left->document().isModified());
+            left->document().setModifiedApart(false);
             left->close();
         }
         flushDeletes();
@@ -552,29 +552,29 @@ TEST_F(AppTest, QuitStopsWhenSavingDoesNotHappen) {
     ui.saveAnswers = {""};
     EXPECT_FALSE(app->quit());
     EXPECT_EQ(ZelvoData::documentWindows().size(), 1);
-    EXPECT_TRUE(onlyWindow()->changed);
+    EXPECT_TRUE(onlyWindow()->document().isModified());
 
     // A document whose folder has gone: the write fails, is reported, the window stays.
     w_Base* w = onlyWindow();
-    w->changed = false;
+    w->document().setModifiedApart(false);
     w->close();
     flushDeletes();
     app->start({document("Zeta.zd", 1)});
     w = onlyWindow();
     ASSERT_NE(w, nullptr);
-    w->file = dir.filePath("gone/Zeta.zd");
-    w->changed = true;
+    w->document().setFilePath(dir.filePath("gone/Zeta.zd"));
+    w->document().setModifiedApart(true);
     ui.modalScripts.push_back(answer(Answer::Save));
     EXPECT_FALSE(app->quit());
     EXPECT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ZelvoData::documentWindows().size(), 1);
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(AppTest, QuitStopsAtTheFirstWindowThatStaysOpen) {
     app->start({document("One.zd", 1), document("Two.zd", 1)});
     for (w_Base* w : ZelvoData::documentWindows())
-        w->changed = true;
+        w->document().setModifiedApart(true);
     // Only one answer is queued: a second prompt would fail the test.
     ui.modalScripts.push_back(answer(Answer::Cancel));
     EXPECT_FALSE(app->quit());

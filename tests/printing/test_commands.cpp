@@ -85,7 +85,7 @@ protected:
             l->lo.append(
                 text(1, 0, QStringLiteral("LAYOUT%1").arg(QString::fromLatin1(n).toUpper())));
         }
-        w->currLay = 3;
+        w->document().setCurrentLayoutIndex(3);
     }
 };
 
@@ -93,17 +93,17 @@ TEST_F(PrintCommands, PageSetupOpensOnTheDefaultsAndKeepsOnlyWhatOKConfirms) {
     open(3);
     const QString defaults = platform::QtPrinterSetup().settingsString();
     const QString landscape = settingsFor(QPageSize::Letter, QPageLayout::Landscape, 18);
-    w->printerSettings = letter();
+    w->document().setPageSettings(letter());
 
     ui.pageSetupAnswers = {std::nullopt, landscape};
     EXPECT_FALSE(w->FilePageSetup_Action());
-    EXPECT_EQ(w->printerSettings, letter()) << "Cancel keeps the settings";
+    EXPECT_EQ(w->document().pageSettings(), letter()) << "Cancel keeps the settings";
     EXPECT_FALSE(w->FilePageSetup_Action());
-    EXPECT_EQ(w->printerSettings, landscape);
+    EXPECT_EQ(w->document().pageSettings(), landscape);
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
     EXPECT_EQ(ui.printSettingsShown, QStringList({defaults, defaults}))
         << "the dialog never opens on the stored settings";
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
@@ -114,13 +114,13 @@ TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
     ui.pageSetupAnswers = {std::nullopt};
     w->FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup"}));
-    EXPECT_TRUE(w->printerSettings.isEmpty());
+    EXPECT_TRUE(w->document().pageSettings().isEmpty());
 
     ui.pageSetupAnswers = {letter()};
     ui.printAnswers = {QString()};
     w->FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup", "print"}));
-    EXPECT_EQ(w->printerSettings, letter()) << "kept although the print dialog was cancelled";
+    EXPECT_EQ(w->document().pageSettings(), letter()) << "kept although the print dialog was cancelled";
     EXPECT_EQ(ui.printSettingsShown.last(), letter());
 
     ui.printAnswers = {out};
@@ -128,8 +128,8 @@ TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
     EXPECT_EQ(ui.printDialogsShown.mid(3), QStringList({"print"}));
     EXPECT_EQ(ui.printSettingsShown.last(), letter());
     EXPECT_EQ(pdfPages(out), 1);
-    EXPECT_EQ(w->currLay, 3);
-    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->document().currentLayoutIndex(), 3);
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
 }
 
@@ -154,11 +154,11 @@ TEST_F(PrintCommands, WhichLayoutPrints) {
         w = newWindow();
         open(3);
         fourLayouts();
-        if (c.secondStandard) w->lay[4]->name = QStringLiteral("standard");
-        if (c.noStandard) w->lay[1]->name = QStringLiteral("Own");
+        if (c.secondStandard) w->document().layouts()[4]->name = QStringLiteral("standard");
+        if (c.noStandard) w->document().layouts()[1]->name = QStringLiteral("Own");
         w->TabPanel1()->setCurrentIndex(c.page);
-        w->currLay = 3;
-        w->printerSettings = letter();
+        w->document().setCurrentLayoutIndex(3);
+        w->document().setPageSettings(letter());
         const QString out = pdf(QStringLiteral("which%1.pdf").arg(&c - cases));
         ui.printAnswers = {out};
         w->FilePrint_Action();
@@ -170,13 +170,13 @@ TEST_F(PrintCommands, WhichLayoutPrints) {
                         page1.contains(QStringLiteral("rec3")))
                 << page1.toStdString();
         EXPECT_FALSE(page1.contains(QString::fromLatin1(c.absent))) << page1.toStdString();
-        EXPECT_EQ(w->currLay, c.currLayAfter);
+        EXPECT_EQ(w->document().currentLayoutIndex(), c.currLayAfter);
         if (c.secondStandard) {
-            EXPECT_EQ(w->lay[1]->lo.count(), 1) << "the first Standard is left alone";
-            EXPECT_EQ(w->lay[4]->name, QStringLiteral("Standard"));
-            EXPECT_EQ(w->lay[4]->lo.count(), 5);
+            EXPECT_EQ(w->document().layouts()[1]->lo.count(), 1) << "the first Standard is left alone";
+            EXPECT_EQ(w->document().layouts()[4]->name, QStringLiteral("Standard"));
+            EXPECT_EQ(w->document().layouts()[4]->lo.count(), 5);
         }
-        EXPECT_FALSE(w->changed);
+        EXPECT_FALSE(w->document().isModified());
     }
 }
 
@@ -184,15 +184,15 @@ TEST_F(PrintCommands, ANonExistingLayoutIsSaidAndNothingIsAsked) {
     open(3);
     fourLayouts();
     w->TabPanel1()->setCurrentIndex(2);
-    w->currLay = 7;
-    w->printerSettings = letter();
+    w->document().setCurrentLayoutIndex(7);
+    w->document().setPageSettings(letter());
     w->FilePrint_Action();
     w->FilePrintLabel_Action();
     EXPECT_EQ(ui.messages, QStringList({"Warning: non existing layout selected! (7)",
                                         "Warning: non existing layout selected! (7)"}));
     EXPECT_TRUE(ui.printDialogsShown.isEmpty());
     EXPECT_TRUE(ui.modalShown.isEmpty());
-    EXPECT_EQ(w->currLay, 7);
+    EXPECT_EQ(w->document().currentLayoutIndex(), 7);
 }
 
 TEST_F(PrintCommands, EveryWindowKeepsItsOwnPageSettings) {
@@ -203,19 +203,19 @@ TEST_F(PrintCommands, EveryWindowKeepsItsOwnPageSettings) {
 
     ui.pageSetupAnswers = {letter()};
     w->FilePageSetup_Action();
-    EXPECT_EQ(w->printerSettings, letter());
-    EXPECT_TRUE(other->printerSettings.isEmpty());
+    EXPECT_EQ(w->document().pageSettings(), letter());
+    EXPECT_TRUE(other->document().pageSettings().isEmpty());
 
     ui.pageSetupAnswers = {std::nullopt};
     other->FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
-    EXPECT_FALSE(other->changed);
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(other->document().isModified());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     open(60);
-    w->printerSettings = letter();
+    w->document().setPageSettings(letter());
     const QString out = pdf(QStringLiteral("pages.pdf"));
     ui.printAnswers = {out};
     w->FilePrint_Action(); // the Standard layout: head 25, detail 25
@@ -240,8 +240,8 @@ TEST_F(PrintCommands, LabelsGoIntoTheGridOfAPdf) {
     open(5);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 36, 72, 0, 180);
-    l->lo.append(field(w->base, 2, 1, 0));
-    w->printerSettings = letter();
+    l->lo.append(field(w->base(), 2, 1, 0));
+    w->document().setPageSettings(letter());
     const QString out = pdf(QStringLiteral("labels.pdf"));
     ui.modalScripts = {[](QWidget* d) {
         auto* dialog = static_cast<LabelWindow*>(d);
@@ -266,16 +266,16 @@ TEST_F(PrintCommands, LabelsGoIntoTheGridOfAPdf) {
         EXPECT_NEAR(p.x(), 36 + expected[i].x(), 2) << i;
         EXPECT_NEAR(p.y(), 36 + expected[i].y(), 6) << i;
     }
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(PrintCommands, CopiesOfTheCurrentRecordAndNothingForNone) {
     open(5);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 72, 0, 180);
-    l->lo.append(field(w->base, 2, 1, 0));
-    w->base->CrSet(2);
-    w->printerSettings = letter();
+    l->lo.append(field(w->base(), 2, 1, 0));
+    w->base()->CrSet(2);
+    w->document().setPageSettings(letter());
     auto copies = [](const char* n) {
         return [n](QWidget* d) {
             auto* dialog = static_cast<LabelWindow*>(d);
@@ -317,19 +317,19 @@ TEST_F(PrintCommands, CancelledLabelDialogAsksNothingMoreAndTheNextStartsFresh) 
     w->FilePrintLabel_Action();
     EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow", "LabelWindow"}));
     EXPECT_TRUE(ui.printDialogsShown.isEmpty());
-    EXPECT_TRUE(w->printerSettings.isEmpty());
+    EXPECT_TRUE(w->document().pageSettings().isEmpty());
 }
 
 TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     open(3);
-    w->printerSettings = letter();
-    w->file = pdf(QStringLiteral("open.zd"));
-    QFile doc(w->file);
+    w->document().setPageSettings(letter());
+    w->document().setFilePath(pdf(QStringLiteral("open.zd")));
+    QFile doc(w->document().filePath());
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.write("keep me");
     doc.close();
 
-    ui.printAnswers = {w->file, pdf(QStringLiteral("missing/folder/out.pdf"))};
+    ui.printAnswers = {w->document().filePath(), pdf(QStringLiteral("missing/folder/out.pdf"))};
     w->FilePrint_Action();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("is an open ZelvoData document")));
@@ -340,22 +340,22 @@ TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     w->FilePrint_Action();
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.messages[1].startsWith(QStringLiteral("Printing could not start")));
-    w->file.clear();
+    w->document().setFilePath(QString());
 }
 
 TEST_F(PrintCommands, ACancelStopsAfterTheCurrentPage) {
     open(100);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 72, 0, 180);
-    l->lo.append(field(w->base, 2, 1, 0));
-    w->currLay = 1;
-    w->printerSettings = letter();
+    l->lo.append(field(w->base(), 2, 1, 0));
+    w->document().setCurrentLayoutIndex(1);
+    w->document().setPageSettings(letter());
     const QString pages = pdf(QStringLiteral("pages.pdf"));
     const QString labels = pdf(QStringLiteral("labels.pdf"));
     ui.progressCancelAfter = {2, 2};
     ui.printAnswers = {pages, labels};
     w->FilePrint_Action(); // 27 records a page: 4 pages
-    w->currLay = 2;
+    w->document().setCurrentLayoutIndex(2);
     ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
     w->FilePrintLabel_Action(); // 30 labels a sheet: 4 sheets
     EXPECT_EQ(pdfPages(pages), 2);
