@@ -143,6 +143,9 @@ void ZelvoData::Event_EnableMenuItems() {
     for (platform::MenuItem* it : {AppleAboutZelvoData(), FileNew(), FileOpen(), FileConvert()}) {
         if (it) it->setEnabled(true);
     }
+    // A document window names the step it would undo; without one the items are plain.
+    for (platform::MenuItem* it : {EditUndo(), EditRedo()})
+        if (it) it->action()->setText(it->caption());
 }
 
 bool ZelvoData::FileNew_Action() {

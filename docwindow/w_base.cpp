@@ -446,6 +446,8 @@ void w_Base::AddMenuHandlers() {
         {"FilePrintLabel", &w_Base::FilePrintLabel_Action},
         {"DatabaseFind", &w_Base::DatabaseFind_Action},
         {"DatabaseResetWindows", &w_Base::DatabaseResetWindows_Action},
+        {"EditUndo", &w_Base::EditUndo_Action},
+        {"EditRedo", &w_Base::EditRedo_Action},
     };
     for (const auto& [name, handler] : table)
         h.add(QString::fromLatin1(name), [this, handler = handler] { return (this->*handler)(); });
@@ -467,6 +469,48 @@ void w_Base::Event_EnableMenuItems() {
                           "DatabaseHideselection", "DatabaseDeleteSelection", "DatabaseSetvalue",
                           "DatabaseSerialNumber", "DatabaseResetWindows"})
         on(n);
+    enableUndoItems();
+}
+
+QLineEdit* w_Base::focusedTextField() const {
+    auto* e = qobject_cast<QLineEdit*>(focusWidget());
+    return e && !e->isReadOnly() ? e : nullptr;
+}
+
+void w_Base::enableUndoItems() {
+    // While a text field has the focus, the items act on its text, as its own
+    // keys and context menu do; otherwise on the document's history.
+    QLineEdit* text = focusedTextField();
+    const UndoStack& history = doc_.undoStack();
+    auto show = [](const char* name, bool enabled, const QString& step) {
+        platform::MenuItem* it = platform::menus().item(QString::fromLatin1(name));
+        if (!it) return;
+        it->action()->setText(step.isEmpty() ? it->caption() : it->caption() + u' ' + step);
+        it->setEnabled(enabled);
+    };
+    if (text) {
+        show("EditUndo", text->isUndoAvailable(), QString());
+        show("EditRedo", text->isRedoAvailable(), QString());
+    } else {
+        show("EditUndo", history.canUndo(), history.undoText());
+        show("EditRedo", history.canRedo(), history.redoText());
+    }
+}
+
+bool w_Base::EditUndo_Action() {
+    if (QLineEdit* text = focusedTextField())
+        text->undo();
+    else
+        doc_.undoStack().undo();
+    return true;
+}
+
+bool w_Base::EditRedo_Action() {
+    if (QLineEdit* text = focusedTextField())
+        text->redo();
+    else
+        doc_.undoStack().redo();
+    return true;
 }
 
 bool w_Base::FileClose_Action() {

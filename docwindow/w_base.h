@@ -179,6 +179,9 @@ public:
     bool FilePrintLabel_Action();
     bool DatabaseFind_Action();
     bool DatabaseResetWindows_Action();
+    // Undo and Redo: the text field that has the focus, else the document's history.
+    bool EditUndo_Action();
+    bool EditRedo_Action();
 
     // Storage.
     // path: the document to open for InitOpenFile.
@@ -261,6 +264,9 @@ private:
     // The file to open or convert: the one given, else the user's choice; empty
     // when cancelled or when the user declines a second database of its name.
     QString chooseFile(qint64 mode, const QString& given);
+    // The focused text field that takes Undo and Redo, if any.
+    QLineEdit* focusedTextField() const;
+    void enableUndoItems();
     // Refreshes what the window shows of the parts that changed.
     void documentChanged(Document::Changes what);
     // The window's place and the list's column widths, as the file stores them.

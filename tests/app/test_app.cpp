@@ -60,6 +60,7 @@ const Row menuTable[] = {
     {"FileMenu", "UntitledMenu9", "-", "", false, N},
     {"FileMenu", "FileQuit", "Quit", "Ctrl+Q", true, QAction::QuitRole},
     {"EditMenu", "EditUndo", "Undo", "Ctrl+Z", false, N},
+    {"EditMenu", "EditRedo", "Redo", "Ctrl+Shift+Z", false, N},
     {"EditMenu", "UntitledMenu7", "-", "", false, N},
     {"EditMenu", "EditCut", "Cut", "Ctrl+X", false, N},
     {"EditMenu", "EditCopy", "Copy", "Ctrl+C", false, N},
@@ -178,12 +179,14 @@ TEST_F(AppTest, MenuBarHoldsEveryItemAsDefined) {
     // Save as also answers the shortcut Linux programs use for it.
     EXPECT_EQ(registry.item("FileSaveas")->action()->shortcuts(),
               QList<QKeySequence>({QKeySequence("Ctrl+Alt+S"), QKeySequence("Ctrl+Shift+S")}));
+    EXPECT_EQ(registry.item("EditRedo")->action()->shortcuts(),
+              QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
 
     // Every window's bar shows the same menus and entries.
     QMenuBar* bar = app->applicationWindow()->menuBar();
     const QList<QAction*> titles = bar->actions();
     ASSERT_EQ(titles.size(), 4);
-    const int counts[] = {15, 8, 17, 3};
+    const int counts[] = {15, 9, 17, 3};
     for (int m = 0; m < 4; ++m) {
         // Each title opens with Alt and its first letter.
         EXPECT_EQ(titles[m]->text(), "&" + menuCaptions[m]);
@@ -206,7 +209,7 @@ TEST_F(AppTest, AccessorsFindTheirItemsAndNothingWithoutTheMenuBar) {
         ZELVO_MENU_ACCESSORS(ZELVO_ACCESSOR_ROW)
 #undef ZELVO_ACCESSOR_ROW
     };
-    EXPECT_EQ(std::size(accessors), 26u);
+    EXPECT_EQ(std::size(accessors), 28u);
     for (const auto& [name, get] : accessors) {
         platform::MenuItem* it = get();
         ASSERT_NE(it, nullptr) << name;
