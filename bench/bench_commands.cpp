@@ -39,7 +39,7 @@ void reset(w_Base& w, int every = 10) {
     bench::showAll(db);
     bench::highlightEvery(db, every);
     db.CrSet(0);
-    w.changed = false;
+    w.document().setModifiedApart(false);
 }
 
 void listPage(w_Base& w) {

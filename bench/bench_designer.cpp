@@ -29,8 +29,8 @@ bench::WindowCache window([](w_Base& w) {
     auto mine = std::make_shared<Layout>();
     mine->initStandard(w.base(), {});
     mine->name = QStringLiteral("Mine");
-    w.lay.append(mine);
-    w.currLay = w.lay.count();
+    w.document().layouts().append(mine);
+    w.document().setCurrentLayoutIndex(w.document().layouts().count());
 });
 
 LayoutRef standardCopy(const ZelvobaseRef& db) {
@@ -83,7 +83,7 @@ void BM_LayoutEditRoundTrip(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     bench::InstalledUi installed;
     installed.ui.script = bench::on<w_Layouter>([](w_Layouter& d) { d.b_OK()->click(); });
-    const qint64 mine = w.currLay;
+    const qint64 mine = w.document().currentLayoutIndex();
     // Warm up, so the first round's lasting allocations (fonts, caches) are not counted.
     w.LayoutEdit_Action();
     QCoreApplication::processEvents();
@@ -94,11 +94,11 @@ void BM_LayoutEditRoundTrip(benchmark::State& state) {
     }
     const size_t after = mallinfo2().uordblks;
     for (auto _ : state) {
-        w.currLay = mine;
+        w.document().setCurrentLayoutIndex(mine);
         w.LayoutEdit_Action();
     }
     QCoreApplication::processEvents();
-    w.changed = false;
+    w.document().setModifiedApart(false);
     state.counters["heapGrowthKB"] = (double(after) - double(before)) / 1024.0;
 }
 BENCHMARK(BM_LayoutEditRoundTrip)

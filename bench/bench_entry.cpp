@@ -55,7 +55,7 @@ void BM_EntryNavigate(benchmark::State& state) {
     w.base()->CrSet(middle(w));
     const qint64 before = heapBytes();
     w_Input in(&w);
-    in.init(&w, 0, 0, 0, 0, -1);
+    in.init(&w.document(), 0, 0, 0, 0, -1);
     state.counters["window_MB"] = double(heapBytes() - before) / (1024.0 * 1024.0);
     bool forward = true;
     for (auto _ : state)
@@ -69,7 +69,7 @@ void BM_EntryNavigateEdited(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     w.base()->CrSet(middle(w));
     w_Input in(&w);
-    in.init(&w, 0, 0, 0, 0, -1);
+    in.init(&w.document(), 0, 0, 0, 0, -1);
     bool forward = true;
     qint64 edit = 0;
     for (auto _ : state) {
@@ -88,7 +88,7 @@ void BM_EntryPopupShow(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     w.base()->CrSet(middle(w));
     w_Input in(&w);
-    in.init(&w, 0, 0, 0, 0, -1);
+    in.init(&w.document(), 0, 0, 0, 0, -1);
     in.show();
     EntryPopup* ids = in.PopField(sampledata::ID - 1);
     for (auto _ : state) {

@@ -52,7 +52,7 @@ bench::WindowCache window([](w_Base& w) {
     auto standard = std::make_shared<Layout>();
     standard->initStandard(w.base(), {});
     standard->name = QStringLiteral("Standard");
-    w.lay.append(standard);
+    w.document().layouts().append(standard);
     auto labels = std::make_shared<Layout>();
     labels->initEmpty(w.base());
     labels->name = QStringLiteral("Labels");
@@ -63,7 +63,7 @@ bench::WindowCache window([](w_Base& w) {
         o->init(w.base(), f + 1, 4, 2 + (f - 1) * 22, 170);
         labels->lo.append(o);
     }
-    w.lay.append(labels);
+    w.document().layouts().append(labels);
 });
 
 struct Letter {
@@ -89,7 +89,7 @@ void report(benchmark::State& state, const PeakGrowth& peak, const Letter& lette
 
 void BM_PrintPages(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    w.currLay = 1;
+    w.document().setCurrentLayoutIndex(1);
     Letter letter;
     qint64 pages = 0;
     PeakGrowth peak;
@@ -106,7 +106,7 @@ void BM_PrintPages(benchmark::State& state) {
 
 void BM_PrintLabels(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    w.currLay = 2;
+    w.document().setCurrentLayoutIndex(2);
     Letter letter;
     qint64 sheets = 0;
     PeakGrowth peak;
@@ -126,7 +126,7 @@ void BM_PrintLabels(benchmark::State& state) {
 // program's layers.
 void BM_PrintPdfBare(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    const Layout& l = *w.lay[1];
+    const Layout& l = *w.document().layouts()[1];
     const Zelvobase& db = *w.base();
     Letter letter;
     qint64 pages = 0;

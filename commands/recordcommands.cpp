@@ -18,31 +18,16 @@ QString deleteText(qsizetype n) {
 DeleteRecords::DeleteRecords(Document& doc, QList<qint64> numbers)
     : doc_(doc), numbers_(std::move(numbers)) {
     setText(deleteText(numbers_.size()));
-    const Zelvobase& db = doc_.db();
-    memory_ = qint64(numbers_.size()) * qint64(sizeof(Gone));
-    for (qint64 n : numbers_)
-        if (db.record.inRange(n) && db.record[n]) memory_ += Document::recordMemory(*db.record[n]);
+    memory_ = qint64(numbers_.size()) * qint64(sizeof(Zelvobase::Removed)) +
+              Document::recordsMemory(doc_.db(), numbers_);
 }
 
 void DeleteRecords::redo() {
     Zelvobase& db = doc_.db();
-    const qint64 count = db.record.count();
-    // Where each record to go stands in the shown set, read as it is now: the
-    // views may have changed it since the step was last undone.
-    std::vector<qint64> place(size_t(count) + 1, 0);
-    for (qint64 n : numbers_)
-        if (n >= 1 && n <= count) place[size_t(n)] = -1;
-    for (qint64 p = 1; p <= db.sel.count(); ++p) {
-        const qint64 s = db.sel[p];
-        if (s >= 1 && s <= count && place[size_t(s)] == -1) place[size_t(s)] = p;
-    }
-    gone_.clear();
-    gone_.reserve(size_t(numbers_.size()));
-    for (qint64 n : numbers_)
-        if (n >= 1 && n <= count)
-            gone_.push_back({n, std::max<qint64>(place[size_t(n)], 0), db.record[n]});
     currentRow_ = db.CrGet();
-    db.deleteRecords(numbers_);
+    // The places in the shown set are read anew each time: the views may have
+    // changed it since the step was last undone.
+    db.deleteRecords(numbers_, &gone_);
     db.CrSet(0);
     doc_.notify(Document::Records | Document::ShownSet);
 }
@@ -69,11 +54,12 @@ void DeleteRecords::undo() {
     }
 
     // The shown set: its records renumbered, the deleted ones back at their places.
-    std::vector<const Gone*> shown;
-    for (const Gone& x : gone_)
+    std::vector<const Zelvobase::Removed*> shown;
+    for (const Zelvobase::Removed& x : gone_)
         if (x.position > 0) shown.push_back(&x);
-    std::sort(shown.begin(), shown.end(),
-              [](const Gone* a, const Gone* b) { return a->position < b->position; });
+    const auto byPosition = [](const auto* a, const auto* b) { return a->position < b->position; };
+    if (!std::is_sorted(shown.begin(), shown.end(), byPosition))
+        std::sort(shown.begin(), shown.end(), byPosition);
     OneList<qint64> sel;
     sel.reserve(db.sel.count() + qsizetype(shown.size()));
     size_t next = 0;
@@ -93,7 +79,8 @@ void DeleteRecords::undo() {
 qint64 deleteHighlighted(Document& doc) {
     QList<qint64> numbers = shownset::highlightedShown(doc.db());
     if (numbers.isEmpty()) return 0;
-    std::sort(numbers.begin(), numbers.end());
+    // Usually in storage order already: the shown set mostly is.
+    if (!std::is_sorted(numbers.begin(), numbers.end())) std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     const qint64 before = doc.db().record.count();
     if (!doc.push(std::make_unique<DeleteRecords>(doc, std::move(numbers)))) return 0;

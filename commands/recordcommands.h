@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <vector>
 
 namespace recordcommands {
@@ -31,14 +32,9 @@ public:
     qint64 memory() const override { return memory_; }
 
 private:
-    struct Gone {
-        qint64 number;   // before the deletion
-        qint64 position; // in the shown set before the deletion; 0 when not shown
-        RecordRef record;
-    };
     Document& doc_;
     QList<qint64> numbers_;
-    std::vector<Gone> gone_; // filled while done, in ascending number
+    std::vector<Zelvobase::Removed> gone_; // filled while done
     qint64 currentRow_ = 0;  // before the deletion
     qint64 memory_ = 0;
 };

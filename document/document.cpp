@@ -148,14 +148,35 @@ qint64 Document::recordMemory(const Record& r) {
     return qint64(sizeof(Record)) + 32 + 4 * r.count() + 2 * chars;
 }
 
-qint64 Document::approximateSize() const {
-    const qint64 n = base_->record.count();
-    if (n == 0) return 0;
-    const qint64 samples = std::min<qint64>(n, 256);
+namespace {
+
+// Reading every value of a million records to weigh them would cost more than
+// the step itself: a few hundred evenly spread stand for all.
+constexpr qint64 kSamples = 256;
+
+// The memory of `count` records, of which record(i) is the i-th (0-based).
+template <class At> qint64 sampled(qint64 count, At&& record) {
+    if (count <= 0) return 0;
+    const qint64 samples = std::min(count, kSamples);
     qint64 sum = 0;
     for (qint64 i = 0; i < samples; ++i)
-        if (const RecordRef& r = base_->record[1 + i * n / samples]) sum += recordMemory(*r);
-    return sum * n / samples + 8 * (n + base_->sel.count());
+        if (const Record* r = record(i * count / samples)) sum += Document::recordMemory(*r);
+    return sum * count / samples;
+}
+
+} // namespace
+
+qint64 Document::recordsMemory(const Zelvobase& db, const QList<qint64>& numbers) {
+    return sampled(numbers.size(), [&](qint64 i) {
+        const qint64 n = numbers[i];
+        return db.record.inRange(n) ? db.record[n].get() : nullptr;
+    });
+}
+
+qint64 Document::approximateSize() const {
+    const qint64 n = base_->record.count();
+    const qint64 records = sampled(n, [&](qint64 i) { return base_->record[i + 1].get(); });
+    return records + 8 * (n + base_->sel.count());
 }
 
 qint64 Document::historyLimit() const {

@@ -122,6 +122,9 @@ public:
     qint64 approximateSize() const;
     // What one record holds in memory, about.
     static qint64 recordMemory(const Record& r);
+    // What the records of the given numbers hold together, estimated from a
+    // sample of them (numbers that name no record count as none).
+    static qint64 recordsMemory(const Zelvobase& db, const QList<qint64>& numbers);
 
     bool isModified() const { return modifiedApart_ || !undo_.isClean(); }
     // A change that is no step of the history (see above): marks the document
