@@ -9,8 +9,7 @@ namespace recordcommands {
 namespace {
 
 QString deleteText(qsizetype n) {
-    return n == 1 ? QStringLiteral("Delete 1 record")
-                  : QStringLiteral("Delete %1 records").arg(n);
+    return n == 1 ? QStringLiteral("Delete 1 record") : QStringLiteral("Delete %1 records").arg(n);
 }
 
 } // namespace
@@ -103,8 +102,7 @@ SetValue::SetValue(Document& doc, qint64 field, const QString& text, bool append
 }
 
 qint64 SetValue::memory() const {
-    return qint64(written_.size()) * qint64(sizeof(Written)) + 2 * old_.size() +
-           2 * text_.size();
+    return qint64(written_.size()) * qint64(sizeof(Written)) + 2 * old_.size() + 2 * text_.size();
 }
 
 void SetValue::redo() {

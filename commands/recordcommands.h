@@ -35,7 +35,7 @@ private:
     Document& doc_;
     QList<qint64> numbers_;
     std::vector<Zelvobase::Removed> gone_; // filled while done
-    qint64 currentRow_ = 0;  // before the deletion
+    qint64 currentRow_ = 0;                // before the deletion
     qint64 memory_ = 0;
 };
 
@@ -53,9 +53,9 @@ public:
 
 private:
     struct Written {
-        qint64 number;   // the record
-        quint32 end;     // where its old value ends in old_
-        quint32 count;   // its number of values before (it may have been padded)
+        qint64 number; // the record
+        quint32 end;   // where its old value ends in old_
+        quint32 count; // its number of values before (it may have been padded)
     };
     Document& doc_;
     qint64 field_;

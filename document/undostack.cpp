@@ -49,8 +49,8 @@ void UndoStack::push(QUndoCommand* cmd) {
 
     QUndoCommand* top = index_ > 0 ? steps_[size_t(index_ - 1)].get() : nullptr;
     // As QUndoStack: a step never merges into the one the clean state lies on.
-    const bool merge = top && owned->id() != -1 && top->id() == owned->id() &&
-                       clean_ != index_ && top->mergeWith(owned.get());
+    const bool merge = top && owned->id() != -1 && top->id() == owned->id() && clean_ != index_ &&
+                       top->mergeWith(owned.get());
     if (merge) {
         memory_ -= stepMemory_[size_t(index_ - 1)];
         stepMemory_[size_t(index_ - 1)] = memoryOf(top);

@@ -282,7 +282,7 @@ private:
     // The user pressed in the list: its selection changes are the user's.
     bool mouseSelected_ = false;
     bool initPageRunning_ = false;
-    bool followingChange_ = false; // the refresh follows a change of the document
+    bool followingChange_ = false;       // the refresh follows a change of the document
     Sortwindow* mySortWindow_ = nullptr; // a child of the window, made by the first sort
     // The tick count of the last single click on a record in the layout view;
     // a second click within the platform's double-click interval opens the record.

@@ -119,7 +119,8 @@ void w_Base::setListSelection() {
     };
     for (int r = 0; r < rows; ++r) {
         const qint64 nr = base()->sel[r + 1];
-        const bool on = base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
+        const bool on =
+            base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
         if (on && runStart < 0) runStart = r;
         if (!on) closeRun(r - 1);
     }

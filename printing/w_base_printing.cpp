@@ -116,8 +116,7 @@ bool w_Base::FilePrint_Action() {
     const qint64 remembered = doc_.currentLayoutIndex();
     if (tabPanel1_->currentIndex() == ListPage) {
         // The list prints through the Standard layout just rebuilt from its columns.
-        if (const qint64 standard =
-                shownset::lastNamed(doc_.layouts(), QStringLiteral("Standard")))
+        if (const qint64 standard = shownset::lastNamed(doc_.layouts(), QStringLiteral("Standard")))
             doc_.setCurrentLayoutIndex(standard);
     }
     if (!currentLayout()) {
@@ -126,9 +125,8 @@ bool w_Base::FilePrint_Action() {
         platform::QtPrinterSetup setup;
         if (usePageSettings(*this, setup) && printDialog(*this, setup)) {
             const LayoutRef l = currentLayout();
-            const qint64 pages =
-                printplan::pageCount(l->headheight, l->detailheight, l->footheight,
-                                     setup.printableHeight(), base()->sel.count());
+            const qint64 pages = printplan::pageCount(l->headheight, l->detailheight, l->footheight,
+                                                      setup.printableHeight(), base()->sel.count());
             runJob(setup, pages, [&](platform::Graphics& g, const PageDone& pageDone) {
                 print(g, setup, pageDone);
             });
@@ -154,8 +152,7 @@ bool w_Base::FilePrintLabel_Action() {
     platform::QtPrinterSetup setup;
     if (!usePageSettings(*this, setup) || !printDialog(*this, setup)) return false;
     // Nothing to print: no job, so no empty file or sheet.
-    const qint64 labels =
-        printplan::labelCount(choice.all, base()->sel.count(), choice.copies);
+    const qint64 labels = printplan::labelCount(choice.all, base()->sel.count(), choice.copies);
     if (labels < 1) return false;
     const qint64 sheets =
         printplan::sheetCount(labelSheet(*currentLayout(), setup, choice.blank), labels);

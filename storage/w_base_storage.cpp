@@ -156,8 +156,7 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into) {
     const storage::Encoding chosen = encoding == storagecmd::TextEncoding::MacRoman
                                          ? storage::Encoding::MacRoman
                                          : storage::Encoding::Utf8;
-    const storage::DelimitedResult r =
-        storage::convertDelimitedFile(into, file, chosen, delimiter);
+    const storage::DelimitedResult r = storage::convertDelimitedFile(into, file, chosen, delimiter);
     if (r.unreadable) return unreadable(cutOff);
     if (r.made < 0) {
         platform::ui().msgBox(storage::tooLargeMessage(r.size));

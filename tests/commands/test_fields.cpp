@@ -70,7 +70,9 @@ public:
             out << list()->item(r)->text();
         return out;
     }
-    QList<qint64> types() const { return {w->base()->fieldType.begin(), w->base()->fieldType.end()}; }
+    QList<qint64> types() const {
+        return {w->base()->fieldType.begin(), w->base()->fieldType.end()};
+    }
     QList<bool> pops() const { return {w->base()->fieldPop.begin(), w->base()->fieldPop.end()}; }
     QStringList record(qint64 n) const {
         QStringList out;

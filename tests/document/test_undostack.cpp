@@ -112,9 +112,9 @@ TEST(UndoStack, MemoryLimitDropsTheOldestStepsFirst) {
         const char* name;
         QList<qint64> steps; // memory of each step, pushed in order
         qint64 limit;
-        QString left;        // what undoing everything leaves
+        QString left; // what undoing everything leaves
         int count;
-        qint64 memory;       // what the kept steps keep
+        qint64 memory; // what the kept steps keep
     };
     const Case cases[] = {
         {"all fit", {100, 100}, 250, "", 2, 200},

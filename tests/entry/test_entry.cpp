@@ -471,9 +471,11 @@ TEST_F(Entry, GeometryIsStoredOnOkOnlyAndReopensInPlace) {
     });
     EXPECT_EQ(w->document().windowNumbers().input.width, 500);
     edit(1, [](w_Input* in) { click(in->bOK()); });
-    EXPECT_EQ(
-        QRect(int(w->document().windowNumbers().input.left), int(w->document().windowNumbers().input.top), int(w->document().windowNumbers().input.width), int(w->document().windowNumbers().input.height)),
-        QRect(10, 50, 500, 300));
+    EXPECT_EQ(QRect(int(w->document().windowNumbers().input.left),
+                    int(w->document().windowNumbers().input.top),
+                    int(w->document().windowNumbers().input.width),
+                    int(w->document().windowNumbers().input.height)),
+              QRect(10, 50, 500, 300));
     edit(1, [](w_Input* in) {
         in->resize(600, 350);
         click(in->bOK());

@@ -120,7 +120,8 @@ TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
     ui.printAnswers = {QString()};
     w->FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup", "print"}));
-    EXPECT_EQ(w->document().pageSettings(), letter()) << "kept although the print dialog was cancelled";
+    EXPECT_EQ(w->document().pageSettings(), letter())
+        << "kept although the print dialog was cancelled";
     EXPECT_EQ(ui.printSettingsShown.last(), letter());
 
     ui.printAnswers = {out};
@@ -172,7 +173,8 @@ TEST_F(PrintCommands, WhichLayoutPrints) {
         EXPECT_FALSE(page1.contains(QString::fromLatin1(c.absent))) << page1.toStdString();
         EXPECT_EQ(w->document().currentLayoutIndex(), c.currLayAfter);
         if (c.secondStandard) {
-            EXPECT_EQ(w->document().layouts()[1]->lo.count(), 1) << "the first Standard is left alone";
+            EXPECT_EQ(w->document().layouts()[1]->lo.count(), 1)
+                << "the first Standard is left alone";
             EXPECT_EQ(w->document().layouts()[4]->name, QStringLiteral("Standard"));
             EXPECT_EQ(w->document().layouts()[4]->lo.count(), 5);
         }

@@ -35,7 +35,8 @@ void WindowTest::fillBase(w_Base& w, int n) {
     w.base()->addfield(0, QStringLiteral("Name"), 0, false);
     w.base()->addfield(0, QStringLiteral("City"), 0, false);
     for (int i = 1; i <= n; ++i)
-        w.base()->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i % 3), QStringLiteral("\t"));
+        w.base()->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i % 3),
+                             QStringLiteral("\t"));
 }
 
 void WindowTest::showWith(w_Base& w, int n) {
