@@ -72,18 +72,21 @@ void UndoStack::push(QUndoCommand* cmd) {
     emitChanges(before);
 }
 
+void UndoStack::dropObsolete(int i) {
+    // A step that changed nothing leaves the history; the states after it move down.
+    memory_ -= stepMemory_[size_t(i)];
+    steps_.erase(steps_.begin() + i);
+    stepMemory_.erase(stepMemory_.begin() + i);
+    if (clean_ > i) --clean_;
+}
+
 void UndoStack::undo() {
     if (!canUndo()) return;
     const State before = state();
     --index_;
     QUndoCommand* cmd = steps_[size_t(index_)].get();
     cmd->undo();
-    if (cmd->isObsolete()) {
-        memory_ -= stepMemory_[size_t(index_)];
-        steps_.erase(steps_.begin() + index_);
-        stepMemory_.erase(stepMemory_.begin() + index_);
-        if (clean_ > index_) --clean_;
-    }
+    if (cmd->isObsolete()) dropObsolete(index_);
     emitChanges(before);
 }
 
@@ -92,14 +95,10 @@ void UndoStack::redo() {
     const State before = state();
     QUndoCommand* cmd = steps_[size_t(index_)].get();
     cmd->redo();
-    if (cmd->isObsolete()) {
-        memory_ -= stepMemory_[size_t(index_)];
-        steps_.erase(steps_.begin() + index_);
-        stepMemory_.erase(stepMemory_.begin() + index_);
-        if (clean_ > index_) --clean_;
-    } else {
+    if (cmd->isObsolete())
+        dropObsolete(index_);
+    else
         ++index_;
-    }
     emitChanges(before);
 }
 

@@ -81,6 +81,7 @@ private:
     State state() const;
     void emitChanges(const State& before);
     static qint64 memoryOf(const QUndoCommand* cmd);
+    void dropObsolete(int i);
     // Drops the oldest steps while they keep more than the limit; the newest
     // step always stays.
     void trim();
