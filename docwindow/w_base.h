@@ -8,7 +8,6 @@
 #include "model/onelist.h"
 #include "model/zelvobase.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
