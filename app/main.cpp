@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvodata.svg")));
 
     // What Qt left of the command line (it takes its own options) are
-    // documents to open, as a desktop launcher passes them.
+    // documents to open, as a desktop launcher passes them, and our switch.
     QStringList paths;
     for (int i = 1; i < argc; ++i)
         paths << QString::fromLocal8Bit(argv[i]);

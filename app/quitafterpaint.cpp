@@ -12,8 +12,8 @@
 
 #include <cstdio>
 
-// Answers everything that would wait for a person by reporting it and ending
-// the run; what does not wait is done as the desktop does it.
+// Whatever would wait for a person, or hand over to another program (a
+// browser), is reported and ends the run; the rest is done as on the desktop.
 class QuitAfterPaint::ReportingUi final : public platform::Ui {
 public:
     explicit ReportingUi(QuitAfterPaint& owner) : owner_(owner) {}
