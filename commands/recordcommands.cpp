@@ -26,7 +26,7 @@ void DeleteRecords::redo() {
     currentRow_ = db.CrGet();
     // The places in the shown set are read anew each time: the views may have
     // changed it since the step was last undone.
-    db.deleteRecords(numbers_, &gone_);
+    db.deleteRecords(numbers_, runsOnce() ? nullptr : &gone_);
     db.CrSet(0);
     doc_.notify(Document::Records | Document::ShownSet);
 }
@@ -93,23 +93,34 @@ SetValue::SetValue(Document& doc, qint64 field, const QString& text, bool append
     // Appending nothing writes nothing.
     if (append_ && text_.isEmpty()) return;
     written_.reserve(size_t(db.sel.count()));
-    for (qint64 s : db.sel) {
-        if (!db.record.inRange(s) || !db.record[s]) continue;
-        const Record& r = *db.record[s];
-        old_.append(r.value(field_));
-        written_.push_back({s, quint32(old_.size()), quint32(r.count())});
-    }
+    for (qint64 s : db.sel)
+        if (db.record.inRange(s) && db.record[s]) written_.push_back({s, 0, 0});
+    // The old values are read while the first run writes, so that each record
+    // is visited once; until then a sample tells their size.
+    const qint64 n = qint64(written_.size());
+    const qint64 samples = std::min<qint64>(n, 256);
+    qint64 chars = 0;
+    for (qint64 i = 0; i < samples; ++i)
+        chars += db.record[written_[size_t(i * n / samples)].number]->value(field_).size();
+    estimate_ = samples ? 2 * chars * n / samples : 0;
 }
 
 qint64 SetValue::memory() const {
-    return qint64(written_.size()) * qint64(sizeof(Written)) + 2 * old_.size() + 2 * text_.size();
+    return qint64(written_.size()) * qint64(sizeof(Written)) +
+           (captured_ ? 2 * old_.size() : estimate_) + 2 * text_.size();
 }
 
 void SetValue::redo() {
     Zelvobase& db = doc_.db();
+    const bool capture = !captured_ && !runsOnce();
     QString joined;
-    for (const Written& w : written_) {
+    for (Written& w : written_) {
         Record& r = *db.record[w.number];
+        if (capture) {
+            old_.append(r.value(field_));
+            w.end = quint32(old_.size());
+            w.count = quint32(r.count());
+        }
         if (append_) {
             joined.truncate(0);
             joined.append(r.value(field_));
@@ -120,12 +131,13 @@ void SetValue::redo() {
             r.setValue(field_, text_);
         }
     }
+    captured_ = true;
     doc_.notify(Document::Records);
 }
 
 void SetValue::undo() {
     Zelvobase& db = doc_.db();
-    // Backwards, so that a record shown twice ends with the value it had first.
+    // Backwards, so that a record shown twice ends with the value it had before both.
     for (size_t i = written_.size(); i-- > 0;) {
         const Written& w = written_[i];
         const quint32 from = i == 0 ? 0 : written_[i - 1].end;

@@ -43,7 +43,7 @@ private:
 // written, in one buffer.
 class SetValue : public UndoCommand {
 public:
-    // Reads the shown set and the old values; the field must exist.
+    // Reads the shown set; the field must exist.
     SetValue(Document& doc, qint64 field, const QString& text, bool append);
     void redo() override;
     void undo() override;
@@ -62,7 +62,9 @@ private:
     QString text_;
     bool append_;
     std::vector<Written> written_;
-    QString old_;
+    QString old_;         // the old values, read by the first run
+    bool captured_ = false;
+    qint64 estimate_ = 0; // the size of old_ before it is read
 };
 
 } // namespace recordcommands

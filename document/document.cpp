@@ -130,6 +130,7 @@ bool Document::push(std::unique_ptr<UndoCommand> step) {
         info.actionCaption = QStringLiteral("Yes");
         info.cancelCaption = QStringLiteral("No");
         if (platform::ui().messageDialog(info) != platform::DialogButton::Action) return false;
+        step->setRunsOnce(true);
         step->redo();
         step.reset();
         changedApart({});

@@ -23,6 +23,14 @@ public:
     using QUndoCommand::QUndoCommand;
     // The default sums the children that are UndoCommands.
     virtual qint64 memory() const;
+
+    // A step too large for the history runs once and is dropped (see
+    // Document::push): it need not gather what it would keep for undoing.
+    bool runsOnce() const { return runsOnce_; }
+    void setRunsOnce(bool on) { runsOnce_ = on; }
+
+private:
+    bool runsOnce_ = false;
 };
 
 class UndoStack : public QObject {

@@ -128,6 +128,8 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          {"r1", "r2", "r3"},
          {"x", "x", "x"},
          {2}},
+        {"append to a record shown twice", 3, {}, {1, 2, 1}, 0, setting(2, "+", true),
+         "Set value", {"r1", "r2", "r3"}, {"c1++", "c2+", "c0"}},
         {"appending nothing writes nothing",
          2,
          {},
@@ -228,6 +230,26 @@ TEST(RecordCommands, StepsKeepOnlyWhatTheyRestore) {
     recordcommands::DeleteRecords del(doc, {3, 7});
     EXPECT_GE(del.memory(), 2 * 2 * 1000);
     EXPECT_LT(del.memory(), 2 * 2 * 1000 + 500);
+}
+
+TEST(RecordCommands, AStepThatRunsOnceOnlyDoesItsWork) {
+    // What Document::push does with a step too large for the history.
+    testsupport::FakeUi ui;
+    Document doc;
+    Zelvobase& db = doc.db();
+    db.addfield(1, QStringLiteral("Name"), 0, false);
+    for (int i = 1; i <= 4; ++i)
+        db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+    db.record[2]->doselect();
+    recordcommands::SetValue set(doc, 1, QStringLiteral("x"), true);
+    set.setRunsOnce(true);
+    set.redo();
+    EXPECT_EQ(column(db, 1), (QStringList{"r1x", "r2x", "r3x", "r4x"}));
+    recordcommands::DeleteRecords del(doc, {2});
+    del.setRunsOnce(true);
+    del.redo();
+    EXPECT_EQ(column(db, 1), (QStringList{"r1x", "r3x", "r4x"}));
+    EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3}));
 }
 
 } // namespace
