@@ -84,7 +84,8 @@ void runJob(platform::QtPrinterSetup& setup, qint64 pages,
         progress->setRange(0, pages);
         draw(job.graphics(), [&](qint64 page) {
             progress->setValue(page);
-            progress->setLabel(QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+            progress->setLabel(QStringLiteral("Page %1 of %2")
+                                   .arg(QLocale().toString(page), QLocale().toString(pages)));
             cancelled = progress->wasCanceled();
             return !cancelled && !job.pageFailed();
         });
