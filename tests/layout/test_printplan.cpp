@@ -9,6 +9,7 @@
 #include <limits>
 
 using namespace printplan;
+using platform::PrintChoice;
 
 namespace {
 
@@ -440,15 +441,6 @@ TEST(PagePlan, APageFarIntoAHugePrintoutIsReachedAtOnce) {
 
 namespace {
 
-platform::PrintChoice choice(QList<platform::PageSpan> pages, qint64 copies = 1,
-                             bool deviceCopies = false) {
-    platform::PrintChoice c;
-    c.pages = std::move(pages);
-    c.copies = copies;
-    c.deviceCopies = deviceCopies;
-    return c;
-}
-
 QString spansOf(const Run& r) {
     QStringList out;
     for (const auto& s : r.spans)
@@ -466,18 +458,18 @@ TEST(PrintRun, PagesAndCopiesTheDialogChose) {
         const char* spans;
         qint64 pagesEach, drawnCopies, sheets;
     } cases[] = {
-        {"every page", 10, choice({}), "1-10", 10, 1, 10},
-        {"pages 1 to 2 of 3,226", 3226, choice({{1, 2}}), "1-2", 2, 1, 2},
-        {"a range past the end is cut", 10, choice({{9, 15}}), "9-10", 2, 1, 2},
-        {"a range wholly past the end", 10, choice({{11, 12}}), "", 0, 1, 0},
-        {"from before page 1", 10, choice({{-4, 2}}), "1-2", 2, 1, 2},
-        {"sorted and joined", 20, choice({{5, 7}, {1, 2}, {6, 9}, {3, 3}, {12, 12}}),
+        {"every page", 10, PrintChoice{{}}, "1-10", 10, 1, 10},
+        {"pages 1 to 2 of 3,226", 3226, PrintChoice{{{1, 2}}}, "1-2", 2, 1, 2},
+        {"a range past the end is cut", 10, PrintChoice{{{9, 15}}}, "9-10", 2, 1, 2},
+        {"a range wholly past the end", 10, PrintChoice{{{11, 12}}}, "", 0, 1, 0},
+        {"from before page 1", 10, PrintChoice{{{-4, 2}}}, "1-2", 2, 1, 2},
+        {"sorted and joined", 20, PrintChoice{{{5, 7}, {1, 2}, {6, 9}, {3, 3}, {12, 12}}},
          "1-3,5-9,12-12", 9, 1, 9},
-        {"copies: drawn by the program", 10, choice({{2, 3}}, 3), "2-3", 2, 3, 6},
-        {"copies: made by the printer", 10, choice({{2, 3}}, 3, true), "2-3", 2, 1, 6},
-        {"no copies counts as one", 10, choice({}, 0), "1-10", 10, 1, 10},
-        {"no pages at all", 0, choice({}), "", 0, 1, 0},
-        {"sheets saturate", kMax, choice({}, 5), "1-9223372036854775807", kMax, 5, kMax},
+        {"copies: drawn by the program", 10, PrintChoice{{{2, 3}}, 3}, "2-3", 2, 3, 6},
+        {"copies: made by the printer", 10, PrintChoice{{{2, 3}}, 3, true}, "2-3", 2, 1, 6},
+        {"no copies counts as one", 10, PrintChoice{{}, 0}, "1-10", 10, 1, 10},
+        {"no pages at all", 0, PrintChoice{{}}, "", 0, 1, 0},
+        {"sheets saturate", kMax, PrintChoice{{}, 5}, "1-9223372036854775807", kMax, 5, kMax},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,7 +482,7 @@ TEST(PrintRun, PagesAndCopiesTheDialogChose) {
 }
 
 TEST(PrintRun, CopiesAreCollatedAndAStopEndsTheRun) {
-    const printplan::Run r = printRun(6, choice({{5, 5}, {2, 3}}, 2));
+    const printplan::Run r = printRun(6, PrintChoice{{{5, 5}, {2, 3}}, 2});
     QList<qint64> order;
     forEachPage(r, [&](qint64 page) {
         order << page;

@@ -31,15 +31,6 @@ struct PageArea : platform::PrinterSetup {
     platform::PrintChoice printChoice() const override { return choice; }
 };
 
-inline platform::PrintChoice pagesAndCopies(QList<platform::PageSpan> pages, qint64 copies = 1,
-                                            bool deviceCopies = false) {
-    platform::PrintChoice c;
-    c.pages = std::move(pages);
-    c.copies = copies;
-    c.deviceCopies = deviceCopies;
-    return c;
-}
-
 inline LayoutObjectRef rule(qint64 area, qint64 x, qint64 y = 0) {
     auto o = std::make_shared<LayoutObject>();
     o->area = area;

@@ -154,13 +154,13 @@ TEST_F(PrintBands, OnlyTheChosenPagesAreDrawnCopyAfterCopy) {
          "D0 D25 D50 D75 | D0 D25 D50 D75 | D0 D25",
          {"rec1", "rec2", "rec3", "rec4", "rec5", "rec6", "rec7", "rec8", "rec9", "rec10"}},
         {"pages 2 to 3, twice, collated",
-         pagesAndCopies({{2, 3}}, 2),
+         platform::PrintChoice{{{2, 3}}, 2},
          "D0 D25 D50 D75 | D0 D25 | D0 D25 D50 D75 | D0 D25",
          {"rec5", "rec6", "rec7", "rec8", "rec9", "rec10", "rec5", "rec6", "rec7", "rec8", "rec9",
           "rec10"}},
-        {"page 3 and past the end", pagesAndCopies({{3, 7}}), "D0 D25", {"rec9", "rec10"}},
+        {"page 3 and past the end", platform::PrintChoice{{{3, 7}}}, "D0 D25", {"rec9", "rec10"}},
         {"copies the printer makes are drawn once",
-         pagesAndCopies({{1, 1}}, 3, true),
+         platform::PrintChoice{{{1, 1}}, 3, true},
          "D0 D25 D50 D75",
          {"rec1", "rec2", "rec3", "rec4"}},
     };
@@ -181,7 +181,7 @@ TEST_F(PrintBands, OnlyTheChosenSheetsOfLabels) {
     l->lo.append(field(w->base, 2, 1, 0));
     // Three across, two down: sheets of 1-6 and 7-8.
     platform::RecordingGraphics g;
-    w->printLabel(g, PageArea(540, 720, pagesAndCopies({{2, 2}}, 3)), 0, true, 1);
+    w->printLabel(g, PageArea(540, 720, platform::PrintChoice{{{2, 2}}, 3}), 0, true, 1);
     EXPECT_EQ(labelPlaces(g), QStringLiteral("(0,0) (180,0) | (0,0) (180,0) | (0,0) (180,0)"));
     EXPECT_EQ(texts(g, "drawStringWrapped"),
               QStringList({"rec7", "rec8", "rec7", "rec8", "rec7", "rec8"}));
@@ -189,7 +189,7 @@ TEST_F(PrintBands, OnlyTheChosenSheetsOfLabels) {
     // Copies of the current record: sheet 3 of a run of 15 holds labels 13 to 15.
     w->base->CrSet(4);
     platform::RecordingGraphics copies;
-    w->printLabel(copies, PageArea(540, 720, pagesAndCopies({{3, 3}})), 0, false, 15);
+    w->printLabel(copies, PageArea(540, 720, platform::PrintChoice{{{3, 3}}}), 0, false, 15);
     EXPECT_EQ(labelPlaces(copies), QStringLiteral("(0,0) (180,0) (360,0)"));
     EXPECT_EQ(texts(copies, "drawStringWrapped"), QStringList({"rec4", "rec4", "rec4"}));
 }

@@ -74,6 +74,16 @@ double darkShare(const QString& pdf, int page, int row) {
     return double(dark) / w;
 }
 
+// The label dialog's script: the current record, n times.
+std::function<void(QWidget*)> copies(const char* n) {
+    return [n](QWidget* d) {
+        auto* dialog = static_cast<LabelWindow*>(d);
+        dialog->r_current()->click();
+        dialog->e_ntimes()->setText(QString::fromLatin1(n));
+        dialog->b_ok()->click();
+    };
+}
+
 } // namespace
 
 class PrintCommands : public PrintingTest {
@@ -277,14 +287,6 @@ TEST_F(PrintCommands, CopiesOfTheCurrentRecordAndNothingForNone) {
     l->lo.append(field(w->base, 2, 1, 0));
     w->base->CrSet(2);
     w->printerSettings = letter();
-    auto copies = [](const char* n) {
-        return [n](QWidget* d) {
-            auto* dialog = static_cast<LabelWindow*>(d);
-            dialog->r_current()->click();
-            dialog->e_ntimes()->setText(QString::fromLatin1(n));
-            dialog->b_ok()->click();
-        };
-    };
     const QString three = pdf(QStringLiteral("three.pdf"));
     const QString none = pdf(QStringLiteral("none.pdf"));
     ui.modalScripts = {copies("3"), copies("0")};
@@ -390,14 +392,14 @@ TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
         int pages;
         QStringList first; // the first record of each page
     } cases[] = {
-        {"pages 1 to 2", pagesAndCopies({{1, 2}}), 2, {"rec1", "rec28"}},
+        {"pages 1 to 2", platform::PrintChoice{{{1, 2}}}, 2, {"rec1", "rec28"}},
         {"copies 2: twice the pages, collated",
-         pagesAndCopies({}, 2),
+         platform::PrintChoice{{}, 2},
          6,
          {"rec1", "rec28", "rec55", "rec1", "rec28", "rec55"}},
-        {"page 2, twice", pagesAndCopies({{2, 2}}, 2), 2, {"rec28", "rec28"}},
-        {"pages 1 and 3", pagesAndCopies({{3, 3}, {1, 1}}), 2, {"rec1", "rec55"}},
-        {"pages 3 to 9", pagesAndCopies({{3, 9}}), 1, {"rec55"}},
+        {"page 2, twice", platform::PrintChoice{{{2, 2}}, 2}, 2, {"rec28", "rec28"}},
+        {"pages 1 and 3", platform::PrintChoice{{{3, 3}, {1, 1}}}, 2, {"rec1", "rec55"}},
+        {"pages 3 to 9", platform::PrintChoice{{{3, 9}}}, 1, {"rec55"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,7 +423,7 @@ TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
     const QString labels = pdf(QStringLiteral("labels.pdf"));
     ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
     ui.printAnswers = {labels};
-    ui.printChoices = {pagesAndCopies({{2, 2}}, 2)};
+    ui.printChoices = {platform::PrintChoice{{{2, 2}}, 2}};
     w->FilePrintLabel_Action();
     ASSERT_EQ(pdfPages(labels), 2);
     for (int page : {1, 2}) {
@@ -432,7 +434,7 @@ TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
     // Pages past the printout's end: said, and no file.
     const QString none = pdf(QStringLiteral("none.pdf"));
     ui.printAnswers = {none};
-    ui.printChoices = {pagesAndCopies({{5, 6}})};
+    ui.printChoices = {platform::PrintChoice{{{5, 6}}}};
     w->currLay = 1;
     w->TabPanel1()->setCurrentIndex(0);
     w->FilePrint_Action();
@@ -447,14 +449,6 @@ TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
     // 48 labels a sheet on Letter: three across, sixteen down.
     addLayout(QStringLiteral("Labels"), 0, 45, 0, 180)->lo.append(field(w->base, 2, 1, 0));
     w->printerSettings = letter();
-    const auto copies = [](const char* n) {
-        return [n](QWidget* d) {
-            auto* dialog = static_cast<LabelWindow*>(d);
-            dialog->r_current()->click();
-            dialog->e_ntimes()->setText(QString::fromLatin1(n));
-            dialog->b_ok()->click();
-        };
-    };
     const QString out = pdf(QStringLiteral("many.pdf"));
 
     // "Print only the current record 1e9 times": declined, nothing starts.
@@ -469,7 +463,7 @@ TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
     // The count takes the chosen sheets and the copies: 1 sheet 1,001 times.
     ui.modalScripts = {copies("1e9")};
     ui.printAnswers = {out};
-    ui.printChoices = {pagesAndCopies({{7, 7}}, 1001)};
+    ui.printChoices = {platform::PrintChoice{{{7, 7}}, 1001}};
     ui.progressCancelAfter = {2};
     answerQuestion(true);
     w->FilePrintLabel_Action();
@@ -481,7 +475,7 @@ TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
     // A thousand sheets are printed without a question.
     ui.modalScripts = {copies("48000")};
     ui.printAnswers = {out};
-    ui.printChoices = {pagesAndCopies({{1000, 1000}}, 1000)};
+    ui.printChoices = {platform::PrintChoice{{{1000, 1000}}, 1000}};
     ui.progressCancelAfter = {1};
     w->FilePrintLabel_Action();
     EXPECT_EQ(questions.size(), 2);
