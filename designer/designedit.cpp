@@ -314,9 +314,9 @@ PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<Q
     return p;
 }
 
-QList<RefusedNumber> writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
-                               const OneList<QString>& fonts, const QLocale& locale) {
-    QList<RefusedNumber> refused;
+QStringList writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
+                      const OneList<QString>& fonts, const QLocale& locale) {
+    QStringList refused;
     // A number is read once and goes into every selected object; one the panel
     // shows as it was typed changes nothing and is not checked again.
     const PanelState shown = panelFor(l, sel, fonts);
@@ -324,7 +324,7 @@ QList<RefusedNumber> writeBack(Layout& l, const OneList<qint64>& sel, const Pane
         std::optional<qint64> v;
         if (text == kSeveral || text == was) return v;
         v = panelNumber(text, kPageNumbers, locale);
-        if (!v) refused.append({QString::fromLatin1(field), kPageNumbers});
+        if (!v) refused << QString::fromLatin1(field);
         return v;
     };
     const auto x = number(panel.x, shown.x, "x");

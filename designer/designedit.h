@@ -12,6 +12,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace designedit {
@@ -143,20 +144,11 @@ inline const QString kSeveral = QStringLiteral("-");
 // The object half for the selection; fonts is the font popup's list (row r is entry r + 1).
 PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<QString>& fonts);
 
-// A number of the object half that was not written.
-struct RefusedNumber {
-    QString field; // as the panel labels it
-    NumberRange range;
-    bool operator==(const RefusedNumber& o) const {
-        return field == o.field && range.min == o.range.min && range.max == o.range.max;
-    }
-};
-
 // Writes the object half into every selected object: "-" fields, numbers as
 // the panel shows them and no font row write nothing; texts, fonts and sizes
-// go only to text objects. A number that panelNumber refuses is not written
-// and is returned, in panel order.
-QList<RefusedNumber> writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
-                               const OneList<QString>& fonts, const QLocale& locale);
+// go only to text objects. A number that panelNumber refuses (kPageNumbers)
+// is not written; the fields refused are returned by their labels, in panel order.
+QStringList writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
+                      const OneList<QString>& fonts, const QLocale& locale);
 
 } // namespace designedit

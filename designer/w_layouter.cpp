@@ -546,8 +546,8 @@ void w_Layouter::updateLayout() {
     // The refused fields show their old values again before the message box
     // takes the focus, so its focus change finds nothing left to refuse.
     updateEditArea();
-    for (const auto& r : refused)
-        ui().msgBox(designedit::panelNumberMessage(r.field, r.range, QLocale()));
+    for (const QString& field : refused)
+        ui().msgBox(designedit::panelNumberMessage(field, designedit::kPageNumbers, QLocale()));
 }
 
 void w_Layouter::e_LayoutName_TextChange() {

@@ -439,39 +439,36 @@ TEST(DesignPanel, ShowsTheSelection) {
 TEST(DesignPanel, WriteBackTable) {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const OneList<QString> fonts = fontList({"DejaVu Sans", "DejaVu Serif"});
-    const auto page = [](const char* field) {
-        return RefusedNumber{QString::fromLatin1(field), kPageNumbers};
-    };
     struct Case {
         const char* name;
         PanelState panel;
         Box box; // of the text object afterwards, from {1, 10, 20, 80, 20}
         QString text, font;
         qint64 size;
-        QList<RefusedNumber> refused;
+        QStringList refused;
     } cases[] = {
         // clang-format off
         {"x 30", {true, true, "30", "-", "-", "-", "-", "-", -1},
          {1, 30, 20, 80, 20}, "T", "Odd Font", 12, {}},
         {"x 12.7 is no whole number", {true, true, "12.7", "-", "-", "-", "-", "-", -1},
-         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {page("x")}},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {"x"}},
         {"x 12abc", {true, true, "12abc", "-", "-", "-", "-", "-", -1},
-         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {page("x")}},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {"x"}},
         {"x abc", {true, true, "abc", "-", "-", "-", "-", "-", -1},
-         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {page("x")}},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {"x"}},
         {"x empty", {true, true, "", "-", "-", "-", "-", "-", -1},
-         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {page("x")}},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {"x"}},
         {"y 1,000, h 100000", {true, true, "-", "1,000", "-", "100000", "-", "-", -1},
          {1, 10, 1000, 80, 100000}, "T", "Odd Font", 12, {}},
         {"w -100, the rest written", {true, true, "5", "-", "-100", "7", "-", "-", -1},
-         {1, 5, 20, 80, 7}, "T", "Odd Font", 12, {page("w")}},
+         {1, 5, 20, 80, 7}, "T", "Odd Font", 12, {"w"}},
         {"every number refused", {true, true, "1e99", "-3", "100001", "0.5", "-", "x", -1},
          {1, 10, 20, 80, 20}, "T", "Odd Font", 12,
-         {page("x"), page("y"), page("w"), page("h"), page("Size")}},
+         {"x", "y", "w", "h", "Size"}},
         {"text, font and size", {true, true, "-", "-", "-", "-", "A\tB", "9", 1},
          {1, 10, 20, 80, 20}, "A B", "DejaVu Serif", 9, {}},
         {"empty text is written, an empty size is not", {true, true, "-", "-", "-", "-", "", "", 0},
-         {1, 10, 20, 80, 20}, "", "DejaVu Sans", 12, {page("Size")}},
+         {1, 10, 20, 80, 20}, "", "DejaVu Sans", 12, {"Size"}},
         {"a font row beyond the list", {true, true, "-", "-", "-", "-", "-", "-", 2},
          {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {}},
         // clang-format on
