@@ -124,6 +124,9 @@ struct PanelState {
     bool textEnabled = false; // e_text, e_size, p_Font
     QString x, y, w, h, text, size;
     qint64 fontRow = -1; // 0-based row of the font list, -1 for none
+    // The font of the one selected text object when the list lacks it: the
+    // name it keeps until the user picks another.
+    std::optional<QString> unlistedFont;
     bool operator==(const PanelState&) const = default;
 };
 
@@ -131,6 +134,10 @@ inline const QString kSeveral = QStringLiteral("-");
 
 // The object half for the selection; fonts is the font popup's list (row r is entry r + 1).
 PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<QString>& fonts);
+
+// The popup's row for a font the list lacks: its stored name and the family
+// that text in it is drawn with, such as "Lucida Grande (shown as DejaVu Sans)".
+QString unlistedFontCaption(const QString& stored, const QString& drawn);
 
 // Writes the object half into every selected object: "-" fields and no font
 // row write nothing; texts, fonts and sizes go only to text objects; a negative

@@ -522,9 +522,31 @@ void w_Layouter::updateEditArea() {
     e_size_->setText(p.size);
     e_text_->setEnabled(p.textEnabled);
     e_size_->setEnabled(p.textEnabled);
-    p_Font_->setCurrentIndex(int(p.fontRow));
+    const int unlisted = showUnlistedFont(p.unlistedFont);
+    p_Font_->setCurrentIndex(unlisted >= 0 ? unlisted : int(p.fontRow));
     p_Font_->setEnabled(p.textEnabled);
     externalchange = false;
+}
+
+int w_Layouter::showUnlistedFont(const std::optional<QString>& stored) {
+    const int installed = int(fonts_.count());
+    while (p_Font_->count() > installed)
+        p_Font_->removeItem(p_Font_->count() - 1);
+    if (!stored) return -1;
+    const QString drawn = drawnFamily(*stored);
+    p_Font_->insertSeparator(installed);
+    p_Font_->addItem(designedit::unlistedFontCaption(*stored, drawn));
+    const int row = p_Font_->count() - 1;
+    QFont italic = p_Font_->font();
+    italic.setItalic(true);
+    p_Font_->setItemData(row, italic, Qt::FontRole);
+    p_Font_->setItemData(row,
+                         (stored->isEmpty() ? QStringLiteral("No font is set")
+                                            : *stored + QStringLiteral(" is not installed")) +
+                             QStringLiteral("; the text is drawn with ") + drawn +
+                             QStringLiteral(". Choose a font above to replace it."),
+                         Qt::ToolTipRole);
+    return row;
 }
 
 void w_Layouter::updateLayout() {
@@ -540,6 +562,7 @@ void w_Layouter::updateLayout() {
     p.h = e_h_->text();
     p.text = e_text_->text();
     p.size = e_size_->text();
+    // The row of a font the list lacks lies past the installed ones: no font is written.
     p.fontRow = p_Font_->currentIndex();
     designedit::writeBack(*lay, selectedItem, p, fonts_, zvalues::NumberReader(QLocale()));
     mycanvas_->update();

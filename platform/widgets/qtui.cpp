@@ -158,6 +158,10 @@ QStringList QtUi::fontFamilies() {
     return QFontDatabase::families();
 }
 
+QString QtUi::generalFontFamily() {
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
 namespace {
 
 class DialogProgress final : public Progress {
