@@ -314,9 +314,9 @@ PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<Q
 }
 
 QString unlistedFontCaption(const QString& stored, const QString& drawn) {
-    if (stored.isEmpty()) return QStringLiteral("(no font: shown as ") + drawn + u')';
+    if (stored.isEmpty()) return drawn + QStringLiteral(" (no font set)");
     if (stored.compare(drawn, Qt::CaseInsensitive) == 0) return stored;
-    return stored + QStringLiteral(" (shown as ") + drawn + u')';
+    return drawn + QStringLiteral(" (for ") + stored + u')';
 }
 
 void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,

@@ -591,6 +591,8 @@ void w_Layouter::e_size_LostFocus() {
     updateLayout();
 }
 void w_Layouter::p_Font_Change() {
+    // The row of a font the list lacks explains itself while it is shown.
+    p_Font_->setToolTip(p_Font_->currentData(Qt::ToolTipRole).toString());
     updateLayout();
 }
 

@@ -429,8 +429,8 @@ TEST(DesignPanel, UnlistedFontCaption) {
     struct Case {
         const char *stored, *drawn, *caption;
     } cases[] = {
-        {"Lucida Grande", "DejaVu Sans", "Lucida Grande (shown as DejaVu Sans)"},
-        {"", "DejaVu Sans", "(no font: shown as DejaVu Sans)"},
+        {"Lucida Grande", "DejaVu Sans", "DejaVu Sans (for Lucida Grande)"},
+        {"", "DejaVu Sans", "DejaVu Sans (no font set)"},
         // Installed after the list was read: nothing stands in for it.
         {"Noto Sans", "noto sans", "Noto Sans"},
     };

@@ -797,7 +797,9 @@ TEST_F(Designer, FontsAndTexts) {
     EXPECT_NE(drawn, "No Such Font");
     ASSERT_EQ(d->p_Font()->count(), 5);
     EXPECT_EQ(d->p_Font()->currentIndex(), 4);
-    EXPECT_EQ(d->p_Font()->currentText(), "No Such Font (shown as " + drawn + ")");
+    EXPECT_EQ(d->p_Font()->currentText(), drawn + " (for No Such Font)");
+    EXPECT_EQ(d->p_Font()->toolTip(), "No Such Font is not installed; the text is drawn with " +
+                                          drawn + ". Choose a font above to replace it.");
     // Writing another field back keeps the unknown font, and so does saving.
     d->e_size()->setFocus();
     d->e_size()->setText(QStringLiteral("14"));
@@ -819,6 +821,7 @@ TEST_F(Designer, FontsAndTexts) {
     d->updateEditArea();
     EXPECT_EQ(d->p_Font()->count(), 3);
     EXPECT_EQ(d->p_Font()->currentIndex(), 2);
+    EXPECT_TRUE(d->p_Font()->toolTip().isEmpty());
     d->selectedItem.clear();
     d->updateEditArea();
     EXPECT_EQ(d->p_Font()->currentIndex(), -1);
