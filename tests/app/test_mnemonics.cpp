@@ -33,6 +33,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <tuple>
+
 using testsupport::describe;
 using testsupport::mnemonicsOf;
 
@@ -69,6 +72,32 @@ protected:
         d->show();
         d->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    }
+    // A window whose database has these fields (name, type, popup) and one record.
+    w_Base* windowWith(const QList<std::tuple<QString, qint64, bool>>& fields) {
+        w_Base* w = newWindow();
+        w->base = std::make_shared<Zelvobase>();
+        w->base->init();
+        for (const auto& [name, type, popup] : fields)
+            w->base->addfield(0, name, type, popup);
+        w->base->makeRecord(QString(), QStringLiteral("\t"));
+        w->initPage();
+        return w;
+    }
+    // Opens the window's first record in the record entry window and runs
+    // `look` there; the window is cancelled afterwards.
+    void inEntry(w_Base* w, const std::function<void(w_Input*)>& look) {
+        bool ran = false;
+        ui.modalScripts.push_back([&](QWidget* dw) {
+            auto* in = qobject_cast<w_Input*>(dw);
+            ASSERT_NE(in, nullptr);
+            ran = true;
+            look(in);
+            in->bCancel()->click();
+        });
+        w->base->CrSet(1);
+        w->editRecord(-1);
+        EXPECT_TRUE(ran);
     }
 };
 
@@ -142,21 +171,12 @@ TEST_F(Mnemonics, Designer) {
 }
 
 TEST_F(Mnemonics, RecordEntryRowsOfEveryKind) {
-    w_Base* w = newWindow();
-    w->base = std::make_shared<Zelvobase>();
-    w->base->init();
-    w->base->addfield(0, QStringLiteral("Name"), 0, false);
-    w->base->addfield(0, QStringLiteral("Category"), 0, true);
-    w->base->addfield(0, QStringLiteral("Paid"), 3, false);
-    w->base->addfield(0, QStringLiteral("Born"), 2, false);
-    w->base->addfield(0, QStringLiteral("Ben & Jerry"), 0, false);
-    w->base->makeRecord(QStringLiteral("Ann\tA\tyes\t1/2/2000\tx"), QStringLiteral("\t"));
-    w->initPage();
-    bool ran = false;
-    ui.modalScripts.push_back([&](QWidget* dw) {
-        auto* in = qobject_cast<w_Input*>(dw);
-        ASSERT_NE(in, nullptr);
-        ran = true;
+    w_Base* w = windowWith({{"Name", 0, false},
+                            {"Category", 0, true},
+                            {"Paid", 3, false},
+                            {"Born", 2, false},
+                            {"Ben & Jerry", 0, false}});
+    inEntry(w, [](w_Input* in) {
         expectClean(*in);
         // Each name leads to the control its row shows.
         EXPECT_EQ(in->FieldName(0)->buddy(), in->Field(0));
@@ -173,28 +193,16 @@ TEST_F(Mnemonics, RecordEntryRowsOfEveryKind) {
         EXPECT_TRUE(in->PopField(1)->hasFocus());
         QTest::keyClick(in, Qt::Key_B, Qt::AltModifier);
         EXPECT_TRUE(in->Field(3)->hasFocus());
-        in->bCancel()->click();
     });
-    w->base->CrSet(1);
-    w->editRecord(-1);
-    EXPECT_TRUE(ran);
 }
 
 // More fields than letters: every name takes a letter while one of its own is
 // left, and none takes one that a button or an earlier row has.
 TEST_F(Mnemonics, RecordEntryWithMoreFieldsThanLetters) {
-    w_Base* w = newWindow();
-    w->base = std::make_shared<Zelvobase>();
-    w->base->init();
+    QList<std::tuple<QString, qint64, bool>> fields;
     for (int i = 1; i <= 60; ++i)
-        w->base->addfield(0, QStringLiteral("Item %1").arg(i), 0, false);
-    w->base->makeRecord(QString(), QStringLiteral("\t"));
-    w->initPage();
-    bool ran = false;
-    ui.modalScripts.push_back([&](QWidget* dw) {
-        auto* in = qobject_cast<w_Input*>(dw);
-        ASSERT_NE(in, nullptr);
-        ran = true;
+        fields.append({QStringLiteral("Item %1").arg(i), 0, false});
+    inEntry(windowWith(fields), [](w_Input* in) {
         const testsupport::Mnemonics m = mnemonicsOf(in);
         EXPECT_TRUE(m.repeated.isEmpty()) << describe(m).toStdString();
         EXPECT_TRUE(m.unlinked.isEmpty()) << describe(m).toStdString();
@@ -213,11 +221,7 @@ TEST_F(Mnemonics, RecordEntryWithMoreFieldsThanLetters) {
                 if (ch.isLetterOrNumber())
                     EXPECT_TRUE(taken.contains(ch.toCaseFolded())) << text.toStdString();
         }
-        in->bCancel()->click();
     });
-    w->base->CrSet(1);
-    w->editRecord(-1);
-    EXPECT_TRUE(ran);
 }
 
 TEST(MacNames, HelpPagesSpeakOfTheLinuxDesktop) {
