@@ -313,12 +313,6 @@ PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<Q
     return p;
 }
 
-QString unlistedFontCaption(const QString& stored, const QString& drawn) {
-    if (stored.isEmpty()) return drawn + QStringLiteral(" (no font set)");
-    if (stored.compare(drawn, Qt::CaseInsensitive) == 0) return stored;
-    return drawn + QStringLiteral(" (for ") + stored + u')';
-}
-
 void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
                const OneList<QString>& fonts, const zvalues::NumberReader& reader) {
     const auto given = [](const QString& s) { return s != kSeveral; };
@@ -344,6 +338,12 @@ void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
             if (given(panel.size)) t->size = size;
         }
     }
+}
+
+QString unlistedFontCaption(const QString& stored, const QString& drawn) {
+    if (stored.isEmpty()) return drawn + QStringLiteral(" (no font set)");
+    if (stored.compare(drawn, Qt::CaseInsensitive) == 0) return stored;
+    return drawn + QStringLiteral(" (for ") + stored + u')';
 }
 
 } // namespace designedit

@@ -135,15 +135,15 @@ inline const QString kSeveral = QStringLiteral("-");
 // The object half for the selection; fonts is the font popup's list (row r is entry r + 1).
 PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<QString>& fonts);
 
-// The popup's row for a font the list lacks: the family that text in it is
-// drawn with, first, since a narrow popup shows only the start, and the stored
-// name, such as "DejaVu Sans (for Lucida Grande)".
-QString unlistedFontCaption(const QString& stored, const QString& drawn);
-
 // Writes the object half into every selected object: "-" fields and no font
 // row write nothing; texts, fonts and sizes go only to text objects; a negative
 // width or height is stored as 0, so the object stays visible and selectable.
 void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
                const OneList<QString>& fonts, const zvalues::NumberReader& reader);
+
+// The popup's row for a font the list lacks: the family that text in it is
+// drawn with, first, since a narrow popup shows only the start, and the stored
+// name, such as "DejaVu Sans (for Lucida Grande)".
+QString unlistedFontCaption(const QString& stored, const QString& drawn);
 
 } // namespace designedit
