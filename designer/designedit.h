@@ -126,7 +126,7 @@ struct PanelState {
     qint64 fontRow = -1; // 0-based row of the font list, -1 for none
     // The font of the one selected text object when the list lacks it: the
     // name it keeps until the user picks another.
-    std::optional<QString> unlistedFont;
+    std::optional<QString> unlistedFont = std::nullopt;
     bool operator==(const PanelState&) const = default;
 };
 
