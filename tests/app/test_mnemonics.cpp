@@ -217,9 +217,11 @@ TEST_F(Mnemonics, RecordEntryWithMoreFieldsThanLetters) {
                 taken += c;
                 continue;
             }
-            for (const QChar ch : text)
-                if (ch.isLetterOrNumber())
+            for (const QChar ch : text) {
+                if (ch.isLetterOrNumber()) {
                     EXPECT_TRUE(taken.contains(ch.toCaseFolded())) << text.toStdString();
+                }
+            }
         }
     });
 }
