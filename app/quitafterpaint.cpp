@@ -50,6 +50,7 @@ public:
     QDateTime now() override { return desktop_.now(); }
     qint64 ticks() override { return desktop_.ticks(); }
     QStringList fontFamilies() override { return desktop_.fontFamilies(); }
+    QString generalFontFamily() override { return desktop_.generalFontFamily(); }
     bool pageSetupDialog(platform::PrinterSetup&) override {
         owner_.fail(QStringLiteral("Page setup"));
         return false;
