@@ -23,4 +23,7 @@ inline QString withMnemonic(const QString& caption) {
 // The letter a caption's mnemonic marks, case-folded; null when it has none.
 QChar mnemonicOf(const QString& caption);
 
+// The caption as it reads on screen: the marks gone, "&&" one '&'.
+QString withoutMnemonic(const QString& caption);
+
 } // namespace platform
