@@ -358,8 +358,8 @@ namespace {
 
 // How far a glyph's ink may reach past the box of its line (its advance
 // across, the font's ascent and descent up and down), in parts of the pixel
-// size: the widest reach of any glyph of DejaVu Sans, the substitute for the
-// fonts a machine lacks, up to U+1FFF, rounded up.
+// size: the widest reach of any spacing glyph of DejaVu Sans, the substitute
+// for the fonts a machine lacks, up to U+1FFF, rounded up.
 constexpr double kInkLeft = 0.5;
 constexpr double kInkRight = 1.0 / 6;
 constexpr double kInkUpDown = 0.25;
