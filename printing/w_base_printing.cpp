@@ -228,15 +228,18 @@ void w_Base::print(platform::Graphics& g, const platform::PrinterSetup& ps,
 }
 
 void w_Base::printHead(platform::Graphics& g) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaHead, 0, 0, 0, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaHead, 0, 0, 0, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printDetail(platform::Graphics& g, qint64 i, qint64 y) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaDetail, 0, y, i, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaDetail, 0, y, i, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printFoot(platform::Graphics& g, qint64 y) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaFoot, 0, y, 0, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaFoot, 0, y, 0, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank,
@@ -250,16 +253,17 @@ void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps,
     const qint64 count = printplan::labelCount(all, base->sel.count(), copies);
     const qint64 current = base->CrGet();
     qint64 drawn = 0;
-    printplan::forEachPage(
-        printplan::printRun(grid.sheets(count), ps.printChoice()), [&](qint64 sheet) {
-            if (drawn > 0) g.nextPage();
-            grid.startSheet(sheet);
-            const qint64 last = grid.lastLabel(sheet, count);
-            for (qint64 i = grid.firstLabel(sheet); i <= last; ++i) {
-                const auto place = grid.next();
-                drawBand(g, *l, AreaDetail, place.x, place.top, all ? i : current, DrawPrinting);
-            }
-            ++drawn;
-            return !pageDone || pageDone(drawn);
-        });
+    printplan::forEachPage(printplan::printRun(grid.sheets(count), ps.printChoice()),
+                           [&](qint64 sheet) {
+                               if (drawn > 0) g.nextPage();
+                               grid.startSheet(sheet);
+                               const qint64 last = grid.lastLabel(sheet, count);
+                               for (qint64 i = grid.firstLabel(sheet); i <= last; ++i) {
+                                   const auto place = grid.next();
+                                   drawBand(g, *l, AreaDetail, place.x, place.top,
+                                            all ? i : current, DrawPrinting, sheetOf(g));
+                               }
+                               ++drawn;
+                               return !pageDone || pageDone(drawn);
+                           });
 }
