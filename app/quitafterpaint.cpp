@@ -2,6 +2,7 @@
 
 #include "app/zelvodata.h"
 #include "docwindow/w_base.h"
+#include "platform/widgets/mnemonic.h"
 #include "platform/widgets/qtui.h"
 
 #include <QAbstractItemView>
@@ -38,8 +39,11 @@ public:
     void runModal(QWidget* dialog) override {
         if (!dialog) return;
         QStringList texts{dialog->windowTitle()};
+        // A label that leads to a field marks its Alt letter; the words are what count.
         for (const QLabel* label : dialog->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) texts << label->text();
+            if (!label->text().isEmpty())
+                texts << (label->buddy() ? platform::withoutMnemonic(label->text())
+                                         : label->text());
         owner_.fail(texts.join(QLatin1String(": ")));
     }
     bool openUrl(const QString& url) override {
@@ -50,6 +54,7 @@ public:
     QDateTime now() override { return desktop_.now(); }
     qint64 ticks() override { return desktop_.ticks(); }
     QStringList fontFamilies() override { return desktop_.fontFamilies(); }
+    QString generalFontFamily() override { return desktop_.generalFontFamily(); }
     bool pageSetupDialog(platform::PrinterSetup&) override {
         owner_.fail(QStringLiteral("Page setup"));
         return false;

@@ -1,6 +1,7 @@
 #include "layout/layoutobject.h"
 
 #include "model/globals.h"
+#include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 
 // Drawing works in doubles: boxes read from files may hold any integer, and
@@ -88,7 +89,7 @@ void FieldObject::init(const ZelvobaseRef& database, qint64 n, qint64 x_, qint64
     y = y_;
     w = width;
     h = 20;
-    font = QStringLiteral("Lucida Grande");
+    font = newObjectFont();
     size = 12;
     text = QStringLiteral(", ");
 }
@@ -159,4 +160,8 @@ LayoutObjectRef cloneLayoutObject(const LayoutObject& source) {
     auto copy = std::make_shared<LayoutObject>();
     copy->clone(source);
     return copy;
+}
+
+QString newObjectFont() {
+    return platform::ui().generalFontFamily();
 }

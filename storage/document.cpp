@@ -253,6 +253,40 @@ QString cutShortMessage(const QString& fileName, qint64 records) {
                          : QString::number(records) + QStringLiteral(" records were read."));
 }
 
+// Said when the records hold more values than the header names fields: the
+// fields makeRecord added for them carry made-up names that a save would keep.
+QString unnamedFieldsMessage(const QString& fileName, qint64 named, qint64 fields) {
+    auto count = [](qint64 n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    auto name = [](qint64 k) {
+        return QStringLiteral("\u201Cfield ") + QString::number(k) + QStringLiteral("\u201D");
+    };
+    const qint64 added = fields - named;
+    return QStringLiteral("The header of the file ") + fileName + QStringLiteral(" names ") +
+           (named == 0 ? QStringLiteral("no field") : count(named, "field", "fields")) +
+           QStringLiteral(", but its records hold up to ") + count(fields, "value", "values") +
+           QStringLiteral(". ") +
+           (added == 1 ? QStringLiteral("The field without a name was named ") + name(fields)
+                       : QStringLiteral("The ") + QString::number(added) +
+                             QStringLiteral(" fields without a name were named ") +
+                             name(named + 1) + QStringLiteral(" to ") + name(fields)) +
+           QStringLiteral("; you can rename ") +
+           (added == 1 ? QStringLiteral("it") : QStringLiteral("them")) +
+           QStringLiteral(" on the Settings page.");
+}
+
+// Makes the records as makeRecords does and says, in r, what became of them:
+// fields named for values the header has no name for, a file cut short.
+void readRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base,
+                 const QString& fileName, storage::ReadResult& r) {
+    const qint64 named = base->fieldName.count();
+    const bool whole = makeRecords(src, body, rowEnd, base);
+    if (base->fieldName.count() > named)
+        r.messages.append(unnamedFieldsMessage(fileName, named, base->fieldName.count()));
+    if (!whole) r.messages.append(cutShortMessage(fileName, base->record.count()));
+}
+
 // False, with the refusal in r, when the header's fields and the body's rows
 // would make a database too large to hold.
 bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByteArrayView body,
@@ -325,8 +359,7 @@ bool readVersion6(const Source& src, const QString& header, const QString& fileN
         r.lay.append(readLayout(base, v));
     }
 
-    if (!makeRecords(src, body, kNUL, base))
-        r.messages.append(cutShortMessage(fileName, base->record.count()));
+    readRecords(src, body, kNUL, base, fileName, r);
 
     r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
     return true;
@@ -360,8 +393,7 @@ bool readVersion5(const Source& src, const QString& part1, const QString& fileNa
     forEachTerminated(layouts, kCR,
                       [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
 
-    if (!makeRecords(src, part3, rd, base))
-        r.messages.append(cutShortMessage(fileName, base->record.count()));
+    readRecords(src, part3, rd, base, fileName, r);
     return true;
 }
 
@@ -407,7 +439,8 @@ char* putTabTextControl(char* d, char16_t c, const char16_t*& p, const char16_t*
 // six bytes per UTF-16 unit must be there ("&quot;" is the longest).
 //  mode 0: Tab -> two blanks, NUL and SOH dropped (the file's separators);
 //  mode 1: Tab and line breaks -> blank (putTabTextControl);
-//  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>".
+//  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>";
+//  mode 3: " doubled (the caller puts the quotes around it).
 char* putCell(char* d, QStringView s, qint64 mode) {
     const char16_t* p = s.utf16();
     const char16_t* const e = p + s.size();
@@ -438,6 +471,10 @@ char* putCell(char* d, QStringView s, qint64 mode) {
         switch (mode) {
         case storage::ModeTabText:
             d = putTabTextControl(d, c, p, e);
+            break;
+        case storage::ModeCsv:
+            if (c == u'"') *d++ = '"';
+            *d++ = char(c);
             break;
         case storage::ModeHtml:
             switch (c) {
@@ -476,6 +513,17 @@ char* putCell(char* d, QStringView s, qint64 mode) {
     return d;
 }
 
+// Whether a CSV value must stand in quotes: it holds the separator, a quote
+// or a line break, or a Tab, which the program's own reading takes as a
+// separator too. Any view of characters will do.
+template <class View> bool needsCsvQuotes(View s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = QChar(s[i]).unicode();
+        if (u == u',' || u == u'"' || u == 13 || u == 10 || u == 9) return true;
+    }
+    return false;
+}
+
 QString transformed(const QString& text, qint64 mode) {
     QByteArray out(text.size() * 6, Qt::Uninitialized);
     char* end = putCell(out.data(), text, mode);
@@ -502,14 +550,24 @@ void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
             d = putLatin1(d, "<td>");
             d = putCell(d, text(i), mode);
             d = putLatin1(d, "</td>");
+        } else if (mode == storage::ModeCsv) {
+            const auto v = text(i);
+            // A lone empty value in quotes: an empty line would be no record.
+            const bool quoted = needsCsvQuotes(v) || (fields == 1 && v.isEmpty());
+            if (quoted) *d++ = '"';
+            d = putCell(d, v, mode);
+            if (quoted) *d++ = '"';
         } else {
             d = putCell(d, text(i), mode);
         }
-        if (i < fields) *d++ = '\t';
+        if (i < fields) *d++ = mode == storage::ModeCsv ? ',' : '\t';
     }
     switch (mode) {
     case storage::ModeTabText:
         *d++ = '\r';
+        break;
+    case storage::ModeCsv:
+        d = putLatin1(d, "\r\n");
         break;
     case storage::ModeHtml:
         d = putLatin1(d, "</tr>\r");
@@ -756,7 +814,7 @@ QByteArray htmlTail() {
 
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
           qint64 mode, bool selectionOnly, bool fieldNameRow) {
-    if (mode != ModeTabText && mode != ModeHtml) mode = ModeDocument;
+    if (mode != ModeTabText && mode != ModeHtml && mode != ModeCsv) mode = ModeDocument;
     bool ok = true;
     if (mode == ModeDocument) ok = put(stream, documentHeader(db, lay, w)) && ok;
     const QList<qint64> rows = recordsToWrite(db, selectionOnly);
