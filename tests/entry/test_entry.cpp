@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -764,6 +765,31 @@ TEST_F(Entry, LongValueSurvivesTheRowAndTheEditor) {
     w->base->CrSet(1);
     w->editRecord(-1);
     EXPECT_EQ(value(1, 2), longText + "!");
+}
+
+// Ctrl+V with nothing on the clipboard, as an X11 clipboard that nobody owns
+// presents it (data without any format), ended the program in Qt's editor.
+TEST_F(Entry, CtrlVWithAnEmptyClipboardInTheEditorKeepsTheWork) {
+    makeText(1);
+    script([](w_Input* in) {
+        click(in->FieldTriangle(0));
+        EXPECT_EQ(in->Field(0)->text(), "a1 typed");
+        click(in->bOK());
+    });
+    editorScript([](w_Text* t) {
+        showActive(t);
+        QTest::keyClicks(t->tw_text(), " typed");
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(t->tw_text(), Qt::Key_V, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        QTest::keyClick(t->tw_text(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(t->tw_text()->toPlainText(), "a1 typed");
+        click(t->b_OK());
+    });
+    w->base->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_EQ(value(1, 1), "a1 typed");
+    QGuiApplication::clipboard()->clear();
 }
 
 // ---- Faults ----------------------------------------------------------------------
