@@ -87,7 +87,8 @@ void w_Base::setListSelection() {
         runStart = -1;
     };
     for (int r = 0; r < rows; ++r) {
-        const qint64 nr = base->sel[r + 1];
+        // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
+        const qint64 nr = base->sel.inRange(r + 1) ? base->sel[r + 1] : 0;
         const bool on = base->record.inRange(nr) && base->record[nr] && base->record[nr]->sel();
         if (on && runStart < 0) runStart = r;
         if (!on) closeRun(r - 1);

@@ -92,6 +92,11 @@ protected:
                       false);
         QApplication::sendEvent(target, &e);
     }
+    bool lastRowInView() const {
+        auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        return list->viewport()->rect().contains(list->visualRect(last));
+    }
     QList<int> selectedRows() const {
         auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
         QList<int> rows;
@@ -133,15 +138,20 @@ TEST_F(Entry, OkWritesTheRecordCancelDropsTheEdit) {
 }
 
 TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
-    makeText(2);
+    makeText(40); // more than the list shows at once
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     int windows = 0;
     auto typeAndOk = [&](const QString& text) {
         script([&, text](w_Input* in) {
             ++windows;
             EXPECT_EQ(in->base->CrGet(), 0);
-            EXPECT_EQ(in->windowTitle(), QStringLiteral("Record 0 from %1").arg(1 + windows));
+            EXPECT_EQ(in->windowTitle(), QStringLiteral("Record 0 from %1").arg(39 + windows));
             if (windows > 1) {
-                EXPECT_EQ(selectedRows(), QList<int>{int(w->base->sel.count()) - 1});
+                // The record just made is in view; it is not highlighted, so
+                // no row looks selected.
+                EXPECT_TRUE(lastRowInView());
+                EXPECT_TRUE(selectedRows().isEmpty());
             }
             in->Field(0)->setText(text);
             click(in->bOK());
@@ -151,18 +161,19 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
     typeAndOk("new2");
     script([&](w_Input* in) {
         ++windows;
-        EXPECT_EQ(selectedRows(), QList<int>{3});
+        EXPECT_TRUE(lastRowInView());
+        EXPECT_TRUE(selectedRows().isEmpty());
         in->Field(0)->setText("never");
         click(in->bCancel());
     });
     w->bNewRecord_Action();
     EXPECT_EQ(windows, 3);
-    ASSERT_EQ(w->base->record.count(), 4);
-    EXPECT_EQ(value(3, 1), "new1");
-    EXPECT_EQ(value(4, 1), "new2");
-    EXPECT_EQ(w->base->sel.count(), 4);
+    ASSERT_EQ(w->base->record.count(), 42);
+    EXPECT_EQ(value(41, 1), "new1");
+    EXPECT_EQ(value(42, 1), "new2");
+    EXPECT_EQ(w->base->sel.count(), 42);
     EXPECT_TRUE(selectedRows().isEmpty());
-    // The series chose rows for the user to see, not highlights.
+    // The series brought rows into view; it highlighted none.
     for (const RecordRef& r : w->base->record)
         EXPECT_FALSE(r->sel());
     EXPECT_FALSE(w->changed); // no key was pressed
@@ -185,7 +196,9 @@ TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
     EXPECT_EQ(value(3, 2), "Rome");
     EXPECT_TRUE(w->changed);
     EXPECT_EQ(w->base->CrGet(), 3); // a position again
-    EXPECT_TRUE(selectedRows().isEmpty());
+    // The click highlighted the record, and the list still shows it so.
+    EXPECT_TRUE(w->base->record[3]->sel());
+    EXPECT_EQ(selectedRows(), QList<int>{2});
 }
 
 // ---- Rows ------------------------------------------------------------------------
