@@ -3,6 +3,7 @@
 #include "model/globals.h"
 #include "model/valuestart.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/linestart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,36 +131,6 @@ QString FieldObject::displayStart(qint64 row, qsizetype limit, bool* cut) const 
     return out;
 }
 
-namespace {
-
-bool holdsRightToLeft(QStringView text) {
-    for (QChar c : text) {
-        switch (c.direction()) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-        case QChar::DirFSI:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-// The first character from `from` on whose direction is its own.
-qsizetype nextStrong(QStringView text, qsizetype from) {
-    for (qsizetype i = from; i < text.size(); ++i) {
-        const QChar::Direction d = text.at(i).direction();
-        if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) return i;
-    }
-    return text.size();
-}
-
-} // namespace
-
 QString FieldObject::boxText(platform::Graphics& g, qint64 row, qint64 bandHeight) const {
     // A box that starts below its band's bottom keeps the last lines of its
     // text in sight below the cover; only the whole text has them.
@@ -178,11 +149,10 @@ QString FieldObject::boxText(platform::Graphics& g, qint64 row, qint64 bandHeigh
         QString shown = displayStart(row, limit, &cut);
         if (!cut) return shown;
         if (g.stringHeight(shown, double(w)) >= needed) {
-            // Right-to-left text orders its neutral characters by the strong
-            // character that follows them: keep the text up to that one.
-            if (!holdsRightToLeft(shown)) return shown;
+            // Right-to-left text up to its next strong character (see there).
+            if (!platform::holdsRightToLeft(shown)) return shown;
             const QString whole = displayText(row);
-            return whole.first(std::min(whole.size(), nextStrong(whole, shown.size()) + 1));
+            return whole.first(platform::pastNextStrong(whole, shown.size()));
         }
         limit *= 4;
     }

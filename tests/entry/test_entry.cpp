@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -803,6 +804,65 @@ TEST_F(Entry, CtrlVWithAnEmptyClipboardInTheEditorKeepsTheWork) {
     w->editRecord(-1);
     EXPECT_EQ(value(1, 1), "a1 typed");
     QGuiApplication::clipboard()->clear();
+}
+
+// A row shows only the start of a very long value, read-only, and looks as
+// the whole value would; the value itself stays whole through OK, the
+// navigation and the editor, which edits all of it.
+TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
+    // Narrow letters: a start measured too short would show less than the row.
+    QString longText;
+    while (longText.size() < 100000)
+        longText += QStringLiteral("lil ill, ");
+    makeText(2);
+    put(1, 2, longText);
+    script([&](w_Input* in) {
+        showActive(in);
+        ValueField* row = in->Field(1);
+        EXPECT_TRUE(row->showsStart());
+        EXPECT_TRUE(row->isReadOnly());
+        EXPECT_EQ(row->value(), longText);
+        EXPECT_LT(row->text().size(), 1000);
+        EXPECT_TRUE(longText.startsWith(row->text().chopped(1)));
+        // What the row shows is what a row holding all of it shows.
+        QLineEdit whole(in);
+        whole.setMaxLength(std::numeric_limits<int>::max());
+        whole.setReadOnly(true);
+        whole.setText(longText);
+        whole.setCursorPosition(0);
+        whole.setGeometry(row->geometry());
+        in->setFocus(); // no caret in either
+        EXPECT_EQ(whole.grab().toImage(), row->grab().toImage());
+        // A wider window shows more of the start.
+        in->resize(in->width() + 600, in->height());
+        EXPECT_GT(QFontMetricsF(row->font()).horizontalAdvance(row->text()), row->width());
+        QTest::keyClicks(row, "typed"); // read-only: nothing happens
+        click(in->bNext());
+        EXPECT_FALSE(in->Field(1)->showsStart()); // record 2 is short
+        click(in->bPrev());
+        EXPECT_EQ(in->Field(1)->value(), longText);
+        click(in->bOK());
+    });
+    w->base->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_EQ(value(1, 2), longText);
+
+    script([&](w_Input* in) {
+        click(in->FieldTriangle(1));
+        EXPECT_TRUE(in->Field(1)->showsStart());
+        EXPECT_EQ(in->Field(1)->value(), "head " + longText);
+        click(in->bOK());
+    });
+    editorScript([&](w_Text* t) {
+        EXPECT_EQ(t->tw_text()->toPlainText(), longText);
+        showActive(t);
+        QTest::keyClick(t->tw_text(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(t->tw_text(), "head ");
+        click(t->b_OK());
+    });
+    w->base->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_EQ(value(1, 2), "head " + longText);
 }
 
 // ---- Faults ----------------------------------------------------------------------
