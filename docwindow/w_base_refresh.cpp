@@ -63,7 +63,6 @@ void w_Base::refreshListPage() {
         setListSelection();
     }
     writeStatus();
-    putOnPage(status_, ListPage);
     putOnPage(e_filter_, ListPage);
     putOnPage(t_filter_, ListPage);
     if (!LiBoWidths.isEmpty()) {
@@ -116,7 +115,6 @@ void w_Base::refreshLayoutPage() {
     s_x_->setMaximum(int(std::clamp<qint64>(layoutRightEdge() - mycanvas_->width(), 1000,
                                             std::numeric_limits<int>::max())));
     writeStatus();
-    putOnPage(status_, LayoutPage);
     putOnPage(e_filter_, LayoutPage);
     putOnPage(t_filter_, LayoutPage);
 }
@@ -136,10 +134,14 @@ void w_Base::writeStatus() {
         status_->clear();
         return;
     }
-    status_->setText(QStringLiteral("Selected records: ") + QString::number(base->zd_selected()) +
-                     QStringLiteral(" of ") + QString::number(base->sel.count()) +
-                     QStringLiteral(" out of ") + QString::number(base->record.count()) +
-                     QStringLiteral(" Current: ") + QString::number(base->CrGet()));
+    status_->setText(
+        statusLine(base->zd_selected(), base->sel.count(), base->record.count(), base->CrGet()));
+}
+
+QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current) {
+    return QStringLiteral("Selected records: ") + QString::number(highlighted) +
+           QStringLiteral(" of ") + QString::number(shown) + QStringLiteral(" out of ") +
+           QString::number(records) + QStringLiteral(" Current: ") + QString::number(current);
 }
 
 LayoutRef w_Base::currentLayout() const {

@@ -143,10 +143,13 @@ bool w_Base::FileOpen() {
     }
     const storage::WindowNumbers& n = r.window;
     if (n.hasWindow) {
-        // A stored geometry may come from a larger screen: keep the window reachable.
-        const QRect want = platform::keepOnScreen(
-            QRect(int(n.window.left), int(n.window.top), int(n.window.width), int(n.window.height)),
-            centralWidget()->minimumSize(), this);
+        // A stored geometry may come from a larger screen: keep the window,
+        // its bars included, reachable.
+        const int bars = barsHeight();
+        QRect want = platform::keepOnScreen(QRect(int(n.window.left), int(n.window.top),
+                                                  int(n.window.width), int(n.window.height) + bars),
+                                            centralWidget()->minimumSize() + QSize(0, bars), this);
+        want.setHeight(want.height() - bars);
         setContentGeometry(want);
         currLay = n.currLay;
     }
