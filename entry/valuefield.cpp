@@ -31,6 +31,13 @@ QString ValueField::value() const {
     return showsStart() ? whole_ : text();
 }
 
+void ValueField::selectValue() {
+    if (showsStart())
+        setSelection(int(text().size()), -int(text().size()));
+    else
+        selectAll();
+}
+
 void ValueField::showStart() {
     // As far as the widest the row can show, and an ellipsis after it for
     // whoever moves to the end of the row.
@@ -40,9 +47,15 @@ void ValueField::showStart() {
 
 void ValueField::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
-    if (showsStart() && event->size().width() > event->oldSize().width()) {
-        const int position = cursorPosition();
-        showStart();
+    // A wider row may need more of the start; the selection stays as it was.
+    if (!showsStart() ||
+        QFontMetricsF(font()).horizontalAdvance(text()) > width() + 2 * fontMetrics().height())
+        return;
+    const bool all = hasSelectedText() && selectedText() == text();
+    const int position = cursorPosition();
+    showStart();
+    if (all)
+        selectValue();
+    else
         setCursorPosition(position);
-    }
 }

@@ -19,6 +19,8 @@ public:
     // shows only its start.
     QString value() const;
     bool showsStart() const { return !whole_.isNull(); }
+    // All of the row selected; a row that shows a start stays at its start.
+    void selectValue();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -332,9 +332,9 @@ void w_Input::redraw() {
         CheckField(i)->setVisible(shown && boolean);
     }
     if (startfield >= 0 && startfield < fieldAnz) {
-        QLineEdit* f = Field(startfield);
+        ValueField* f = Field(startfield);
         f->setFocus(Qt::OtherFocusReason);
-        f->selectAll();
+        f->selectValue();
     }
 }
 

@@ -847,6 +847,17 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
     w->editRecord(-1);
     EXPECT_EQ(value(1, 2), longText);
 
+    // Opened at the long value's row, it is all selected and shows its start.
+    script([&](w_Input* in) {
+        showActive(in);
+        EXPECT_EQ(in->focusWidget(), in->Field(1));
+        EXPECT_EQ(in->Field(1)->selectedText(), in->Field(1)->text());
+        EXPECT_EQ(in->Field(1)->cursorPosition(), 0);
+        click(in->bCancel());
+    });
+    w->base->CrSet(1);
+    w->editRecord(1);
+
     script([&](w_Input* in) {
         click(in->FieldTriangle(1));
         EXPECT_TRUE(in->Field(1)->showsStart());
