@@ -4,6 +4,7 @@
 #include "entry/w_text.h"
 #include "model/globals.h"
 #include "platform/core/ui.h"
+#include "platform/gui/linestart.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/onscreen.h"
@@ -68,7 +69,15 @@ int PopupRows::rowCount(const QModelIndex& parent) const {
 
 QVariant PopupRows::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row());
+    if (role == Qt::EditRole) return text(index.row());
+    if (role == Qt::DisplayRole) {
+        // A row of the list shows the start of a long value, no wider than the popup.
+        const auto* popup = qobject_cast<const QComboBox*>(QObject::parent());
+        const QString t = text(index.row());
+        if (!popup || t.size() <= ValueField::kWholeInRow) return t;
+        return platform::lineStart(t, QFontMetricsF(popup->view()->font()),
+                                   std::max(popup->width(), popup->view()->width()));
+    }
     // QComboBox draws such a row as a separator line.
     if (role == Qt::AccessibleDescriptionRole && index.row() == separatorRow())
         return QStringLiteral("separator");
@@ -410,7 +419,7 @@ bool w_Input::isInPopField(qint64 row, const QString& text) const {
     const EntryPopup* p = PopField(row);
     if (!p) return false;
     for (int r = 0; r < p->count(); ++r)
-        if (p->itemText(r).compare(text, Qt::CaseInsensitive) == 0) return true;
+        if (p->rows()->text(r).compare(text, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 

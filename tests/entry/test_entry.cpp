@@ -876,6 +876,26 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
     EXPECT_EQ(value(1, 2), "head " + longText);
 }
 
+// A popup shows the start of a long value and chooses the whole of it.
+TEST_F(Entry, PopupShowsTheStartOfALongValue) {
+    const QString longText = QString(5000, QLatin1Char('x')) + " end";
+    makeBase({{"Text", 0, true}}, {longText, "short"});
+    edit(2, [&](w_Input* in) {
+        EntryPopup* p = in->PopField(0);
+        int row = -1;
+        for (int r = 0; r < p->count(); ++r)
+            if (p->rows()->text(r) == longText) row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_LT(p->itemText(row).size(), 1000);
+        EXPECT_TRUE(longText.startsWith(p->itemText(row)));
+        EXPECT_TRUE(in->isInPopField(0, longText));
+        p->setCurrentIndex(row);
+        EXPECT_TRUE(longText.startsWith(p->currentText()));
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(2, 1), longText);
+}
+
 // ---- Faults ----------------------------------------------------------------------
 
 TEST_F(Entry, PastedTabInANewRecordStaysInItsField) {
