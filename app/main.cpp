@@ -3,6 +3,7 @@
 // event loop then delivers the open event before any document request.
 
 #include "app/links.h"
+#include "app/quitafterpaint.h"
 #include "app/version.h"
 #include "app/zelvodata.h"
 #include "model/filetype.h"
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoData"));
@@ -21,19 +24,25 @@ int main(int argc, char** argv) {
     ensureAppResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvodata.svg")));
 
+    // What Qt left of the command line (it takes its own options) are
+    // documents to open, as a desktop launcher passes them, and our switch.
+    QStringList paths;
+    for (int i = 1; i < argc; ++i)
+        paths << QString::fromLocal8Bit(argv[i]);
+    std::optional<QuitAfterPaint> quitAfterPaint;
+    if (QuitAfterPaint::takeSwitch(paths)) quitAfterPaint.emplace();
+
     platform::QtUi ui;
-    platform::setUi(&ui);
+    platform::setUi(quitAfterPaint ? &quitAfterPaint->ui() : &ui);
 
     FileTypes::Initialize();
     int status = 0;
     {
         ZelvoData app;
-        // What Qt left of the command line (it takes its own options) are
-        // documents to open, as a desktop launcher passes them.
-        QStringList paths;
-        for (int i = 1; i < argc; ++i)
-            paths << QString::fromLocal8Bit(argv[i]);
-        QTimer::singleShot(0, &app, [&app, paths] { app.start(paths); });
+        QTimer::singleShot(0, &app, [&] {
+            app.start(paths);
+            if (quitAfterPaint) quitAfterPaint->started();
+        });
         status = qtApp.exec();
     }
     platform::setUi(nullptr);

@@ -11,7 +11,6 @@ namespace designedit {
 
 namespace {
 
-const QString kFont = QStringLiteral("Lucida Grande");
 const QString kNewText = QStringLiteral("New text");
 const QByteArray kMagic = QByteArrayLiteral("zdlo");
 
@@ -239,7 +238,7 @@ void dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
             text->y = band.y;
             text->w = 80;
             text->h = 20;
-            text->font = kFont;
+            text->font = newObjectFont();
             text->size = 12;
             text->area = band.area;
             text->text = kNewText;
@@ -309,6 +308,7 @@ PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<Q
                 p.fontRow = r - 1;
                 break;
             }
+        if (p.fontRow < 0) p.unlistedFont = t->font;
     }
     return p;
 }
@@ -338,6 +338,12 @@ void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
             if (given(panel.size)) t->size = size;
         }
     }
+}
+
+QString unlistedFontCaption(const QString& stored, const QString& drawn) {
+    if (stored.isEmpty()) return drawn + QStringLiteral(" (no font set)");
+    if (stored.compare(drawn, Qt::CaseInsensitive) == 0) return stored;
+    return drawn + QStringLiteral(" (for ") + stored + u')';
 }
 
 } // namespace designedit

@@ -124,6 +124,9 @@ struct PanelState {
     bool textEnabled = false; // e_text, e_size, p_Font
     QString x, y, w, h, text, size;
     qint64 fontRow = -1; // 0-based row of the font list, -1 for none
+    // The font of the one selected text object when the list lacks it: the
+    // name it keeps until the user picks another.
+    std::optional<QString> unlistedFont = std::nullopt;
     bool operator==(const PanelState&) const = default;
 };
 
@@ -137,5 +140,10 @@ PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<Q
 // width or height is stored as 0, so the object stays visible and selectable.
 void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
                const OneList<QString>& fonts, const zvalues::NumberReader& reader);
+
+// The popup's row for a font the list lacks: the family that text in it is
+// drawn with, first, since a narrow popup shows only the start, and the stored
+// name, such as "DejaVu Sans (for Lucida Grande)".
+QString unlistedFontCaption(const QString& stored, const QString& drawn);
 
 } // namespace designedit

@@ -157,6 +157,10 @@ private:
     void fieldLostFocus(const QObject* field);
     void layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint);
     void runDrag(QMimeData* data);
+    // Below the installed fonts, a row for a stored font the list lacks (the
+    // font keeps its name while that row is chosen); returns that row, or -1
+    // when there is none.
+    int showUnlistedFont(const std::optional<QString>& stored);
 
     QFrame* rectangle1_ = nullptr;
     QScrollBar* s_x_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/gui/linestart.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
+#include "platform/widgets/mnemonic.h"
 #include "platform/widgets/onscreen.h"
 #include "storage/document.h"
 
@@ -163,9 +164,9 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
     };
     using platform::LockBottom;
     using platform::LockLeft;
-    button(bOK_, "bOK", QStringLiteral("OK"), 290, 100, LockBottom | LockLeft,
+    button(bOK_, "bOK", QStringLiteral("&OK"), 290, 100, LockBottom | LockLeft,
            &w_Input::bOK_Action);
-    button(bCancel_, "bCancel", QStringLiteral("Cancel"), 20, 100, LockBottom,
+    button(bCancel_, "bCancel", QStringLiteral("&Cancel"), 20, 100, LockBottom,
            &w_Input::bCancel_Action);
     setDefaultButton(bOK_);
     setCancelButton(bCancel_);
@@ -335,6 +336,11 @@ void w_Input::redraw() {
         else if (text)
             Field(i)->setEnabled(true);
         FieldName(i)->setVisible(shown);
+        // Alt and the name's letter go to the row's control.
+        QWidget* control = boolean ? static_cast<QWidget*>(CheckField(i))
+                           : popup ? static_cast<QWidget*>(PopField(i))
+                                   : static_cast<QWidget*>(Field(i));
+        if (FieldName(i)->buddy() != control) FieldName(i)->setBuddy(control);
         Field(i)->setVisible(shown && text);
         FieldTriangle(i)->setVisible(shown && text);
         PopField(i)->setVisible(shown && popup);
@@ -356,9 +362,14 @@ void w_Input::initContent() {
     refreshPopupLists();
     {
         QScopedValueRollback guard(ignoreChange, true);
+        // Each name takes the first of its letters that the buttons and the
+        // rows above left; a name with none left gets no mnemonic.
+        QString taken;
+        for (const QPushButton* b : {bOK_, bCancel_})
+            if (const QChar c = platform::mnemonicOf(b->text()); !c.isNull()) taken += c;
         for (qint64 i = 0; i < fieldAnz; ++i) {
             const qint64 k = i + 1;
-            FieldName(i)->setText(base->fieldName[k]);
+            FieldName(i)->setText(platform::withMnemonic(base->fieldName[k], taken));
             Field(i)->setValue(rec ? valueOf(*rec, k).toString() : QString());
             if (isBooleanField(k))
                 CheckField(i)->setChecked(entry::isTrue(Field(i)->value()));
@@ -473,6 +484,7 @@ void w_Input::PopField_Change(EntryPopup* member) {
         ValueField* f = Field(i);
         f->setValue(QString());
         member->hide();
+        FieldName(i)->setBuddy(f);
         f->setVisible(true);
         f->setEnabled(true);
         f->setFocus(Qt::OtherFocusReason);

@@ -38,10 +38,10 @@ w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
         if (!filling_) changed = true;
     });
 
-    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("OK"), QRect(380, 367, 100, 20));
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("&OK"), QRect(380, 367, 100, 20));
     locks->add(b_OK_, QRect(380, 367, 100, 20), platform::LockRight | platform::LockBottom);
     b_cancel_ =
-        addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), QRect(13, 367, 100, 20));
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), QRect(13, 367, 100, 20));
     locks->add(b_cancel_, QRect(13, 367, 100, 20), platform::LockLeft | platform::LockBottom);
     // No default button: Return types a line break.
     setDefaultButton(nullptr);

@@ -2,6 +2,7 @@
 
 #include "model/globals.h"
 #include "model/valuestart.h"
+#include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/linestart.h"
 
@@ -94,7 +95,7 @@ void FieldObject::init(const ZelvobaseRef& database, qint64 n, qint64 x_, qint64
     y = y_;
     w = width;
     h = 20;
-    font = QStringLiteral("Lucida Grande");
+    font = newObjectFont();
     size = 12;
     text = QStringLiteral(", ");
 }
@@ -198,4 +199,8 @@ LayoutObjectRef cloneLayoutObject(const LayoutObject& source) {
     auto copy = std::make_shared<LayoutObject>();
     copy->clone(source);
     return copy;
+}
+
+QString newObjectFont() {
+    return platform::ui().generalFontFamily();
 }

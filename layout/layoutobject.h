@@ -115,3 +115,6 @@ inline std::shared_ptr<TextObject> asTextObject(const LayoutObjectRef& o) {
 
 // A new object of the same class as the source, filled by that class's clone.
 LayoutObjectRef cloneLayoutObject(const LayoutObject& source);
+
+// The font family new text and field objects get: the desktop's general font.
+QString newObjectFont();

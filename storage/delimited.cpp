@@ -218,6 +218,7 @@ public:
     template <class LineFn> bool feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line);
 
     qint64 openQuoteLine() const { return quoted_ ? openedOn_ : 0; }
+    qint64 droppedNuls() const { return nuls_; }
 
 private:
     DelimiterMatch isDelim_;
@@ -231,6 +232,7 @@ private:
     qint64 lineNo_ = 1;   // of the file, counting every line break
     qint64 openedOn_ = 0; // the line of the quote that opened the section
     qint64 fedBefore_ = 0;
+    qint64 nuls_ = 0;
     // The line being built; a Tab inside quotes becomes two blanks, so a piece
     // of n characters needs at most 2n more.
     std::unique_ptr<char16_t[]> room_;
@@ -294,6 +296,8 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 // NUL and SOH, the document file's separators, are dropped.
                 if (c == kTabChar) cuts.push_back(d - room);
                 *d++ = c;
+            } else if (c == 0) {
+                ++nuls_;
             }
         } else {
             for (char16_t c; i < last && ((c = p[i]) >= 128 || plainInside_[c]); ++i)
@@ -318,6 +322,8 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 ++lineNo;
             } else if (c > 1) {
                 *d++ = c;
+            } else if (c == 0) {
+                ++nuls_;
             }
         }
         ++i;
@@ -339,6 +345,8 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
             // It adds nothing, but closes a section or leaves one open.
             quoted = !quoted;
             if (quoted) openedOn_ = lineNo;
+        } else if (c == 0) {
+            ++nuls_;
         }
     }
     if (atEnd) endLine(n);
@@ -463,6 +471,7 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
     bool read = scanPieces(pieces, encoding, scan, making.counting(), &r.invalidUtf8Bytes);
     r.size = making.size;
     r.openQuoteLine = scan.openQuoteLine();
+    r.droppedNuls = scan.droppedNuls();
     if (read && !r.size.tooLarge() && making.stopped) {
         Scanner again(delimiter);
         read = pieces.rewind() && scanPieces(pieces, encoding, again, making.resuming(), nullptr);
@@ -479,6 +488,13 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
 }
 
 } // namespace
+
+QString droppedNulsMessage(const QString& fileName, qint64 n) {
+    return QStringLiteral("In the file ") + fileName + QStringLiteral(", ") + QString::number(n) +
+           (n == 1 ? QStringLiteral(" NUL character (character code 0) was")
+                   : QStringLiteral(" NUL characters (character code 0) were")) +
+           QStringLiteral(" dropped; no value can hold one.");
+}
 
 qint64 guessDelimiter(QStringView text) {
     DelimiterCounts counts;

@@ -65,7 +65,13 @@ struct DelimitedResult {
     // Bytes that are no part of a well-formed UTF-8 sequence (they became
     // U+FFFD); counted only when the text is read as UTF-8.
     qint64 invalidUtf8Bytes = 0;
+    // NUL characters, which no value can hold, dropped from the text.
+    qint64 droppedNuls = 0;
 };
+
+// "In the file NAME, 3 NUL characters were dropped ...", for a conversion that
+// dropped n of them.
+QString droppedNulsMessage(const QString& fileName, qint64 n);
 
 // The same conversion over the bytes of a text, decoded a block at a time
 // straight into records, so the whole text never exists at once; the result

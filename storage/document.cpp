@@ -253,6 +253,40 @@ QString cutShortMessage(const QString& fileName, qint64 records) {
                          : QString::number(records) + QStringLiteral(" records were read."));
 }
 
+// Said when the records hold more values than the header names fields: the
+// fields makeRecord added for them carry made-up names that a save would keep.
+QString unnamedFieldsMessage(const QString& fileName, qint64 named, qint64 fields) {
+    auto count = [](qint64 n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    auto name = [](qint64 k) {
+        return QStringLiteral("\u201Cfield ") + QString::number(k) + QStringLiteral("\u201D");
+    };
+    const qint64 added = fields - named;
+    return QStringLiteral("The header of the file ") + fileName + QStringLiteral(" names ") +
+           (named == 0 ? QStringLiteral("no field") : count(named, "field", "fields")) +
+           QStringLiteral(", but its records hold up to ") + count(fields, "value", "values") +
+           QStringLiteral(". ") +
+           (added == 1 ? QStringLiteral("The field without a name was named ") + name(fields)
+                       : QStringLiteral("The ") + QString::number(added) +
+                             QStringLiteral(" fields without a name were named ") +
+                             name(named + 1) + QStringLiteral(" to ") + name(fields)) +
+           QStringLiteral("; you can rename ") +
+           (added == 1 ? QStringLiteral("it") : QStringLiteral("them")) +
+           QStringLiteral(" on the Settings page.");
+}
+
+// Makes the records as makeRecords does and says, in r, what became of them:
+// fields named for values the header has no name for, a file cut short.
+void readRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base,
+                 const QString& fileName, storage::ReadResult& r) {
+    const qint64 named = base->fieldName.count();
+    const bool whole = makeRecords(src, body, rowEnd, base);
+    if (base->fieldName.count() > named)
+        r.messages.append(unnamedFieldsMessage(fileName, named, base->fieldName.count()));
+    if (!whole) r.messages.append(cutShortMessage(fileName, base->record.count()));
+}
+
 // False, with the refusal in r, when the header's fields and the body's rows
 // would make a database too large to hold.
 bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByteArrayView body,
@@ -325,8 +359,7 @@ bool readVersion6(const Source& src, const QString& header, const QString& fileN
         r.lay.append(readLayout(base, v));
     }
 
-    if (!makeRecords(src, body, kNUL, base))
-        r.messages.append(cutShortMessage(fileName, base->record.count()));
+    readRecords(src, body, kNUL, base, fileName, r);
 
     r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
     return true;
@@ -360,8 +393,7 @@ bool readVersion5(const Source& src, const QString& part1, const QString& fileNa
     forEachTerminated(layouts, kCR,
                       [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
 
-    if (!makeRecords(src, part3, rd, base))
-        r.messages.append(cutShortMessage(fileName, base->record.count()));
+    readRecords(src, part3, rd, base, fileName, r);
     return true;
 }
 

@@ -89,7 +89,9 @@ QString notZelvoDataMessage();
 // one at the start of a value or field name is kept.
 //
 // A file that ends inside a record is read up to there, and a message says so
-// with the number of records read.
+// with the number of records read. Records that hold more values than the
+// header names fields get fields named "field N" (Zelvobase::makeRecord); a
+// message says how many and which.
 //
 // A file that would make more values than storage::kMaxValues (capacity.h)
 // is refused like one of another version.

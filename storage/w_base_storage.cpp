@@ -208,6 +208,7 @@ bool w_Base::FileConvert() {
     const QString name = QFileInfo(file).fileName();
     if (r.invalidUtf8Bytes > 0)
         platform::ui().msgBox(storage::replacedInTextMessage(name, r.invalidUtf8Bytes));
+    if (r.droppedNuls > 0) platform::ui().msgBox(storage::droppedNulsMessage(name, r.droppedNuls));
     if (r.openQuoteLine > 0)
         platform::ui().msgBox(QStringLiteral("In the file ") + name +
                               QStringLiteral(", the double quote in line ") +

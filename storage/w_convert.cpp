@@ -20,15 +20,16 @@ platform::DialogFrame convertFrame() {
 } // namespace
 
 w_convert::w_convert(QWidget* parent) : ButtonDialog(parent, convertFrame()) {
-    staticText1_ = new QLabel(QStringLiteral("Field delimiter:"), this);
+    staticText1_ = new QLabel(QStringLiteral("&Field delimiter:"), this);
     staticText1_->setGeometry(10, 12, 100, 22);
 
     e_fd_ = new QLineEdit(QStringLiteral("9"), this);
     e_fd_->setGeometry(120, 12, 50, 22);
+    staticText1_->setBuddy(e_fd_);
 
     b_cancel_ =
-        addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), QRect(10, 48, 80, 26));
-    bOK_ = addButton(QStringLiteral("bOK"), QStringLiteral("OK"), QRect(111, 48, 80, 26));
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), QRect(10, 48, 80, 26));
+    bOK_ = addButton(QStringLiteral("bOK"), QStringLiteral("&OK"), QRect(111, 48, 80, 26));
     setCancelButton(b_cancel_);
     setAcceptButton(bOK_);
     setDefaultButton(bOK_);
@@ -55,7 +56,7 @@ TextEncoding askEncoding() {
     info.message = QStringLiteral("Open file using which encoding?");
     info.explanation = QStringLiteral(
         "(Windows encodings are not supported and may lead to strange behaviour. In case of "
-        "doubt use a tool like BBEdit to convert to UTF8 or MacRoman.)");
+        "doubt use a text editor or iconv to convert to UTF8 or MacRoman.)");
     info.actionCaption = QStringLiteral("UTF8");
     // Cancel takes the cancel role so that Escape and the close box never
     // choose an encoding.

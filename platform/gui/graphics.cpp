@@ -1,6 +1,7 @@
 #include "platform/gui/graphics.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -26,16 +27,12 @@ double clampCoord(double v) {
     return std::clamp(v, -kLimit, kLimit);
 }
 
-// New objects carry a font that Linux machines rarely have. A fixed substitute
-// makes text measure the same on every machine that lacks it.
-void installSubstitutes() {
-    static const bool done = [] {
-        const QString lucida = QStringLiteral("Lucida Grande");
-        if (QFont::substitutes(lucida).isEmpty())
-            QFont::insertSubstitution(lucida, QStringLiteral("DejaVu Sans"));
-        return true;
-    }();
-    (void)done;
+// A font of the named family; a family the machine lacks resolves to the
+// substitute the desktop's font configuration chooses.
+QFont familyFont(const QString& name) {
+    QFont f;
+    if (!name.isEmpty()) f.setFamilies({name});
+    return f;
 }
 
 // Splits text at CR LF, CR and LF.
@@ -114,10 +111,13 @@ struct PainterGraphics::State {
     QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
 };
 
+QString drawnFamily(const QString& name) {
+    return QFontInfo(familyFont(name)).family();
+}
+
 PainterGraphics::PainterGraphics(QPainter& painter, double width, double height,
                                  QPagedPaintDevice* pages)
     : painter_(painter), d(new State) {
-    installSubstitutes();
     d->width = width;
     d->height = height;
     d->pages = pages;
@@ -164,8 +164,7 @@ bool PainterGraphics::bold() const {
 // Builds the font and its metrics for the current name, size and weight.
 const QFont& PainterGraphics::currentFont() {
     if (!d->font) {
-        QFont f;
-        if (!d->fontName.isEmpty()) f.setFamilies({d->fontName});
+        QFont f = familyFont(d->fontName);
         int px = std::isnan(d->size) ? 0 : int(std::lround(std::clamp(d->size, -1.0, 1.0e4)));
         if (px <= 0) px = kDefaultSize;
         d->pixels = std::min(px, kMaxSize);

@@ -66,6 +66,11 @@ public:
     virtual bool nextPage() = 0;
 };
 
+// The family that text in the named font is drawn with: the font itself when
+// the machine has it, otherwise the substitute the desktop's font
+// configuration chooses (fontconfig). An empty name gives the default family.
+QString drawnFamily(const QString& name);
+
 // The one implementation over QPainter: screen canvases, images and printers.
 // The painter must be active for the lifetime of this object. For paper, the
 // caller scales the painter so that one unit is 1/72 inch and passes the device

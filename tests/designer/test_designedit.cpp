@@ -2,6 +2,7 @@
 #include "designfixture.h"
 
 #include "designer/designedit.h"
+#include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,8 @@ TEST(DesignDrop, EdgeCases) {
 }
 
 TEST(DesignDrop, NewObjectsAreSetUpLikeTheTools) {
+    testsupport::FakeUi ui;
+    ui.generalFont = QStringLiteral("Cantarell"); // new text takes the desktop's font
     auto db = makeBase({"A", "B", "C"});
     auto l = dropLayout(db, 25, 25, 25);
     OneList<qint64> sel = ints({1});
@@ -332,7 +335,7 @@ TEST(DesignDrop, NewObjectsAreSetUpLikeTheTools) {
     EXPECT_FALSE(asFieldObject(l->lo[5]));
     EXPECT_EQ(boxOf(*t), (Box{2, 40, 8, 80, 20}));
     EXPECT_EQ(t->text, "New text");
-    EXPECT_EQ(t->font, "Lucida Grande");
+    EXPECT_EQ(t->font, "Cantarell");
     EXPECT_EQ(t->size, 12);
     EXPECT_EQ(toList(sel), QList<qint64>{5});
 
@@ -346,6 +349,7 @@ TEST(DesignDrop, NewObjectsAreSetUpLikeTheTools) {
     EXPECT_EQ(toList(f->fieldnr), QList<qint64>{3});
     EXPECT_EQ(f->base, db);
     EXPECT_EQ(f->text, ", ");
+    EXPECT_EQ(f->font, "Cantarell");
 }
 
 TEST(DesignDrop, FieldOntoAnObjectAddsOrDoesNothing) {
@@ -396,6 +400,7 @@ TEST(DesignDrop, RepairKeepsTheSelectionOnItsObjects) {
 // ---- The property panel -----------------------------------------------------------
 
 TEST(DesignPanel, ShowsTheSelection) {
+    testsupport::FakeUi ui; // new field objects get its "DejaVu Sans"
     auto db = makeBase({"A"});
     auto l = bands();
     l->lo.append(rect(1, 1, 2, 3, 4));
@@ -412,10 +417,25 @@ TEST(DesignPanel, ShowsTheSelection) {
     EXPECT_EQ(panelFor(*l, ints({2}), fonts),
               (PanelState{true, true, "5", "6", "80", "20", "Hello", "12", 3}));
     EXPECT_EQ(panelFor(*l, ints({3}), fonts),
-              (PanelState{true, true, "7", "8", "100", "20", ", ", "12", 2}));
-    EXPECT_EQ(panelFor(*l, ints({4}), fonts).fontRow, -1);
+              (PanelState{true, true, "7", "8", "100", "20", ", ", "12", 0}));
+    // A font the list lacks selects no row; its name is kept for a row of its own.
+    EXPECT_EQ(panelFor(*l, ints({4}), fonts),
+              (PanelState{true, true, "5", "6", "80", "20", "x", "12", -1, "No Such Font"}));
     EXPECT_EQ(panelFor(*l, ints({1, 2}), fonts),
               (PanelState{true, true, "-", "-", "-", "-", "-", "-", -1}));
+}
+
+TEST(DesignPanel, UnlistedFontCaption) {
+    struct Case {
+        const char *stored, *drawn, *caption;
+    } cases[] = {
+        {"Lucida Grande", "DejaVu Sans", "DejaVu Sans (for Lucida Grande)"},
+        {"", "DejaVu Sans", "DejaVu Sans (no font set)"},
+        // Installed after the list was read: nothing stands in for it.
+        {"Noto Sans", "noto sans", "Noto Sans"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unlistedFontCaption(c.stored, c.drawn), c.caption) << c.stored;
 }
 
 TEST(DesignPanel, WriteBackTable) {

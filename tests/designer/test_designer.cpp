@@ -8,6 +8,7 @@
 #include "docwindow/w_base.h"
 #include "designer/designedit.h"
 #include "model/globals.h"
+#include "platform/gui/graphics.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/printersetup.h"
 #include "tests/support/fakeui.h"
@@ -789,13 +790,23 @@ TEST_F(Designer, FontsAndTexts) {
     auto d = open(l);
     d->selectedItem.append(1);
     d->updateEditArea();
-    EXPECT_EQ(d->p_Font()->currentIndex(), -1);
-    // Writing another field back keeps the unknown font.
+    // The popup shows the stored name and what the desktop draws it with, in
+    // a row of its own below the installed fonts and a separator.
+    const QString drawn = platform::drawnFamily(QStringLiteral("No Such Font"));
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_NE(drawn, "No Such Font");
+    ASSERT_EQ(d->p_Font()->count(), 5);
+    EXPECT_EQ(d->p_Font()->currentIndex(), 4);
+    EXPECT_EQ(d->p_Font()->currentText(), drawn + " (for No Such Font)");
+    EXPECT_EQ(d->p_Font()->toolTip(), "No Such Font is not installed; the text is drawn with " +
+                                          drawn + ". Choose a font above to replace it.");
+    // Writing another field back keeps the unknown font, and so does saving.
     d->e_size()->setFocus();
     d->e_size()->setText(QStringLiteral("14"));
     d->e_text()->setFocus();
     EXPECT_EQ(asTextObject(l->lo[1])->font, "No Such Font");
     EXPECT_EQ(asTextObject(l->lo[1])->size, 14);
+    EXPECT_TRUE(l->LayoutToString().contains(QStringLiteral("\tNo Such Font\t14\t")));
     d->e_text()->setText(QStringLiteral("-"));
     d->e_x()->setFocus();
     EXPECT_EQ(asTextObject(l->lo[1])->text, "Title");
@@ -806,6 +817,14 @@ TEST_F(Designer, FontsAndTexts) {
     d->p_Font()->setCurrentIndex(2);
     EXPECT_EQ(asTextObject(l->lo[1])->font, "Lucida Grande");
     EXPECT_EQ(l->lo[2]->x, 20);
+    // Once the font is one of the list, the extra row goes.
+    d->updateEditArea();
+    EXPECT_EQ(d->p_Font()->count(), 3);
+    EXPECT_EQ(d->p_Font()->currentIndex(), 2);
+    EXPECT_TRUE(d->p_Font()->toolTip().isEmpty());
+    d->selectedItem.clear();
+    d->updateEditArea();
+    EXPECT_EQ(d->p_Font()->currentIndex(), -1);
 }
 
 TEST_F(Designer, PrintableArea) {

@@ -147,6 +147,7 @@ TEST_F(DrawTest, FieldObjectShowsNamesValuesOrSeparator) {
     auto db = makeBase({"Name", "City"}, {{"Ann", "Oslo"}, {"a", ""}});
     FieldObject f;
     f.init(db, 1, 5, 2, 200);
+    f.font = "Lucida Grande";
     f.addField(2);
 
     platform::RecordingGraphics rec(*g);
@@ -221,7 +222,8 @@ TEST_F(DrawTest, DefaultFieldBoxShowsNothingOfASecondLine) {
     // second line could paint.
     auto db = makeBase({"Text"}, {{"mile mile mile mile mile mile mile"}});
     FieldObject f;
-    f.init(db, 1, 5, 2, 60); // h 20, 12 pixels, the substitute of Lucida Grande
+    f.init(db, 1, 5, 2, 60);  // h 20, 12 pixels
+    f.font = "Lucida Grande"; // stored, drawn with the desktop's substitute
     for (qint64 mode : {0, 1}) {
         SetUp();
         f.draw(*g, 0, 50, 1, mode, 25);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using storagetest::lit;
 using storagetest::rows;
 
 namespace {
@@ -290,6 +291,8 @@ void expectSameStreamed(const QByteArray& bytes, storage::Encoding enc, qint64 d
         EXPECT_FALSE(r.unreadable);
         EXPECT_EQ(r.openQuoteLine, openLine);
         EXPECT_EQ(r.invalidUtf8Bytes, invalid);
+        // Every NUL is dropped, inside quotes too, and counted once.
+        EXPECT_EQ(r.droppedNuls, text.count(QChar(0)));
     }
 }
 
@@ -489,6 +492,33 @@ TEST(DelimitedStream, OpenQuoteLine) {
             EXPECT_EQ(r.openQuoteLine, line);
         }
     }
+}
+
+TEST(DelimitedStream, CountsTheNulsItDrops) {
+    const QList<std::pair<QByteArray, qint64>> cases = {
+        {"a,b\n", 0},
+        {lit("a\0,b\n"), 1},
+        {lit("\0\0\0"), 3},           // a line of NULs only makes no record
+        {lit("\"a\0b\",c\0"), 2},     // inside quotes, and as the last character
+        {lit("a\1b\n"), 0},           // SOH is dropped too, but is no NUL
+        {lit("\"\0"), 1},             // in a section the end leaves open
+        {lit("x\r\0\n\0\r\n\0y"), 3}, // around line ends
+    };
+    for (const auto& [bytes, nuls] : cases) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        for (const auto enc : {storage::Encoding::Utf8, storage::Encoding::MacRoman})
+            for (const qsizetype block : {1, 2, 1 << 16}) {
+                storage::DelimitedResult r;
+                inBlocks(bytes, enc, 44, false, block, &r);
+                EXPECT_EQ(r.droppedNuls, nuls);
+            }
+    }
+    EXPECT_EQ(storage::droppedNulsMessage(QStringLiteral("data.csv"), 3),
+              "In the file data.csv, 3 NUL characters (character code 0) were dropped; no value "
+              "can hold one.");
+    EXPECT_EQ(storage::droppedNulsMessage(QStringLiteral("data.csv"), 1),
+              "In the file data.csv, 1 NUL character (character code 0) was dropped; no value "
+              "can hold one.");
 }
 
 TEST(DelimitedStream, CountsBytesThatAreNotUtf8) {

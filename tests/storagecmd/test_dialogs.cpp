@@ -32,18 +32,19 @@ TEST(ExportDialog, LooksAsDesignedAndStartsOnTheDocumentFormat) {
     EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(d.OK);
-    EXPECT_EQ(d.cb_selonly()->text(), "Export selection only");
-    EXPECT_EQ(d.cb_Headers()->text(), "Export fieldnames in first row");
+    EXPECT_EQ(d.cb_selonly()->text(), "Export &selection only");
+    EXPECT_EQ(d.cb_Headers()->text(), "Export &fieldnames in first row");
     EXPECT_FALSE(d.cb_selonly()->isChecked());
     EXPECT_FALSE(d.cb_Headers()->isChecked());
-    EXPECT_EQ(d.StaticText1()->text(), "Export as");
+    EXPECT_EQ(d.StaticText1()->text(), "&Export as");
+    EXPECT_EQ(d.StaticText1()->buddy(), d.p_type());
     ASSERT_EQ(d.p_type()->count(), 3);
     EXPECT_EQ(d.p_type()->itemText(0), "ZelvoData file");
     EXPECT_EQ(d.p_type()->itemText(1), "Tabtext");
     EXPECT_EQ(d.p_type()->itemText(2), "HTML table");
     EXPECT_EQ(d.p_type()->currentIndex(), 0);
-    EXPECT_EQ(d.b_ok()->text(), "OK");
-    EXPECT_EQ(d.b_cancel()->text(), "cancel");
+    EXPECT_EQ(d.b_ok()->text(), "&OK");
+    EXPECT_EQ(d.b_cancel()->text(), "&cancel");
     EXPECT_TRUE(d.b_ok()->isDefault());
     expectNoAutoDefault(d);
     EXPECT_EQ(d.palette().color(QPalette::Window), QColor(0xE5, 0xE5, 0xE5));
@@ -86,11 +87,12 @@ TEST(ConvertDialog, LooksAsDesigned) {
     EXPECT_EQ(d.size(), QSize(201, 83));
     EXPECT_NE(d.minimumSize(), d.maximumSize());
     EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(d.StaticText1()->text(), "Field delimiter:");
+    EXPECT_EQ(d.StaticText1()->text(), "&Field delimiter:");
+    EXPECT_EQ(d.StaticText1()->buddy(), d.e_fd());
     EXPECT_EQ(d.e_fd()->text(), "9");
     EXPECT_EQ(d.e_fd()->width(), 50);
-    EXPECT_EQ(d.bOK()->text(), "OK");
-    EXPECT_EQ(d.b_cancel()->text(), "Cancel");
+    EXPECT_EQ(d.bOK()->text(), "&OK");
+    EXPECT_EQ(d.b_cancel()->text(), "&Cancel");
     EXPECT_TRUE(d.bOK()->isDefault());
     expectNoAutoDefault(d);
     EXPECT_FALSE(d.OK);
@@ -136,7 +138,10 @@ TEST(EncodingQuestion, AsksWithItsTextsAndMapsTheAnswers) {
         ASSERT_EQ(ui.dialogs.size(), 1);
         const auto& s = ui.dialogs[0];
         EXPECT_EQ(s.message, "Open file using which encoding?");
-        EXPECT_TRUE(s.explanation.startsWith("(Windows encodings are not supported"));
+        // What a Linux user has to convert with, not a Mac program.
+        EXPECT_EQ(s.explanation,
+                  "(Windows encodings are not supported and may lead to strange behaviour. In "
+                  "case of doubt use a text editor or iconv to convert to UTF8 or MacRoman.)");
         EXPECT_EQ(s.actionCaption, "UTF8");
         EXPECT_EQ(s.cancelCaption, "Cancel");
         EXPECT_EQ(s.alternateCaption, "MacRoman");

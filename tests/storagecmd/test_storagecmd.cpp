@@ -152,7 +152,11 @@ TEST_F(StorageCommands, OpensAVersion06FileWrittenByHand) {
     ASSERT_TRUE(w->OK);
     EXPECT_EQ(w->file, path("People.zd"));
     EXPECT_FALSE(w->changed);
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    // The header names two fields; the third value of Lee's record has no name.
+    EXPECT_EQ(ui.messages,
+              QStringList({"The header of the file People.zd names 2 fields, but its records "
+                           "hold up to 3 values. The field without a name was named \u201Cfield "
+                           "3\u201D; you can rename it on the Settings page."}));
     EXPECT_EQ(w->base->dbname, "People.zd");
     EXPECT_EQ(w->windowTitle(), "People.zd");
     EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3"}));
@@ -385,7 +389,7 @@ TEST_F(StorageCommands, FirstSaveTakesTheNameTypedInTheChooser) {
     EXPECT_EQ(w->base->dbname, "typed.zd");
     EXPECT_EQ(w->windowTitle(), "typed.zd");
     EXPECT_EQ(w->windowFilePath(), path("typed.zd")); // where the next chooser opens
-    EXPECT_TRUE(w->changed); // fSave leaves the flag to its callers
+    EXPECT_TRUE(w->changed);                          // fSave leaves the flag to its callers
 
     // The extension is added to a typed name that lacks it.
     Window a = window(0);
@@ -535,6 +539,7 @@ TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
     write("Orig.zd", handWritten06());
     const QByteArray before = read("Orig.zd");
     Window w = open("Orig.zd");
+    ui.messages.clear(); // what opening said about the third value
     w->changed = true;
     ui.saveAnswers.push_back(path("Copy"));
     w->FileSaveAs_Action();
@@ -614,9 +619,10 @@ TEST_F(StorageCommands, ADocumentWithOneBadByteKeepsItsLettersThroughASave) {
     write("People.zd", bytes);
     Window w = open("People.zd");
     ASSERT_TRUE(w->OK);
-    EXPECT_EQ(ui.messages, QStringList({QString::fromUtf8(
-                               "In the file People.zd, 1 byte that is not UTF-8 was replaced "
-                               "with \u201C\uFFFD\u201D; the rest was read as UTF-8.")}));
+    ASSERT_EQ(ui.messages.size(), 2); // the second says what the third value was named
+    EXPECT_EQ(ui.messages[0], QString::fromUtf8("In the file People.zd, 1 byte that is not "
+                                                "UTF-8 was replaced with \u201C\uFFFD\u201D; "
+                                                "the rest was read as UTF-8."));
     EXPECT_EQ(values(*w, 1).first(), QString::fromUtf8("Müller"));
     EXPECT_EQ(values(*w, 2).first(), "Smith" + QString(QChar(0xFFFD)));
     w->FileSave_Action();
@@ -670,6 +676,17 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
     ASSERT_TRUE(bom->OK);
     EXPECT_EQ(values(*bom, 1), QStringList({"Name", QString(QChar(0xFEFF)) + "City"}));
     EXPECT_TRUE(ui.messages.isEmpty());
+
+    // NULs, which no value can hold, are dropped and counted in one message.
+    ui.messages.clear();
+    write("nul.csv", QByteArray("a\0,b\n\0c,\"d\0\"\n", 13));
+    chooseText("nul.csv");
+    Window nul = window(2);
+    ASSERT_TRUE(nul->OK);
+    EXPECT_EQ(values(*nul, 1), QStringList({"a", "b"}));
+    EXPECT_EQ(values(*nul, 2), QStringList({"c", "d"}));
+    EXPECT_EQ(ui.messages, QStringList({"In the file nul.csv, 3 NUL characters (character code "
+                                        "0) were dropped; no value can hold one."}));
 
     // Quotes that all close say nothing, also one that is the file's last character.
     ui.messages.clear();
@@ -836,9 +853,10 @@ TEST_F(StorageCommands, TextThatWouldMakeAnAbsurdDatabaseIsRefused) {
     // Imported into an open document it leaves the window as it was.
     write("People.zd", handWritten06());
     Window doc = open("People.zd");
+    ui.messages.clear(); // what opening said about the third value
     chooseText("bomb.txt");
     doc->FileImport_Action();
-    EXPECT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(doc->file, path("People.zd"));
     EXPECT_FALSE(doc->changed);
     EXPECT_EQ(doc->base->fieldName.count(), 3);

@@ -60,6 +60,7 @@ public:
     QDateTime clock = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0));
     qint64 tick = 1000;
     QStringList fonts = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
+    QString generalFont = QStringLiteral("DejaVu Sans");
     // Progress reports in the order they started. Each takes the front of
     // progressCancelAfter (none: it is never cancelled): k > 0 cancels once k
     // values were reported, 0 at once, -1 never.
@@ -78,6 +79,7 @@ public:
     QDateTime now() override { return clock; }
     qint64 ticks() override { return tick; }
     QStringList fontFamilies() override { return fonts; }
+    QString generalFontFamily() override { return generalFont; }
     bool pageSetupDialog(platform::PrinterSetup& setup) override;
     bool printDialog(platform::PrinterSetup& setup) override;
     std::unique_ptr<platform::Progress> progress(const QString& title,
