@@ -190,15 +190,18 @@ void w_Base::print(platform::Graphics& g, const platform::PrinterSetup& ps,
 }
 
 void w_Base::printHead(platform::Graphics& g) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaHead, 0, 0, 0, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaHead, 0, 0, 0, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printDetail(platform::Graphics& g, qint64 i, qint64 y) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaDetail, 0, y, i, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaDetail, 0, y, i, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printFoot(platform::Graphics& g, qint64 y) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaFoot, 0, y, 0, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaFoot, 0, y, 0, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank,
@@ -219,7 +222,8 @@ void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps,
             ++sheet;
             g.nextPage();
         }
-        drawBand(g, *l, AreaDetail, place.x, place.top, all ? i : current, DrawPrinting);
+        drawBand(g, *l, AreaDetail, place.x, place.top, all ? i : current, DrawPrinting,
+                 sheetOf(g));
     }
     if (pageDone) pageDone(sheet);
 }

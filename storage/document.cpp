@@ -439,7 +439,8 @@ char* putTabTextControl(char* d, char16_t c, const char16_t*& p, const char16_t*
 // six bytes per UTF-16 unit must be there ("&quot;" is the longest).
 //  mode 0: Tab -> two blanks, NUL and SOH dropped (the file's separators);
 //  mode 1: Tab and line breaks -> blank (putTabTextControl);
-//  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>".
+//  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>";
+//  mode 3: " doubled (the caller puts the quotes around it).
 char* putCell(char* d, QStringView s, qint64 mode) {
     const char16_t* p = s.utf16();
     const char16_t* const e = p + s.size();
@@ -470,6 +471,10 @@ char* putCell(char* d, QStringView s, qint64 mode) {
         switch (mode) {
         case storage::ModeTabText:
             d = putTabTextControl(d, c, p, e);
+            break;
+        case storage::ModeCsv:
+            if (c == u'"') *d++ = '"';
+            *d++ = char(c);
             break;
         case storage::ModeHtml:
             switch (c) {
@@ -508,6 +513,17 @@ char* putCell(char* d, QStringView s, qint64 mode) {
     return d;
 }
 
+// Whether a CSV value must stand in quotes: it holds the separator, a quote
+// or a line break, or a Tab, which the program's own reading takes as a
+// separator too. Any view of characters will do.
+template <class View> bool needsCsvQuotes(View s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = QChar(s[i]).unicode();
+        if (u == u',' || u == u'"' || u == 13 || u == 10 || u == 9) return true;
+    }
+    return false;
+}
+
 QString transformed(const QString& text, qint64 mode) {
     QByteArray out(text.size() * 6, Qt::Uninitialized);
     char* end = putCell(out.data(), text, mode);
@@ -534,14 +550,24 @@ void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
             d = putLatin1(d, "<td>");
             d = putCell(d, text(i), mode);
             d = putLatin1(d, "</td>");
+        } else if (mode == storage::ModeCsv) {
+            const auto v = text(i);
+            // A lone empty value in quotes: an empty line would be no record.
+            const bool quoted = needsCsvQuotes(v) || (fields == 1 && v.isEmpty());
+            if (quoted) *d++ = '"';
+            d = putCell(d, v, mode);
+            if (quoted) *d++ = '"';
         } else {
             d = putCell(d, text(i), mode);
         }
-        if (i < fields) *d++ = '\t';
+        if (i < fields) *d++ = mode == storage::ModeCsv ? ',' : '\t';
     }
     switch (mode) {
     case storage::ModeTabText:
         *d++ = '\r';
+        break;
+    case storage::ModeCsv:
+        d = putLatin1(d, "\r\n");
         break;
     case storage::ModeHtml:
         d = putLatin1(d, "</tr>\r");
@@ -788,7 +814,7 @@ QByteArray htmlTail() {
 
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
           qint64 mode, bool selectionOnly, bool fieldNameRow) {
-    if (mode != ModeTabText && mode != ModeHtml) mode = ModeDocument;
+    if (mode != ModeTabText && mode != ModeHtml && mode != ModeCsv) mode = ModeDocument;
     bool ok = true;
     if (mode == ModeDocument) ok = put(stream, documentHeader(db, lay, w)) && ok;
     const QList<qint64> rows = recordsToWrite(db, selectionOnly);

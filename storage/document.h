@@ -33,7 +33,7 @@ namespace storage {
 using LayoutList = OneList<std::shared_ptr<Layout>>;
 
 // Export/save modes of the document window's Save.
-enum SaveMode : qint64 { ModeDocument = 0, ModeTabText = 1, ModeHtml = 2 };
+enum SaveMode : qint64 { ModeDocument = 0, ModeTabText = 1, ModeHtml = 2, ModeCsv = 3 };
 
 struct Geometry {
     qint64 top = 0;
@@ -112,7 +112,14 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool 
 QString readFailureMessage(const QString& path, const QString& reason);
 
 // The body of the document window's Save: writes the database in `mode`
-// (0 document, 1 tab text, 2 HTML table; anything else counts as 0) to stream.
+// (0 document, 1 tab text, 2 HTML table, 3 CSV; anything else counts as 0) to
+// stream.
+//
+// CSV is RFC 4180's: values separated by commas, each line ended by CR LF,
+// UTF-8 without a byte-order mark. A value holding a comma, a double quote,
+// CR, LF or Tab stands in double quotes with its quotes doubled; every other
+// value, and the line breaks inside a value, as it is. A row whose only value
+// is empty is written as "" so that it is no empty line.
 // The caller narrows the shown set first when selectionOnly is set (that is
 // the window's SelectionOnly). `lay` and `w` are read in mode 0 only.
 // Returns false when the stream refused a write.
@@ -120,7 +127,7 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
           qint64 mode, bool selectionOnly, bool fieldNameRow);
 
 // One row in the form of `mode` (field names when n < 1, else record n), its
-// ending included (NUL, CR or "</tr>" CR), as UTF-8, written to stream. A
+// ending included (NUL, CR, "</tr>" CR or CR LF), as UTF-8, written to stream. A
 // record number that names no record gives a row of empty values. Returns
 // false on a failed write.
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);

@@ -189,16 +189,19 @@ bool w_Base::FileConvert() {
 
     const std::optional<qint64> guess = storage::guessDelimiterOfFile(file);
     if (!guess) return unreadable(cutOff);
-    qint64 delimiter = *guess;
-    if (platform::ui().modifiers().alt) {
-        delimiter = storagecmd::askDelimiter(delimiter);
-        if (delimiter < 0) return false;
+    storagecmd::Conversion conversion{*guess, storagecmd::firstLineNamesRemembered()};
+    // A first line taken as field names is never a choice the user cannot see:
+    // while it is on, the dialog shows it every time.
+    if (platform::ui().modifiers().alt || conversion.firstLineNames) {
+        const auto asked = storagecmd::askConversion(conversion);
+        if (!asked) return false;
+        conversion = *asked;
     }
     const storage::Encoding chosen = encoding == storagecmd::TextEncoding::MacRoman
                                          ? storage::Encoding::MacRoman
                                          : storage::Encoding::Utf8;
-    const storage::DelimitedResult r =
-        storage::convertDelimitedFile(*base, file, chosen, delimiter);
+    const storage::DelimitedResult r = storage::convertDelimitedFile(
+        *base, file, chosen, conversion.delimiter, conversion.firstLineNames);
     if (r.unreadable) return unreadable(cutOff);
     if (r.made < 0) {
         platform::ui().msgBox(storage::tooLargeMessage(r.size));
@@ -321,6 +324,7 @@ bool w_Base::FileExport_Action() {
     QString proposal = dbname;
     if (mode == storage::ModeTabText) proposal = stem + QStringLiteral(".txt");
     if (mode == storage::ModeHtml) proposal = stem + QStringLiteral(".html");
+    if (mode == storage::ModeCsv) proposal = stem + QStringLiteral(".csv");
 
     const QString path = platform::ui().saveFile(QStringLiteral("Export"), proposal, QString());
     if (path.isEmpty()) return false;

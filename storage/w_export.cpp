@@ -22,8 +22,9 @@ w_export::w_export(QWidget* parent) : ButtonDialog(parent, exportFrame()) {
     cb_selonly_->setGeometry(20, 46, 260, 20);
 
     p_type_ = new QComboBox(this);
+    // The list index is the mode the document window's Save writes in.
     p_type_->addItems({QStringLiteral("ZelvoData file"), QStringLiteral("Tabtext"),
-                       QStringLiteral("HTML table")});
+                       QStringLiteral("HTML table"), QStringLiteral("CSV")});
     p_type_->setCurrentIndex(0);
     p_type_->setGeometry(100, 12, 180, 24);
 

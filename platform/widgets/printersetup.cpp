@@ -199,16 +199,24 @@ void QtPrinterSetup::setPdfOutput(const QString& path) {
 namespace {
 
 // Remembers a page the device refused, so the job can report it at the end.
-class JobGraphics final : public PainterGraphics {
+class JobGraphics final : public PaperGraphics {
 public:
-    using PainterGraphics::PainterGraphics;
+    using PaperGraphics::PaperGraphics;
     bool failed = false;
     bool nextPage() override {
-        const bool ok = PainterGraphics::nextPage();
+        const bool ok = PaperGraphics::nextPage();
         if (!ok) failed = true;
         return ok;
     }
 };
+
+// The whole sheet in points, from the printable area's top left corner:
+// what is drawn in the margins shows on paper too.
+QRectF sheetOf(const QPageLayout& layout) {
+    const QRectF paper = layout.fullRect(QPageLayout::Point);
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    return paper.translated(-printable.topLeft());
+}
 
 } // namespace
 
@@ -256,7 +264,8 @@ PrintJob::PrintJob(QtPrinterSetup& setup) : d(std::make_unique<State>(setup.prin
     d->started = true;
     d->painter.scale(resolution / 72.0, resolution / 72.0);
     d->g = std::make_unique<JobGraphics>(d->painter, double(setup.printableWidth()),
-                                         double(setup.printableHeight()), device);
+                                         double(setup.printableHeight()),
+                                         sheetOf(printer.pageLayout()), device);
 }
 
 PrintJob::~PrintJob() {

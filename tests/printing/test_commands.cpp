@@ -3,12 +3,17 @@
 
 #include "tests/printing/printingfixture.h"
 
+#include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,6 +77,54 @@ double darkShare(const QString& pdf, int page, int row) {
         if (quint8(data[offset + qsizetype(row) * w + x]) < 128) ++dark;
     return double(dark) / w;
 }
+
+// A page rendered by poppler at 150 dpi in grey.
+QImage pageImage(const QString& pdf, int page) {
+    const QString stem = pdf + QStringLiteral(".page%1").arg(page);
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+         QStringLiteral("-l"), QString::number(page), pdf, stem});
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+// The largest difference of grey between two pages' pixels; 256 when the
+// pages differ in size.
+int greyDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max(most, std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
+    return most;
+}
+
+// What printing looked like when every object was drawn and every white box
+// painted: plain drawing onto Qt's PDF writer, with no sheet to stop at.
+struct EverythingDrawn {
+    QFile file;
+    QPdfWriter pdf;
+    QPainter painter;
+    struct Unbounded : platform::PainterGraphics {
+        using PainterGraphics::PainterGraphics;
+        QRectF sheet() const override { return QRectF(-1.0e9, -1.0e9, 2.0e9, 2.0e9); }
+    };
+    std::unique_ptr<Unbounded> g;
+    EverythingDrawn(const QString& path, platform::QtPrinterSetup& setup)
+        : file(path), pdf((file.open(QIODevice::WriteOnly), &file)) {
+        pdf.setPageLayout(setup.printer().pageLayout());
+        pdf.setResolution(1200);
+        painter.begin(&pdf);
+        painter.scale(1200 / 72.0, 1200 / 72.0);
+        g = std::make_unique<Unbounded>(painter, double(setup.printableWidth()),
+                                        double(setup.printableHeight()), &pdf);
+    }
+    void end() {
+        g.reset();
+        painter.end();
+        file.close();
+    }
+};
 
 } // namespace
 
@@ -234,6 +287,75 @@ TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     // The head's rule at 22 below the printable area's top (36).
     EXPECT_GT(darkShare(out, 1, 36 + 22), 0.8);
     EXPECT_LT(darkShare(out, 1, 36 + 30), 0.3);
+}
+
+// Leaving out what cannot show (objects past the paper, white boxes on blank
+// paper) changes nothing that shows: the text of every page and its pixels are
+// those of drawing everything.
+TEST_F(PrintCommands, PrintoutsShowWhatDrawingEverythingShowed) {
+    open(60);
+    w->base->record[2]->setValue(1, QStringLiteral("a long name that wraps onto three lines"));
+    w->base->record[5]->setValue(2, QStringLiteral("Wörter überall, ǺṨ and ĳ"));
+    const LayoutRef l = addLayout(QStringLiteral("Tricky"), 30, 25, 20, 1100);
+    auto narrow = [](LayoutObjectRef o, qint64 width) {
+        o->w = width;
+        return o;
+    };
+    l->lo.append(narrow(text(1, 0, QStringLiteral("A heading far wider than its box")), 60));
+    l->lo.append(narrow(text(1, 61, QStringLiteral("Second")), 60));
+    l->lo.append(narrow(rule(1, 0, 26), 10000));
+    l->lo.append(text(1, 541, QStringLiteral("EDGE")));   // past the printable area, on paper
+    l->lo.append(text(1, 700, QStringLiteral("BEYOND"))); // past the paper
+    auto box = std::make_shared<LayoutObject>();
+    box->area = 2, box->x = 30, box->y = 4, box->w = 50, box->h = 12;
+    l->lo.append(box);
+    for (qint64 k = 0; k < 12; ++k)
+        l->lo.append(narrow(field(w->base, 2, 1 + k % 2, k * 61), 60));
+    l->lo.append(text(3, 0, QStringLiteral("FOOT")));
+    const LayoutRef labels = addLayout(QStringLiteral("Wide labels"), 0, 40, 0, 180);
+    labels->lo.append(narrow(field(w->base, 2, 1, 0), 250)); // into the next label
+    labels->lo.append(narrow(field(w->base, 2, 2, 100), 60));
+
+    platform::QtPrinterSetup setup;
+    ASSERT_TRUE(setup.setSettingsString(letter()));
+    const qint64 tricky = w->lay.count() - 1;
+    for (const qint64 layout : {tricky, tricky + 1}) {
+        w->currLay = layout;
+        const bool asLabels = layout != tricky;
+        SCOPED_TRACE(asLabels ? "labels" : "pages");
+        const QString now = pdf(QStringLiteral("now%1.pdf").arg(layout));
+        const QString before = pdf(QStringLiteral("before%1.pdf").arg(layout));
+        setup.setPdfOutput(now);
+        {
+            platform::PrintJob job(setup);
+            if (asLabels)
+                w->printLabel(job.graphics(), setup, 0, true, 1);
+            else
+                w->print(job.graphics(), setup);
+            ASSERT_TRUE(job.finish());
+        }
+        EverythingDrawn all(before, setup);
+        if (asLabels)
+            w->printLabel(*all.g, setup, 0, true, 1);
+        else
+            w->print(*all.g, setup);
+        all.end();
+
+        const int pages = pdfPages(before);
+        ASSERT_EQ(pdfPages(now), pages);
+        ASSERT_GE(pages, 2);
+        EXPECT_LT(QFileInfo(now).size(), QFileInfo(before).size());
+        if (!asLabels) {
+            EXPECT_TRUE(pdfText(now, 1).contains(QStringLiteral("EDGE")));
+        }
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(pdfText(now, page), pdfText(before, page));
+            // Glyphs may be smoothed one step of grey differently where the
+            // file's drawing state differs around them.
+            EXPECT_LE(greyDifference(pageImage(now, page), pageImage(before, page)), 2);
+        }
+    }
 }
 
 TEST_F(PrintCommands, LabelsGoIntoTheGridOfAPdf) {

@@ -820,6 +820,100 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     EXPECT_TRUE(read("People.zd") == handWritten06());
 }
 
+// Exported as CSV with the field names, then converted with Alt held and the
+// first line taken as names: the same fields and records in a new window.
+TEST_F(StorageCommands, CsvExportConvertsBackWithTheFirstLineAsNames) {
+    Window w = smallDatabase();
+    w->base->fieldName[2] = QString::fromUtf8("Note, Zoë");
+    w->base->makeRecord(QStringLiteral("\tsaid \"hi\""), QStringLiteral("\t"));
+    answerExport(3, false, true);
+    ui.saveAnswers.push_back(path("Shop.csv"));
+    w->FileExport_Action();
+
+    ui.mods.alt = true;
+    chooseText("Shop.csv");
+    QString preset;
+    ui.modalScripts.push_back([&](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        preset = c->e_fd()->text();
+        EXPECT_FALSE(c->cb_header()->isChecked()) << "off by default";
+        c->cb_header()->setChecked(true);
+        c->bOK()->click();
+    });
+    Window back = window(2);
+    ASSERT_TRUE(back->OK);
+    EXPECT_EQ(preset, "44");
+    EXPECT_EQ(fieldNames(*back), fieldNames(*w));
+    ASSERT_EQ(back->base->record.count(), 4);
+    for (qint64 i = 1; i <= 4; ++i) {
+        // A CR inside a value comes back as the LF a converted line break is.
+        QStringList expected = values(*w, i);
+        for (QString& v : expected)
+            v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        EXPECT_EQ(values(*back, i), expected) << i;
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Once confirmed on, the choice shows itself at every conversion, Alt or not,
+// until it is switched off again.
+TEST_F(StorageCommands, TheFirstLineChoiceIsRememberedAndNeverActsUnseen) {
+    write("in.csv", "Name,City\nAnn,Rome\n");
+    chooseText("in.csv");
+    Window plain = window(2);
+    EXPECT_TRUE(ui.modalShown.isEmpty()) << "no dialog without Alt while it is off";
+    EXPECT_EQ(fieldNames(*plain), QStringList({"field 1", "field 2"}));
+
+    ui.mods.alt = true;
+    chooseText("in.csv");
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        c->cb_header()->setChecked(true);
+        c->bOK()->click();
+    });
+    Window named = window(2);
+    EXPECT_EQ(fieldNames(*named), QStringList({"Name", "City"}));
+
+    ui.mods.alt = false;
+    chooseText("in.csv");
+    bool shownTicked = false;
+    ui.modalScripts.push_back([&](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        shownTicked = c->cb_header()->isChecked();
+        c->cb_header()->setChecked(false);
+        c->bOK()->click();
+    });
+    Window again = window(2);
+    EXPECT_TRUE(shownTicked);
+    EXPECT_EQ(fieldNames(*again), QStringList({"field 1", "field 2"}));
+    EXPECT_EQ(again->base->record.count(), 2);
+
+    chooseText("in.csv");
+    Window off = window(2);
+    EXPECT_EQ(ui.modalShown.size(), 2) << "off again: no dialog";
+}
+
+// Imported with the option, the first line is a heading, not a record: the
+// database keeps its names, and the fields the text adds take the heading's.
+TEST_F(StorageCommands, ImportWithTheFirstLineAsNamesSkipsIt) {
+    write("People.zd", handWritten06());
+    Window w = open("People.zd");
+    // The document has the fields Name, Born and field 3.
+    write("more.csv", "name,born,extra,Zip,Name\nAnn,1.2.1990,,0150,x\n");
+    ui.mods.alt = true;
+    chooseText("more.csv");
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        c->cb_header()->setChecked(true);
+        c->bOK()->click();
+    });
+    w->FileImport_Action();
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3", "Zip", "Name 2"}));
+    ASSERT_EQ(w->base->record.count(), 4);
+    EXPECT_EQ(values(*w, 4), QStringList({"Ann", "1.2.1990", "", "0150", "x"}));
+}
+
 TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
     write("People.zd", handWritten06());
     write("more.csv", "a,b\n");
@@ -882,6 +976,8 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         {2, true, true, "Shop.html",
          "<tr><td>Name</td>\t<td>Note</td></tr>\r<tr><td>Bob</td>\t<td>x<br>y</td></tr>\r"
          "<tr><td>Cid</td>\t<td>z</td></tr>\r"},
+        {3, false, true, "Shop.csv", "Name,Note\r\nAnn,\"a<b>\rc\"\r\nBob,\"x\r\ny\"\r\nCid,z\r\n"},
+        {3, true, false, "Shop.csv", "Bob,\"x\r\ny\"\r\nCid,z\r\n"},
         {0, false, false, "Shop.zd", "Ann\ta<b>\rc" + nul + "Bob\tx\r\ny" + nul + "Cid\tz" + nul},
         {0, true, true, "Shop.zd", "Name\tNote" + nul + "Bob\tx\r\ny" + nul + "Cid\tz" + nul},
     };
@@ -934,15 +1030,15 @@ TEST_F(StorageCommands, ExportProposesNamesFromTheDatabaseName) {
         QString dbname;
         QStringList proposals;
     } cases[] = {
-        {"Addresses.zd", {"Addresses.zd", "Addresses.txt", "Addresses.html"}},
-        {"Addresses", {"Addresses", "Addresses.txt", "Addresses.html"}},
-        {"LIST.ZD", {"LIST.ZD", "LIST.txt", "LIST.html"}},
-        {".zd", {".zd", ".zd.txt", ".zd.html"}},
+        {"Addresses.zd", {"Addresses.zd", "Addresses.txt", "Addresses.html", "Addresses.csv"}},
+        {"Addresses", {"Addresses", "Addresses.txt", "Addresses.html", "Addresses.csv"}},
+        {"LIST.ZD", {"LIST.ZD", "LIST.txt", "LIST.html", "LIST.csv"}},
+        {".zd", {".zd", ".zd.txt", ".zd.html", ".zd.csv"}},
     };
     for (const auto& c : cases) {
         Window w = window(0);
         w->base->dbname = c.dbname;
-        for (int format = 0; format < 3; ++format) {
+        for (int format = 0; format < 4; ++format) {
             answerExport(format, false, false);
             ui.saveAnswers.push_back("");
             w->FileExport_Action();
