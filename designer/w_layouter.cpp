@@ -4,7 +4,6 @@
 #include "designer/designcanvas.h"
 #include "designer/designedit.h"
 #include "model/globals.h"
-#include "model/values.h"
 #include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/controls.h"
@@ -564,8 +563,14 @@ void w_Layouter::updateLayout() {
     p.size = e_size_->text();
     // The row of a font the list lacks lies past the installed ones: no font is written.
     p.fontRow = p_Font_->currentIndex();
-    designedit::writeBack(*lay, selectedItem, p, fonts_, zvalues::NumberReader(QLocale()));
+    const auto refused = designedit::writeBack(*lay, selectedItem, p, fonts_, QLocale());
     mycanvas_->update();
+    if (refused.isEmpty()) return;
+    // The refused fields show their old values again before the message box
+    // takes the focus, so its focus change finds nothing left to refuse.
+    updateEditArea();
+    for (const QString& field : refused)
+        ui().msgBox(designedit::panelNumberMessage(field, designedit::kPageNumbers, QLocale()));
 }
 
 void w_Layouter::e_LayoutName_TextChange() {
@@ -596,29 +601,45 @@ void w_Layouter::p_Font_Change() {
     updateLayout();
 }
 
-void w_Layouter::layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint) {
+void w_Layouter::layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint,
+                                     const QString& name, designedit::NumberRange range) {
     if (!lay) return;
-    (*lay).*property = designedit::leadingNumber(field->text());
+    const QString was = QString::number((*lay).*property);
+    if (field->text() == was) return;
+    const auto n = designedit::panelNumber(field->text(), range, QLocale());
+    if (!n) {
+        // Put back first: the message box's focus change must find the old value.
+        field->setText(was);
+        ui().msgBox(designedit::panelNumberMessage(name, range, QLocale()));
+        return;
+    }
+    (*lay).*property = *n;
     if (repaint) mycanvas_->update();
 }
 
 void w_Layouter::e_head_LostFocus() {
-    layoutHalfLostFocus(e_head_, &Layout::headheight, true);
+    layoutHalfLostFocus(e_head_, &Layout::headheight, true, QStringLiteral("head"),
+                        designedit::kPageNumbers);
 }
 void w_Layouter::e_detail_LostFocus() {
-    layoutHalfLostFocus(e_detail_, &Layout::detailheight, true);
+    layoutHalfLostFocus(e_detail_, &Layout::detailheight, true, QStringLiteral("detail"),
+                        designedit::kPageNumbers);
 }
 void w_Layouter::e_foot_LostFocus() {
-    layoutHalfLostFocus(e_foot_, &Layout::footheight, true);
+    layoutHalfLostFocus(e_foot_, &Layout::footheight, true, QStringLiteral("foot"),
+                        designedit::kPageNumbers);
 }
 void w_Layouter::e_width_LostFocus() {
-    layoutHalfLostFocus(e_width_, &Layout::width, true);
+    layoutHalfLostFocus(e_width_, &Layout::width, true, QStringLiteral("width"),
+                        designedit::kPageNumbers);
 }
 void w_Layouter::e_overW_LostFocus() {
-    layoutHalfLostFocus(e_overW_, &Layout::overlapW, false);
+    layoutHalfLostFocus(e_overW_, &Layout::overlapW, false, QStringLiteral("overlap w"),
+                        designedit::kOverlapNumbers);
 }
 void w_Layouter::e_overH_LostFocus() {
-    layoutHalfLostFocus(e_overH_, &Layout::overlapH, false);
+    layoutHalfLostFocus(e_overH_, &Layout::overlapH, false, QStringLiteral("overlap h"),
+                        designedit::kOverlapNumbers);
 }
 
 void w_Layouter::PushButton1_Action() {

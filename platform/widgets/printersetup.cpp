@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -194,6 +197,29 @@ void QtPrinterSetup::setPdfOutput(const QString& path) {
     printer_->setOutputFileName(path);
 }
 
+PrintChoice QtPrinterSetup::printChoice() const {
+    PrintChoice c;
+    if (printer_->printRange() == QPrinter::PageRange)
+        for (const QPageRanges::Range& r : printer_->pageRanges().toRangeList())
+            c.pages.append({r.from, r.to});
+    c.copies = std::max(1, printer_->copyCount());
+    // PDF files are written by the program, which makes their copies itself.
+    c.deviceCopies =
+        printer_->outputFormat() == QPrinter::NativeFormat && printer_->supportsMultipleCopies();
+    return c;
+}
+
+void QtPrinterSetup::setPrintChoice(const PrintChoice& choice) {
+    QPageRanges ranges;
+    for (const PageSpan& s : choice.pages)
+        ranges.addRange(int(std::clamp<qint64>(s.first, 1, INT_MAX)),
+                        int(std::clamp<qint64>(s.last, 1, INT_MAX)));
+    printer_->setPageRanges(ranges);
+    printer_->setPrintRange(ranges.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+    printer_->setCopyCount(int(std::clamp<qint64>(choice.copies, 1, INT_MAX)));
+    printer_->setCollateCopies(true);
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -308,6 +334,24 @@ bool PrintJob::finish() {
     }
     d->ok = ok;
     return d->ok;
+}
+
+void PrintJob::abort() {
+    if (!d->started || d->ended) return;
+    d->ended = true;
+    d->ok = false;
+    // QPrinter hands its job to the printer system when painting ends; abort()
+    // is its way to drop it instead.
+    if (!d->file) d->printer.abort();
+    d->g.reset();
+    d->painter.end();
+    if (d->file) {
+        d->pdf.reset();
+        if (auto* save = dynamic_cast<QSaveFile*>(d->file.get()))
+            save->cancelWriting();
+        else
+            d->file->close();
+    }
 }
 
 } // namespace platform

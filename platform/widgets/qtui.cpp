@@ -221,9 +221,9 @@ bool QtUi::printDialog(PrinterSetup& setup) {
     auto* qt = dynamic_cast<QtPrinterSetup*>(&setup);
     if (!qt) return false;
     QPrintDialog dialog(&qt->printer(), nullptr);
-    // Qt leaves page ranges, the selection and the current page to the program;
-    // printing always prints every page, so they are not offered.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // Qt leaves page ranges, the selection and the current page to the
+    // program; the print loops honour page ranges, the others mean nothing here.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog.exec() == QDialog::Accepted;

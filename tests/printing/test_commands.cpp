@@ -7,6 +7,7 @@
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -76,6 +77,16 @@ double darkShare(const QString& pdf, int page, int row) {
     for (int x = 0; x < w; ++x)
         if (quint8(data[offset + qsizetype(row) * w + x]) < 128) ++dark;
     return double(dark) / w;
+}
+
+// The label dialog's script: the current record, n times.
+std::function<void(QWidget*)> copies(const char* n) {
+    return [n](QWidget* d) {
+        auto* dialog = static_cast<LabelWindow*>(d);
+        dialog->r_current()->click();
+        dialog->e_ntimes()->setText(QString::fromLatin1(n));
+        dialog->b_ok()->click();
+    };
 }
 
 // A page rendered by poppler at 150 dpi in grey.
@@ -398,14 +409,6 @@ TEST_F(PrintCommands, CopiesOfTheCurrentRecordAndNothingForNone) {
     l->lo.append(field(w->base, 2, 1, 0));
     w->base->CrSet(2);
     w->printerSettings = letter();
-    auto copies = [](const char* n) {
-        return [n](QWidget* d) {
-            auto* dialog = static_cast<LabelWindow*>(d);
-            dialog->r_current()->click();
-            dialog->e_ntimes()->setText(QString::fromLatin1(n));
-            dialog->b_ok()->click();
-        };
-    };
     const QString three = pdf(QStringLiteral("three.pdf"));
     const QString none = pdf(QStringLiteral("none.pdf"));
     ui.modalScripts = {copies("3"), copies("0")};
@@ -465,29 +468,176 @@ TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     w->file.clear();
 }
 
-TEST_F(PrintCommands, ACancelStopsAfterTheCurrentPage) {
+TEST_F(PrintCommands, ACancelledPrintoutIsNotWrittenAndAnEarlierFileStaysWhole) {
     open(100);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 72, 0, 180);
     l->lo.append(field(w->base, 2, 1, 0));
     w->currLay = 1;
     w->printerSettings = letter();
+    // An earlier printout of that name, and a name not yet taken.
     const QString pages = pdf(QStringLiteral("pages.pdf"));
     const QString labels = pdf(QStringLiteral("labels.pdf"));
+    ui.printAnswers = {pages};
+    w->FilePrint_Action();
+    const QByteArray earlier = read(QStringLiteral("pages.pdf"));
+    ASSERT_EQ(pdfPages(pages), 4);
+    ui.progresses.clear();
+
     ui.progressCancelAfter = {2, 2};
     ui.printAnswers = {pages, labels};
     w->FilePrint_Action(); // 27 records a page: 4 pages
     w->currLay = 2;
     ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
     w->FilePrintLabel_Action(); // 30 labels a sheet: 4 sheets
-    EXPECT_EQ(pdfPages(pages), 2);
-    EXPECT_EQ(pdfPages(labels), 2);
+    EXPECT_EQ(read(QStringLiteral("pages.pdf")), earlier) << "the earlier file, byte for byte";
+    EXPECT_FALSE(QFile::exists(labels));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"pages.pdf"}))
+        << "no half-written file left behind";
     ASSERT_EQ(ui.progresses.size(), 2u);
     for (const auto& p : ui.progresses) {
         EXPECT_EQ(p.maximum, 4);
-        EXPECT_EQ(p.values, QList<qint64>({1, 2}));
+        EXPECT_EQ(p.values, QList<qint64>({1, 2})) << "drawing stops at the cancel";
         EXPECT_TRUE(p.canceled);
+        EXPECT_TRUE(p.finished);
     }
-    EXPECT_TRUE(pdfText(labels, 2).contains(QStringLiteral("rec60")));
+    EXPECT_EQ(ui.messages,
+              QStringList({"The printout was cancelled.", "The printout was cancelled."}));
+}
+
+TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
+    open(60); // through Standard on Letter: 27 records a page, 3 pages
+    w->printerSettings = letter();
+    const struct {
+        const char* name;
+        platform::PrintChoice choice;
+        int pages;
+        QStringList first; // the first record of each page
+    } cases[] = {
+        {"pages 1 to 2", platform::PrintChoice{{{1, 2}}}, 2, {"rec1", "rec28"}},
+        {"copies 2: twice the pages, collated",
+         platform::PrintChoice{{}, 2},
+         6,
+         {"rec1", "rec28", "rec55", "rec1", "rec28", "rec55"}},
+        {"page 2, twice", platform::PrintChoice{{{2, 2}}, 2}, 2, {"rec28", "rec28"}},
+        {"pages 1 and 3", platform::PrintChoice{{{3, 3}, {1, 1}}}, 2, {"rec1", "rec55"}},
+        {"pages 3 to 9", platform::PrintChoice{{{3, 9}}}, 1, {"rec55"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = pdf(QStringLiteral("chosen%1.pdf").arg(&c - cases));
+        ui.printAnswers = {out};
+        ui.printChoices = {c.choice};
+        w->FilePrint_Action();
+        ASSERT_EQ(pdfPages(out), c.pages);
+        for (int page = 1; page <= c.pages; ++page) {
+            const QString text = pdfText(out, page);
+            static const QRegularExpression firstRecord(QStringLiteral("rec[0-9]+"));
+            EXPECT_EQ(firstRecord.match(text).captured(), c.first[page - 1]) << page;
+            EXPECT_TRUE(text.contains(QStringLiteral("Name"))) << "the head on page " << page;
+        }
+        EXPECT_EQ(ui.progresses.back().maximum, c.pages);
+    }
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+
+    // Labels: 30 a sheet, sheets of 1-30, 31-60.
+    addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)->lo.append(field(w->base, 2, 1, 0));
+    const QString labels = pdf(QStringLiteral("labels.pdf"));
+    ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
+    ui.printAnswers = {labels};
+    ui.printChoices = {platform::PrintChoice{{{2, 2}}, 2}};
+    w->FilePrintLabel_Action();
+    ASSERT_EQ(pdfPages(labels), 2);
+    for (int page : {1, 2}) {
+        EXPECT_TRUE(pdfText(labels, page).contains(QStringLiteral("rec31")));
+        EXPECT_FALSE(pdfText(labels, page).contains(QStringLiteral("rec30")));
+    }
+
+    // Pages past the printout's end: said, and no file.
+    const QString none = pdf(QStringLiteral("none.pdf"));
+    ui.printAnswers = {none};
+    ui.printChoices = {platform::PrintChoice{{{5, 6}}}};
+    w->currLay = 1;
+    w->TabPanel1()->setCurrentIndex(0);
+    w->FilePrint_Action();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(ui.messages,
+              QStringList({"None of the chosen pages exists: the printout ends with page 3."}));
+}
+
+TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
+    open(3);
+    addLayout(QStringLiteral("Standard"), 0, 0, 0);
+    // 48 labels a sheet on Letter: three across, sixteen down.
+    addLayout(QStringLiteral("Labels"), 0, 45, 0, 180)->lo.append(field(w->base, 2, 1, 0));
+    w->printerSettings = letter();
+    const QString out = pdf(QStringLiteral("many.pdf"));
+
+    // "Print only the current record 1e9 times": declined, nothing starts.
+    ui.modalScripts = {copies("1e9")};
+    ui.printAnswers = {out};
+    answerQuestion(false);
+    w->FilePrintLabel_Action();
+    EXPECT_EQ(questions, QStringList({"This prints 20,833,334 sheets. Print them?"}));
+    EXPECT_TRUE(ui.progresses.empty());
+    EXPECT_FALSE(QFile::exists(out));
+
+    // The count takes the chosen sheets and the copies: 1 sheet 1,001 times.
+    ui.modalScripts = {copies("1e9")};
+    ui.printAnswers = {out};
+    ui.printChoices = {platform::PrintChoice{{{7, 7}}, 1001}};
+    ui.progressCancelAfter = {2};
+    answerQuestion(true);
+    w->FilePrintLabel_Action();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[1], "This prints 1,001 sheets. Print them?");
+    ASSERT_EQ(ui.progresses.size(), 1u) << "confirmed: the job ran";
+    EXPECT_EQ(ui.progresses[0].maximum, 1001);
+
+    // A thousand sheets are printed without a question.
+    ui.modalScripts = {copies("48000")};
+    ui.printAnswers = {out};
+    ui.printChoices = {platform::PrintChoice{{{1000, 1000}}, 1000}};
+    ui.progressCancelAfter = {1};
+    w->FilePrintLabel_Action();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(ui.progresses.size(), 2u);
+}
+
+TEST_F(PrintCommands, ADetailBandWithoutHeightOrWidthIsNotPrinted) {
+    const struct {
+        const char* name;
+        qint64 detail, width;
+        bool labels;
+        const char* message;
+    } cases[] = {
+        {"pages, 0 high", 0, 550, false,
+         "The layout 'Flat' cannot be printed: its detail band is 0 high."},
+        {"pages, 0 wide", 25, 0, false,
+         "The layout 'Flat' cannot be printed: its detail band is 0 wide."},
+        {"labels, 0 high", 0, 180, true,
+         "The layout 'Flat' cannot be printed: its detail band is 0 high."},
+        {"labels, 0 wide", 72, 0, true,
+         "The layout 'Flat' cannot be printed: its detail band is 0 wide."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w = newWindow();
+        open(3);
+        addLayout(QStringLiteral("Standard"), 0, 25, 0);
+        addLayout(QStringLiteral("Flat"), 0, c.detail, 0, c.width)
+            ->lo.append(field(w->base, 2, 1, 0));
+        w->TabPanel1()->setCurrentIndex(1);
+        ui.messages.clear();
+        ui.printDialogsShown.clear();
+        ui.modalShown.clear();
+        if (c.labels)
+            w->FilePrintLabel_Action();
+        else
+            w->FilePrint_Action();
+        EXPECT_EQ(ui.messages, QStringList({QString::fromLatin1(c.message)}));
+        EXPECT_TRUE(ui.printDialogsShown.isEmpty()) << "nothing asked, nothing printed";
+        EXPECT_TRUE(ui.modalShown.isEmpty());
+        EXPECT_EQ(w->currLay, 2);
+    }
 }

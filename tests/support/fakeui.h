@@ -3,6 +3,7 @@
 // queued them and records everything the program showed. Nothing ever blocks;
 // a question the test did not expect is reported as a test failure.
 
+#include "platform/core/printersetup.h"
 #include "platform/core/ui.h"
 
 #include <QList>
@@ -48,6 +49,9 @@ public:
     // into, or "" for Cancel.
     std::deque<std::optional<QString>> pageSetupAnswers;
     std::deque<QString> printAnswers;
+    // The pages and copies each confirmed print dialog chooses, from the front;
+    // none left: every page once.
+    std::deque<platform::PrintChoice> printChoices;
     // "pageSetup" and "print", in the order shown, and the settings each showed.
     QStringList printDialogsShown;
     QStringList printSettingsShown;
