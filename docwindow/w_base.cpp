@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
@@ -175,9 +176,13 @@ void w_Base::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
+int w_Base::barsHeight() const {
+    const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    return menu + statusBar()->sizeHint().height();
+}
+
 void w_Base::applyContentSize() {
-    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(contentSize_.width(), contentSize_.height() + bar);
+    resize(contentSize_.width(), contentSize_.height() + barsHeight());
 }
 
 QRect w_Base::contentGeometry() const {
@@ -346,8 +351,11 @@ void w_Base::CreateControls() {
     t_filter_ = new QLabel(QStringLiteral("F&ilter:"), c);
     t_filter_->setBuddy(e_filter_);
     place(t_filter_, "t_filter", 10, 37, 40, 20, 0, ListPage);
-    status_ = new StatusLabel(QStringLiteral("Selected record:"), c);
-    place(status_, "Status", 200, 37, 333, 20, LockLeft | LockRight, ListPage);
+    // The status line has a line of its own across the window: four counts of
+    // up to ten million do not fit beside the filter.
+    status_ = new StatusLabel(QStringLiteral("Selected record:"), this);
+    status_->setObjectName(QStringLiteral("Status"));
+    statusBar()->addWidget(status_, 1);
 
     mycanvas_ = new LayoutCanvas(this, c);
     place(mycanvas_, "mycanvas", 5, 95, 570, 325, all, LayoutPage);

@@ -92,7 +92,6 @@ void w_Base::refreshListPage() {
         setListSelection();
     }
     writeStatus();
-    putOnPage(status_, ListPage);
     putOnPage(e_filter_, ListPage);
     putOnPage(t_filter_, ListPage);
     // The widths the document brought apply once; from then on the list's own
@@ -118,9 +117,9 @@ void w_Base::setListSelection() {
         runStart = -1;
     };
     for (int r = 0; r < rows; ++r) {
-        const qint64 nr = base()->sel[r + 1];
-        const bool on =
-            base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
+        // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
+        const qint64 nr = base()->sel.inRange(r + 1) ? base()->sel[r + 1] : 0;
+        const bool on = base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
         if (on && runStart < 0) runStart = r;
         if (!on) closeRun(r - 1);
     }
@@ -149,7 +148,6 @@ void w_Base::refreshLayoutPage() {
     s_x_->setMaximum(int(std::clamp<qint64>(layoutRightEdge() - mycanvas_->width(), 1000,
                                             std::numeric_limits<int>::max())));
     writeStatus();
-    putOnPage(status_, LayoutPage);
     putOnPage(e_filter_, LayoutPage);
     putOnPage(t_filter_, LayoutPage);
 }
@@ -189,11 +187,14 @@ void w_Base::refreshSettingsPage() {
 }
 
 void w_Base::writeStatus() {
-    const Zelvobase& db = doc_.db();
-    status_->setText(QStringLiteral("Selected records: ") + QString::number(db.zd_selected()) +
-                     QStringLiteral(" of ") + QString::number(db.sel.count()) +
-                     QStringLiteral(" out of ") + QString::number(db.record.count()) +
-                     QStringLiteral(" Current: ") + QString::number(db.CrGet()));
+    status_->setText(
+        statusLine(base()->zd_selected(), base()->sel.count(), base()->record.count(), base()->CrGet()));
+}
+
+QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current) {
+    return QStringLiteral("Selected records: ") + QString::number(highlighted) +
+           QStringLiteral(" of ") + QString::number(shown) + QStringLiteral(" out of ") +
+           QString::number(records) + QStringLiteral(" Current: ") + QString::number(current);
 }
 
 LayoutRef w_Base::currentLayout() const {

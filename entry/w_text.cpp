@@ -2,6 +2,7 @@
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
+#include "platform/widgets/textarea.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
     setMinimumSize(500, 200);
 
     auto* locks = new platform::EdgeLocks(this, QSize(500, 400));
-    tw_text_ = new QPlainTextEdit(this);
+    tw_text_ = new platform::TextArea(this);
     tw_text_->setObjectName(QStringLiteral("tw_text"));
     tw_text_->setTabChangesFocus(true);
     tw_text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);

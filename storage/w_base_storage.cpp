@@ -119,10 +119,13 @@ bool w_Base::FileOpen(const QString& path) {
     if (!r.ok) return false;
     const storage::WindowNumbers& n = doc_.windowNumbers();
     if (n.hasWindow) {
-        // A stored geometry may come from a larger screen: keep the window reachable.
-        const QRect want = platform::keepOnScreen(
-            QRect(int(n.window.left), int(n.window.top), int(n.window.width), int(n.window.height)),
-            centralWidget()->minimumSize(), this);
+        // A stored geometry may come from a larger screen: keep the window,
+        // its bars included, reachable.
+        const int bars = barsHeight();
+        QRect want = platform::keepOnScreen(QRect(int(n.window.left), int(n.window.top),
+                                                  int(n.window.width), int(n.window.height) + bars),
+                                            centralWidget()->minimumSize() + QSize(0, bars), this);
+        want.setHeight(want.height() - bars);
         setContentGeometry(want);
     }
     return true;
