@@ -182,6 +182,9 @@ struct Source {
     storage::Encoding encoding;
     // Called with an offset: the bytes before it are no longer needed.
     const std::function<void(qsizetype)>* done = nullptr;
+    const storage::ProgressFn* progress = nullptr;
+    // The progress report asked to stop.
+    mutable bool stopped = false;
 
     // Piece i (0-based) of the bytes cut at sep; empty when there are fewer.
     QByteArrayView piece(char sep, qsizetype i) const {
@@ -202,6 +205,13 @@ struct Source {
     void release(QByteArrayView upTo) const {
         if (done && !upTo.isNull()) (*done)(upTo.data() + upTo.size() - bytes.data());
     }
+    // Reports the bytes up to the end of upTo as read; false once told to stop.
+    bool reached(QByteArrayView upTo) const {
+        if (progress && *progress &&
+            !(*progress)(upTo.data() + upTo.size() - bytes.data(), bytes.size()))
+            stopped = true;
+        return !stopped;
+    }
 };
 
 // The file's first part as text: decoded as the start of the file, so a
@@ -215,7 +225,8 @@ QString leadingText(QByteArrayView part, storage::Encoding encoding) {
 
 // Makes a record of every row that rowEnd terminates in body (the rest after
 // the last one is no row), values cut at the database's field delimiter.
-// False when such a rest is there: the file ends inside a record.
+// False when such a rest is there: the file ends inside a record, or when the
+// progress report stopped the reading (src.stopped).
 bool makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base) {
     const QString& fd = base->fieldDelim;
     auto row = [&](QStringView line) { base->makeRecord(line, QStringView(fd)); };
@@ -227,19 +238,20 @@ bool makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const Zel
     }
     const char end = char(rowEnd.unicode());
     storage::PieceDecoder decoder(src.encoding);
-    constexpr qsizetype kBlock = qsizetype(1) << 16;
+    const qsizetype blockSize = storage::blockBytes();
     qsizetype from = 0;
     const qsizetype n = body.size();
     while (from < n) {
         // A block of whole rows: up to its last row end, or a row longer than
         // a block alone.
-        const qsizetype to = std::min(from + kBlock, n);
+        const qsizetype to = std::min(from + blockSize, n);
         qsizetype cut = body.sliced(from, to - from).lastIndexOf(end);
         cut = cut >= 0 ? from + cut : body.indexOf(end, to);
         if (cut < 0) break;
         const QByteArrayView block = body.sliced(from, cut + 1 - from);
         forEachTerminated(decoder.decode(block), rowEnd, row);
         src.release(block);
+        if (!src.reached(block)) return false;
         from = cut + 1;
     }
     return from >= n;
@@ -282,6 +294,7 @@ void readRecords(const Source& src, QByteArrayView body, QChar rowEnd, const Zel
                  const QString& fileName, storage::ReadResult& r) {
     const qint64 named = base->fieldName.count();
     const bool whole = makeRecords(src, body, rowEnd, base);
+    if (src.stopped) return;
     if (base->fieldName.count() > named)
         r.messages.append(unnamedFieldsMessage(fileName, named, base->fieldName.count()));
     if (!whole) r.messages.append(cutShortMessage(fileName, base->record.count()));
@@ -611,7 +624,8 @@ QString notZelvoDataMessage() {
 namespace {
 
 ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const ZelvobaseRef& base,
-                     bool macRoman, const std::function<void(qsizetype)>* done) {
+                     bool macRoman, const std::function<void(qsizetype)>* done,
+                     const ProgressFn& progress) {
     ReadResult r;
     // This program writes only UTF-8. Bytes that are not UTF-8 anywhere are an
     // older Mac file; a file that holds UTF-8 letters is UTF-8 with a few
@@ -628,7 +642,7 @@ ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const Zelvob
     if (asMacRoman) r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
     if (replaced > 0) r.messages.append(replacedInDocumentMessage(fileName, replaced));
     r.macRoman = asMacRoman;
-    const Source src{bytes, asMacRoman ? Encoding::MacRoman : Encoding::Utf8, done};
+    const Source src{bytes, asMacRoman ? Encoding::MacRoman : Encoding::Utf8, done, &progress};
 
     const QString header = leadingText(src.piece(char(1), 0), src.encoding);
     const Magic magic = checkMagic(header);
@@ -643,6 +657,12 @@ ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const Zelvob
         r.messages.append(r.refusal);
         return r;
     }
+    if (src.stopped) {
+        r.canceled = true;
+        r.messages.clear();
+        r.lay.clear();
+        return r;
+    }
     r.version = magic == Magic::V6 ? 6 : 5;
     r.ok = true;
     return r;
@@ -651,8 +671,8 @@ ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const Zelvob
 } // namespace
 
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
-                        bool macRoman) {
-    return readBytes(bytes, fileName, base, macRoman, nullptr);
+                        bool macRoman, const ProgressFn& progress) {
+    return readBytes(bytes, fileName, base, macRoman, nullptr, progress);
 }
 
 QString readFailureMessage(const QString& path, const QString& reason) {
@@ -661,7 +681,8 @@ QString readFailureMessage(const QString& path, const QString& reason) {
            QStringLiteral(" could not be read: ") + reason;
 }
 
-ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman) {
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
+                            const ProgressFn& progress) {
     QFile f(path);
     // A folder opens like a file on Linux, and then reads as nothing.
     if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
@@ -685,7 +706,7 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool 
             r.messages.append(r.refusal);
             return r;
         }
-        return readBytes(bytes, name, base, macRoman, nullptr);
+        return readBytes(bytes, name, base, macRoman, nullptr, progress);
     }
     const long page = sysconf(_SC_PAGESIZE);
     const std::function<void(qsizetype)> done = [&](qsizetype upTo) {
@@ -693,7 +714,7 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool 
         if (pages > 0) madvise(map, size_t(pages), MADV_DONTNEED);
     };
     ReadResult r = readBytes(QByteArrayView(reinterpret_cast<const char*>(map), size), name, base,
-                             macRoman, &done);
+                             macRoman, &done, progress);
     f.unmap(map);
     return r;
 }
@@ -813,7 +834,7 @@ QByteArray htmlTail() {
 } // namespace
 
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
-          qint64 mode, bool selectionOnly, bool fieldNameRow) {
+          qint64 mode, bool selectionOnly, bool fieldNameRow, const ProgressFn& progress) {
     if (mode != ModeTabText && mode != ModeHtml && mode != ModeCsv) mode = ModeDocument;
     bool ok = true;
     if (mode == ModeDocument) ok = put(stream, documentHeader(db, lay, w)) && ok;
@@ -821,18 +842,20 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
     if (mode == ModeHtml) ok = put(stream, htmlHead(db.dbname)) && ok;
 
     // Rows are gathered into chunks: the bytes are those of one write per row.
-    constexpr qsizetype kChunk = 1 << 16;
+    const qsizetype chunk = blockBytes();
     QByteArray buf;
-    buf.reserve(kChunk + 4096);
+    buf.reserve(chunk + 4096);
+    const auto flush = [&](qint64 written) {
+        ok = put(stream, buf) && ok;
+        buf.resize(0);
+        return !progress || progress(written, rows.size());
+    };
     if (fieldNameRow) appendRow(buf, db, 0, mode);
-    for (const qint64 n : rows) {
-        appendRow(buf, db, n, mode);
-        if (buf.size() >= kChunk) {
-            ok = put(stream, buf) && ok;
-            buf.resize(0);
-        }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        appendRow(buf, db, rows[i], mode);
+        if (buf.size() >= chunk && !flush(i + 1)) return false;
     }
-    ok = put(stream, buf) && ok;
+    if (!flush(rows.size())) return false;
     if (mode == ModeHtml) ok = put(stream, htmlTail()) && ok;
     return ok;
 }

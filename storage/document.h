@@ -11,6 +11,7 @@
 #include "layout/layout.h"
 #include "model/onelist.h"
 #include "model/zelvobase.h"
+#include "storage/progress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -62,7 +63,8 @@ struct WindowNumbers {
 inline constexpr qint64 kMaxGeometry = 100000;
 
 struct ReadResult {
-    bool ok = false;       // read as 0.6 or 0.5; false: refused (nothing was changed)
+    bool ok = false;       // read as 0.6 or 0.5; false: refused (nothing was changed) or canceled
+    bool canceled = false; // the progress report stopped the reading; no messages
     QString refusal;       // the message shown when refused
     int version = 0;       // 6 or 5 when ok
     bool macRoman = false; // the bytes were taken as Mac Roman
@@ -100,13 +102,18 @@ QString notZelvoDataMessage();
 // are collected in result.messages for the caller to show, in order; nothing
 // is shown here. On refusal `base` is untouched and result.ok is false; never
 // throws, whatever the bytes.
+//
+// progress hears the bytes read after each block of records. When it stops
+// the reading, result.canceled is set and `base` holds part of the records:
+// the caller drops it.
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
-                        bool macRoman);
+                        bool macRoman, const ProgressFn& progress = {});
 
 // Reads the file at path as readDocument does, without holding all of its
 // bytes in memory together with the records. A file that cannot be read (or
 // a folder) ends as a refusal with readFailureMessage's text.
-ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman);
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
+                            const ProgressFn& progress = {});
 
 // "The file PATH could not be read: REASON", the path made absolute.
 QString readFailureMessage(const QString& path, const QString& reason);
@@ -122,9 +129,11 @@ QString readFailureMessage(const QString& path, const QString& reason);
 // is empty is written as "" so that it is no empty line.
 // The caller narrows the shown set first when selectionOnly is set (that is
 // the window's SelectionOnly). `lay` and `w` are read in mode 0 only.
-// Returns false when the stream refused a write.
+// progress hears the records written after each block and last after all of
+// them, before the end of an HTML page.
+// Returns false when the stream refused a write or progress stopped the writing.
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
-          qint64 mode, bool selectionOnly, bool fieldNameRow);
+          qint64 mode, bool selectionOnly, bool fieldNameRow, const ProgressFn& progress = {});
 
 // One row in the form of `mode` (field names when n < 1, else record n), its
 // ending included (NUL, CR, "</tr>" CR or CR LF), as UTF-8, written to stream. A
