@@ -206,7 +206,8 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
         EXPECT_TRUE(ui.modalScripts.empty());
         const qint64 count = c.isNew && c.taken ? 3 : 2;
         ASSERT_EQ(w->document().layouts().count(), count);
-        EXPECT_EQ(w->document().layouts()[2], mine);
+        // An edit taken puts the designer's copy in place of the layout.
+        if (c.isNew || !c.taken) EXPECT_EQ(w->document().layouts()[2], mine);
         EXPECT_EQ(w->document().currentLayoutIndex(), count);
         EXPECT_EQ(w->document().isModified(), c.taken);
         if (!c.taken) {
@@ -220,9 +221,18 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
             EXPECT_EQ(taken->lo[taken->lo.count()]->x, 0);
             EXPECT_EQ(w->document().windowNumbers().layouter.width, 600);
             EXPECT_EQ(w->document().windowNumbers().layouter.height, 400);
-            if (!c.isNew) {
-                EXPECT_NE(mine->LayoutToString(), before);
-            }
+            // One step: undone, the document holds the layouts it had.
+            EXPECT_EQ(w->document().undoStack().count(), 1);
+            EXPECT_EQ(w->document().undoStack().undoText(),
+                      c.isNew ? "New layout" : "Edit layout");
+            EXPECT_EQ(mine->LayoutToString(), before);
+            w->document().undoStack().undo();
+            EXPECT_EQ(w->document().layouts().count(), 2);
+            EXPECT_EQ(w->document().layouts()[2], mine);
+            EXPECT_EQ(w->document().currentLayoutIndex(), 2);
+            EXPECT_FALSE(w->document().isModified());
+            w->document().undoStack().redo();
+            EXPECT_EQ(w->document().layouts()[w->document().currentLayoutIndex()], taken);
         }
     }
 }

@@ -55,6 +55,11 @@ protected:
             lines << QStringLiteral("a%1\tb%1\tc%1").arg(i);
         makeBase({{"A", 0, false}, {"B", 0, false}, {"C", 0, false}}, lines);
     }
+    // The document as if just saved, with no history.
+    void saved() {
+        w->document().setModifiedApart(false);
+        w->document().undoStack().clear();
+    }
     void put(qint64 record, qint64 field, const QString& v) {
         w->base()->record[record]->setValue(field, v);
     }
@@ -177,7 +182,14 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
     // The series brought rows into view; it highlighted none.
     for (const RecordRef& r : w->base()->record)
         EXPECT_FALSE(r->sel());
-    EXPECT_FALSE(w->document().isModified()); // no key was pressed
+    // Each record of the series is a step of its own.
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().count(), 2);
+    EXPECT_EQ(w->document().undoStack().undoText(), "New record");
+    w->document().undoStack().undo();
+    EXPECT_EQ(w->base()->record.count(), 41);
+    EXPECT_EQ(w->base()->sel.count(), 41);
+    EXPECT_EQ(value(41, 1), "new1");
 }
 
 TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
@@ -380,7 +392,7 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
         QTest::keyClick(p, Qt::Key_Down); // a pick by the keyboard
         EXPECT_EQ(p->currentIndex(), 2);
         EXPECT_EQ(in->Field(0)->text(), "banana");
-        EXPECT_TRUE(w->document().isModified());
+        EXPECT_FALSE(w->document().isModified()); // the step of OK marks it
         QTest::keyClick(p, Qt::Key_Down);
         QTest::keyClick(p, Qt::Key_Down); // over the separator to "New entry..."
         EXPECT_EQ(p->currentIndex(), 5);
@@ -392,6 +404,7 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
         click(in->bOK());
     });
     EXPECT_EQ(value(5, 1), "kiwi");
+    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(Entry, PopupOfOnlyEmptyValues) {
@@ -456,7 +469,10 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
     EXPECT_EQ(value(7, 1), "seven");
     EXPECT_EQ(value(1, 1), "a1");
     EXPECT_EQ(w->base()->CrGet(), 1);
-    EXPECT_FALSE(w->document().isModified());
+    // What the move wrote is a step, which marks the document.
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().count(), 1);
+    EXPECT_EQ(w->document().undoStack().undoText(), "Edit record");
     EXPECT_TRUE(ui.messages.isEmpty());
     // A move without a target (the buttons are disabled then) says so and reloads.
     edit(1, [&](w_Input* in) {
@@ -536,7 +552,7 @@ TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
     EXPECT_EQ(value(2, 1), "12/25/2023");
 }
 
-TEST_F(Entry, NormalisingOnOkMarksNothing) {
+TEST_F(Entry, NormalisingOnOkIsAStepThatCanBeUndone) {
     makeBase({{"D", 2, false}}, {"5/6"});
     edit(
         1,
@@ -546,6 +562,10 @@ TEST_F(Entry, NormalisingOnOkMarksNothing) {
         },
         0);
     EXPECT_EQ(value(1, 1), "05/06/2024");
+    // The value written differs from the saved one: the document says so.
+    EXPECT_TRUE(w->document().isModified());
+    w->document().undoStack().undo();
+    EXPECT_EQ(value(1, 1), "5/6");
     EXPECT_FALSE(w->document().isModified());
 }
 
@@ -600,41 +620,54 @@ TEST_F(Entry, DatesLeftByTheUser) {
     }
 }
 
-TEST_F(Entry, UserEditsMarkTheDocumentChanged) {
+TEST_F(Entry, UserEditsMarkTheDocumentOnlyThroughTheStepOfOk) {
     makeText(1);
-    using Action = std::function<void(w_Input*)>;
-    const std::pair<const char*, Action> cases[] = {
-        {"arrow key", [](w_Input* in) { QTest::keyClick(in->Field(0), Qt::Key_Left); }},
+    struct Case {
+        const char* name;
+        std::function<void(w_Input*)> act;
+        const char* after; // the value OK writes
+    };
+    const Case cases[] = {
+        {"arrow key", [](w_Input* in) { QTest::keyClick(in->Field(0), Qt::Key_Left); }, "a1"},
         {"paste",
          [](w_Input* in) {
              QGuiApplication::clipboard()->setText("pasted");
              in->Field(0)->paste();
-         }},
+         },
+         "pasted"},
         {"input method",
          [](w_Input* in) {
              QInputMethodEvent e;
              e.setCommitString("ü");
              QApplication::sendEvent(in->Field(0), &e);
-         }},
+         },
+         "ü"},
     };
-    for (const auto& [name, act] : cases) {
-        SCOPED_TRACE(name);
-        w->document().setModifiedApart(false);
-        edit(
-            1,
-            [&](w_Input* in) {
-                showActive(in);
-                EXPECT_FALSE(w->document().isModified()); // loading marks nothing
-                act(in);
-                click(in->bCancel());
-            },
-            0);
-        EXPECT_TRUE(w->document().isModified());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool ok : {false, true}) {
+            saved();
+            edit(
+                1,
+                [&](w_Input* in) {
+                    showActive(in);
+                    c.act(in);
+                    // The window has written nothing yet.
+                    EXPECT_FALSE(w->document().isModified());
+                    click(ok ? in->bOK() : in->bCancel());
+                },
+                0);
+            const bool changes = ok && QString::fromUtf8(c.after) != "a1";
+            EXPECT_EQ(value(1, 1), changes ? QString::fromUtf8(c.after) : "a1");
+            EXPECT_EQ(w->document().isModified(), changes);
+            EXPECT_EQ(w->document().undoStack().count(), changes ? 1 : 0);
+            if (changes) {
+                w->document().undoStack().undo();
+                EXPECT_EQ(value(1, 1), "a1");
+                EXPECT_FALSE(w->document().isModified());
+            }
+        }
     }
-    // Program changes (loading, normalising, moves, OK) mark nothing.
-    w->document().setModifiedApart(false);
-    edit(1, [](w_Input* in) { click(in->bOK()); });
-    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Entry, CheckBoxWritesYesOrNo) {
@@ -726,11 +759,11 @@ TEST_F(Entry, EditorTakesBackOnlyWhatTheUserEdited) {
              QTest::keyClick(t->tw_text(), Qt::Key_Left);
              click(t->b_OK());
          },
-         "a1", true},
+         "a1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w->document().setModifiedApart(false);
+        saved();
         script([&](w_Input* in) {
             click(in->FieldTriangle(0));
             EXPECT_FALSE(in->FieldTriangle(0)->isChecked());
