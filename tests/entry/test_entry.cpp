@@ -1,6 +1,7 @@
 // The record entry window and the long-text editor, driven through real input
 // events offscreen, with the desktop scripted.
 
+#include "app/menu.h"
 #include "docwindow/w_base.h"
 #include "entry/w_input.h"
 #include "entry/w_text.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -212,6 +214,68 @@ TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
     // The click highlighted the record, and the list still shows it so.
     EXPECT_TRUE(w->base()->record[3]->sel());
     EXPECT_EQ(selectedRows(), QList<int>{2});
+}
+
+TEST_F(Entry, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
+    Menu_();
+    makeText(3);
+    ASSERT_TRUE(w->document().save(path("Entry.zd")).ok);
+    w = newWindow();
+    w->init(w_Base::InitOpenFile, path("Entry.zd"));
+    registry.buildMenuBar(w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+    const QPoint firstCell = list->visualRect(list->model()->index(0, 0)).center();
+    // OK without a change is no step; it only remembers where the window was.
+    script([&](w_Input* in) {
+        showActive(in);
+        click(in->bOK());
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, firstCell);
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_FALSE(w->document().undoStack().canUndo());
+    // The file as this window writes it (its own place, its column widths and
+    // the entry window's place).
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+    const QByteArray original = read("Entry.zd");
+    ASSERT_FALSE(original.isEmpty());
+
+    script([&](w_Input* in) {
+        showActive(in);
+        EXPECT_EQ(in->focusWidget(), in->Field(0));
+        QTest::keyClicks(in->Field(0), "first"); // over the selected "a1"
+        click(in->bNext());
+        EXPECT_EQ(in->windowTitle(), "Record 2 from 3");
+        EXPECT_FALSE(w->document().isModified());
+        QTest::mouseClick(in->Field(1), Qt::LeftButton);
+        in->Field(1)->selectAll();
+        QTest::keyClicks(in->Field(1), "second");
+        click(in->bOK());
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, firstCell);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    EXPECT_EQ(value(1, 1), "first");
+    EXPECT_EQ(value(2, 2), "second");
+    EXPECT_TRUE(w->document().isModified());
+    registry.enablePass();
+    EXPECT_EQ(registry.item("EditUndo")->action()->text(), "Undo Edit 2 records");
+
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(value(1, 1), "a1");
+    EXPECT_EQ(value(2, 2), "b2");
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "a1");
+    EXPECT_FALSE(w->document().isModified());
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(read("Entry.zd"), original);
+
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(value(1, 1), "first");
+    EXPECT_EQ(value(2, 2), "second");
+    EXPECT_EQ(list->model()->index(1, 1).data().toString(), "second");
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
 }
 
 // ---- Rows ------------------------------------------------------------------------
