@@ -1,5 +1,7 @@
 #include "designer/layoutcommands.h"
 
+#include "designer/designedit.h"
+
 #include <algorithm>
 
 namespace layoutcommands {
@@ -60,15 +62,23 @@ void InsertLayout::redo() {
         put();
     else
         take();
+    countDone_ = doc_.layouts().count();
     doc_.setCurrentLayoutIndex(adding_ ? index_ : 1, false);
     doc_.notify(Document::Layouts | Document::CurrentLayout);
 }
 
 void InsertLayout::undo() {
-    if (adding_)
+    if (adding_) {
         take();
-    else
+    } else {
+        // Without a Standard layout the document window builds one at the
+        // end, apart from the history; the deleted one coming back replaces it.
+        OneList<LayoutRef>& lay = doc_.layouts();
+        while (lay.count() > countDone_ && lay[lay.count()] &&
+               designedit::isStandardName(lay[lay.count()]->name))
+            lay.removeAt(lay.count());
         put();
+    }
     doc_.setCurrentLayoutIndex(currentBefore_, false);
     doc_.notify(Document::Layouts | Document::CurrentLayout);
 }

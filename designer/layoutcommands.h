@@ -59,6 +59,7 @@ private:
     bool adding_;
     LayoutRef held_; // the layout while it is out of the list
     qint64 currentBefore_;
+    qint64 countDone_ = 0; // the number of layouts once done
     qint64 memory_ = 0;
 };
 

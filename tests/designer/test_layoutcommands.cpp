@@ -151,6 +151,33 @@ TEST(LayoutCommands, DoUndoRedoGiveTheSavedBytesBack) {
     }
 }
 
+TEST(LayoutCommands, AStandardLayoutRebuiltMeanwhileGivesWayToTheDeletedOne) {
+    testsupport::FakeUi ui;
+    Document doc;
+    fill(doc);
+    doc.setCurrentLayoutIndex(1);
+    const QByteArray before = testsupport::savedBytes(doc);
+    ASSERT_TRUE(layoutcommands::deleteLayout(doc, 1));
+    // What the document window does when it finds no Standard layout.
+    auto rebuilt = std::make_shared<Layout>();
+    rebuilt->initStandard(doc.base(), {});
+    rebuilt->name = QStringLiteral("Standard");
+    doc.layouts().append(rebuilt);
+    doc.setCurrentLayoutIndex(3);
+
+    doc.undoStack().undo();
+    EXPECT_EQ(names(doc), (QStringList{"Standard", "Mine", "Other"}));
+    EXPECT_EQ(doc.currentLayoutIndex(), 1);
+    EXPECT_EQ(testsupport::savedBytes(doc), before);
+    // Any other layout added apart from the history stays.
+    doc.undoStack().redo();
+    auto other = std::make_shared<Layout>();
+    other->name = QStringLiteral("Kept");
+    doc.layouts().append(other);
+    doc.undoStack().undo();
+    EXPECT_EQ(names(doc), (QStringList{"Standard", "Mine", "Other", "Kept"}));
+}
+
 TEST(LayoutCommands, NothingToTakeIsNoStep) {
     testsupport::FakeUi ui;
     Document doc;
