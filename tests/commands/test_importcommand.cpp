@@ -15,6 +15,7 @@
 namespace {
 
 using testsupport::checkStep;
+using testsupport::recordContents;
 
 // The conversion File > Import runs, over a text instead of a file.
 std::function<bool(Zelvobase&)> converting(const char* text, bool firstLineNames = false) {
@@ -24,20 +25,13 @@ std::function<bool(Zelvobase&)> converting(const char* text, bool firstLineNames
     };
 }
 
-QStringList contents(const Zelvobase& db) {
-    QStringList out;
-    for (const RecordRef& r : db.record)
-        out << r->values().join(u'|');
-    return out;
-}
-
 struct Case {
     const char* name;
     std::function<void(Zelvobase&)> setup;
     const char* text;
     bool firstLineNames;
     QStringList fieldsAfter;
-    QStringList after; // contents() once done
+    QStringList after; // recordContents() once done
 };
 
 TEST(ImportCommand, DoUndoRedoGiveTheSavedBytesBack) {
@@ -92,7 +86,7 @@ TEST(ImportCommand, DoUndoRedoGiveTheSavedBytesBack) {
         c.setup(db);
         doc.setFilePath(QStringLiteral("/home/ann/People.zd"));
         const QStringList fieldsBefore(db.fieldName.begin(), db.fieldName.end());
-        const QStringList before = contents(db);
+        const QStringList before = recordContents(db);
         const std::vector<qint64> shownBefore(db.sel.begin(), db.sel.end());
         const qint64 currentBefore = db.CrGet();
         std::vector<const Record*> identity;
@@ -103,7 +97,7 @@ TEST(ImportCommand, DoUndoRedoGiveTheSavedBytesBack) {
             return importcommand::importInto(d, converting(c.text, c.firstLineNames));
         }, QStringLiteral("Import"));
         EXPECT_EQ(QStringList(db.fieldName.begin(), db.fieldName.end()), c.fieldsAfter);
-        EXPECT_EQ(contents(db), c.after);
+        EXPECT_EQ(recordContents(db), c.after);
         // The new records are shown after the others; the next save asks where.
         EXPECT_EQ(db.sel[db.sel.count()], db.record.count());
         EXPECT_EQ(doc.filePath(), "");
@@ -113,7 +107,7 @@ TEST(ImportCommand, DoUndoRedoGiveTheSavedBytesBack) {
         EXPECT_EQ(QStringList(db.fieldName.begin(), db.fieldName.end()), fieldsBefore);
         EXPECT_EQ(db.fieldType.count(), 2);
         EXPECT_EQ(db.fieldPop.count(), 2);
-        EXPECT_EQ(contents(db), before);
+        EXPECT_EQ(recordContents(db), before);
         EXPECT_EQ(std::vector<qint64>(db.sel.begin(), db.sel.end()), shownBefore);
         EXPECT_EQ(db.CrGet(), currentBefore);
         ASSERT_EQ(db.record.count(), qint64(identity.size()));
@@ -122,7 +116,7 @@ TEST(ImportCommand, DoUndoRedoGiveTheSavedBytesBack) {
         EXPECT_EQ(doc.filePath(), "/home/ann/People.zd");
 
         doc.undoStack().redo();
-        EXPECT_EQ(contents(db), c.after);
+        EXPECT_EQ(recordContents(db), c.after);
         EXPECT_EQ(std::vector<qint64>(db.sel.begin(), db.sel.end()), shownDone);
         EXPECT_EQ(doc.filePath(), "");
     }

@@ -14,17 +14,10 @@
 namespace {
 
 using testsupport::checkStep;
+using testsupport::recordContents;
 
 QStringList row(const char* a, const char* b, const char* c) {
     return {QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c)};
-}
-
-// All values, record by record, "|" between values.
-QStringList contents(const Zelvobase& db) {
-    QStringList out;
-    for (const RecordRef& r : db.record)
-        out << r->values().join(u'|');
-    return out;
 }
 
 // What the views own and Save does not write: it must come back as well.
@@ -47,7 +40,7 @@ struct Case {
     std::function<void(Zelvobase&)> setup;
     std::function<bool(Document&)> step;
     const char* undoText;
-    QStringList after; // contents() once done
+    QStringList after; // recordContents() once done
 };
 
 TEST(RecordEdits, DoUndoRedoGiveTheSavedBytesBack) {
@@ -137,7 +130,7 @@ TEST(RecordEdits, DoUndoRedoGiveTheSavedBytesBack) {
         for (int i = 1; i <= 4; ++i)
             db.makeRecord(QStringLiteral("a%1\tb%1\tc%1").arg(i), QStringLiteral("\t"));
         c.setup(db);
-        const QStringList before = contents(db);
+        const QStringList before = recordContents(db);
         const ViewState viewBefore = viewState(db);
         std::vector<const Record*> identity;
         for (const RecordRef& r : db.record)
@@ -145,14 +138,14 @@ TEST(RecordEdits, DoUndoRedoGiveTheSavedBytesBack) {
 
         checkStep(doc, [&](Document& d) {
             const bool ok = c.step(d);
-            EXPECT_EQ(contents(d.db()), c.after);
+            EXPECT_EQ(recordContents(d.db()), c.after);
             return ok;
         }, QString::fromLatin1(c.undoText));
-        EXPECT_EQ(contents(db), c.after);
+        EXPECT_EQ(recordContents(db), c.after);
         const ViewState viewDone = viewState(db);
 
         doc.undoStack().undo();
-        EXPECT_EQ(contents(db), before);
+        EXPECT_EQ(recordContents(db), before);
         EXPECT_EQ(viewState(db), viewBefore);
         for (size_t i = 0; i < identity.size(); ++i)
             EXPECT_EQ(db.record[qint64(i) + 1].get(), identity[i]) << "the records themselves";

@@ -23,6 +23,14 @@ inline QByteArray savedBytes(Document& doc) {
     return b.data();
 }
 
+// Every record's values, "|" between them, in storage order.
+inline QStringList recordContents(const Zelvobase& db) {
+    QStringList out;
+    for (const RecordRef& r : db.record)
+        out << r->values().join(u'|');
+    return out;
+}
+
 // Runs `step` on a document that is not modified; it must push one step.
 // Returns what the document writes once the step is done.
 inline QByteArray checkStep(Document& doc, const std::function<bool(Document&)>& step,
