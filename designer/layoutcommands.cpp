@@ -17,8 +17,7 @@ qint64 layoutMemory(const Layout& l) {
 } // namespace
 
 ReplaceLayout::ReplaceLayout(Document& doc, qint64 index, LayoutRef other)
-    : doc_(doc), index_(index), other_(std::move(other)),
-      currentBefore_(doc.currentLayoutIndex()) {
+    : doc_(doc), index_(index), other_(std::move(other)), currentBefore_(doc.currentLayoutIndex()) {
     setText(QStringLiteral("Edit layout"));
     memory_ = layoutMemory(*doc_.layouts()[index_]);
 }

@@ -154,7 +154,8 @@ private:
     QPushButton* bNext_ = nullptr;
     QPushButton* bLast_ = nullptr;
     QScrollBar* nameScroll_ = nullptr;
-    std::unique_ptr<entry::RecordEdits> edits_; // what this window has written
+    // What this window has written.
+    std::unique_ptr<entry::RecordEdits> edits_;
     bool redrawing_ = false; // focus moves of the layout pass are not the user's
     bool lostFocusRan_ = false;
     int wheelRest_ = 0; // wheel movement not yet worth a row

@@ -93,9 +93,12 @@ TEST(ImportCommand, DoUndoRedoGiveTheSavedBytesBack) {
         for (const RecordRef& r : db.record)
             identity.push_back(r.get());
 
-        checkStep(doc, [&](Document& d) {
-            return importcommand::importInto(d, converting(c.text, c.firstLineNames));
-        }, QStringLiteral("Import"));
+        checkStep(
+            doc,
+            [&](Document& d) {
+                return importcommand::importInto(d, converting(c.text, c.firstLineNames));
+            },
+            QStringLiteral("Import"));
         EXPECT_EQ(QStringList(db.fieldName.begin(), db.fieldName.end()), c.fieldsAfter);
         EXPECT_EQ(recordContents(db), c.after);
         // The new records are shown after the others; the next save asks where.

@@ -226,8 +226,7 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
             EXPECT_EQ(w->document().windowNumbers().layouter.height, 400);
             // One step: undone, the document holds the layouts it had.
             EXPECT_EQ(w->document().undoStack().count(), 1);
-            EXPECT_EQ(w->document().undoStack().undoText(),
-                      c.isNew ? "New layout" : "Edit layout");
+            EXPECT_EQ(w->document().undoStack().undoText(), c.isNew ? "New layout" : "Edit layout");
             EXPECT_EQ(mine->LayoutToString(), before);
             w->document().undoStack().undo();
             EXPECT_EQ(w->document().layouts().count(), 2);

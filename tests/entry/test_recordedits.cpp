@@ -136,11 +136,14 @@ TEST(RecordEdits, DoUndoRedoGiveTheSavedBytesBack) {
         for (const RecordRef& r : db.record)
             identity.push_back(r.get());
 
-        checkStep(doc, [&](Document& d) {
-            const bool ok = c.step(d);
-            EXPECT_EQ(recordContents(d.db()), c.after);
-            return ok;
-        }, QString::fromLatin1(c.undoText));
+        checkStep(
+            doc,
+            [&](Document& d) {
+                const bool ok = c.step(d);
+                EXPECT_EQ(recordContents(d.db()), c.after);
+                return ok;
+            },
+            QString::fromLatin1(c.undoText));
         EXPECT_EQ(recordContents(db), c.after);
         const ViewState viewDone = viewState(db);
 
