@@ -6,6 +6,7 @@
 #include "commands/commandinput.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/recordlist.h"
+#include "layout/band.h"
 #include "model/shownset.h"
 #include "platform/core/ui.h"
 
@@ -204,13 +205,7 @@ LayoutRef w_Base::currentLayout() const {
 qint64 w_Base::layoutRightEdge() const {
     const LayoutRef l = currentLayout();
     if (!l) return 0;
-    // Texts and fields are what there is to see; rules and frames may run far
-    // past them (the Standard layout's head rule is 10,000 wide).
-    qint64 right = l->width;
-    for (const LayoutObjectRef& o : l->lo)
-        if (o && o->w >= 0 && dynamic_cast<const TextObject*>(o.get()))
-            right = std::max(right, o->x + o->w);
-    return right;
+    return std::max(l->width, contentRight(*l));
 }
 
 qint64 w_Base::rowsPerPage() const {
