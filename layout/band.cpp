@@ -13,7 +13,9 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
     qint64 right = VisibleArea::kNone;
     qint64 bottom = VisibleArea::kNone;
     if (const auto* t = dynamic_cast<const TextObject*>(&o)) {
-        if (left < visible.textFrom || left >= visible.textTo) return false;
+        // Its box, at least a unit wide, against where texts go.
+        if (left >= visible.textTo || addSat(left, std::max<qint64>(o.w, 1)) <= visible.textFrom)
+            return false;
         // The drawing context draws sizes of 0 or less as 12 and caps them at 1000.
         const qint64 size = t->size <= 0 ? 12 : std::min<qint64>(t->size, 1000);
         left = addSat(left, -size);

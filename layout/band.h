@@ -18,9 +18,9 @@ struct VisibleArea {
     qint64 top = -kNone;
     qint64 right = kNone;
     qint64 bottom = kNone;
-    // Texts and fields whose box starts left of textFrom or at textTo and
+    // Texts and fields whose box lies wholly left of textFrom or at textTo and
     // beyond are drawn elsewhere: a printout continued on further pages puts
-    // each on the page where it starts.
+    // each on the pages its box reaches, and cuts pages between them.
     qint64 textFrom = -kNone;
     qint64 textTo = kNone;
 };

@@ -133,8 +133,9 @@ void PagePrintout::drawPage(platform::Graphics& g, qint64 page) const {
     const qint64 ox = -starts_[part];
     VisibleArea visible = sheetOf(g);
     if (across() > 1) {
-        // Each text and field on the page where it starts; rules and frames on
-        // every page they cross.
+        // Texts and fields only on the pages their boxes reach (the cuts fall
+        // between them), not also where the text itself runs on; rules and
+        // frames on every page they cross.
         if (part > 0) visible.textFrom = 0;
         if (part + 1 < starts_.size()) visible.textTo = starts_[part + 1] - starts_[part];
     }

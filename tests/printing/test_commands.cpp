@@ -331,6 +331,8 @@ TEST_F(PrintCommands, PrintoutsShowWhatDrawingEverythingShowed) {
 
     platform::QtPrinterSetup setup;
     ASSERT_TRUE(setup.setSettingsString(letter()));
+    // Not fitted: what lies past the paper stays there.
+    setup.setWideLayout(platform::WideLayout::CutOff);
     const qint64 tricky = w->document().layouts().count() - 1;
     for (const qint64 layout : {tricky, tricky + 1}) {
         w->document().setCurrentLayoutIndex(layout);
