@@ -72,10 +72,15 @@ PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Draw draw, bool wide
     connect(view_, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* printer) { drawOn(*printer, draw_); });
     connect(view_, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::showPage);
-    connect(previous_, &QPushButton::clicked, this,
-            [this] { view_->setCurrentPage(view_->currentPage() - 1); });
-    connect(next_, &QPushButton::clicked, this,
-            [this] { view_->setCurrentPage(view_->currentPage() + 1); });
+    // The view tells of pages reached by scrolling, not of those it is sent to.
+    connect(previous_, &QPushButton::clicked, this, [this] {
+        view_->setCurrentPage(view_->currentPage() - 1);
+        showPage();
+    });
+    connect(next_, &QPushButton::clicked, this, [this] {
+        view_->setCurrentPage(view_->currentPage() + 1);
+        showPage();
+    });
     connect(zoomIn_, &QPushButton::clicked, view_, [this] { view_->zoomIn(); });
     connect(zoomOut_, &QPushButton::clicked, view_, [this] { view_->zoomOut(); });
     connect(wholePage_, &QPushButton::clicked, view_, &QPrintPreviewWidget::fitInView);
