@@ -35,8 +35,8 @@ QString line(const Failure& f) {
     cause.replace(QLatin1String("\r\n"), QLatin1String(" "));
     cause.replace(QLatin1Char('\r'), QLatin1Char(' '));
     cause.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const bool named = f.file.isEmpty() || cause.contains(f.file) ||
-                       cause.contains(QFileInfo(f.file).fileName());
+    const bool named =
+        f.file.isEmpty() || cause.contains(f.file) || cause.contains(QFileInfo(f.file).fileName());
     return QStringLiteral("zelvodata: ") + (named ? QString() : f.file + QStringLiteral(": ")) +
            cause;
 }
@@ -102,7 +102,7 @@ std::optional<QPageLayout> paper(const QString& name) {
     QPageSize::PageSizeId id;
     if (name.isEmpty())
         id = QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                         : QPageSize::A4;
+                                                                        : QPageSize::A4;
     else if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
         id = QPageSize::A4;
     else if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
@@ -150,9 +150,10 @@ int print(const QStringList& args, QTextStream& err) {
     const QString out = a->values[0], path = a->rest[0];
     const auto page = paper(a->options.value(QStringLiteral("--paper")));
     if (!page)
-        return err << line({{}, QStringLiteral("unknown paper ") +
-                                    a->options.value(QStringLiteral("--paper")) +
-                                    QStringLiteral(" (A4, Letter or Legal)")})
+        return err << line({{},
+                            QStringLiteral("unknown paper ") +
+                                a->options.value(QStringLiteral("--paper")) +
+                                QStringLiteral(" (A4, Letter or Legal)")})
                    << Qt::endl,
                1;
     if (samePlace(out, path))
@@ -232,8 +233,9 @@ int exportTo(const QStringList& args, QTextStream& err) {
     else if (format == QLatin1String("csv"))
         mode = storage::ModeCsv;
     else
-        return err << line({{}, QStringLiteral("unknown export format ") + a->values[0] +
-                                    QStringLiteral(" (tab, html or csv)")})
+        return err << line({{},
+                            QStringLiteral("unknown export format ") + a->values[0] +
+                                QStringLiteral(" (tab, html or csv)")})
                    << Qt::endl,
                1;
     if (samePlace(out, path))
@@ -259,8 +261,9 @@ int convert(const QStringList& args, QTextStream& err) {
                          {QStringLiteral("--header")}, &error);
     if (!a) return err << line({{}, error}) << Qt::endl, 1;
     if (!a->rest.isEmpty())
-        return err << line({{}, QStringLiteral("unexpected argument ") + a->rest[0] +
-                                    QStringLiteral(" (see --help)")})
+        return err << line({{},
+                            QStringLiteral("unexpected argument ") + a->rest[0] +
+                                QStringLiteral(" (see --help)")})
                    << Qt::endl,
                1;
     const QString in = a->values[0], out = a->values[1];
@@ -270,8 +273,9 @@ int convert(const QStringList& args, QTextStream& err) {
     if (enc.compare(QLatin1String("macroman"), Qt::CaseInsensitive) == 0)
         encoding = storage::Encoding::MacRoman;
     else if (enc.compare(QLatin1String("utf8"), Qt::CaseInsensitive) != 0)
-        return err << line({{}, QStringLiteral("unknown encoding ") + enc +
-                                    QStringLiteral(" (utf8 or macroman)")})
+        return err << line({{},
+                            QStringLiteral("unknown encoding ") + enc +
+                                QStringLiteral(" (utf8 or macroman)")})
                    << Qt::endl,
                1;
 
@@ -283,9 +287,10 @@ int convert(const QStringList& args, QTextStream& err) {
         else if (d.size() == 1)
             delimiter = d[0].unicode();
         else
-            return err << line({{}, QStringLiteral("the delimiter must be one character or "
-                                                   "\"tab\", not ") +
-                                        d})
+            return err << line({{},
+                                QStringLiteral("the delimiter must be one character or "
+                                               "\"tab\", not ") +
+                                    d})
                        << Qt::endl,
                    1;
     }
@@ -372,16 +377,17 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     qsizetype at = -1;
     for (qsizetype i = 0; i < args.size() && at < 0; ++i)
         if (kCommands.contains(args[i])) at = i;
-    if (at < 0) return err << line({{}, QStringLiteral("nothing to do (see --help)")}) << Qt::endl, 1;
+    if (at < 0)
+        return err << line({{}, QStringLiteral("nothing to do (see --help)")}) << Qt::endl, 1;
     if (at > 0)
-        return err << line({{}, QStringLiteral("the command comes first: ") + args[at] +
-                                    QStringLiteral(" (see --help)")})
+        return err << line({{},
+                            QStringLiteral("the command comes first: ") + args[at] +
+                                QStringLiteral(" (see --help)")})
                    << Qt::endl,
                1;
     const QString& command = args[0];
     if (command == QLatin1String("--help")) return out << usage(), 0;
-    if (command == QLatin1String("--version"))
-        return out << version::shortVersion() << Qt::endl, 0;
+    if (command == QLatin1String("--version")) return out << version::shortVersion() << Qt::endl, 0;
     if (command == QLatin1String("--print")) return print(args, err);
     if (command == QLatin1String("--export")) return exportTo(args, err);
     return convert(args, err);

@@ -120,7 +120,8 @@ void w_Base::setListSelection() {
     for (int r = 0; r < rows; ++r) {
         // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
         const qint64 nr = base()->sel.inRange(r + 1) ? base()->sel[r + 1] : 0;
-        const bool on = base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
+        const bool on =
+            base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
         if (on && runStart < 0) runStart = r;
         if (!on) closeRun(r - 1);
     }
@@ -188,8 +189,8 @@ void w_Base::refreshSettingsPage() {
 }
 
 void w_Base::writeStatus() {
-    status_->setText(
-        statusLine(base()->zd_selected(), base()->sel.count(), base()->record.count(), base()->CrGet()));
+    status_->setText(statusLine(base()->zd_selected(), base()->sel.count(), base()->record.count(),
+                                base()->CrGet()));
 }
 
 QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current) {

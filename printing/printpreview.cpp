@@ -27,9 +27,9 @@ void drawOn(QPrinter& printer, const PrintPreview::Draw& draw) {
 
 PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Draw draw, bool wideChoice,
                            QWidget* parent)
-    : ButtonDialog(parent, platform::resizableFrame(QStringLiteral("PrintPreview"),
-                                                    QStringLiteral("Print Preview"),
-                                                    QSize(900, 760))),
+    : ButtonDialog(parent,
+                   platform::resizableFrame(QStringLiteral("PrintPreview"),
+                                            QStringLiteral("Print Preview"), QSize(900, 760))),
       setup_(setup), draw_(std::move(draw)) {
     auto* box = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -60,11 +60,10 @@ PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Draw draw, bool wide
         wide_ = new platform::WideLayoutChoice(this);
         wide_->setValue(setup_.wideLayout());
         middle->addWidget(wide_, 0, Qt::AlignTop);
-        connect(wide_, &platform::WideLayoutChoice::chosen, this,
-                [this](platform::WideLayout w) {
-                    setup_.setWideLayout(w);
-                    view_->updatePreview();
-                });
+        connect(wide_, &platform::WideLayoutChoice::chosen, this, [this](platform::WideLayout w) {
+            setup_.setWideLayout(w);
+            view_->updatePreview();
+        });
     }
 
     setDefaultButton(printButton_);
@@ -114,8 +113,8 @@ void PrintPreview::renderTo(QPrinter& printer) const {
 
 void PrintPreview::showPage() {
     const int page = view_->currentPage(), pages = view_->pageCount();
-    pageLabel_->setText(QStringLiteral("Page %1 of %2")
-                            .arg(QLocale().toString(page), QLocale().toString(pages)));
+    pageLabel_->setText(
+        QStringLiteral("Page %1 of %2").arg(QLocale().toString(page), QLocale().toString(pages)));
     previous_->setEnabled(page > 1);
     next_->setEnabled(page < pages);
 }

@@ -27,8 +27,7 @@ const QChar CR(13);
 // kept with the page settings for the next printout.
 void keepWideChoice(Document& doc, const platform::PrinterSetup& setup) {
     platform::QtPrinterSetup stored;
-    if (stored.setSettingsString(doc.pageSettings()) &&
-        stored.wideLayout() != setup.wideLayout()) {
+    if (stored.setSettingsString(doc.pageSettings()) && stored.wideLayout() != setup.wideLayout()) {
         stored.setWideLayout(setup.wideLayout());
         doc.setPageSettings(stored.settingsString());
     }
@@ -175,8 +174,9 @@ void w_Base::printPages(const Layout& l, platform::QtPrinterSetup& setup) {
     const platform::PrintChoice choice = setup.printChoice();
     const printplan::Run run = printplan::printRun(out.pages(), choice);
     if (!jobWanted(run, out.pages())) return;
-    runJob(setup, run.drawnPages(),
-           [&](platform::Graphics& g, const printing::PageDone& done) { out.draw(g, choice, done); });
+    runJob(setup, run.drawnPages(), [&](platform::Graphics& g, const printing::PageDone& done) {
+        out.draw(g, choice, done);
+    });
 }
 
 void w_Base::printLabels(const Layout& l, platform::QtPrinterSetup& setup,

@@ -39,7 +39,9 @@ WideLayout WideLayoutChoice::value() const {
 }
 
 void WideLayoutChoice::setValue(WideLayout wide) {
-    (wide == WideLayout::Continue ? continue_ : wide == WideLayout::CutOff ? cut_ : fit_)
+    (wide == WideLayout::Continue ? continue_
+     : wide == WideLayout::CutOff ? cut_
+                                  : fit_)
         ->setChecked(true);
 }
 

@@ -274,7 +274,8 @@ TEST_F(AppTest, EnablingWithNoWindowEmptyDatabaseAndShownRecords) {
     ASSERT_NE(shown, nullptr);
     registry.setTarget(shown);
     registry.enablePass();
-    EXPECT_EQ(enabledItems(), docItems + names("FilePageSetup FilePrint FilePrintPreview FilePrintLabel"));
+    EXPECT_EQ(enabledItems(),
+              docItems + names("FilePageSetup FilePrint FilePrintPreview FilePrintLabel"));
     registry.unpinTarget();
 }
 

@@ -138,8 +138,9 @@ TEST_F(Batch, PrintsTheCurrentLayoutFittedToThePaper) {
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     const QString out = path(QStringLiteral("out.pdf"));
-    EXPECT_EQ(printingtest::run(QStringLiteral("pdfinfo"), {out}).contains(QStringLiteral("612 x 792")),
-              true);
+    EXPECT_EQ(
+        printingtest::run(QStringLiteral("pdfinfo"), {out}).contains(QStringLiteral("612 x 792")),
+        true);
     ASSERT_EQ(pdfPages(out), 2) << "52 records a fitted page";
     EXPECT_EQ(fieldsOf(pdfText(out, 1), 1), QStringLiteral("1 2 3 4 5 6 7 8 9 10"));
     EXPECT_EQ(fieldsOf(pdfText(out, 2), 60), QStringLiteral("1 2 3 4 5 6 7 8 9 10"));
@@ -151,7 +152,8 @@ TEST_F(Batch, PrintsANamedLayoutAsLabelsOnTheChosenPaper) {
         {"--print", "labels.pdf", "--layout", "labels", "--labels", "--paper", "Legal", "ten.zd"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QString out = path(QStringLiteral("labels.pdf"));
-    EXPECT_TRUE(printingtest::run(QStringLiteral("pdfinfo"), {out}).contains(QStringLiteral("612 x 1008")));
+    EXPECT_TRUE(
+        printingtest::run(QStringLiteral("pdfinfo"), {out}).contains(QStringLiteral("612 x 1008")));
     // Legal with half-inch margins: 3 labels across, 13 rows: 39 a sheet.
     ASSERT_EQ(pdfPages(out), 2);
     EXPECT_TRUE(pdfText(out, 1).contains(QStringLiteral("r39f1")));
@@ -169,14 +171,24 @@ TEST_F(Batch, PrintRefusesWhatItCannotPrint) {
         const char* file;
         const char* cause;
     } cases[] = {
-        {"not a document", {"--print", "kept.pdf", "notes.txt"}, "notes.txt", "not an ZelvoData file"},
+        {"not a document",
+         {"--print", "kept.pdf", "notes.txt"},
+         "notes.txt",
+         "not an ZelvoData file"},
         {"a missing document", {"--print", "kept.pdf", "gone.zd"}, "gone.zd", "could not be read"},
-        {"no such layout", {"--print", "kept.pdf", "--layout", "Nope", "ten.zd"}, "ten.zd",
+        {"no such layout",
+         {"--print", "kept.pdf", "--layout", "Nope", "ten.zd"},
+         "ten.zd",
          "no layout named 'Nope'"},
-        {"an unwritable output", {"--print", "no/such/folder/out.pdf", "ten.zd"},
-         "no/such/folder/out.pdf", "could not be written"},
+        {"an unwritable output",
+         {"--print", "no/such/folder/out.pdf", "ten.zd"},
+         "no/such/folder/out.pdf",
+         "could not be written"},
         {"the document itself", {"--print", "ten.zd", "ten.zd"}, "ten.zd", "document itself"},
-        {"an unknown paper", {"--print", "kept.pdf", "--paper", "A3", "ten.zd"}, "A3", "unknown paper"},
+        {"an unknown paper",
+         {"--print", "kept.pdf", "--paper", "A3", "ten.zd"},
+         "A3",
+         "unknown paper"},
         {"no document", {"--print", "kept.pdf"}, "--print", "one document"},
     };
     const QByteArray doc = readFile(QStringLiteral("ten.zd"));
@@ -212,7 +224,8 @@ TEST_F(Batch, ExportsAsTheMenuDoes) {
     EXPECT_TRUE(readFile(QStringLiteral("out.html")).contains("<td>r2f10</td>"));
 
     writeFile(QStringLiteral("kept.csv"), "earlier");
-    expectFailure(zelvodata({"--export", "xls", "kept.csv", "ten.zd"}), "xls", "unknown export format");
+    expectFailure(zelvodata({"--export", "xls", "kept.csv", "ten.zd"}), "xls",
+                  "unknown export format");
     expectFailure(zelvodata({"--export", "csv", "kept.csv", "missing.zd"}), "missing.zd",
                   "could not be read");
     expectFailure(zelvodata({"--export", "csv", "no/folder/x.csv", "ten.zd"}), "x.csv",
@@ -221,7 +234,8 @@ TEST_F(Batch, ExportsAsTheMenuDoes) {
 }
 
 TEST_F(Batch, ConvertsDelimitedTextIntoADocument) {
-    writeFile(QStringLiteral("people.csv"), "Name;Town\r\nAda;London\r\n\"Zo\xc3\xab\";\"Z\xc3\xbcrich; CH\"\r\n");
+    writeFile(QStringLiteral("people.csv"),
+              "Name;Town\r\nAda;London\r\n\"Zo\xc3\xab\";\"Z\xc3\xbcrich; CH\"\r\n");
     writeFile(QStringLiteral("roman.txt"), "caf\x8e\tna\x95ve\n");
     const struct {
         const char* what;
@@ -230,15 +244,26 @@ TEST_F(Batch, ConvertsDelimitedTextIntoADocument) {
         QStringList firstRecord;
         qint64 records;
     } cases[] = {
-        {"header, guessed delimiter", {"--convert", "people.csv", "people.zd", "--header"},
-         {"Name", "Town"}, {"Ada", "London"}, 2},
-        {"no header", {"--convert", "people.csv", "plain.zd"}, {"field 1", "field 2"},
-         {"Name", "Town"}, 3},
-        {"a delimiter given", {"--convert", "people.csv", "comma.zd", "--delimiter", ","},
-         {"field 1"}, {"Name;Town"}, 3},
-        {"Mac Roman, tab", {"--convert", "roman.txt", "roman.zd", "--encoding", "macroman",
-                            "--delimiter", "tab"},
-         {"field 1", "field 2"}, {"café", "naïve"}, 1},
+        {"header, guessed delimiter",
+         {"--convert", "people.csv", "people.zd", "--header"},
+         {"Name", "Town"},
+         {"Ada", "London"},
+         2},
+        {"no header",
+         {"--convert", "people.csv", "plain.zd"},
+         {"field 1", "field 2"},
+         {"Name", "Town"},
+         3},
+        {"a delimiter given",
+         {"--convert", "people.csv", "comma.zd", "--delimiter", ","},
+         {"field 1"},
+         {"Name;Town"},
+         3},
+        {"Mac Roman, tab",
+         {"--convert", "roman.txt", "roman.zd", "--encoding", "macroman", "--delimiter", "tab"},
+         {"field 1", "field 2"},
+         {"café", "naïve"},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,10 +286,12 @@ TEST_F(Batch, ConvertsDelimitedTextIntoADocument) {
     }
 
     writeFile(QStringLiteral("kept.zd"), "earlier");
-    expectFailure(zelvodata({"--convert", "absent.csv", "kept.zd"}), "absent.csv", "could not be read");
-    expectFailure(zelvodata({"--convert", "people.csv", "kept.zd", "--encoding", "latin9"}), "latin9",
-                  "unknown encoding");
-    expectFailure(zelvodata({"--convert", "people.csv", "no/folder/x.zd"}), "x.zd", "could not be written");
+    expectFailure(zelvodata({"--convert", "absent.csv", "kept.zd"}), "absent.csv",
+                  "could not be read");
+    expectFailure(zelvodata({"--convert", "people.csv", "kept.zd", "--encoding", "latin9"}),
+                  "latin9", "unknown encoding");
+    expectFailure(zelvodata({"--convert", "people.csv", "no/folder/x.zd"}), "x.zd",
+                  "could not be written");
     EXPECT_EQ(readFile(QStringLiteral("kept.zd")), QByteArray("earlier"));
 }
 
@@ -280,7 +307,8 @@ TEST_F(Batch, AnExportConvertedBackGivesTheSameFieldsAndRecords) {
 TEST_F(Batch, OtherArgumentsAreNoBatchWork) {
     const Result late = zelvodata({"ten.zd", "--print", "x.pdf"});
     EXPECT_EQ(late.status, 1);
-    EXPECT_TRUE(late.err.contains(QStringLiteral("the command comes first"))) << late.err.toStdString();
+    EXPECT_TRUE(late.err.contains(QStringLiteral("the command comes first")))
+        << late.err.toStdString();
     const Result unknown = zelvodata({"--print", "x.pdf", "--fast", "ten.zd"});
     expectFailure(unknown, "--fast", "unknown option");
 }

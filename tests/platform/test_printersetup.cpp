@@ -152,16 +152,16 @@ TEST(PrinterSetup, HowAWideLayoutPrintsIsPartOfTheSettings) {
 
 // Texts written before the wide-layout choice existed still give their page.
 TEST(PrinterSetup, SettingsOfTheFirstVersionStillRead) {
-    const QString v1 = QStringLiteral(
-        "ZelvoPageSetup 1;printer=;page=Letter;size=8.5 11 in;orientation=landscape;"
-        "margins=18 18 18 18 pt");
+    const QString v1 =
+        QStringLiteral("ZelvoPageSetup 1;printer=;page=Letter;size=8.5 11 in;orientation=landscape;"
+                       "margins=18 18 18 18 pt");
     QtPrinterSetup setup;
     setup.setWideLayout(platform::WideLayout::CutOff);
     ASSERT_TRUE(setup.setSettingsString(v1));
     EXPECT_EQ(setup.wideLayout(), platform::WideLayout::FitWidth);
     EXPECT_TRUE(setup.printer().pageLayout().isEquivalentTo(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
-                    QMarginsF(18, 18, 18, 18), QPageLayout::Point)));
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(18, 18, 18, 18),
+                    QPageLayout::Point)));
     EXPECT_EQ(setup.printableWidth(), 756);
     EXPECT_TRUE(setup.settingsString().startsWith(QStringLiteral("ZelvoPageSetup 2;")));
 }

@@ -709,8 +709,8 @@ TEST_F(PrintPreviewTest, ShowsThePagesPrintMakesAndPrintsThem) {
         p->b_zoomOut()->click();
         EXPECT_LT(p->view()->zoomFactor(), zoom);
         ASSERT_NE(p->wideChoice(), nullptr);
-        const testsupport::Mnemonics keys = testsupport::mnemonicsOf(
-            p, {p->pageLabel(), p->wideChoice()->findChild<QLabel*>()});
+        const testsupport::Mnemonics keys =
+            testsupport::mnemonicsOf(p, {p->pageLabel(), p->wideChoice()->findChild<QLabel*>()});
         EXPECT_TRUE(keys.clean()) << testsupport::describe(keys).toStdString();
         previewInto(p, shown);
         p->b_print()->click();

@@ -172,10 +172,10 @@ TEST_F(Printout, ContinuedPagesAreCutBetweenObjects) {
         t->text = QString::fromLatin1(s);
         l->lo.append(t);
     };
-    text(0, 300, "A");     // page 1
-    text(400, 200, "B");   // would cross 540: starts page 2 at 400
-    text(850, 100, "C");   // 850..950 fits on page 2 (400..940)? no: page 3 at 850
-    text(1000, 900, "D");  // wider than a page: pages 4 and 5
+    text(0, 300, "A");    // page 1
+    text(400, 200, "B");  // would cross 540: starts page 2 at 400
+    text(850, 100, "C");  // 850..950 fits on page 2 (400..940)? no: page 3 at 850
+    text(1000, 900, "D"); // wider than a page: pages 4 and 5
     auto rule = std::make_shared<LayoutObject>();
     rule->area = AreaHead, rule->y = 18, rule->w = 3000, rule->h = 1;
     l->lo.append(rule);
@@ -253,7 +253,8 @@ TEST_F(Printout, LabelsWithoutAWindow) {
     out.draw(g, {});
     QStringList places;
     for (const auto& c : g.calls)
-        if (c.op == QLatin1String("drawStringWrapped")) places << QStringLiteral("%1@%2").arg(c.text).arg(c.a);
+        if (c.op == QLatin1String("drawStringWrapped"))
+            places << QStringLiteral("%1@%2").arg(c.text).arg(c.a);
     EXPECT_EQ(places, QStringList({"r1f1@180", "r2f1@360", "r3f1@0", "r4f1@180", "r5f1@360"}));
 }
 
