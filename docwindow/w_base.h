@@ -295,6 +295,9 @@ private:
     void refreshListPage();
     void refreshLayoutPage();
     void refreshSettingsPage();
+    // The field editors show the field of the list's selected row; focus: the
+    // name box takes the focus with its text selected, for typing.
+    void showSelectedField(bool focus);
     // The position of a record number in the shown set, 0 when it is not shown.
     qint64 positionOf(qint64 recordNumber) const;
     void setListSelection();  // the highlighted shown records become the list's selection

@@ -1,5 +1,7 @@
 #include "entry/w_input.h"
 
+#include "commands/recordcommands.h"
+
 #include "document/document.h"
 #include "entry/w_text.h"
 #include "model/globals.h"
@@ -574,17 +576,19 @@ bool w_Input::writeBack() {
 void w_Input::bOK_Action() {
     if (!base) return;
     takeFocusAway();
-    bool wrote = true;
+    bool wrote = false;
     if (base->CrGet() > 0) {
         wrote = writeBack();
     } else {
-        // Values hold no Tab once made safe, so the line gives exactly one
-        // value per field and no field is added.
         QStringList values;
         values.reserve(fieldAnz);
         for (qint64 i = 0; i < fieldAnz; ++i)
             values << storage::safeValue(Field(i)->value());
-        base->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+        // A new record is a step of its own on the document's history.
+        if (wBase)
+            recordcommands::newRecord(*wBase, values);
+        else
+            base->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
     }
     if (wBase) {
         const QRect g = geometry();

@@ -276,7 +276,9 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
               (QList<qint64>{4, 2, 1}));
     EXPECT_EQ(shownColumn(1),
               (QStringList{"r8", "r2", "r4", "r10", "r6", "r5", "r7", "r1", "r9", "r3"}));
-    EXPECT_FALSE(w->document().isModified());
+    // All records are shown: Save writes them in this order, a change to undo.
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().undoText(), "Sort");
 
     // Stored keys come back; cancel changes nothing but the radio buttons stay.
     const QStringList sorted = shownColumn(1);
@@ -292,6 +294,7 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
     w->DatabaseSort_Action();
     EXPECT_FALSE(w->base()->sortAscending);
     EXPECT_EQ(shownColumn(1), sorted);
+    EXPECT_EQ(w->document().undoStack().count(), 1) << "a cancelled sort is no step";
     script<Sortwindow>([&](Sortwindow& d) {
         EXPECT_EQ(rowsOf(d), (QList<int>{3, 1, 0}));
         EXPECT_TRUE(d.ascending()->isChecked());

@@ -177,7 +177,16 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
     // The series brought rows into view; it highlighted none.
     for (const RecordRef& r : w->base()->record)
         EXPECT_FALSE(r->sel());
-    EXPECT_FALSE(w->document().isModified()); // no key was pressed
+    // Each new record is a step of the history, key or no key: the document
+    // cannot close without the save question and lose them.
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().count(), 2);
+    EXPECT_EQ(w->document().undoStack().undoText(), "New record");
+    w->document().undoStack().undo();
+    w->document().undoStack().undo();
+    EXPECT_EQ(w->base()->record.count(), 40);
+    EXPECT_EQ(w->base()->sel.count(), 40);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
