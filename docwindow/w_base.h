@@ -267,7 +267,8 @@ private:
     // The file to open or convert: the one given, else the user's choice; empty
     // when cancelled or when the user declines a second database of its name.
     QString chooseFile(qint64 mode, const QString& given);
-    // The focused text field that takes Undo and Redo, if any.
+    // The focused text field that takes Undo and Redo (one with a history of
+    // its own), if any.
     QLineEdit* focusedTextField() const;
     void enableUndoItems();
     // Refreshes what the window shows of the parts that changed.

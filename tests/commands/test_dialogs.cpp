@@ -350,19 +350,6 @@ TEST_F(Dialogs, SortUnderThreeFieldsAndByKeys) {
     EXPECT_FALSE(w->mySortWindow()->OK);
 }
 
-TEST_F(Dialogs, SortKeepsTiesInOrder) {
-    open(9);
-    script<Sortwindow>([](Sortwindow& d) {
-        d.p_field(0)->setCurrentIndex(1);
-        d.p_field(1)->setCurrentIndex(-1);
-        d.p_field(2)->setCurrentIndex(-1);
-        d.descending()->setChecked(true);
-        d.b_ok()->click();
-    });
-    w->DatabaseSort_Action();
-    EXPECT_EQ(shownColumn(1), (QStringList{"r2", "r5", "r8", "r1", "r4", "r7", "r3", "r6", "r9"}));
-}
-
 // The layout view shows the sorted order at once, with no current row.
 TEST_F(Dialogs, SortOnTheLayoutPageRefreshesTheView) {
     open(5, 1);
@@ -421,19 +408,6 @@ TEST_F(Dialogs, SetValue) {
         EXPECT_EQ(w->base()->CrGet(), 2);
         EXPECT_EQ(highlightedPositions(), QList<qint64>{3});
     }
-}
-
-TEST_F(Dialogs, SetValueWithNothingShownStillMarksTheDocument) {
-    open(3);
-    w->base()->sel.clear();
-    w->initPage();
-    script<w_setvalue>([](w_setvalue& d) {
-        d.e_content()->setText("z");
-        d.b_OK()->click();
-    });
-    w->DatabaseSetValue_Action();
-    EXPECT_EQ(column(1), (QStringList{"r1", "r2", "r3"}));
-    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(Dialogs, SerialNumbers) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -349,6 +350,69 @@ TEST(RecordCommands, ASortThatKeepsTheOrderIsNoStep) {
     EXPECT_EQ(db.sortorder.count(), 3) << "the keys for the next sort";
     EXPECT_EQ(doc.undoStack().count(), 0);
     EXPECT_FALSE(doc.isModified());
+}
+
+// Delete in one pass against deleting one record at a time, on random
+// highlights, some of them outside the shown set; undone, all is as before.
+TEST(RecordCommands, DeleteMatchesOneByOneDeletion) {
+    testsupport::FakeUi ui;
+    std::mt19937 rnd(7);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        Document doc;
+        Zelvobase& db = doc.db();
+        Zelvobase reference;
+        reference.init();
+        for (Zelvobase* z : {&db, &reference}) {
+            z->addfield(0, "Name", 0, false);
+            for (int i = 1; i <= 40; ++i)
+                z->makeRecord(QStringLiteral("r%1").arg(i), "\t");
+            z->sel.clear();
+        }
+        for (qint64 i = 1; i <= 40; ++i) {
+            if (rnd() % 4 == 0) continue;
+            reference.sel.append(i);
+            db.sel.append(i);
+        }
+        for (qint64 i = 1; i <= 40; ++i) {
+            if (rnd() % 2) continue;
+            reference.record[i]->doselect();
+            db.record[i]->doselect();
+        }
+        db.CrSet(1);
+        for (qint64 p = reference.sel.count(); p >= 1; --p)
+            if (reference.record[reference.sel[p]]->sel()) reference.deleteRecord(reference.sel[p]);
+
+        const historycheck::State before = historycheck::State::of(doc);
+        EXPECT_EQ(recordcommands::deleteHighlighted(doc), 40 - reference.record.count());
+        ASSERT_EQ(db.record.count(), reference.record.count());
+        for (qint64 i = 1; i <= reference.record.count(); ++i) {
+            EXPECT_EQ(db.record[i]->valueString(1), reference.record[i]->valueString(1));
+            EXPECT_EQ(db.record[i]->sel(), reference.record[i]->sel());
+        }
+        EXPECT_EQ(shown(db), shown(reference));
+        EXPECT_EQ(db.CrGet(), 0);
+        EXPECT_TRUE(doc.isModified());
+        doc.undoStack().undo();
+        historycheck::expectSame(historycheck::State::of(doc), before, "undone");
+    }
+}
+
+// With no record shown nothing is written, and still the command is a step:
+// the user asked for it, and the document counts as changed.
+TEST(RecordCommands, SetValueWithNothingShownIsAStepAllTheSame) {
+    testsupport::FakeUi ui;
+    Document doc;
+    Zelvobase& db = doc.db();
+    db.addfield(1, QStringLiteral("Name"), 0, false);
+    for (int i = 1; i <= 3; ++i)
+        db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+    db.sel.clear();
+    const QByteArray before = bytes(doc);
+    EXPECT_TRUE(recordcommands::setValue(doc, 1, QStringLiteral("z"), false));
+    EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3"}));
+    EXPECT_EQ(bytes(doc), before);
+    EXPECT_TRUE(doc.isModified());
 }
 
 TEST(RecordCommands, NothingToDoIsNoStep) {
