@@ -38,6 +38,13 @@ QStringList column(const Zelvobase& db, qint64 f) {
     return out;
 }
 
+// One field, Name, and n records "r1" .. "rn".
+void named(Zelvobase& db, int n) {
+    db.addfield(1, QStringLiteral("Name"), 0, false);
+    for (int i = 1; i <= n; ++i)
+        db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+}
+
 struct Case {
     const char* name;
     int records;                   // "r<i>" / "c<i mod 3>"
@@ -305,9 +312,7 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
         SCOPED_TRACE(showAll ? "show all since" : "a filter since");
         Document doc;
         Zelvobase& db = doc.db();
-        db.addfield(1, QStringLiteral("Name"), 0, false);
-        for (int i = 1; i <= 5; ++i)
-            db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+        named(db, 5);
         db.sel.raw() = {0, 3, 1, 5, 2, 4};
         const QByteArray before = bytes(doc);
         ASSERT_TRUE(recordcommands::sort(doc, {1, 0, 0}, false));
@@ -339,9 +344,7 @@ TEST(RecordCommands, ASortThatKeepsTheOrderIsNoStep) {
     testsupport::FakeUi ui;
     Document doc;
     Zelvobase& db = doc.db();
-    db.addfield(1, QStringLiteral("Name"), 0, false);
-    for (int i = 1; i <= 3; ++i)
-        db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+    named(db, 3);
     db.CrSet(2);
     QSignalSpy changed(&doc, &Document::changed);
     EXPECT_TRUE(recordcommands::sort(doc, {1, 0, 0}, true));
@@ -404,9 +407,7 @@ TEST(RecordCommands, SetValueWithNothingShownIsAStepAllTheSame) {
     testsupport::FakeUi ui;
     Document doc;
     Zelvobase& db = doc.db();
-    db.addfield(1, QStringLiteral("Name"), 0, false);
-    for (int i = 1; i <= 3; ++i)
-        db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+    named(db, 3);
     db.sel.clear();
     const QByteArray before = bytes(doc);
     EXPECT_TRUE(recordcommands::setValue(doc, 1, QStringLiteral("z"), false));
@@ -456,9 +457,7 @@ TEST(RecordCommands, AStepThatRunsOnceOnlyDoesItsWork) {
     testsupport::FakeUi ui;
     Document doc;
     Zelvobase& db = doc.db();
-    db.addfield(1, QStringLiteral("Name"), 0, false);
-    for (int i = 1; i <= 4; ++i)
-        db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+    named(db, 4);
     db.record[2]->doselect();
     recordcommands::SetValue set(doc, 1, QStringLiteral("x"), true);
     set.setRunsOnce(true);
@@ -469,6 +468,10 @@ TEST(RecordCommands, AStepThatRunsOnceOnlyDoesItsWork) {
     del.redo();
     EXPECT_EQ(column(db, 1), (QStringList{"r1x", "r3x", "r4x"}));
     EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3}));
+    recordcommands::SerialNumbers numbers(doc, 1, 7);
+    numbers.setRunsOnce(true);
+    numbers.redo();
+    EXPECT_EQ(column(db, 1), (QStringList{"7", "8", "9"}));
 }
 
 } // namespace
