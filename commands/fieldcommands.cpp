@@ -143,7 +143,8 @@ public:
         const qint64 samples = std::min<qint64>(n, 256);
         qint64 chars = 0;
         for (qint64 i = 0; i < samples; ++i)
-            if (const RecordRef& r = db.record[1 + i * n / samples]) chars += r->value(field_).size();
+            if (const RecordRef& r = db.record[1 + i * n / samples])
+                chars += r->value(field_).size();
         estimate_ = (samples ? 2 * chars * n / samples : 0) + 4 * n;
     }
     void redo() override {
@@ -190,9 +191,9 @@ public:
         doc_.notify(kFieldsAndValues);
     }
     qint64 memory() const override {
-        const qint64 column = captured_ ? 2 * values_.size() + 4 * qint64(ends_.size()) +
-                                              8 * qint64(lacking_.size())
-                                        : estimate_;
+        const qint64 column =
+            captured_ ? 2 * values_.size() + 4 * qint64(ends_.size()) + 8 * qint64(lacking_.size())
+                      : estimate_;
         return qint64(sizeof(*this)) + column + 2 * definition_.name.size() + repair_.memory();
     }
 
@@ -285,7 +286,9 @@ public:
         setObsolete(new_ == old_);
         return true;
     }
-    qint64 memory() const override { return qint64(sizeof(*this)) + 2 * (old_.size() + new_.size()); }
+    qint64 memory() const override {
+        return qint64(sizeof(*this)) + 2 * (old_.size() + new_.size());
+    }
 
 private:
     Document& doc_;
@@ -327,16 +330,14 @@ bool setFieldType(Document& doc, qint64 field, qint64 type) {
     const Zelvobase& db = doc.db();
     if (!db.fieldType.inRange(field) || db.fieldType[field] == type) return false;
     return doc.push(std::make_unique<SetFieldProperty<qint64>>(
-        doc, &Zelvobase::fieldType, field, type, QStringLiteral("Change Field Type"),
-        FieldTypeId));
+        doc, &Zelvobase::fieldType, field, type, QStringLiteral("Change Field Type"), FieldTypeId));
 }
 
 bool setFieldPopup(Document& doc, qint64 field, bool popup) {
     const Zelvobase& db = doc.db();
     if (!db.fieldPop.inRange(field) || db.fieldPop.raw()[size_t(field)] == popup) return false;
     return doc.push(std::make_unique<SetFieldProperty<bool>>(
-        doc, &Zelvobase::fieldPop, field, popup, QStringLiteral("Display as Popup"),
-        FieldPopupId));
+        doc, &Zelvobase::fieldPop, field, popup, QStringLiteral("Display as Popup"), FieldPopupId));
 }
 
 } // namespace fieldcommands

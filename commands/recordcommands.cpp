@@ -86,8 +86,7 @@ qint64 deleteHighlighted(Document& doc) {
     return before - doc.db().record.count();
 }
 
-WriteField::WriteField(Document& doc, qint64 field, bool writesNothing)
-    : field_(field), doc_(doc) {
+WriteField::WriteField(Document& doc, qint64 field, bool writesNothing) : field_(field), doc_(doc) {
     if (writesNothing) return;
     const Zelvobase& db = doc_.db();
     written_.reserve(size_t(db.sel.count()));

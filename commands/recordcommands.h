@@ -88,7 +88,7 @@ private:
     };
     Document& doc_;
     std::vector<Written> written_;
-    QString old_;         // the old values, read by the first run
+    QString old_; // the old values, read by the first run
     bool captured_ = false;
     qint64 estimate_ = 0; // the size of old_ before it is read
 };

@@ -1,7 +1,6 @@
 #include "entry/w_input.h"
 
 #include "commands/recordcommands.h"
-
 #include "document/document.h"
 #include "entry/w_text.h"
 #include "model/globals.h"

@@ -33,7 +33,8 @@ QStringList values(const Zelvobase& db, qint64 n) {
 Numbers numbers(const Layout& l) {
     Numbers out;
     for (const LayoutObjectRef& o : l.lo)
-        if (auto f = asFieldObject(o)) out.append(QList<qint64>(f->fieldnr.begin(), f->fieldnr.end()));
+        if (auto f = asFieldObject(o))
+            out.append(QList<qint64>(f->fieldnr.begin(), f->fieldnr.end()));
     return out;
 }
 
@@ -102,67 +103,149 @@ TEST(FieldCommands, DoUndoRedoGiveTheSavedBytesAndTheLayoutsBack) {
     const Numbers main{{1}, {2}, {2, 3}, {3}, {4}};
     const Numbers labels{{3, 1}, {4}};
     const Case cases[] = {
-        {"add at the end", [](Document& d) { return fieldcommands::addField(d, 0); }, "Add Field",
-         {"A", "B", "C", "D", "Field 5"}, {0, 1, 2, 3, 0}, {false, true, false, false, false},
-         r1 + QStringList{""}, {"a3", "3", ""}, main, labels},
-        {"add before B", [](Document& d) { return fieldcommands::addField(d, 2); }, "Add Field",
-         {"A", "Field 5", "B", "C", "D"}, {0, 0, 1, 2, 3}, {false, false, true, false, false},
-         {"a1", "", "1", "1.2.2003", "yes"}, {"a3", "", "3"},
-         Numbers{{1}, {3}, {3, 4}, {4}, {5}}, Numbers{{4, 1}, {5}}},
+        {"add at the end",
+         [](Document& d) { return fieldcommands::addField(d, 0); },
+         "Add Field",
+         {"A", "B", "C", "D", "Field 5"},
+         {0, 1, 2, 3, 0},
+         {false, true, false, false, false},
+         r1 + QStringList{""},
+         {"a3", "3", ""},
+         main,
+         labels},
+        {"add before B",
+         [](Document& d) { return fieldcommands::addField(d, 2); },
+         "Add Field",
+         {"A", "Field 5", "B", "C", "D"},
+         {0, 0, 1, 2, 3},
+         {false, false, true, false, false},
+         {"a1", "", "1", "1.2.2003", "yes"},
+         {"a3", "", "3"},
+         Numbers{{1}, {3}, {3, 4}, {4}, {5}},
+         Numbers{{4, 1}, {5}}},
         {"add before D, past the short record's values",
-         [](Document& d) { return fieldcommands::addField(d, 4); }, "Add Field",
-         {"A", "B", "C", "Field 5", "D"}, {0, 1, 2, 0, 3}, {false, true, false, false, false},
-         {"a1", "1", "1.2.2003", "", "yes"}, {"a3", "3", ""},
-         Numbers{{1}, {2}, {2, 3}, {3}, {5}}, Numbers{{3, 1}, {5}}},
-        {"delete B", [](Document& d) { return fieldcommands::deleteField(d, 2); }, "Delete Field",
-         {"A", "C", "D"}, {0, 2, 3}, {false, false, false}, {"a1", "1.2.2003", "yes"}, {"a3"},
-         Numbers{{1}, {2}, {2}, {3}}, Numbers{{2, 1}, {3}}},
-        {"delete A: objects of A alone go", [](Document& d) { return fieldcommands::deleteField(d, 1); },
-         "Delete Field", {"B", "C", "D"}, {1, 2, 3}, {true, false, false}, {"1", "1.2.2003", "yes"},
-         {"3"}, Numbers{{1}, {1, 2}, {2}, {3}}, Numbers{{2}, {3}}},
+         [](Document& d) { return fieldcommands::addField(d, 4); },
+         "Add Field",
+         {"A", "B", "C", "Field 5", "D"},
+         {0, 1, 2, 0, 3},
+         {false, true, false, false, false},
+         {"a1", "1", "1.2.2003", "", "yes"},
+         {"a3", "3", ""},
+         Numbers{{1}, {2}, {2, 3}, {3}, {5}},
+         Numbers{{3, 1}, {5}}},
+        {"delete B",
+         [](Document& d) { return fieldcommands::deleteField(d, 2); },
+         "Delete Field",
+         {"A", "C", "D"},
+         {0, 2, 3},
+         {false, false, false},
+         {"a1", "1.2.2003", "yes"},
+         {"a3"},
+         Numbers{{1}, {2}, {2}, {3}},
+         Numbers{{2, 1}, {3}}},
+        {"delete A: objects of A alone go",
+         [](Document& d) { return fieldcommands::deleteField(d, 1); },
+         "Delete Field",
+         {"B", "C", "D"},
+         {1, 2, 3},
+         {true, false, false},
+         {"1", "1.2.2003", "yes"},
+         {"3"},
+         Numbers{{1}, {1, 2}, {2}, {3}},
+         Numbers{{2}, {3}}},
         {"delete D, which the short record lacks",
-         [](Document& d) { return fieldcommands::deleteField(d, 4); }, "Delete Field",
-         {"A", "B", "C"}, {0, 1, 2}, {false, true, false}, {"a1", "1", "1.2.2003"}, r3,
-         Numbers{{1}, {2}, {2, 3}, {3}}, Numbers{{3, 1}}},
-        {"move A to the end", [](Document& d) { return fieldcommands::moveField(d, 1, 4); },
-         "Move Field", {"B", "C", "D", "A"}, {1, 2, 3, 0}, {true, false, false, false},
-         {"1", "1.2.2003", "yes", "a1"}, {"3", "a3"}, Numbers{{4}, {1}, {1, 2}, {2}, {3}},
+         [](Document& d) { return fieldcommands::deleteField(d, 4); },
+         "Delete Field",
+         {"A", "B", "C"},
+         {0, 1, 2},
+         {false, true, false},
+         {"a1", "1", "1.2.2003"},
+         r3,
+         Numbers{{1}, {2}, {2, 3}, {3}},
+         Numbers{{3, 1}}},
+        {"move A to the end",
+         [](Document& d) { return fieldcommands::moveField(d, 1, 4); },
+         "Move Field",
+         {"B", "C", "D", "A"},
+         {1, 2, 3, 0},
+         {true, false, false, false},
+         {"1", "1.2.2003", "yes", "a1"},
+         {"3", "a3"},
+         Numbers{{4}, {1}, {1, 2}, {2}, {3}},
          Numbers{{2, 4}, {3}}},
-        {"move D to the front", [](Document& d) { return fieldcommands::moveField(d, 4, 1); },
-         "Move Field", {"D", "A", "B", "C"}, {3, 0, 1, 2}, {false, false, true, false},
+        {"move D to the front",
+         [](Document& d) { return fieldcommands::moveField(d, 4, 1); },
+         "Move Field",
+         {"D", "A", "B", "C"},
+         {3, 0, 1, 2},
+         {false, false, true, false},
          // The short record's second value moves to the front, as neighbour
          // swaps from 4 down to 1 would move it.
-         {"yes", "a1", "1", "1.2.2003"}, {"3", "a3"}, Numbers{{2}, {3}, {3, 4}, {4}, {1}},
+         {"yes", "a1", "1", "1.2.2003"},
+         {"3", "a3"},
+         Numbers{{2}, {3}, {3, 4}, {4}, {1}},
          Numbers{{4, 2}, {1}}},
-        {"rename B", [](Document& d) { return fieldcommands::renameField(d, 2, "Amount\tdue"); },
-         "Rename Field", {"A", "Amount  due", "C", "D"}, {0, 1, 2, 3}, {false, true, false, false},
-         r1, r3, main, labels},
-        {"retype C", [](Document& d) { return fieldcommands::setFieldType(d, 3, 0); },
-         "Change Field Type", {"A", "B", "C", "D"}, {0, 1, 0, 3}, {false, true, false, false}, r1,
-         r3, main, labels},
-        {"popup flag on A", [](Document& d) { return fieldcommands::setFieldPopup(d, 1, true); },
-         "Display as Popup", {"A", "B", "C", "D"}, {0, 1, 2, 3}, {true, true, false, false}, r1,
-         r3, main, labels},
+        {"rename B",
+         [](Document& d) { return fieldcommands::renameField(d, 2, "Amount\tdue"); },
+         "Rename Field",
+         {"A", "Amount  due", "C", "D"},
+         {0, 1, 2, 3},
+         {false, true, false, false},
+         r1,
+         r3,
+         main,
+         labels},
+        {"retype C",
+         [](Document& d) { return fieldcommands::setFieldType(d, 3, 0); },
+         "Change Field Type",
+         {"A", "B", "C", "D"},
+         {0, 1, 0, 3},
+         {false, true, false, false},
+         r1,
+         r3,
+         main,
+         labels},
+        {"popup flag on A",
+         [](Document& d) { return fieldcommands::setFieldPopup(d, 1, true); },
+         "Display as Popup",
+         {"A", "B", "C", "D"},
+         {0, 1, 2, 3},
+         {true, true, false, false},
+         r1,
+         r3,
+         main,
+         labels},
         {"rename the database",
          [](Document& d) { return fieldcommands::renameDatabase(d, "Club\rlist.zd"); },
-         "Rename Database", {"A", "B", "C", "D"}, {0, 1, 2, 3}, {false, true, false, false}, r1,
+         "Rename Database",
+         {"A", "B", "C", "D"},
+         {0, 1, 2, 3},
+         {false, true, false, false},
+         r1,
          // The file takes the name when next saved; it holds no name itself.
-         r3, main, labels, "Club list.zd", false},
+         r3,
+         main,
+         labels,
+         "Club list.zd",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         const Zelvobase& db = f.doc.db();
-        historycheck::doUndoRedo(f.doc, c.step, c.undoText, [&] {
-            EXPECT_EQ(names(db), c.names);
-            EXPECT_EQ(types(db), c.types);
-            EXPECT_EQ(pops(db), c.pops);
-            EXPECT_EQ(values(db, 1), c.record1);
-            EXPECT_EQ(values(db, 3), c.record3);
-            EXPECT_EQ(numbers(*f.main), c.main);
-            EXPECT_EQ(numbers(*f.labels), c.labels);
-            EXPECT_EQ(db.dbname, c.dbname);
-        }, c.writes);
+        historycheck::doUndoRedo(
+            f.doc, c.step, c.undoText,
+            [&] {
+                EXPECT_EQ(names(db), c.names);
+                EXPECT_EQ(types(db), c.types);
+                EXPECT_EQ(pops(db), c.pops);
+                EXPECT_EQ(values(db, 1), c.record1);
+                EXPECT_EQ(values(db, 3), c.record3);
+                EXPECT_EQ(numbers(*f.main), c.main);
+                EXPECT_EQ(numbers(*f.labels), c.labels);
+                EXPECT_EQ(db.dbname, c.dbname);
+            },
+            c.writes);
         // The short record is as short as it was.
         EXPECT_EQ(db.record[3]->count(), 2);
         EXPECT_EQ(f.main->lo[3]->x, -5);

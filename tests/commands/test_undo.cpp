@@ -53,9 +53,7 @@ public:
         return read("People.zd");
     }
     QString undoCaption() const { return registry.item("EditUndo")->action()->text(); }
-    QStringList names() const {
-        return {w->base()->fieldName.begin(), w->base()->fieldName.end()};
-    }
+    QStringList names() const { return {w->base()->fieldName.begin(), w->base()->fieldName.end()}; }
     QListWidget* fieldList() const { return w->Fieldlist(); }
     void clickField(int row) {
         QTest::mouseClick(fieldList()->viewport(), Qt::LeftButton, {},
@@ -66,7 +64,8 @@ public:
         QList<QList<qint64>> out;
         const LayoutRef l = w->document().layouts()[1];
         for (const LayoutObjectRef& o : l->lo)
-            if (auto f = asFieldObject(o)) out.append(QList<qint64>(f->fieldnr.begin(), f->fieldnr.end()));
+            if (auto f = asFieldObject(o))
+                out.append(QList<qint64>(f->fieldnr.begin(), f->fieldnr.end()));
         return out;
     }
     QString redoCaption() const { return registry.item("EditRedo")->action()->text(); }
