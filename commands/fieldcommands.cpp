@@ -1,6 +1,7 @@
 #include "commands/fieldcommands.h"
 
 #include "commands/commandinput.h"
+#include "commands/packedvalues.h"
 #include "layout/fieldrenumber.h"
 #include "layout/layout.h"
 
@@ -130,8 +131,7 @@ private:
     LayoutRepair repair_;
 };
 
-// Keeps the field's values as one column: the characters of all of them in
-// one text and where each ends, so that a million values are two buffers.
+// Keeps the field's values as one packed column.
 class DeleteField : public UndoCommand {
 public:
     DeleteField(Document& doc, qint64 field) : doc_(doc), field_(field) {
@@ -145,24 +145,22 @@ public:
         for (qint64 i = 0; i < samples; ++i)
             if (const RecordRef& r = db.record[1 + i * n / samples])
                 chars += r->value(field_).size();
-        estimate_ = (samples ? 2 * chars * n / samples : 0) + 4 * n;
+        estimatedChars_ = samples ? chars * n / samples : 0;
     }
     void redo() override {
         Zelvobase& db = doc_.db();
         const bool capture = !captured_ && !runsOnce();
         definition_ = Definition::of(db, field_);
         definition_.remove(db, field_);
-        if (capture) ends_.reserve(size_t(db.record.count()));
+        if (capture) values_.reserve(size_t(db.record.count()), size_t(estimatedChars_));
         for (qint64 i = 1; i <= db.record.count(); ++i) {
             Record* r = db.record[i].get();
             if (!r) continue;
             if (capture) {
                 if (r->count() < field_)
                     lacking_.push_back(i);
-                else {
-                    values_ += r->value(field_);
-                    ends_.push_back(quint32(values_.size()));
-                }
+                else
+                    values_.append(r->value(field_));
             }
             r->removefield(field_);
         }
@@ -173,27 +171,21 @@ public:
     void undo() override {
         Zelvobase& db = doc_.db();
         definition_.insert(db, field_);
-        const QStringView values(values_);
         size_t next = 0, lacking = 0;
-        quint32 from = 0;
         for (qint64 i = 1; i <= db.record.count(); ++i) {
             Record* r = db.record[i].get();
             if (!r) continue;
-            if (lacking < lacking_.size() && lacking_[lacking] == i) {
+            if (lacking < lacking_.size() && lacking_[lacking] == i)
                 ++lacking;
-                continue;
-            }
-            const quint32 to = ends_[next++];
-            r->insertValue(field_, values.sliced(from, to - from));
-            from = to;
+            else
+                r->insertValue(field_, values_.at(next++));
         }
         repair_.undo();
         doc_.notify(kFieldsAndValues);
     }
     qint64 memory() const override {
-        const qint64 column =
-            captured_ ? 2 * values_.size() + 4 * qint64(ends_.size()) + 8 * qint64(lacking_.size())
-                      : estimate_;
+        const qint64 column = captured_ ? values_.memory() + 8 * qint64(lacking_.size())
+                                        : 2 * estimatedChars_ + 4 * doc_.db().record.count();
         return qint64(sizeof(*this)) + column + 2 * definition_.name.size() + repair_.memory();
     }
 
@@ -201,11 +193,10 @@ private:
     Document& doc_;
     qint64 field_;
     Definition definition_;
-    QString values_;
-    std::vector<quint32> ends_;
+    PackedValues values_;
     std::vector<qint64> lacking_; // records that had no value for the field
     bool captured_ = false;
-    qint64 estimate_ = 0;
+    qint64 estimatedChars_ = 0; // of the values, before the first run reads them
     LayoutRepair repair_;
 };
 

@@ -91,7 +91,7 @@ WriteField::WriteField(Document& doc, qint64 field, bool writesNothing) : field_
     const Zelvobase& db = doc_.db();
     written_.reserve(size_t(db.sel.count()));
     for (qint64 s : db.sel)
-        if (db.record.inRange(s) && db.record[s]) written_.push_back({s, 0, 0});
+        if (db.record.inRange(s) && db.record[s]) written_.push_back({s, 0});
     // The old values are read while the first run writes, so that each record
     // is visited once; until then a sample tells their size.
     const qint64 n = qint64(written_.size());
@@ -99,24 +99,24 @@ WriteField::WriteField(Document& doc, qint64 field, bool writesNothing) : field_
     qint64 chars = 0;
     for (qint64 i = 0; i < samples; ++i)
         chars += db.record[written_[size_t(i * n / samples)].number]->value(field_).size();
-    estimate_ = samples ? 2 * chars * n / samples : 0;
+    estimatedChars_ = samples ? chars * n / samples : 0;
 }
 
 qint64 WriteField::memory() const {
     return qint64(written_.size()) * qint64(sizeof(Written)) +
-           (captured_ ? 2 * old_.size() : estimate_);
+           (captured_ ? old_.memory() : 2 * estimatedChars_ + 4 * qint64(written_.size()));
 }
 
 void WriteField::redo() {
     Zelvobase& db = doc_.db();
     const bool capture = !captured_ && !runsOnce();
+    if (capture) old_.reserve(written_.size(), size_t(estimatedChars_));
     for (size_t i = 0; i < written_.size(); ++i) {
         Written& w = written_[i];
         Record& r = *db.record[w.number];
         if (capture) {
-            old_ += r.value(field_);
-            w.end = quint32(old_.size());
-            w.count = quint32(r.count());
+            old_.append(r.value(field_));
+            w.count = r.count();
         }
         write(r, qsizetype(i));
     }
@@ -129,12 +129,11 @@ void WriteField::undo() {
     // Backwards, so that a record shown twice ends with the value it had before both.
     for (size_t i = written_.size(); i-- > 0;) {
         const Written& w = written_[i];
-        const quint32 from = i == 0 ? 0 : written_[i - 1].end;
         Record& r = *db.record[w.number];
-        if (qint64(w.count) < field_)
+        if (w.count < field_)
             r.resize(w.count);
         else
-            r.setValue(field_, QStringView(old_).sliced(from, w.end - from));
+            r.setValue(field_, old_.at(i));
     }
     doc_.notify(Document::Records);
 }

@@ -3,6 +3,7 @@
 // through Document::push, so it can be undone and redone, and tells the views
 // once per do, undo and redo. Dialogs gather the input; these do the work.
 
+#include "commands/packedvalues.h"
 #include "document/document.h"
 
 #include <QList>
@@ -64,7 +65,7 @@ private:
 };
 
 // A step that writes one field of the shown records: it keeps the old values
-// of that field for the records it writes, in one buffer.
+// of that field for the records it writes, packed.
 class WriteField : public UndoCommand {
 public:
     void redo() override;
@@ -83,14 +84,13 @@ protected:
 private:
     struct Written {
         qint64 number; // the record
-        quint32 end;   // where its old value ends in old_
-        quint32 count; // its number of values before (it may have been padded)
+        qint64 count;  // its number of values before (it may have been padded)
     };
     Document& doc_;
     std::vector<Written> written_;
-    QString old_; // the old values, read by the first run
+    PackedValues old_; // the old values, read by the first run
     bool captured_ = false;
-    qint64 estimate_ = 0; // the size of old_ before it is read
+    qint64 estimatedChars_ = 0; // of the old values, before they are read
 };
 
 // The step of setValue.
