@@ -258,21 +258,27 @@ void exchangeOrder(Zelvobase& db, OneList<qint64>& other) {
     const qint64 n = db.record.count();
     const auto valid = [n](qint64 s) { return s >= 1 && s <= n; };
     // The usual case: the shown set holds the records `other` holds, as the
-    // views left it alone since.
+    // views left it alone since (entries that name no record, which only a
+    // damaged shown set has, compared too).
     bool same = sel.count() == other.count();
     if (same) {
         std::vector<qint32> balance(size_t(n) + 1, 0);
+        std::vector<qint64> strayOther, straySel;
         for (qint64 s : other) {
-            if (!valid(s)) {
-                same = false;
-                break;
-            }
-            ++balance[size_t(s)];
+            if (valid(s))
+                ++balance[size_t(s)];
+            else
+                strayOther.push_back(s);
         }
         for (qint64 s : sel) {
-            if (!same) break;
-            same = valid(s) && balance[size_t(s)]-- > 0;
+            if (!valid(s))
+                straySel.push_back(s);
+            else if (balance[size_t(s)]-- == 0)
+                same = false;
         }
+        std::sort(strayOther.begin(), strayOther.end());
+        std::sort(straySel.begin(), straySel.end());
+        same = same && strayOther == straySel;
     }
     if (same) {
         std::swap(sel, other);

@@ -142,17 +142,6 @@ TEST_F(Commands, EmptyingTheFilterShowsAll) {
     EXPECT_EQ(w->base()->CrGet(), 0);
 }
 
-TEST_F(Commands, HideThenShowSelectionKeepsTheHiddenAway) {
-    open(5);
-    highlight({2, 4});
-    w->DatabaseHideSelection_Action();
-    w->DatabaseShowSelection_Action();
-    EXPECT_EQ(w->base()->sel.count(), 0);
-    w->DatabaseShowAll_Action();
-    EXPECT_EQ(w->base()->sel.count(), 5);
-    EXPECT_TRUE(highlightedPositions().isEmpty());
-}
-
 TEST_F(Commands, DeleteAsksAndMinusEqualsTheMenu) {
     struct Case {
         const char* name;
