@@ -179,39 +179,6 @@ bool serialNumbers(Document& doc, qint64 field, qint64 first) {
 
 namespace {
 
-// Takes the last record, which a step appended, out of the records and the
-// shown set again.
-void removeLast(Zelvobase& db) {
-    const qint64 n = db.record.count();
-    db.record.truncate(n - 1);
-    auto& sel = db.sel.raw();
-    // Usually the shown set's last entry; the views may have moved it.
-    sel.erase(std::remove(sel.begin() + 1, sel.end(), n), sel.end());
-}
-
-class NewRecord : public UndoCommand {
-public:
-    NewRecord(Document& doc, const QStringList& values) : doc_(doc), record_(::newRecord()) {
-        setText(QStringLiteral("New record"));
-        record_->setValues(values);
-        const qint64 fields = doc_.db().fieldName.count();
-        if (record_->count() < fields) record_->resize(fields);
-    }
-    void redo() override {
-        doc_.db().addRecord(record_);
-        doc_.notify(Document::Records | Document::ShownSet);
-    }
-    void undo() override {
-        removeLast(doc_.db());
-        doc_.notify(Document::Records | Document::ShownSet);
-    }
-    qint64 memory() const override { return Document::recordMemory(*record_); }
-
-private:
-    Document& doc_;
-    RecordRef record_; // kept while undone, to come back as it was
-};
-
 class DuplicateRecord : public UndoCommand {
 public:
     DuplicateRecord(Document& doc, qint64 position) : doc_(doc), position_(position) {
@@ -234,9 +201,12 @@ public:
     }
     void undo() override {
         Zelvobase& db = doc_.db();
-        removeLast(db);
-        for (qint64 n : lit_)
-            if (db.record.inRange(n) && db.record[n]) db.record[n]->doselect();
+        // The newest record: later steps that added records are undone already.
+        const qint64 n = db.record.count();
+        db.record.truncate(n - 1);
+        shownset::dropLastRecords(db, n, n);
+        for (qint64 lit : lit_)
+            if (db.record.inRange(lit) && db.record[lit]) db.record[lit]->doselect();
         db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
         doc_.notify(Document::Records | Document::ShownSet);
     }
@@ -357,10 +327,6 @@ private:
 };
 
 } // namespace
-
-bool newRecord(Document& doc, const QStringList& values) {
-    return doc.push(std::make_unique<NewRecord>(doc, values));
-}
 
 qint64 duplicateRecord(Document& doc, qint64 p) {
     const Zelvobase& db = doc.db();

@@ -29,10 +29,6 @@ bool setValue(Document& doc, qint64 field, const QString& text, bool append);
 // False when the field does not exist or the user declined.
 bool serialNumbers(Document& doc, qint64 field, qint64 first);
 
-// Appends a record of the values (already cleaned, one per field; missing ones
-// are empty) to the records and the shown set. False when the user declined.
-bool newRecord(Document& doc, const QStringList& values);
-
 // Appends a copy of the record at shown position p; the shown records lose
 // their highlight, the copy alone is highlighted and current. Returns the
 // copy's position, 0 when p is no position of the shown set or the user

@@ -3,7 +3,7 @@
 // repair is done and undone with each step.
 
 #include "commands/fieldcommands.h"
-#include "historycheck.h"
+#include "tests/support/stepcheck.h"
 #include "layout/layout.h"
 #include "tests/support/fakeui.h"
 
@@ -233,7 +233,7 @@ TEST(FieldCommands, DoUndoRedoGiveTheSavedBytesAndTheLayoutsBack) {
         SCOPED_TRACE(c.name);
         Fixture f;
         const Zelvobase& db = f.doc.db();
-        historycheck::doUndoRedo(
+        testsupport::checkStepExactly(
             f.doc, c.step, c.undoText,
             [&] {
                 EXPECT_EQ(names(db), c.names);

@@ -3,7 +3,7 @@
 // the step; the modified state follows; the views hear once per step.
 
 #include "commands/recordcommands.h"
-#include "historycheck.h"
+#include "tests/support/stepcheck.h"
 #include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 
 namespace {
 
-using historycheck::bytes;
+using testsupport::savedBytes;
 
 std::vector<qint64> shown(const Zelvobase& db) {
     return {db.sel.begin(), db.sel.end()};
@@ -78,9 +78,6 @@ auto sorting(std::array<qint64, 3> keys, bool ascending) {
 }
 auto duplicating(qint64 position) {
     return [=](Document& doc) { return recordcommands::duplicateRecord(doc, position) > 0; };
-}
-auto adding(QStringList values) {
-    return [=](Document& doc) { return recordcommands::newRecord(doc, values); };
 }
 
 TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
@@ -210,29 +207,6 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          // Shown records lose their highlight; hidden ones keep it.
          std::vector<bool>{false, true, false, false, true, true},
          4},
-        {"new record with its values",
-         3,
-         {1},
-         {3, 1},
-         1,
-         adding({"new", "city"}),
-         "New record",
-         {"r1", "r2", "r3", "new"},
-         {"c1", "c2", "c0", "city"},
-         {},
-         true,
-         std::vector<qint64>{3, 1, 4},
-         std::vector<bool>{true, false, false, false},
-         1},
-        {"new record with a value missing is padded",
-         1,
-         {},
-         {},
-         0,
-         adding({"new"}),
-         "New record",
-         {"r1", "new"},
-         {"c1", ""}},
         {"sort every record descending: Save writes the new order",
          5,
          {4},
@@ -306,7 +280,7 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
         }
         db.CrSet(c.currentRow);
 
-        historycheck::doUndoRedo(
+        testsupport::checkStepExactly(
             doc, c.step, c.undoText,
             [&] {
                 EXPECT_EQ(column(db, 1), c.field1After);
@@ -332,7 +306,7 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
         Zelvobase& db = doc.db();
         named(db, 5);
         db.sel.raw() = {0, 3, 1, 5, 2, 4};
-        const QByteArray before = bytes(doc);
+        const QByteArray before = savedBytes(doc);
         ASSERT_TRUE(recordcommands::sort(doc, {1, 0, 0}, false));
         ASSERT_EQ(shown(db), (std::vector<qint64>{5, 4, 3, 2, 1}));
         EXPECT_EQ(db.sortorder, (OneList<qint64>(std::vector<qint64>{0, 1, 0, 0})));
@@ -341,7 +315,7 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
             doc.undoStack().undo();
             // Save writes the order from before the sort again.
             EXPECT_EQ(shown(db), (std::vector<qint64>{3, 1, 5, 2, 4}));
-            EXPECT_EQ(bytes(doc), before);
+            EXPECT_EQ(savedBytes(doc), before);
             EXPECT_FALSE(doc.isModified());
             doc.undoStack().redo();
             EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3, 4, 5}));
@@ -404,7 +378,7 @@ TEST(RecordCommands, DeleteMatchesOneByOneDeletion) {
         for (qint64 p = reference.sel.count(); p >= 1; --p)
             if (reference.record[reference.sel[p]]->sel()) reference.deleteRecord(reference.sel[p]);
 
-        const historycheck::State before = historycheck::State::of(doc);
+        const testsupport::StepState before = testsupport::StepState::of(doc);
         EXPECT_EQ(recordcommands::deleteHighlighted(doc), 40 - reference.record.count());
         ASSERT_EQ(db.record.count(), reference.record.count());
         for (qint64 i = 1; i <= reference.record.count(); ++i) {
@@ -415,7 +389,7 @@ TEST(RecordCommands, DeleteMatchesOneByOneDeletion) {
         EXPECT_EQ(db.CrGet(), 0);
         EXPECT_TRUE(doc.isModified());
         doc.undoStack().undo();
-        historycheck::expectSame(historycheck::State::of(doc), before, "undone");
+        testsupport::expectSameState(testsupport::StepState::of(doc), before, "undone");
     }
 }
 
@@ -427,10 +401,10 @@ TEST(RecordCommands, SetValueWithNothingShownIsAStepAllTheSame) {
     Zelvobase& db = doc.db();
     named(db, 3);
     db.sel.clear();
-    const QByteArray before = bytes(doc);
+    const QByteArray before = savedBytes(doc);
     EXPECT_TRUE(recordcommands::setValue(doc, 1, QStringLiteral("z"), false));
     EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3"}));
-    EXPECT_EQ(bytes(doc), before);
+    EXPECT_EQ(savedBytes(doc), before);
     EXPECT_TRUE(doc.isModified());
 }
 
