@@ -25,10 +25,12 @@ Document& sample(qint64 n) {
     if (!doc) {
         doc = std::make_unique<Document>();
         doc->setBase(sampledata::makeDatabase(n));
-        // A layout with a field object for every field, for the field steps' repair.
+        // A layout with a field object for every field: the designer's step
+        // edits it, the field steps repair it.
         auto standard = std::make_shared<Layout>();
         standard->initStandard(doc->base(), OneList<qint64>());
         doc->layouts().append(standard);
+        doc->setCurrentLayoutIndex(1);
     }
     return *doc;
 }
@@ -110,12 +112,6 @@ BENCHMARK(BM_UndoImport) SIZES;
 // The designer's OK: the step only puts the layout in place.
 void BM_UndoLayoutEdit(benchmark::State& state) {
     Document& doc = sample(state.range(0));
-    if (doc.layouts().isEmpty()) {
-        auto l = std::make_shared<Layout>();
-        l->initStandard(doc.base(), {});
-        doc.layouts().append(l);
-        doc.setCurrentLayoutIndex(1);
-    }
     doUndoRedo(state, doc, [&] {
         auto edited = std::make_shared<Layout>();
         edited->clone(*doc.layouts()[1]);
