@@ -272,10 +272,11 @@ void Record::insertValue(qint64 i, QStringView v) {
         std::memmove(t + from + len, oldText + from, size_t(total - from) * 2);
         std::memmove(t, oldText, size_t(from) * 2);
         if (len > 0) std::memcpy(t + from, v.utf16(), size_t(len) * 2);
-        std::memmove(e + i, e + i - 1, size_t(qint64(n_) - i + 1) * sizeof(quint32));
-        for (qint64 k = i; k <= qint64(n_); ++k)
-            e[k] += len;
-        e[i - 1] = from + len;
+        // The ends from i on move up one slot, each larger by len.
+        quint32 end = from + len;
+        for (qint64 k = i - 1; k < qint64(n_); ++k)
+            end = std::exchange(e[k], end) + len;
+        e[n_] = end;
         ++n_;
         spare_ = quint16(spare_ - needed);
         return;
