@@ -139,7 +139,8 @@ Record& Record::operator=(const Record& other) {
 
 Record::Record(Record&& other) noexcept
     : buf_(std::exchange(other.buf_, nullptr)), n_(std::exchange(other.n_, 0)),
-      selected(other.selected), pooled_(std::exchange(other.pooled_, false)) {}
+      selected(other.selected), pooled_(std::exchange(other.pooled_, false)),
+      spare_(std::exchange(other.spare_, 0)) {}
 
 Record& Record::operator=(Record&& other) noexcept {
     if (this != &other) {
@@ -147,6 +148,7 @@ Record& Record::operator=(Record&& other) noexcept {
         buf_ = std::exchange(other.buf_, nullptr);
         n_ = std::exchange(other.n_, 0);
         pooled_ = std::exchange(other.pooled_, false);
+        spare_ = std::exchange(other.spare_, 0);
         selected = other.selected;
     }
     return *this;
@@ -168,6 +170,7 @@ void Record::adopt(qint64 n, qint64 chars, bool inBulk) {
     release(buf_, pooled_);
     buf_ = nullptr;
     pooled_ = false;
+    spare_ = 0;
     if (n > 0) {
         const size_t bytes = size_t(n) * sizeof(quint32) + size_t(chars) * 2;
         if (inBulk) buf_ = valueBlocks.take(bytes);
@@ -211,28 +214,39 @@ bool Record::sameValues(const Record& other) const {
            0;
 }
 
+void Record::addSpare(size_t bytes) {
+    spare_ = quint16(std::min<size_t>(spare_ + bytes, std::numeric_limits<quint16>::max()));
+}
+
+bool Record::holds(QStringView v) const {
+    const std::less_equal<const char16_t*> le; // defined for unrelated pointers too
+    return buf_ && le(text(), v.utf16()) && le(v.utf16(), text() + totalChars());
+}
+
 void Record::setValue(qint64 i, QStringView v) {
     if (i < 1) return;
-    // A value no longer than the old one is written in place: commands that
-    // overwrite one field of many records need no new buffer per record. A
-    // view into this record's own buffer takes the rebuild below.
-    const char16_t* data = v.utf16();
-    const std::less_equal<const char16_t*> le; // defined for unrelated pointers too
-    const bool own = buf_ && le(text(), data) && le(data, text() + totalChars());
-    if (i <= qint64(n_) && !own) {
+    // A value no longer than the old one, or longer by no more than the room
+    // at the buffer's end, is written in place: commands that overwrite one
+    // field of many records, and their undoing, need no new buffer per
+    // record. A view into this record's own buffer takes the rebuild below.
+    if (i <= qint64(n_) && !holds(v)) {
         quint32* e = ends();
         const quint32 from = i == 1 ? 0 : e[i - 2];
         const quint32 to = e[i - 1];
-        if (quint64(v.size()) <= quint64(to - from)) {
+        const qint64 grow = v.size() - qint64(to - from);
+        if (grow <= spare_ / 2) {
             char16_t* t = text();
             const quint32 len = quint32(v.size());
-            if (len > 0) std::memcpy(t + from, data, size_t(len) * 2);
-            const quint32 shrink = (to - from) - len;
-            if (shrink > 0) {
+            if (grow != 0) {
                 std::memmove(t + from + len, t + to, size_t(totalChars() - to) * 2);
                 for (qint64 k = i; k <= qint64(n_); ++k)
-                    e[k - 1] -= shrink;
+                    e[k - 1] = quint32(qint64(e[k - 1]) + grow);
+                if (grow < 0)
+                    addSpare(size_t(-grow) * 2);
+                else
+                    spare_ = quint16(spare_ - grow * 2);
             }
+            if (len > 0) std::memcpy(t + from, v.utf16(), size_t(len) * 2);
             return;
         }
     }
@@ -245,6 +259,28 @@ void Record::setValue(qint64 i, QStringView v) {
 
 void Record::insertValue(qint64 i, QStringView v) {
     i = std::clamp<qint64>(i, 1, qint64(n_) + 1);
+    const size_t needed = sizeof(quint32) + size_t(v.size()) * 2;
+    if (n_ > 0 && needed <= spare_ && !holds(v)) {
+        // In place, into the room at the end: the characters after the new
+        // value move up by it and the new end slot, those before by the slot.
+        quint32* e = ends();
+        const quint32 from = i == 1 ? 0 : e[i - 2];
+        const quint32 len = quint32(v.size());
+        const quint32 total = totalChars();
+        char16_t* oldText = text();
+        char16_t* t = oldText + 2; // one end slot further on
+        std::memmove(t + from + len, oldText + from, size_t(total - from) * 2);
+        std::memmove(t, oldText, size_t(from) * 2);
+        if (len > 0) std::memcpy(t + from, v.utf16(), size_t(len) * 2);
+        // The ends from i on move up one slot, each larger by len.
+        quint32 end = from + len;
+        for (qint64 k = i - 1; k < qint64(n_); ++k)
+            end = std::exchange(e[k], end) + len;
+        e[n_] = end;
+        ++n_;
+        spare_ = quint16(spare_ - needed);
+        return;
+    }
     const Record old = std::move(*this);
     selected = old.selected;
     rebuild(qint64(old.n_) + 1, [&](qint64 k) {
@@ -269,6 +305,7 @@ void Record::removefield(qint64 i) {
         char16_t* t = text();
         std::memmove(t, oldText, size_t(from) * 2);
         std::memmove(t + from, oldText + to, size_t(total - to) * 2);
+        addSpare(sizeof(quint32) + size_t(to - from) * 2);
         return;
     }
     const Record old = std::move(*this);

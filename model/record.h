@@ -85,12 +85,19 @@ private:
     quint32 n_ = 0;
     bool selected = false;
     bool pooled_ = false; // buf_ lies in a bulk block, not on the heap
+    // Bytes free at the buffer's end, which a value removed or shortened in
+    // place left there (counted up to 65535): putting such a value back, as
+    // undoing does, fits in place again instead of taking a new buffer.
+    quint16 spare_ = 0;
 
     const quint32* ends() const { return static_cast<const quint32*>(buf_); }
     quint32* ends() { return static_cast<quint32*>(buf_); }
     const char16_t* text() const { return reinterpret_cast<const char16_t*>(ends() + n_); }
     char16_t* text() { return reinterpret_cast<char16_t*>(ends() + n_); }
     quint32 totalChars() const { return n_ ? ends()[n_ - 1] : 0; }
+    void addSpare(size_t bytes);
+    // Whether v lies in this record's own characters (a rebuild must copy it first).
+    bool holds(QStringView v) const;
 
     // Replaces the buffer by one for n values holding chars characters.
     void adopt(qint64 n, qint64 chars, bool bulk = false);
