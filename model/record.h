@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/valueview.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -10,8 +12,10 @@ class Zelvobase;
 // One record: one text value per field, in field order, and a highlight flag.
 // Values are numbered from 1. They live in one buffer per record (the end of
 // each value, then the characters of all of them), so a record costs one
-// allocation whatever its number of fields, and an empty value four bytes.
-// Changing a value rebuilds only this record's buffer.
+// allocation whatever its number of fields. The characters take one byte each
+// when all of them are below 256, else two (UTF-16); the ends take one, two or
+// four bytes each, as the record's length needs. Changing a value rebuilds only
+// this record's buffer.
 class Record {
 public:
     Record() = default;
@@ -28,26 +32,33 @@ public:
 
     // A view of value i, "" when the record has none; valid until this record
     // is changed or destroyed. Take valueString() to keep it.
-    QStringView value(qint64 i) const {
-        if (i < 1 || i > qint64(n_)) return QStringView(u"", 0);
-        const quint32* ends = this->ends();
-        const quint32 from = i == 1 ? 0 : ends[i - 2];
-        return QStringView(text() + from, qsizetype(ends[i - 1] - from));
+    ValueView value(qint64 i) const {
+        if (i < 1 || i > qint64(n_)) return ValueView();
+        const quint32 from = i == 1 ? 0 : endAt(i - 2);
+        const quint32 len = endAt(i - 1) - from;
+        const char* t = static_cast<const char*>(buf_) + textOffset();
+        if (wide_) return QStringView(reinterpret_cast<const char16_t*>(t) + from, len);
+        return QLatin1StringView(t + from, len);
     }
     QString valueString(qint64 i) const { return value(i).toString(); }
     QStringList values() const;
     // Same values (the highlight is not compared).
     bool sameValues(const Record& other) const;
+    // The characters take one byte each.
+    bool isLatin1() const { return !wide_; }
 
     // i >= 1; a record with fewer values gets "" up to value i.
-    void setValue(qint64 i, QStringView v);
+    void setValue(qint64 i, ValueView v);
     // Inserts before value i; i is clamped to 1..count()+1.
-    void insertValue(qint64 i, QStringView v);
-    void appendValue(QStringView v) { insertValue(count() + 1, v); }
+    void insertValue(qint64 i, ValueView v);
+    void appendValue(ValueView v) { insertValue(count() + 1, v); }
     // The same for a text (also a literal).
-    void setValue(qint64 i, const QString& v) { setValue(i, QStringView(v)); }
-    void insertValue(qint64 i, const QString& v) { insertValue(i, QStringView(v)); }
-    void appendValue(const QString& v) { appendValue(QStringView(v)); }
+    void setValue(qint64 i, QStringView v) { setValue(i, ValueView(v)); }
+    void setValue(qint64 i, const QString& v) { setValue(i, ValueView(v)); }
+    void insertValue(qint64 i, QStringView v) { insertValue(i, ValueView(v)); }
+    void insertValue(qint64 i, const QString& v) { insertValue(i, ValueView(v)); }
+    void appendValue(QStringView v) { appendValue(ValueView(v)); }
+    void appendValue(const QString& v) { appendValue(ValueView(v)); }
     void removefield(qint64 i);
     void swapValues(qint64 a, qint64 b);
     // Value `from` moves to position `to`; the values between move one place
@@ -75,29 +86,52 @@ public:
     // lie at cuts[0..cutCount), in ascending order.
     void setFromCutsInBulk(QStringView line, const qsizetype* cuts, qsizetype cutCount,
                            qint64 minCount);
+    void setFromCutsInBulk(QLatin1StringView line, const qsizetype* cuts, qsizetype cutCount,
+                           qint64 minCount);
 
     // A hint for scans over many records: the values will be read soon.
     void prefetch() const { __builtin_prefetch(buf_); }
 
 private:
-    // buf_: n_ end offsets (quint32), then the characters of all values.
+    // buf_: n_ ends (endBytes_ each), padding to the character size, then the
+    // characters of all values (one byte each, or UTF-16 when wide_).
     void* buf_ = nullptr;
     quint32 n_ = 0;
     bool selected = false;
     bool pooled_ = false; // buf_ lies in a bulk block, not on the heap
+    bool wide_ = false;
+    quint8 endBytes_ = 1;
 
-    const quint32* ends() const { return static_cast<const quint32*>(buf_); }
-    quint32* ends() { return static_cast<quint32*>(buf_); }
-    const char16_t* text() const { return reinterpret_cast<const char16_t*>(ends() + n_); }
-    char16_t* text() { return reinterpret_cast<char16_t*>(ends() + n_); }
-    quint32 totalChars() const { return n_ ? ends()[n_ - 1] : 0; }
+    quint32 endAt(qint64 k) const {
+        const uchar* b = static_cast<const uchar*>(buf_);
+        switch (endBytes_) {
+        case 1:
+            return b[k];
+        case 2:
+            return reinterpret_cast<const quint16*>(b)[k];
+        default:
+            return reinterpret_cast<const quint32*>(b)[k];
+        }
+    }
+    void setEnd(qint64 k, quint32 v);
+    size_t charBytes() const { return wide_ ? 2 : 1; }
+    size_t textOffset() const {
+        const size_t ends = size_t(n_) * endBytes_;
+        return wide_ ? (ends + 1) & ~size_t(1) : ends;
+    }
+    char* text() { return static_cast<char*>(buf_) + textOffset(); }
+    const char* text() const { return static_cast<const char*>(buf_) + textOffset(); }
+    quint32 totalChars() const { return n_ ? endAt(n_ - 1) : 0; }
+    size_t bufferBytes() const { return textOffset() + size_t(totalChars()) * charBytes(); }
 
-    // Replaces the buffer by one for n values holding chars characters.
-    void adopt(qint64 n, qint64 chars, bool bulk = false);
+    // Replaces the buffer by one for n values holding chars characters, one
+    // byte each unless wide.
+    void adopt(qint64 n, qint64 chars, bool wide, bool bulk = false);
     static void release(void* buf, bool pooled);
     void fillFromLine(QStringView line, QStringView separator, qint64 minCount, bool bulk);
-    void fillFromCuts(QStringView line, const qsizetype* cuts, qsizetype cutCount,
-                      qsizetype sepSize, qint64 minCount, bool bulk);
+    template <class Char>
+    void fillFromCuts(const Char* line, qsizetype lineSize, const qsizetype* cuts,
+                      qsizetype cutCount, qsizetype sepSize, qint64 minCount, bool bulk);
     // Rebuilds from count pieces given by piece(k) for k = 1..count.
     template <class Piece> void rebuild(qint64 count, Piece&& piece);
 };

@@ -126,7 +126,7 @@ bool setValue(Zelvobase& db, qint64 k, const QString& text, bool append) {
         if (append) {
             if (text.isEmpty()) continue;
             joined.truncate(0);
-            joined.append(r->value(k));
+            joined += r->value(k);
             joined.append(text);
             r->setValue(k, QStringView(joined));
         } else {

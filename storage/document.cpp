@@ -387,7 +387,7 @@ char* putLatin1(char* d, const char* text) {
 // A control character of a value in tab text, where a Tab separates values and
 // a line break ends the record: each of Tab, CR, LF and CR LF becomes one blank,
 // so every record stays one line. p is moved past the LF of a CR LF.
-char* putTabTextControl(char* d, char16_t c, const char16_t*& p, const char16_t* e) {
+template <class Char> char* putTabTextControl(char* d, char16_t c, const Char*& p, const Char* e) {
     switch (c) {
     case 13:
         if (p < e && *p == 10) ++p;
@@ -408,9 +408,7 @@ char* putTabTextControl(char* d, char16_t c, const char16_t*& p, const char16_t*
 //  mode 0: Tab -> two blanks, NUL and SOH dropped (the file's separators);
 //  mode 1: Tab and line breaks -> blank (putTabTextControl);
 //  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>".
-char* putCell(char* d, QStringView s, qint64 mode) {
-    const char16_t* p = s.utf16();
-    const char16_t* const e = p + s.size();
+template <class Char> char* putCellOf(char* d, const Char* p, const Char* const e, qint64 mode) {
     while (p < e) {
         const char16_t c = *p++;
         if (c >= 0x80) {
@@ -476,19 +474,28 @@ char* putCell(char* d, QStringView s, qint64 mode) {
     return d;
 }
 
+char* putCell(char* d, ValueView s, qint64 mode) {
+    if (s.isLatin1()) {
+        const uchar* p = reinterpret_cast<const uchar*>(s.latin1().data());
+        return putCellOf(d, p, p + s.size(), mode);
+    }
+    const char16_t* p = s.utf16().utf16();
+    return putCellOf(d, p, p + s.size(), mode);
+}
+
 QString transformed(const QString& text, qint64 mode) {
     QByteArray out(text.size() * 6, Qt::Uninitialized);
-    char* end = putCell(out.data(), text, mode);
+    char* end = putCell(out.data(), ValueView(text), mode);
     return storage::decodeUtf8Piece(QByteArrayView(out.constData(), end - out.constData()));
 }
 
 void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
     const Record* rec = n >= 1 && db.record.inRange(n) ? db.record[n].get() : nullptr;
     const qint64 fields = db.fieldName.count();
-    auto text = [&](qint64 i) -> QStringView {
-        if (n < 1) return db.fieldName[i];
+    auto text = [&](qint64 i) -> ValueView {
+        if (n < 1) return ValueView(db.fieldName[i]);
         if (rec) return rec->value(i);
-        return QStringView();
+        return ValueView();
     };
     qsizetype bound = 16;
     for (qint64 i = 1; i <= fields; ++i)
