@@ -137,35 +137,38 @@ private:
 // Values take most of the memory and get huge pages; a huge page is taken
 // whole at its first touch, so the smaller record stream keeps small pages.
 thread_local BulkAllocator recordBlocks(false);
-thread_local BulkAllocator valueBlocks(true);
+thread_local BulkAllocator valueBlocks(false);
 
 void freeInBlock(void* p) {
     dropBlock(reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1)));
 }
 
-// Places shared_ptr control blocks with their records in the bulk blocks.
-template <class T> struct BlockAllocator {
-    using value_type = T;
-    BlockAllocator() = default;
-    template <class U> BlockAllocator(const BlockAllocator<U>&) {}
-    T* allocate(size_t n) {
-        static_assert(alignof(T) <= 8);
-        if (void* p = recordBlocks.take(n * sizeof(T), alignof(T))) return static_cast<T*>(p);
-        return static_cast<T*>(heapAllocate(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) {
-        if (n * sizeof(T) <= kLargestInBlock)
-            freeInBlock(p);
-        else
-            std::free(p);
-    }
-    bool operator==(const BlockAllocator&) const { return true; }
-};
-
 } // namespace
 
 RecordRef newRecord() {
-    return std::allocate_shared<Record>(BlockAllocator<Record>());
+    static_assert(sizeof(Record) <= kLargestInBlock && alignof(Record) <= 8);
+    return RecordRef(new (recordBlocks.take(sizeof(Record), alignof(Record))) Record);
+}
+
+RecordRef newRecord(const QStringList& values) {
+    RecordRef r = newRecord();
+    r->setValues(values);
+    return r;
+}
+
+RecordRef newRecord(const Record& other) {
+    RecordRef r = newRecord();
+    *r = other;
+    return r;
+}
+
+void RecordRef::drop() {
+    if (p_ && p_->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        p_->~Record();
+        // Every record a RecordRef holds was made by newRecord in a block.
+        freeInBlock(p_);
+    }
+    p_ = nullptr;
 }
 
 Record::Record(const QStringList& values) {

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <memory>
+#include <atomic>
+#include <cstddef>
+#include <utility>
 
 class Zelvobase;
+class RecordRef;
 
 // One record: one text value per field, in field order, and a highlight flag.
 // Values are numbered from 1. They live in one buffer per record (the end of
@@ -93,10 +96,16 @@ public:
     void prefetch() const { __builtin_prefetch(buf_); }
 
 private:
+    friend class RecordRef;
+    friend RecordRef newRecord();
+
     // buf_: n_ ends (endBytes_ each), padding to the character size, then the
     // characters of all values (one byte each, or UTF-16 when wide_).
     void* buf_ = nullptr;
     quint32 n_ = 0;
+    // The RecordRefs that hold this record; it is not a value, so neither
+    // copies nor moves take it along.
+    std::atomic<quint32> refs_{0};
     bool selected = false;
     bool pooled_ = false; // buf_ lies in a bulk block, not on the heap
     bool wide_ = false;
@@ -136,10 +145,51 @@ private:
     template <class Piece> void rebuild(qint64 count, Piece&& piece);
 };
 
-// Records are shared by reference: the database, views and dialogs may hold one.
-using RecordRef = std::shared_ptr<Record>;
+// A record shared by reference: the database, views and dialogs may hold one.
+// It lives as long as a RecordRef holds it. Smaller than a std::shared_ptr and
+// its control block, which a million records feel: one pointer, and the count
+// inside the record.
+class RecordRef {
+public:
+    RecordRef() = default;
+    RecordRef(std::nullptr_t) {}
+    RecordRef(const RecordRef& other) noexcept : p_(other.p_) { retain(); }
+    RecordRef(RecordRef&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    RecordRef& operator=(const RecordRef& other) noexcept {
+        RecordRef copy(other);
+        std::swap(p_, copy.p_);
+        return *this;
+    }
+    RecordRef& operator=(RecordRef&& other) noexcept {
+        RecordRef taken(std::move(other));
+        std::swap(p_, taken.p_);
+        return *this;
+    }
+    ~RecordRef() { drop(); }
+
+    Record* get() const { return p_; }
+    Record& operator*() const { return *p_; }
+    Record* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    void reset() { RecordRef().swap(*this); }
+    void swap(RecordRef& other) noexcept { std::swap(p_, other.p_); }
+    friend bool operator==(const RecordRef& a, const RecordRef& b) { return a.p_ == b.p_; }
+
+private:
+    friend RecordRef newRecord();
+    explicit RecordRef(Record* adopted) : p_(adopted) { retain(); }
+    void retain() {
+        if (p_) p_->refs_.fetch_add(1, std::memory_order_relaxed);
+    }
+    void drop();
+
+    Record* p_ = nullptr;
+};
 
 // A new empty record. Records made one after another lie together in large
 // blocks, which opening a document of many records needs far fewer page
 // faults and allocations for; a block is given back when its last record goes.
 RecordRef newRecord();
+// A new record holding the values, or a copy of other's values and highlight.
+RecordRef newRecord(const QStringList& values);
+RecordRef newRecord(const Record& other);

@@ -106,7 +106,7 @@ qint64 duplicateAt(Zelvobase& db, qint64 p) {
     if (!db.sel.inRange(p)) return 0;
     const Record* source = shownRecord(db, db.sel[p]);
     if (!source) return 0;
-    auto copy = std::make_shared<Record>();
+    auto copy = newRecord();
     copy->clone(*source);
     db.addRecord(copy);
     deselectAll(db);

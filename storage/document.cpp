@@ -4,6 +4,8 @@
 #include "model/values.h"
 #include "platform/core/ui.h"
 #include "storage/capacity.h"
+#include "storage/inputfile.h"
+#include "storage/rows.h"
 #include "storage/textcodec.h"
 #include "storage/utf8scan.h"
 
@@ -16,9 +18,6 @@
 
 #include <algorithm>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -172,16 +171,12 @@ QStringView piece(QStringView text, QChar sep, qsizetype i) {
     return at < 0 ? text.mid(from) : text.mid(from, at - from);
 }
 
-// The bytes of a document and how to read them. Tab, NUL, CR and SOH are
-// single bytes that stand for themselves in both encodings, so the file is
-// cut into its parts and rows before anything is decoded, and the rows are
-// decoded a block at a time straight into records: the whole text never
-// exists at once.
+// The bytes of a version 0.5 document and how to read them. Tab, NUL, CR and
+// SOH are single bytes that stand for themselves in both encodings, so the
+// file is cut into its parts and rows before anything is decoded.
 struct Source {
     QByteArrayView bytes;
     storage::Encoding encoding;
-    // Called with an offset: the bytes before it are no longer needed.
-    const std::function<void(qsizetype)>* done = nullptr;
 
     // Piece i (0-based) of the bytes cut at sep; empty when there are fewer.
     QByteArrayView piece(char sep, qsizetype i) const {
@@ -198,9 +193,6 @@ struct Source {
     QString text(QByteArrayView part) const {
         storage::PieceDecoder d(encoding);
         return d.decode(part).toString();
-    }
-    void release(QByteArrayView upTo) const {
-        if (done && !upTo.isNull()) (*done)(upTo.data() + upTo.size() - bytes.data());
     }
 };
 
@@ -239,7 +231,6 @@ bool makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const Zel
         if (cut < 0) break;
         const QByteArrayView block = body.sliced(from, cut + 1 - from);
         forEachTerminated(decoder.decode(block), rowEnd, row);
-        src.release(block);
         from = cut + 1;
     }
     return from >= n;
@@ -262,7 +253,6 @@ bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByte
     if (rowEnd.unicode() < 0x80 && sep.unicode() < 0x80) {
         size = storage::sizeAfterRows(fields, base.record.count(), body, char(rowEnd.unicode()),
                                       char(sep.unicode()));
-        src.release(body);
     } else {
         size = storage::sizeAfterRows(fields, base.record.count(), src.text(body), rowEnd, sep);
     }
@@ -280,22 +270,87 @@ QString fieldTag(qint64 k) {
     return QStringLiteral("<w.field") + QString::number(k) + u'>';
 }
 
-// False, with the refusal in r, when the file would make a database too large to hold.
-bool readVersion6(const Source& src, const QString& header, const QString& fileName,
-                  const ZelvobaseRef& base, storage::ReadResult& r) {
-    const qsizetype soh = src.bytes.indexOf(char(1));
-    QByteArrayView body;
-    if (soh >= 0) {
-        const qsizetype soh2 = src.bytes.indexOf(char(1), soh + 1);
-        body = soh2 < 0 ? src.bytes.sliced(soh + 1) : src.bytes.sliced(soh + 1, soh2 - soh - 1);
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// Which encoding the bytes are read in, with the notes for the user. This
+// program writes only UTF-8. Bytes that are not UTF-8 anywhere are an older
+// Mac file; a file that holds UTF-8 letters is UTF-8 with a few damaged
+// bytes, and only those are replaced: read as Mac Roman, every letter would be
+// garbled and a save would keep it so.
+storage::Encoding chooseEncoding(bool alt, qint64 invalidUtf8, bool multiByte,
+                                 const QString& fileName, storage::ReadResult& r) {
+    const bool macRoman = alt || (invalidUtf8 > 0 && !multiByte);
+    if (macRoman)
+        r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
+    else if (invalidUtf8 > 0)
+        r.messages.append(storage::replacedInDocumentMessage(fileName, invalidUtf8));
+    r.macRoman = macRoman;
+    return macRoman ? storage::Encoding::MacRoman : storage::Encoding::Utf8;
+}
+
+// Version 0.6 from a source of bytes: the header is read whole, the body in
+// pieces of whole rows on several threads. False with the refusal in r when
+// the file would make a database too large to hold; false with readFailed set
+// when its bytes could not be read, and then `base` is as it was.
+bool readVersion6(const storage::detail::ByteSource& src, const QString& fileName,
+                  const ZelvobaseRef& base, bool alt, const storage::detail::ReadTuning& tuning,
+                  storage::ReadResult& r, bool& readFailed) {
+    // The header: everything before the first SOH.
+    QByteArray header;
+    qint64 soh = -1;
+    {
+        QByteArray buffer;
+        QByteArrayView block;
+        for (qint64 at = 0; at < src.size() && soh < 0; at += block.size()) {
+            if (!src.read(at, 64 << 10, buffer, block)) {
+                readFailed = true;
+                return false;
+            }
+            const qsizetype k = block.indexOf('\1');
+            header.append(k < 0 ? block : block.first(k));
+            if (k >= 0) soh = at + k;
+        }
     }
-    const HeaderIndex h(header, r.messages);
+    const qint64 bodyFrom = soh < 0 ? src.size() : soh + 1;
+    namespace detail = storage::detail;
+    const std::vector<detail::Piece> pieces = detail::pieces(src, bodyFrom, src.size(), tuning);
+    const detail::Survey survey = detail::survey(src, pieces, !alt, tuning);
+    if (survey.readFailed) {
+        readFailed = true;
+        return false;
+    }
+
+    qint64 invalid = survey.invalidUtf8;
+    bool multiByte = survey.multiByte;
+    if (!alt && !header.isValidUtf8()) {
+        const storage::Utf8Scan scan = storage::scanUtf8(header);
+        invalid += scan.invalidBytes;
+        multiByte = multiByte || scan.multiByte;
+    } else if (!alt && !isAscii(header)) {
+        multiByte = true;
+    }
+    const storage::Encoding encoding = chooseEncoding(alt, invalid, multiByte, fileName, r);
+    const QString text = leadingText(header, encoding);
+    header = QByteArray();
+    const HeaderIndex h(text, r.messages);
 
     qint64 headerFields = 0;
     while (!h.value(fieldTag(headerFields + 1), false).isEmpty())
         ++headerFields;
-    if (!fitsInMemory(src, *base, headerFields, body, kNUL, kTab, r)) return false;
+    qint64 rows = 0;
+    for (const qint64 n : survey.rows)
+        rows += n;
+    const storage::DatabaseSize size{
+        std::max({headerFields, base->fieldName.count(), survey.widest}),
+        base->record.count() + rows};
+    if (size.tooLarge()) {
+        r.refusal = storage::tooLargeMessage(size);
+        return false;
+    }
 
+    const QString dbname = base->dbname;
     base->dbname = fileName;
 
     if (!h.value(QStringLiteral("<w.top>")).isEmpty()) {
@@ -325,7 +380,30 @@ bool readVersion6(const Source& src, const QString& header, const QString& fileN
         r.lay.append(readLayout(base, v));
     }
 
-    if (!makeRecords(src, body, kNUL, base))
+    // The fields that rows with more values than the header names add, named
+    // as makeRecord names them; every record then gets one value per field.
+    for (qint64 k = base->fieldName.count() + 1; k <= size.fields; ++k)
+        base->addfield(0, QStringLiteral("field ") + QString::number(k), 0, false);
+    const qint64 bodyEnd = survey.firstSoh < 0 ? src.size() : survey.firstSoh;
+    const qsizetype had = base->record.count();
+    base->record.raw().resize(size_t(had + rows) + 1);
+    if (!detail::makeRecords(src, pieces, bodyEnd, survey, encoding, size.fields,
+                             base->record.raw(), had, tuning)) {
+        *base = Zelvobase();
+        base->init();
+        base->dbname = dbname;
+        r = storage::ReadResult();
+        readFailed = true;
+        return false;
+    }
+    base->sel.reserve(base->sel.count() + rows);
+    for (qint64 i = had + 1; i <= had + rows; ++i)
+        base->sel.append(i);
+
+    // A body whose last row has no NUL: the file ends inside a record.
+    QByteArray buffer;
+    QByteArrayView last;
+    if (bodyEnd > bodyFrom && src.read(bodyEnd - 1, 1, buffer, last) && last.front() != '\0')
         r.messages.append(cutShortMessage(fileName, base->record.count()));
 
     r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
@@ -367,10 +445,13 @@ bool readVersion5(const Source& src, const QString& part1, const QString& fileNa
 
 enum class Magic { V6, V5, Old, Unknown };
 
-Magic checkMagic(const QString& text) {
-    if (text.size() < 7) return Magic::Unknown;
-    const QStringView m = QStringView(text).left(7);
-    auto is = [&](const char* s) { return m.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+// The first seven characters of the file, letter case ignored; a UTF-8
+// byte-order mark before them is skipped (another program may have put it
+// there), unless the bytes are taken as Mac Roman.
+Magic checkMagic(QByteArrayView first, bool skipBom) {
+    if (skipBom && first.startsWith("\xEF\xBB\xBF")) first = first.sliced(3);
+    if (first.size() < 7) return Magic::Unknown;
+    auto is = [&](const char* m) { return qstrnicmp(first.data(), 7, m, 7) == 0; };
     if (is("ZeDa0.6")) return Magic::V6;
     if (is("ZeDa0.5")) return Magic::V5;
     for (const char* old : {"ZEDA0.0", "ZeDa0.1", "ZeDa0.2", "ZeDa0.3", "ZeDa0.4"})
@@ -552,42 +633,57 @@ QString oldVersionMessage() {
         "it. You will have to recreate your Layouts. Sorry for the inconvenience.");
 }
 
-QString notZelvoDataMessage() {
-    return QStringLiteral("This is not an ZelvoData file or it is from a newer version. Try using "
+QString notZelvoDataMessage(const QString& fileName) {
+    return QStringLiteral("The file ") + fileName +
+           QStringLiteral(" is not a ZelvoData file or it is from a newer version. Try using "
                           "File->Convert to open it");
 }
 
 namespace {
 
-ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const ZelvobaseRef& base,
-                     bool macRoman, const std::function<void(qsizetype)>* done) {
+// Reads a document from src; readFailed is set when its bytes could not be
+// read, and then the result says nothing yet and `base` is as it was.
+ReadResult readSource(const detail::ByteSource& src, const QString& fileName,
+                      const ZelvobaseRef& base, bool macRoman, const detail::ReadTuning& tuning,
+                      bool& readFailed) {
     ReadResult r;
-    // This program writes only UTF-8. Bytes that are not UTF-8 anywhere are an
-    // older Mac file; a file that holds UTF-8 letters is UTF-8 with a few
-    // damaged bytes, and only those are replaced: read as Mac Roman, every
-    // letter would be garbled and a save would keep it so.
-    bool asMacRoman = macRoman;
-    qint64 replaced = 0;
-    if (!macRoman && !bytes.isValidUtf8()) {
-        const Utf8Scan scan = scanUtf8(bytes);
-        asMacRoman = scan.looksMacRoman();
-        if (!asMacRoman) replaced = scan.invalidBytes;
+    // The magic first: whatever else a file holds, nothing more of it is read
+    // when it is no document.
+    QByteArray buffer;
+    QByteArrayView first;
+    if (!src.read(0, 16, buffer, first)) {
+        readFailed = true;
+        return r;
     }
-    if (done) (*done)(bytes.size());
-    if (asMacRoman) r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
-    if (replaced > 0) r.messages.append(replacedInDocumentMessage(fileName, replaced));
-    r.macRoman = asMacRoman;
-    const Source src{bytes, asMacRoman ? Encoding::MacRoman : Encoding::Utf8, done};
-
-    const QString header = leadingText(src.piece(char(1), 0), src.encoding);
-    const Magic magic = checkMagic(header);
+    const Magic magic = checkMagic(first, !macRoman);
     if (magic == Magic::Old || magic == Magic::Unknown || !base) {
-        r.refusal = magic == Magic::Old ? oldVersionMessage() : notZelvoDataMessage();
+        if (macRoman) r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
+        r.refusal = magic == Magic::Old ? oldVersionMessage() : notZelvoDataMessage(fileName);
         r.messages.append(r.refusal);
         return r;
     }
-    const bool read = magic == Magic::V6 ? readVersion6(src, header, fileName, base, r)
-                                         : readVersion5(src, header, fileName, base, r);
+    bool read = false;
+    if (magic == Magic::V6) {
+        read = readVersion6(src, fileName, base, macRoman, tuning, r, readFailed);
+    } else {
+        // Version 0.5 is an old, small format: its bytes are read whole.
+        QByteArrayView bytes;
+        if (!src.read(0, src.size(), buffer, bytes)) {
+            readFailed = true;
+            return r;
+        }
+        qint64 invalid = 0;
+        bool multiByte = false;
+        if (!macRoman && !bytes.isValidUtf8()) {
+            const Utf8Scan scan = scanUtf8(bytes);
+            invalid = scan.invalidBytes;
+            multiByte = scan.multiByte;
+        }
+        const Source src5{bytes, chooseEncoding(macRoman, invalid, multiByte, fileName, r)};
+        const QString part1 = leadingText(src5.piece(char(1), 0), src5.encoding);
+        read = readVersion5(src5, part1, fileName, base, r);
+    }
+    if (readFailed) return r;
     if (!read) {
         r.messages.append(r.refusal);
         return r;
@@ -601,49 +697,33 @@ ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const Zelvob
 
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
                         bool macRoman) {
-    return readBytes(bytes, fileName, base, macRoman, nullptr);
-}
-
-QString readFailureMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("The file ") +
-           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-           QStringLiteral(" could not be read: ") + reason;
+    bool readFailed = false;
+    return readSource(detail::ByteSource(bytes), fileName, base, macRoman, {}, readFailed);
 }
 
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman) {
-    QFile f(path);
-    // A folder opens like a file on Linux, and then reads as nothing.
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
-        ReadResult r;
-        r.refusal = readFailureMessage(
-            path, QFileInfo(path).isDir() ? QStringLiteral("It is a folder.") : f.errorString());
-        r.messages.append(r.refusal);
+    return detail::readDocumentFile(path, base, macRoman, {});
+}
+
+ReadResult detail::readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
+                                    const ReadTuning& tuning) {
+    ReadResult r;
+    auto refuse = [&r](const QString& why) {
+        r = ReadResult();
+        r.refusal = why;
+        r.messages.append(why);
         return r;
-    }
-    const QString name = QFileInfo(path).fileName();
-    const qint64 size = f.size();
-    // The file is read through a mapping, and pages already made into records
-    // are handed back as the reading goes on, so the file's bytes and the
-    // records it makes do not all take memory at once.
-    uchar* map = size > 0 ? f.map(0, size) : nullptr;
-    if (!map) {
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) {
-            ReadResult r;
-            r.refusal = readFailureMessage(path, f.errorString());
-            r.messages.append(r.refusal);
-            return r;
-        }
-        return readBytes(bytes, name, base, macRoman, nullptr);
-    }
-    const long page = sysconf(_SC_PAGESIZE);
-    const std::function<void(qsizetype)> done = [&](qsizetype upTo) {
-        const qsizetype pages = page > 0 ? upTo / page * page : 0;
-        if (pages > 0) madvise(map, size_t(pages), MADV_DONTNEED);
     };
-    ReadResult r = readBytes(QByteArrayView(reinterpret_cast<const char*>(map), size), name, base,
-                             macRoman, &done);
-    f.unmap(map);
+    QFile f;
+    if (const QString why = openInputFile(path, f); !why.isEmpty()) return refuse(why);
+    const qint64 size = f.size();
+    if (size == 0) return refuse(emptyFileMessage(path));
+    // Read a piece at a time into buffers that are reused: neither the whole
+    // file nor a mapping of it is held beside the records it makes.
+    const ByteSource src(f.handle(), size);
+    bool readFailed = false;
+    r = readSource(src, QFileInfo(path).fileName(), base, macRoman, tuning, readFailed);
+    if (readFailed) return refuse(readFailureMessage(path, src.error()));
     return r;
 }
 

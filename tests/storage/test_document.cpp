@@ -190,7 +190,7 @@ TEST(DocumentRead, Version05KeepsAnExtensionItHas) {
 
 TEST(DocumentRead, MagicTable) {
     const QString old = storage::oldVersionMessage();
-    const QString notOurs = storage::notZelvoDataMessage();
+    const QString notOurs = storage::notZelvoDataMessage("t.zd");
     struct Case {
         QByteArray bytes;
         int version; // 0 = refused
@@ -401,7 +401,7 @@ TEST(DocumentRead, ByteOrderMarksAndLongBodies) {
     for (int i = 0; i < 4000; ++i) {
         QStringList row{QString::fromUtf8("Grüße %1 ").arg(i).repeated(1 + i % 13), QString()};
         if (i == 1234) row[1] = QString(400000, u'z');
-        auto r = std::make_shared<Record>(row);
+        auto r = newRecord(row);
         db->addRecord(r);
         expected.append(row);
     }
@@ -714,7 +714,7 @@ TEST(DocumentWrite, RecordsWrittenNeverRepeatOrGoMissing) {
 TEST(DocumentWrite, NoFieldsWritesBareNuls) {
     auto db = freshDb();
     for (int i = 0; i < 3; ++i)
-        db->record.append(std::make_shared<Record>()), db->sel.append(i + 1);
+        db->record.append(newRecord()), db->sel.append(i + 1);
     EXPECT_TRUE(saveBytes(*db, {}, {}).endsWith(lit("\1\0\0\0")));
 }
 
@@ -722,7 +722,7 @@ TEST(DocumentWrite, SeparatorsInsideTextAreReplaced) {
     auto db = freshDb();
     db->addfield(0, QStringLiteral("Ta\tb\rC") + QChar(0) + QChar(1) + "d", 0, false);
     db->addfield(0, "Plain", 0, false);
-    auto r = std::make_shared<Record>();
+    auto r = newRecord();
     r->init(*db);
     r->setValue(1, QStringLiteral("x\ty") + QChar(0) + "z" + QChar(1) + "\rw");
     r->setValue(2, "ok");
@@ -772,7 +772,7 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
         }
         const int records = rng.bounded(40);
         for (int i = 0; i < records; ++i) {
-            auto r = std::make_shared<Record>();
+            auto r = newRecord();
             r->init(*db);
             for (int k = 1; k <= fields; ++k)
                 r->setValue(k, rng.bounded(4) == 0 ? QString() : text(20));
