@@ -63,12 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         storage::readDocument(bytes, QStringLiteral("fuzz.zd"), inMemory, alt);
     auto fromFile = fresh();
     const storage::ReadResult f = storage::readDocumentFile(path, fromFile, alt);
+    // Small pieces on three threads reach the seams between pieces and blocks.
+    auto inPieces = fresh();
+    const storage::ReadResult p =
+        storage::detail::readDocumentFile(path, inPieces, alt, {3, 1 + qint64(size % 7), 1});
     // An empty file is refused before reading; the bytes reader says it is no document.
     if (size == 0) {
         if (f.ok || m.ok || fromFile->record.count() != 0) std::abort();
         return 0;
     }
     if (!same(m, inMemory, f, fromFile) || m.messages != f.messages) std::abort();
+    if (!same(f, fromFile, p, inPieces) || f.messages != p.messages) std::abort();
     if (!f.ok && (fromFile->fieldName.count() != 0 || fromFile->record.count() != 0)) std::abort();
     return 0;
 }

@@ -68,12 +68,18 @@ qsizetype findTagLinear(QStringView text, const QString& tag) {
     }
 }
 
-// All line-start tags of a header, found in one pass, so that a header with
-// many field or layout lines is not searched once per line. Gives the same
-// answers as findTagLinear for tags that end with their only '>'.
+// The line-start tags of a header that a reader asks for, found in one pass,
+// so that a header with many field or layout lines is not searched once per
+// line. The numbered tags "<w.fieldK>" and "<w.layoutK>" are kept by number,
+// the other wanted tags by name; both give the same answers as findTagLinear.
 class HeaderIndex {
 public:
-    HeaderIndex(QStringView text, QStringList& messages) : text_(text), messages_(messages) {
+    HeaderIndex(QStringView text, QStringList& messages, const QStringList& wanted)
+        : text_(text), messages_(messages) {
+        for (const QString& tag : wanted)
+            after_.insert(tag.toCaseFolded(), -1);
+        // No header holds more numbered lines than lines.
+        const qsizetype lines = text.count(kCR) + 1;
         const qsizetype n = text.size();
         qsizetype start = 0;
         while (start < n) {
@@ -84,10 +90,7 @@ public:
             if (start > 0 && text.at(start) == kLF) ++tagStart;
             if (tagStart < end && text.at(tagStart) == u'<') {
                 const qsizetype gt = text.mid(tagStart, end - tagStart).indexOf(u'>');
-                if (gt >= 0) {
-                    const QString key = text.mid(tagStart, gt + 1).toString().toCaseFolded();
-                    if (!after_.contains(key)) after_.insert(key, tagStart + gt + 1);
-                }
+                if (gt >= 0) note(text.mid(tagStart, gt + 1), tagStart + gt + 1, lines);
             }
             start = end + 1;
         }
@@ -95,12 +98,24 @@ public:
 
     QString value(const QString& tag, bool report = true) const {
         qsizetype start = -1;
-        if (tag.endsWith(u'>') && tag.indexOf(u'>') == tag.size() - 1)
-            start = after_.value(tag.toCaseFolded(), -1);
+        const auto known = after_.constFind(tag.toCaseFolded());
+        if (known != after_.cend())
+            start = known.value();
         else
             start = findTagLinear(text_, tag);
         if (start < 0) return QString();
         return valueAt(text_, start, tag, report, &messages_);
+    }
+    // The values of "<w.fieldK>" and "<w.layoutK>".
+    QString field(qint64 k) const { return numbered(fields_, k, QStringLiteral("<w.field"), true); }
+    QString layout(qint64 k) const {
+        return numbered(layouts_, k, QStringLiteral("<w.layout"), true);
+    }
+    // Whether field(k) has a value, without making it.
+    bool hasField(qint64 k) const {
+        if (k < 1 || k > qint64(fields_.size()) || fields_[size_t(k - 1)] < 0) return false;
+        const qsizetype start = fields_[size_t(k - 1)];
+        return text_.indexOf(kCR, start) > start;
     }
 
     qint64 number(const QString& tag) const { return zvalues::leadingInteger(value(tag)); }
@@ -109,7 +124,62 @@ private:
     QStringView text_;
     QStringList& messages_;
     QHash<QString, qsizetype> after_;
+    std::vector<qsizetype> fields_, layouts_; // [k - 1]: after the tag, -1 when absent
+
+    // Only the first line of a tag counts.
+    void note(QStringView tag, qsizetype after, qsizetype lines) {
+        if (numberedTag(tag, u"<w.field", fields_, after, lines)) return;
+        if (numberedTag(tag, u"<w.layout", layouts_, after, lines)) return;
+        const auto it = after_.find(tag.toString().toCaseFolded());
+        if (it != after_.end() && it.value() < 0) it.value() = after;
+    }
+
+    // A tag of prefix and a number as QString::number writes it (no sign, no
+    // leading zero). Letter case of the prefix is ignored; no other character
+    // folds into one of its letters.
+    static bool numberedTag(QStringView tag, QStringView prefix, std::vector<qsizetype>& at,
+                            qsizetype after, qsizetype lines) {
+        if (!tag.startsWith(prefix, Qt::CaseInsensitive)) return false;
+        const QStringView digits = tag.sliced(prefix.size()).chopped(1);
+        if (digits.isEmpty() || digits.size() > 18 || digits.front() == u'0') return false;
+        qint64 k = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') return false;
+            k = k * 10 + (c.unicode() - u'0');
+        }
+        if (k > lines) return true; // never reached: fields end at the first gap
+        if (qsizetype(at.size()) < k) at.resize(size_t(k), -1);
+        if (at[size_t(k - 1)] < 0) at[size_t(k - 1)] = after;
+        return true;
+    }
+
+    QString numbered(const std::vector<qsizetype>& at, qint64 k, const QString& prefix,
+                     bool report) const {
+        if (k < 1 || k > qint64(at.size()) || at[size_t(k - 1)] < 0) return QString();
+        // As valueAt, with the tag spelled out only for the message.
+        const qsizetype start = at[size_t(k - 1)];
+        const qsizetype cr = text_.indexOf(kCR, start);
+        if (cr > start) return text_.mid(start, cr - start).toString();
+        if (report) messages_.append(endmarkerMessage(prefix + QString::number(k) + u'>'));
+        return QString();
+    }
 };
+
+// The tags of a version 0.6 header besides the numbered field and layout lines.
+const QStringList kHeaderTags = {QStringLiteral("<w.top>"),
+                                 QStringLiteral("<w.left>"),
+                                 QStringLiteral("<w.width>"),
+                                 QStringLiteral("<w.height>"),
+                                 QStringLiteral("<w.currLay>"),
+                                 QStringLiteral("<wInput.top>"),
+                                 QStringLiteral("<wInput.left>"),
+                                 QStringLiteral("<wInput.width>"),
+                                 QStringLiteral("<wInput.height>"),
+                                 QStringLiteral("<wLayouter.top>"),
+                                 QStringLiteral("<wLayouter.left>"),
+                                 QStringLiteral("<wLayouter.width>"),
+                                 QStringLiteral("<wLayouter.height>"),
+                                 QStringLiteral("<w.LiBoWidths>")};
 
 qint64 clampGeometry(qint64 v) {
     return std::clamp<qint64>(v, 0, storage::kMaxGeometry);
@@ -266,10 +336,6 @@ bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByte
     return false;
 }
 
-QString fieldTag(qint64 k) {
-    return QStringLiteral("<w.field") + QString::number(k) + u'>';
-}
-
 bool isAscii(QByteArrayView bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
@@ -334,10 +400,10 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     const storage::Encoding encoding = chooseEncoding(alt, invalid, multiByte, fileName, r);
     const QString text = leadingText(header, encoding);
     header = QByteArray();
-    const HeaderIndex h(text, r.messages);
+    const HeaderIndex h(text, r.messages, kHeaderTags);
 
     qint64 headerFields = 0;
-    while (!h.value(fieldTag(headerFields + 1), false).isEmpty())
+    while (h.hasField(headerFields + 1))
         ++headerFields;
     qint64 rows = 0;
     for (const qint64 n : survey.rows)
@@ -368,14 +434,14 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     }
 
     for (qint64 k = 1;; ++k) {
-        const QString v = h.value(fieldTag(k));
+        const QString v = h.field(k);
         if (v.isEmpty()) break;
         base->addfield(0, piece(v, kTab, 0).toString(), typeCode(piece(v, kTab, 1)),
                        popupFlag(piece(v, kTab, 2)));
     }
 
     for (qint64 j = 1;; ++j) {
-        const QString v = h.value(QStringLiteral("<w.layout") + QString::number(j) + u'>');
+        const QString v = h.layout(j);
         if (v.isEmpty()) break;
         r.lay.append(readLayout(base, v));
     }
