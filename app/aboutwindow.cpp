@@ -83,7 +83,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     pal.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
     setPalette(pal);
 
-    pushButton1_ = new QPushButton(QStringLiteral("OK"), this);
+    pushButton1_ = new QPushButton(QStringLiteral("&OK"), this);
     pushButton1_->setGeometry(110, 307, 100, 20);
     platform::setPixelFont(pushButton1_, 12);
     pushButton1_->setAutoDefault(false);

@@ -3,38 +3,18 @@
 // event loop then delivers the open event before any document request.
 
 #include "app/links.h"
+#include "app/quitafterpaint.h"
 #include "app/version.h"
 #include "app/zelvodata.h"
-#include "docwindow/recordlist.h"
 #include "model/filetype.h"
 #include "platform/widgets/qtui.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QIcon>
 #include <QStringList>
 #include <QTimer>
 
-namespace {
-
-// --quit-after-paint: the program ends with 0 right after the record list of
-// a document window is first painted, so a start can be timed from outside.
-class QuitAfterListPaint : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            auto* list = dynamic_cast<RecordListView*>(watched->parent());
-            if (list && list->viewport() == watched) {
-                qApp->removeEventFilter(this);
-                // Queued: the paint itself runs to its end first.
-                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-            }
-        }
-        return false;
-    }
-};
-
-} // namespace
+#include <optional>
 
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
@@ -44,25 +24,25 @@ int main(int argc, char** argv) {
     ensureAppResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelvodata.svg")));
 
+    // What Qt left of the command line (it takes its own options) are
+    // documents to open, as a desktop launcher passes them, and our switch.
+    QStringList paths;
+    for (int i = 1; i < argc; ++i)
+        paths << QString::fromLocal8Bit(argv[i]);
+    std::optional<QuitAfterPaint> quitAfterPaint;
+    if (QuitAfterPaint::takeSwitch(paths)) quitAfterPaint.emplace();
+
     platform::QtUi ui;
-    platform::setUi(&ui);
+    platform::setUi(quitAfterPaint ? &quitAfterPaint->ui() : &ui);
 
     FileTypes::Initialize();
     int status = 0;
     {
         ZelvoData app;
-        // What Qt left of the command line (it takes its own options) are
-        // documents to open, as a desktop launcher passes them.
-        QStringList paths;
-        QuitAfterListPaint quitAfterPaint;
-        for (int i = 1; i < argc; ++i) {
-            const QString arg = QString::fromLocal8Bit(argv[i]);
-            if (arg == QLatin1String("--quit-after-paint"))
-                qtApp.installEventFilter(&quitAfterPaint);
-            else
-                paths << arg;
-        }
-        QTimer::singleShot(0, &app, [&app, paths] { app.start(paths); });
+        QTimer::singleShot(0, &app, [&] {
+            app.start(paths);
+            if (quitAfterPaint) quitAfterPaint->started();
+        });
         status = qtApp.exec();
     }
     platform::setUi(nullptr);

@@ -1,5 +1,5 @@
 // Printing on Letter into a PDF: pages through the Standard layout, labels,
-// and the same bands drawn straight into Qt's PDF writer (the floor). Each
+// and the same bands drawn straight into Qt's PDF writer (the yardsticks). Each
 // reports how far the process's peak memory rose above the open database.
 #include "benchwindow.h"
 #include "docwindow/w_base.h"
@@ -121,9 +121,44 @@ void BM_PrintLabels(benchmark::State& state) {
     report(state, peak, letter, sheets);
 }
 
-// The Standard layout's bands drawn with QPainter alone: the same boxes,
-// texts, cover strips below wrapped values and page breaks, none of the
-// program's layers.
+// The program's pages and labels drawn with QPainter alone into Qt's PDF
+// writer: the same boxes, texts, cover strips below wrapped values and page
+// breaks, every object drawn and every box painted white, none of the
+// program's layers. The yardsticks of the two loops above.
+struct BarePdf {
+    QFile file;
+    QPdfWriter pdf;
+    QPainter p;
+    BarePdf(Letter& letter, const QString& family)
+        : file(letter.dir.filePath(QStringLiteral("out.pdf"))),
+          pdf((file.open(QIODevice::WriteOnly), &file)) {
+        pdf.setPageLayout(letter.setup.printer().pageLayout());
+        pdf.setResolution(1200);
+        p.begin(&pdf);
+        p.scale(1200 / 72.0, 1200 / 72.0);
+        // The layout's font, with the substitute the program draws it with.
+        if (QFont::substitutes(family).isEmpty())
+            QFont::insertSubstitution(family, QStringLiteral("DejaVu Sans"));
+        QFont font;
+        font.setFamilies({family});
+        font.setPixelSize(12);
+        p.setFont(font);
+    }
+    // A field box of a detail band whose top is y, with the band's origin at x.
+    void field(const FieldObject& f, const Record& r, qreal x, qreal y, qint64 detailheight) {
+        const QRectF box(x + f.x, y + f.y, f.w, f.h);
+        p.fillRect(box, Qt::white);
+        QRectF used;
+        p.drawText(QRectF(box.x(), box.y(), box.width(), 10000), Qt::TextWordWrap,
+                   r.valueString(f.fieldnr[1]), &used);
+        if (used.height() > box.height()) {
+            p.fillRect(QRectF(box.x(), box.bottom(), box.width(), detailheight - f.y - f.h),
+                       Qt::white);
+            p.fillRect(QRectF(box.x(), y + detailheight, box.width(), used.height()), Qt::white);
+        }
+    }
+};
+
 void BM_PrintPdfBare(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     const Layout& l = *w.lay[1];
@@ -132,21 +167,8 @@ void BM_PrintPdfBare(benchmark::State& state) {
     qint64 pages = 0;
     PeakGrowth peak;
     for (auto _ : state) {
-        QFile file(letter.dir.filePath(QStringLiteral("out.pdf")));
-        file.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&file);
-        pdf.setPageLayout(letter.setup.printer().pageLayout());
-        pdf.setResolution(1200);
-        QPainter p(&pdf);
-        p.scale(1200 / 72.0, 1200 / 72.0);
-        // The layout's font, with the substitute the program draws it with.
-        const QString family = asTextObject(l.lo[1])->font;
-        if (QFont::substitutes(family).isEmpty())
-            QFont::insertSubstitution(family, QStringLiteral("DejaVu Sans"));
-        QFont font;
-        font.setFamilies({family});
-        font.setPixelSize(12);
-        p.setFont(font);
+        BarePdf bare(letter, asTextObject(l.lo[1])->font);
+        QPainter& p = bare.p;
         const qint64 printable = letter.setup.printableHeight();
         auto head = [&] {
             for (const LayoutObjectRef& o : l.lo) {
@@ -164,33 +186,54 @@ void BM_PrintPdfBare(benchmark::State& state) {
         pages = 1;
         for (qint64 i = 1; i <= db.sel.count(); ++i) {
             if (i > 1 && printable < y + l.detailheight + l.footheight) {
-                pdf.newPage();
+                bare.pdf.newPage();
                 ++pages;
                 head();
                 y = l.headheight;
             }
             const Record& r = *db.record[db.sel[i]];
-            for (const LayoutObjectRef& o : l.lo) {
-                if (o->area != 2) continue;
-                const auto f = asFieldObject(o);
-                const QRectF box(f->x, y + f->y, f->w, f->h);
-                p.fillRect(box, Qt::white);
-                QRectF used;
-                p.drawText(QRectF(box.x(), box.y(), box.width(), 10000), Qt::TextWordWrap,
-                           r.valueString(f->fieldnr[1]), &used);
-                if (used.height() > box.height()) {
-                    p.fillRect(
-                        QRectF(box.x(), box.bottom(), box.width(), l.detailheight - f->y - f->h),
-                        Qt::white);
-                    p.fillRect(QRectF(box.x(), y + l.detailheight, box.width(), used.height()),
-                               Qt::white);
-                }
-            }
+            for (const LayoutObjectRef& o : l.lo)
+                if (o->area == 2) bare.field(*asFieldObject(o), r, 0, y, l.detailheight);
             y += l.detailheight;
         }
         p.end();
     }
     report(state, peak, letter, pages);
+}
+
+void BM_PrintLabelsBare(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    const Layout& l = *w.lay[2];
+    const Zelvobase& db = *w.base;
+    Letter letter;
+    qint64 sheets = 0;
+    PeakGrowth peak;
+    for (auto _ : state) {
+        BarePdf bare(letter, asTextObject(l.lo[1])->font);
+        const qint64 columns = std::max<qint64>(letter.setup.printableWidth() / l.width, 1);
+        const qint64 printable = letter.setup.printableHeight();
+        qint64 column = 0;
+        qint64 top = l.headheight;
+        sheets = 1;
+        for (qint64 i = 1; i <= db.sel.count(); ++i) {
+            if (column == columns) {
+                column = 0;
+                top += l.detailheight;
+            }
+            if (printable < top + l.detailheight) {
+                bare.pdf.newPage();
+                ++sheets;
+                top = 0;
+            }
+            const Record& r = *db.record[db.sel[i]];
+            for (const LayoutObjectRef& o : l.lo)
+                if (o->area == 2)
+                    bare.field(*asFieldObject(o), r, column * l.width, top, l.detailheight);
+            ++column;
+        }
+        bare.p.end();
+    }
+    report(state, peak, letter, sheets);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -202,3 +245,4 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_PrintPages)->Apply(sizes);
 BENCHMARK(BM_PrintLabels)->Apply(sizes);
 BENCHMARK(BM_PrintPdfBare)->Apply(sizes);
+BENCHMARK(BM_PrintLabelsBare)->Apply(sizes);

@@ -35,6 +35,7 @@ public:
     QDateTime now() override { return QDateTime::currentDateTime(); }
     qint64 ticks() override { return 0; }
     QStringList fontFamilies() override { return {}; }
+    QString generalFontFamily() override { return QStringLiteral("DejaVu Sans"); }
     bool pageSetupDialog(platform::PrinterSetup&) override { return false; }
     bool printDialog(platform::PrinterSetup&) override { return false; }
     std::unique_ptr<platform::Progress> progress(const QString&, const QString&) override {

@@ -2,10 +2,25 @@
 
 #include <QApplication>
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen platform warns on every raise() and keyboard grab a window
+// asks for: in benchmark loops that buries the figures under many thousand lines.
+void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    qtHandler(type, context, text);
+}
+
+} // namespace
+
 // Benchmarks that draw or build windows need an application object; they run
 // headless unless a display is asked for.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(dropOffscreenNotices);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

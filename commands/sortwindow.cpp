@@ -22,17 +22,18 @@ platform::DialogFrame sortFrame() {
 Sortwindow::Sortwindow(QWidget* parent) : platform::ButtonDialog(parent, sortFrame()) {
 
     using platform::placed;
-    StaticText1_ = placed(new QLabel(QStringLiteral("Sort by which fields?"), this),
+    StaticText1_ = placed(new QLabel(QStringLiteral("Sort &by which fields?"), this),
                           QStringLiteral("StaticText1"), {10, 10, 140, 16});
     for (int i = 0; i < 3; ++i)
         p_field_[size_t(i)] = placed(new QComboBox(this), QStringLiteral("p_field%1").arg(i),
                                      {13, 40 + 30 * i, 132, 20});
-    ascending_ = placed(new QRadioButton(QStringLiteral("ascending"), this),
+    StaticText1_->setBuddy(p_field_[0]);
+    ascending_ = placed(new QRadioButton(QStringLiteral("&ascending"), this),
                         QStringLiteral("ascending"), {13, 130, 100, 20});
-    descending_ = placed(new QRadioButton(QStringLiteral("descending"), this),
+    descending_ = placed(new QRadioButton(QStringLiteral("&descending"), this),
                          QStringLiteral("descending"), {13, 160, 100, 20});
-    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), {13, 195, 60, 20});
-    b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("sort"), {85, 195, 60, 20});
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("&cancel"), {13, 195, 60, 20});
+    b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("&sort"), {85, 195, 60, 20});
     setCancelButton(b_cancel_);
     setAcceptButton(b_ok_);
     setDefaultButton(b_ok_);

@@ -38,8 +38,8 @@ w_Search::w_Search(QWidget* parent) : platform::ButtonDialog(parent, searchFrame
         placed(new QComboBox(this), QStringLiteral("p_Comparator2"), {170, 70, 150, 20});
     EditField2_ = placed(longLineEdit({}, this), QStringLiteral("EditField2"), {330, 70, 200, 20});
     CheckBox2_ = placed(new QCheckBox(this), QStringLiteral("CheckBox2"), {330, 70, 20, 20});
-    bCancel_ = addButton(QStringLiteral("bCancel"), QStringLiteral("Cancel"), {10, 120, 100, 20});
-    bSearch_ = addButton(QStringLiteral("bSearch"), QStringLiteral("Search"), {430, 120, 100, 20});
+    bCancel_ = addButton(QStringLiteral("bCancel"), QStringLiteral("&Cancel"), {10, 120, 100, 20});
+    bSearch_ = addButton(QStringLiteral("bSearch"), QStringLiteral("&Search"), {430, 120, 100, 20});
     setCancelButton(bCancel_);
     // Return searches, also while typing a value.
     setDefaultButton(bSearch_);

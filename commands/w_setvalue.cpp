@@ -41,9 +41,9 @@ QLineEdit* FieldValueDialog::textField(const char* name, const QString& text, in
 }
 
 void FieldValueDialog::placeButtons(int cancelX, int okX, int y) {
-    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Do it!"), {okX, y, 100, 20});
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("&Do it!"), {okX, y, 100, 20});
     b_cancel_ =
-        addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), {cancelX, y, 100, 20});
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("&cancel"), {cancelX, y, 100, 20});
     setCancelButton(b_cancel_);
     // Return cancels, also while typing: writing into every shown record
     // takes a deliberate click.
@@ -71,14 +71,15 @@ void FieldValueDialog::init(const Zelvobase& base) {
 w_setvalue::w_setvalue(QWidget* parent)
     : FieldValueDialog(parent, QStringLiteral("w_setvalue"), QStringLiteral("Set value"), 310,
                        140) {
-    label("StaticText2", QStringLiteral("Insert"), 13, 15, 46, 16);
+    QLabel* insert = label("StaticText2", QStringLiteral("&Insert"), 13, 15, 46, 16);
     e_content_ = textField("e_content", QString(), 85, 13, 210, 20);
-    label("StaticText1", QStringLiteral("Into field"), 13, 45, 66, 16);
+    insert->setBuddy(e_content_);
+    label("StaticText1", QStringLiteral("I&nto field"), 13, 45, 66, 16)->setBuddy(p_field_);
     p_field_->setGeometry(85, 43, 210, 20);
-    b_append_ = platform::placed(new QRadioButton(QStringLiteral("Append"), this),
+    b_append_ = platform::placed(new QRadioButton(QStringLiteral("&Append"), this),
                                  QStringLiteral("b_append"), {13, 72, 71, 20});
     b_append_->setChecked(true);
-    b_overwrite_ = platform::placed(new QRadioButton(QStringLiteral("Overwrite"), this),
+    b_overwrite_ = platform::placed(new QRadioButton(QStringLiteral("&Overwrite"), this),
                                     QStringLiteral("b_overwrite"), {85, 72, 87, 20});
     placeButtons(13, 195, 106);
     QWidget* order[] = {p_field_, e_content_, b_OK_, b_cancel_, b_append_, b_overwrite_};
@@ -89,10 +90,12 @@ w_setvalue::w_setvalue(QWidget* parent)
 w_serial::w_serial(QWidget* parent)
     : FieldValueDialog(parent, QStringLiteral("w_serial"), QStringLiteral("Insert serialnumber"),
                        239, 170) {
-    label("StaticText1", QStringLiteral("Insert a serial number into field"), 13, 13, 215, 16);
+    label("StaticText1", QStringLiteral("&Insert a serial number into field"), 13, 13, 215, 16)
+        ->setBuddy(p_field_);
     p_field_->setGeometry(13, 36, 212, 20);
-    label("StaticText2", QStringLiteral("start with"), 13, 68, 73, 16);
+    QLabel* start = label("StaticText2", QStringLiteral("&start with"), 13, 68, 73, 16);
     e_start_ = textField("e_start", QStringLiteral("1"), 96, 66, 50, 20);
+    start->setBuddy(e_start_);
     QLabel* warning =
         label("StaticText3", QStringLiteral("Attention: all data in this field will be lost!"), 13,
               93, 212, 44);

@@ -4,14 +4,12 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace designedit {
 
 namespace {
 
-const QString kFont = QStringLiteral("Lucida Grande");
 const QString kNewText = QStringLiteral("New text");
 const QByteArray kMagic = QByteArrayLiteral("zdlo");
 
@@ -62,16 +60,18 @@ qint64 clampNumber(qint64 v) {
     return std::clamp(v, -kMaxNumber, kMaxNumber);
 }
 
-qint64 leadingNumber(QStringView text) {
-    return clampNumber(zvalues::leadingInteger(text));
+std::optional<qint64> panelNumber(const QString& text, NumberRange range, const QLocale& locale) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    qint64 v = locale.toLongLong(t, &ok);
+    if (!ok) v = t.toLongLong(&ok);
+    if (!ok || v < range.min || v > range.max) return std::nullopt;
+    return v;
 }
 
-qint64 localeNumber(const QString& text, const zvalues::NumberReader& reader) {
-    const double v = std::trunc(reader.read(text));
-    if (std::isnan(v)) return 0;
-    if (v >= double(kMaxNumber)) return kMaxNumber;
-    if (v <= -double(kMaxNumber)) return -kMaxNumber;
-    return qint64(v);
+QString panelNumberMessage(const QString& field, NumberRange range, const QLocale& locale) {
+    return QStringLiteral("The field \"%1\" takes a whole number from %2 to %3.")
+        .arg(field, locale.toString(range.min), locale.toString(range.max));
 }
 
 bool isStandardName(const QString& name) {
@@ -239,7 +239,7 @@ void dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
             text->y = band.y;
             text->w = 80;
             text->h = 20;
-            text->font = kFont;
+            text->font = newObjectFont();
             text->size = 12;
             text->area = band.area;
             text->text = kNewText;
@@ -309,35 +309,52 @@ PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<Q
                 p.fontRow = r - 1;
                 break;
             }
+        if (p.fontRow < 0) p.unlistedFont = t->font;
     }
     return p;
 }
 
-void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
-               const OneList<QString>& fonts, const zvalues::NumberReader& reader) {
-    const auto given = [](const QString& s) { return s != kSeveral; };
-    // Read once: the same texts go into every selected object.
-    const qint64 x = leadingNumber(panel.x);
-    const qint64 y = localeNumber(panel.y, reader);
-    const qint64 w = std::max<qint64>(0, localeNumber(panel.w, reader));
-    const qint64 h = std::max<qint64>(0, localeNumber(panel.h, reader));
-    const qint64 size = localeNumber(panel.size, reader);
+QStringList writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
+                      const OneList<QString>& fonts, const QLocale& locale) {
+    QStringList refused;
+    // A number is read once and goes into every selected object; one the panel
+    // shows as it was typed changes nothing and is not checked again.
+    const PanelState shown = panelFor(l, sel, fonts);
+    const auto number = [&](const QString& text, const QString& was, const char* field) {
+        std::optional<qint64> v;
+        if (text == kSeveral || text == was) return v;
+        v = panelNumber(text, kPageNumbers, locale);
+        if (!v) refused << QString::fromLatin1(field);
+        return v;
+    };
+    const auto x = number(panel.x, shown.x, "x");
+    const auto y = number(panel.y, shown.y, "y");
+    const auto w = number(panel.w, shown.w, "w");
+    const auto h = number(panel.h, shown.h, "h");
+    const auto size = number(panel.size, shown.size, "Size");
     const QString text = layoutSafeText(panel.text);
     const bool fontGiven = fonts.inRange(panel.fontRow + 1);
 
     for (qint64 i : sel) {
         if (!l.lo.inRange(i) || !l.lo[i]) continue;
         LayoutObject& o = *l.lo[i];
-        if (given(panel.x)) o.x = x;
-        if (given(panel.y)) o.y = y;
-        if (given(panel.w)) o.w = w;
-        if (given(panel.h)) o.h = h;
+        if (x) o.x = *x;
+        if (y) o.y = *y;
+        if (w) o.w = *w;
+        if (h) o.h = *h;
         if (auto t = dynamic_cast<TextObject*>(&o)) {
-            if (given(panel.text)) t->text = text;
+            if (panel.text != kSeveral) t->text = text;
             if (fontGiven) t->font = layoutSafeText(fonts[panel.fontRow + 1]);
-            if (given(panel.size)) t->size = size;
+            if (size) t->size = *size;
         }
     }
+    return refused;
+}
+
+QString unlistedFontCaption(const QString& stored, const QString& drawn) {
+    if (stored.isEmpty()) return drawn + QStringLiteral(" (no font set)");
+    if (stored.compare(drawn, Qt::CaseInsensitive) == 0) return stored;
+    return drawn + QStringLiteral(" (for ") + stored + u')';
 }
 
 } // namespace designedit

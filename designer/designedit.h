@@ -6,11 +6,13 @@
 
 #include "layout/layout.h"
 #include "model/onelist.h"
-#include "model/values.h"
+#include "storage/document.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace designedit {
@@ -19,11 +21,21 @@ namespace designedit {
 // form, so band sums, origins and drag rectangles never overflow.
 inline constexpr qint64 kMaxNumber = 2147483647;
 qint64 clampNumber(qint64 v);
-// The leading-number reading of a panel field, truncated and clamped.
-qint64 leadingNumber(QStringView text);
-// The locale-aware reading of a panel field, truncated and clamped; text that
-// is no number gives 0.
-qint64 localeNumber(const QString& text, const zvalues::NumberReader& reader);
+
+// What the panel takes: whole numbers a page can use, in the ranges the
+// document reader keeps layouts in.
+struct NumberRange {
+    qint64 min = 0;
+    qint64 max = 0;
+};
+inline constexpr NumberRange kPageNumbers{0, storage::kMaxGeometry};
+inline constexpr NumberRange kOverlapNumbers{-storage::kMaxGeometry, storage::kMaxGeometry};
+
+// The whole number a panel field says, in the locale or in plain digits;
+// nothing when it says none or one outside the range.
+std::optional<qint64> panelNumber(const QString& text, NumberRange range, const QLocale& locale);
+// What the user is told when a field's number is refused.
+QString panelNumberMessage(const QString& field, NumberRange range, const QLocale& locale);
 
 // The name the document window gives the layout it rebuilds from the list.
 bool isStandardName(const QString& name);
@@ -124,6 +136,9 @@ struct PanelState {
     bool textEnabled = false; // e_text, e_size, p_Font
     QString x, y, w, h, text, size;
     qint64 fontRow = -1; // 0-based row of the font list, -1 for none
+    // The font of the one selected text object when the list lacks it: the
+    // name it keeps until the user picks another.
+    std::optional<QString> unlistedFont = std::nullopt;
     bool operator==(const PanelState&) const = default;
 };
 
@@ -132,10 +147,16 @@ inline const QString kSeveral = QStringLiteral("-");
 // The object half for the selection; fonts is the font popup's list (row r is entry r + 1).
 PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<QString>& fonts);
 
-// Writes the object half into every selected object: "-" fields and no font
-// row write nothing; texts, fonts and sizes go only to text objects; a negative
-// width or height is stored as 0, so the object stays visible and selectable.
-void writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
-               const OneList<QString>& fonts, const zvalues::NumberReader& reader);
+// Writes the object half into every selected object: "-" fields, numbers as
+// the panel shows them and no font row write nothing; texts, fonts and sizes
+// go only to text objects. A number that panelNumber refuses (kPageNumbers)
+// is not written; the fields refused are returned by their labels, in panel order.
+QStringList writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
+                      const OneList<QString>& fonts, const QLocale& locale);
+
+// The popup's row for a font the list lacks: the family that text in it is
+// drawn with, first, since a narrow popup shows only the start, and the stored
+// name, such as "DejaVu Sans (for Lucida Grande)".
+QString unlistedFontCaption(const QString& stored, const QString& drawn);
 
 } // namespace designedit

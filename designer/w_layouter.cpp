@@ -4,7 +4,6 @@
 #include "designer/designcanvas.h"
 #include "designer/designedit.h"
 #include "model/globals.h"
-#include "model/values.h"
 #include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/controls.h"
@@ -149,9 +148,9 @@ void w_Layouter::CreateControls() {
     e_x_ = field("e_x", 221, 10, 35, 18, "000", lt);
 
     // No button is the default: Return in a panel field must not end the designer.
-    b_cancel_ = plainButton(QStringLiteral("Cancel"), this);
+    b_cancel_ = plainButton(QStringLiteral("&Cancel"), this);
     place(b_cancel_, "b_cancel", 200, 370, 100, 20, LockBottom);
-    b_OK_ = plainButton(QStringLiteral("OK"), this);
+    b_OK_ = plainButton(QStringLiteral("&OK"), this);
     place(b_OK_, "b_OK", 490, 370, 100, 20, LockRight | LockBottom);
     connect(b_cancel_, &QPushButton::clicked, this, &w_Layouter::b_cancel_Action);
     connect(b_OK_, &QPushButton::clicked, this, &w_Layouter::b_OK_Action);
@@ -176,7 +175,7 @@ void w_Layouter::CreateControls() {
     e_foot_ = field("e_foot", 445, 50, 30, 18, "0", lt);
     e_width_ = field("e_width", 445, 70, 30, 18, "0", lt);
 
-    pushButton1_ = plainButton(QStringLiteral("Printable area:"), this);
+    pushButton1_ = plainButton(QStringLiteral("&Printable area:"), this);
     place(pushButton1_, "PushButton1", 485, 10, 100, 18, LockNone);
     setPixelFont(pushButton1_, 11);
     connect(pushButton1_, &QPushButton::clicked, this, &w_Layouter::PushButton1_Action);
@@ -203,20 +202,20 @@ void w_Layouter::CreateControls() {
     separator("Separator2", 200, 1);
     separator("Separator3", 590, 1);
 
-    label("StaticText1", 13, 13, 50, 20, "Layout:", LockNone, false);
-    label("StaticText6", 208, 10, 12, 18, "x:", lt);
-    label("StaticText2", 208, 30, 12, 18, "y:", lt);
-    label("StaticText3", 208, 50, 12, 18, "w:", lt);
-    label("StaticText4", 208, 70, 12, 18, "h:", lt);
-    label("StaticText10", 263, 10, 30, 18, "Text:", lt);
-    label("StaticText7", 263, 30, 30, 18, "Font:", lt);
-    label("StaticText5", 263, 50, 30, 18, "Size:", lt);
-    label("StaticText8", 405, 10, 35, 18, "head:", lt);
-    label("StaticText9", 405, 30, 35, 18, "detail:", lt);
-    label("StaticText11", 405, 50, 35, 18, "foot:", lt);
-    label("StaticText12", 405, 70, 35, 18, "width:", lt);
-    label("StaticText13", 485, 50, 55, 18, "overlap w:", lt);
-    label("StaticText14", 485, 70, 55, 18, "overlap h:", lt);
+    label("StaticText1", 13, 13, 50, 20, "&Layout:", LockNone, false)->setBuddy(e_LayoutName_);
+    label("StaticText6", 208, 10, 12, 18, "&x:", lt)->setBuddy(e_x_);
+    label("StaticText2", 208, 30, 12, 18, "&y:", lt)->setBuddy(e_y_);
+    label("StaticText3", 208, 50, 12, 18, "&w:", lt)->setBuddy(e_w_);
+    label("StaticText4", 208, 70, 12, 18, "&h:", lt)->setBuddy(e_h_);
+    label("StaticText10", 263, 10, 30, 18, "&Text:", lt)->setBuddy(e_text_);
+    label("StaticText7", 263, 30, 30, 18, "Fo&nt:", lt)->setBuddy(p_Font_);
+    label("StaticText5", 263, 50, 30, 18, "&Size:", lt)->setBuddy(e_size_);
+    label("StaticText8", 405, 10, 35, 18, "h&ead:", lt)->setBuddy(e_head_);
+    label("StaticText9", 405, 30, 35, 18, "&detail:", lt)->setBuddy(e_detail_);
+    label("StaticText11", 405, 50, 35, 18, "&foot:", lt)->setBuddy(e_foot_);
+    label("StaticText12", 405, 70, 35, 18, "w&idth:", lt)->setBuddy(e_width_);
+    label("StaticText13", 485, 50, 55, 18, "o&verlap w:", lt)->setBuddy(e_overW_);
+    label("StaticText14", 485, 70, 55, 18, "ove&rlap h:", lt)->setBuddy(e_overH_);
     QLabel* a = label("StaticText15", 177, 106, 13, 14, "A", LockNone, false);
     a->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -522,9 +521,31 @@ void w_Layouter::updateEditArea() {
     e_size_->setText(p.size);
     e_text_->setEnabled(p.textEnabled);
     e_size_->setEnabled(p.textEnabled);
-    p_Font_->setCurrentIndex(int(p.fontRow));
+    const int unlisted = showUnlistedFont(p.unlistedFont);
+    p_Font_->setCurrentIndex(unlisted >= 0 ? unlisted : int(p.fontRow));
     p_Font_->setEnabled(p.textEnabled);
     externalchange = false;
+}
+
+int w_Layouter::showUnlistedFont(const std::optional<QString>& stored) {
+    const int installed = int(fonts_.count());
+    while (p_Font_->count() > installed)
+        p_Font_->removeItem(p_Font_->count() - 1);
+    if (!stored) return -1;
+    const QString drawn = drawnFamily(*stored);
+    p_Font_->insertSeparator(installed);
+    p_Font_->addItem(designedit::unlistedFontCaption(*stored, drawn));
+    const int row = p_Font_->count() - 1;
+    QFont italic = p_Font_->font();
+    italic.setItalic(true);
+    p_Font_->setItemData(row, italic, Qt::FontRole);
+    p_Font_->setItemData(row,
+                         (stored->isEmpty() ? QStringLiteral("No font is set")
+                                            : *stored + QStringLiteral(" is not installed")) +
+                             QStringLiteral("; the text is drawn with ") + drawn +
+                             QStringLiteral(". Choose a font above to replace it."),
+                         Qt::ToolTipRole);
+    return row;
 }
 
 void w_Layouter::updateLayout() {
@@ -540,9 +561,16 @@ void w_Layouter::updateLayout() {
     p.h = e_h_->text();
     p.text = e_text_->text();
     p.size = e_size_->text();
+    // The row of a font the list lacks lies past the installed ones: no font is written.
     p.fontRow = p_Font_->currentIndex();
-    designedit::writeBack(*lay, selectedItem, p, fonts_, zvalues::NumberReader(QLocale()));
+    const auto refused = designedit::writeBack(*lay, selectedItem, p, fonts_, QLocale());
     mycanvas_->update();
+    if (refused.isEmpty()) return;
+    // The refused fields show their old values again before the message box
+    // takes the focus, so its focus change finds nothing left to refuse.
+    updateEditArea();
+    for (const QString& field : refused)
+        ui().msgBox(designedit::panelNumberMessage(field, designedit::kPageNumbers, QLocale()));
 }
 
 void w_Layouter::e_LayoutName_TextChange() {
@@ -568,32 +596,50 @@ void w_Layouter::e_size_LostFocus() {
     updateLayout();
 }
 void w_Layouter::p_Font_Change() {
+    // The row of a font the list lacks explains itself while it is shown.
+    p_Font_->setToolTip(p_Font_->currentData(Qt::ToolTipRole).toString());
     updateLayout();
 }
 
-void w_Layouter::layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint) {
+void w_Layouter::layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint,
+                                     const QString& name, designedit::NumberRange range) {
     if (!lay) return;
-    (*lay).*property = designedit::leadingNumber(field->text());
+    const QString was = QString::number((*lay).*property);
+    if (field->text() == was) return;
+    const auto n = designedit::panelNumber(field->text(), range, QLocale());
+    if (!n) {
+        // Put back first: the message box's focus change must find the old value.
+        field->setText(was);
+        ui().msgBox(designedit::panelNumberMessage(name, range, QLocale()));
+        return;
+    }
+    (*lay).*property = *n;
     if (repaint) mycanvas_->update();
 }
 
 void w_Layouter::e_head_LostFocus() {
-    layoutHalfLostFocus(e_head_, &Layout::headheight, true);
+    layoutHalfLostFocus(e_head_, &Layout::headheight, true, QStringLiteral("head"),
+                        designedit::kPageNumbers);
 }
 void w_Layouter::e_detail_LostFocus() {
-    layoutHalfLostFocus(e_detail_, &Layout::detailheight, true);
+    layoutHalfLostFocus(e_detail_, &Layout::detailheight, true, QStringLiteral("detail"),
+                        designedit::kPageNumbers);
 }
 void w_Layouter::e_foot_LostFocus() {
-    layoutHalfLostFocus(e_foot_, &Layout::footheight, true);
+    layoutHalfLostFocus(e_foot_, &Layout::footheight, true, QStringLiteral("foot"),
+                        designedit::kPageNumbers);
 }
 void w_Layouter::e_width_LostFocus() {
-    layoutHalfLostFocus(e_width_, &Layout::width, true);
+    layoutHalfLostFocus(e_width_, &Layout::width, true, QStringLiteral("width"),
+                        designedit::kPageNumbers);
 }
 void w_Layouter::e_overW_LostFocus() {
-    layoutHalfLostFocus(e_overW_, &Layout::overlapW, false);
+    layoutHalfLostFocus(e_overW_, &Layout::overlapW, false, QStringLiteral("overlap w"),
+                        designedit::kOverlapNumbers);
 }
 void w_Layouter::e_overH_LostFocus() {
-    layoutHalfLostFocus(e_overH_, &Layout::overlapH, false);
+    layoutHalfLostFocus(e_overH_, &Layout::overlapH, false, QStringLiteral("overlap h"),
+                        designedit::kOverlapNumbers);
 }
 
 void w_Layouter::PushButton1_Action() {

@@ -4,6 +4,7 @@
 // property panel. The layout work itself is done by designedit; this window
 // turns events into those calls and keeps the panel in step.
 
+#include "designer/designedit.h"
 #include "layout/layout.h"
 #include "model/onelist.h"
 #include "model/zelvobase.h"
@@ -155,8 +156,14 @@ private:
     bool nameRefused();
     // The lost-focus handler of a panel field; anything else is ignored.
     void fieldLostFocus(const QObject* field);
-    void layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint);
+    // Stores the field's number, or puts the old one back and says why.
+    void layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint,
+                             const QString& name, designedit::NumberRange range);
     void runDrag(QMimeData* data);
+    // Below the installed fonts, a row for a stored font the list lacks (the
+    // font keeps its name while that row is chosen); returns that row, or -1
+    // when there is none.
+    int showUnlistedFont(const std::optional<QString>& stored);
 
     QFrame* rectangle1_ = nullptr;
     QScrollBar* s_x_ = nullptr;

@@ -24,9 +24,9 @@ w_newLayout::w_newLayout(QWidget* parent) : platform::ButtonDialog(parent, newLa
         return platform::placed(new QRadioButton(caption, this), QString::fromLatin1(name),
                                 {13, y, 125, 20});
     };
-    r_empty_ = radio("r_empty", QStringLiteral("empty layout"), 13);
-    r_standard_ = radio("r_standard", QStringLiteral("standard layout"), 43);
-    r_duplicate_ = radio("r_duplicate", QStringLiteral("duplicate layout"), 73);
+    r_empty_ = radio("r_empty", QStringLiteral("&empty layout"), 13);
+    r_standard_ = radio("r_standard", QStringLiteral("&standard layout"), 43);
+    r_duplicate_ = radio("r_duplicate", QStringLiteral("&duplicate layout"), 73);
     auto* group = new QButtonGroup(this);
     for (QRadioButton* r : {r_empty_, r_standard_, r_duplicate_})
         group->addButton(r);
@@ -36,10 +36,10 @@ w_newLayout::w_newLayout(QWidget* parent) : platform::ButtonDialog(parent, newLa
         platform::placed(new QComboBox(this), QStringLiteral("p_layout"), {150, 73, 150, 20});
     p_layout_->setEnabled(false);
 
-    pushButton1_ = addButton(QStringLiteral("PushButton1"), QStringLiteral("Create"),
+    pushButton1_ = addButton(QStringLiteral("PushButton1"), QStringLiteral("C&reate"),
                              QRect(200, 117, 100, 20));
-    pushButton2_ =
-        addButton(QStringLiteral("PushButton2"), QStringLiteral("Cancel"), QRect(13, 117, 100, 20));
+    pushButton2_ = addButton(QStringLiteral("PushButton2"), QStringLiteral("&Cancel"),
+                             QRect(13, 117, 100, 20));
     setAcceptButton(pushButton1_);
     setCancelButton(pushButton2_);
     // "Create" is the default button: Return confirms from anywhere in the dialog.

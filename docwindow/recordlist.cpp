@@ -1,14 +1,19 @@
 #include "docwindow/recordlist.h"
 
 #include "docwindow/w_base.h"
+#include "platform/gui/linestart.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 // The list draws no focus frame around the current cell: rows are what the
-// user selects, and the frame would mark a cell nobody chose.
+// user selects, and the frame would mark a cell nobody chose. A cell shows
+// only the start of a long value, so only that start is laid out.
 class NoFocusFrame : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -17,6 +22,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
+        const QFontMetricsF metrics(option->font);
+        option->text = platform::linesStart(option->text, metrics, option->rect.width(),
+                                            int(option->rect.height() / metrics.height()));
     }
 };
 } // namespace
@@ -62,6 +70,17 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     const Record& r = *base_->record[nr];
     const qint64 field = index.column() + 1;
     if (field < 1 || field > r.count()) return {};
+    if (role == Qt::ToolTipRole) {
+        // A tip is one line per line of the value, as far as the screen reaches.
+        const QRect screen = QGuiApplication::primaryScreen()
+                                 ? QGuiApplication::primaryScreen()->geometry()
+                                 : QRect(0, 0, 4096, 4096);
+        const QFontMetricsF metrics(QToolTip::font());
+        const ValueView v = r.value(field);
+        const int lines = int(screen.height() / metrics.height());
+        if (v.isLatin1()) return platform::linesStart(v.toString(), metrics, screen.width(), lines);
+        return platform::linesStart(v.utf16(), metrics, screen.width(), lines);
+    }
     return r.valueString(field);
 }
 

@@ -7,6 +7,10 @@ QString StatusLabel::shownText() const {
     return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
 }
 
+QSize StatusLabel::minimumSizeHint() const {
+    return QSize(0, QLabel::minimumSizeHint().height());
+}
+
 void StatusLabel::paintEvent(QPaintEvent*) {
     const QString shown = shownText();
     QPainter painter(this);

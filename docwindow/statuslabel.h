@@ -10,6 +10,8 @@ public:
     using QLabel::QLabel;
     // The text as drawn at the label's present width.
     QString shownText() const;
+    // Any width: a narrow window shortens the text instead of growing.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
@@ -170,9 +171,13 @@ void w_Base::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
+int w_Base::barsHeight() const {
+    const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    return menu + statusBar()->sizeHint().height();
+}
+
 void w_Base::applyContentSize() {
-    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(contentSize_.width(), contentSize_.height() + bar);
+    resize(contentSize_.width(), contentSize_.height() + barsHeight());
 }
 
 QRect w_Base::contentGeometry() const {
@@ -248,7 +253,9 @@ void w_Base::CreateControls() {
     p_layout_ = new QComboBox(c);
     place(p_layout_, "p_layout", 60, 65, 150, 20, 0, LayoutPage);
 
-    staticText1_ = new QLabel(QStringLiteral("Layout:"), c);
+    // The menu bar's letters (File, Edit, Database, Help) are not used again.
+    staticText1_ = new QLabel(QStringLiteral("Lay&out:"), c);
+    staticText1_->setBuddy(p_layout_);
     place(staticText1_, "StaticText1", 10, 65, 50, 20, 0, LayoutPage);
 
     auto* list = new RecordListView(this, c);
@@ -305,20 +312,24 @@ void w_Base::CreateControls() {
     p_fieldtype_->setEnabled(false);
     place(p_fieldtype_, "p_fieldtype", 140, 380, 140, 20, LockLeft | LockBottom, SettingsPage);
 
-    b_delete_ = plainButton(QStringLiteral("Delete Field"), c);
+    b_delete_ = plainButton(QStringLiteral("Delete Fie&ld"), c);
     b_delete_->setEnabled(false);
     place(b_delete_, "b_delete", 294, 112, 90, 20, 0, SettingsPage);
 
-    b_add_ = plainButton(QStringLiteral("Add Field"), c);
+    b_add_ = plainButton(QStringLiteral("&Add Field"), c);
     place(b_add_, "b_add", 294, 80, 90, 20, 0, SettingsPage);
 
-    staticText2_ = new QLabel(QStringLiteral("Name of Database:"), c);
+    staticText2_ = new QLabel(QStringLiteral("&Name of Database:"), c);
+    staticText2_->setBuddy(e_dbname_);
     place(staticText2_, "StaticText2", 10, 35, 126, 22, 0, SettingsPage);
-    staticText3_ = new QLabel(QStringLiteral("Fields:"), c);
+    staticText3_ = new QLabel(QStringLiteral("Field&s:"), c);
+    staticText3_->setBuddy(fieldlist_);
     place(staticText3_, "StaticText3", 10, 60, 60, 22, 0, SettingsPage);
-    staticText4_ = new QLabel(QStringLiteral("Fieldname:"), c);
+    staticText4_ = new QLabel(QStringLiteral("Fieldna&me:"), c);
+    staticText4_->setBuddy(e_fieldname_);
     place(staticText4_, "StaticText4", 10, 350, 78, 20, LockLeft | LockBottom, SettingsPage);
-    staticText5_ = new QLabel(QStringLiteral("Fieldtype:"), c);
+    staticText5_ = new QLabel(QStringLiteral("Fieldt&ype:"), c);
+    staticText5_->setBuddy(p_fieldtype_);
     place(staticText5_, "StaticText5", 10, 380, 78, 20, LockLeft | LockBottom, SettingsPage);
 
     c_popup_ = new QCheckBox(c);
@@ -326,15 +337,20 @@ void w_Base::CreateControls() {
     c_popup_->setEnabled(false);
     place(c_popup_, "c_popup", 140, 410, 20, 20, LockLeft | LockBottom, SettingsPage);
 
-    staticText6_ = new QLabel(QStringLiteral("Display as popup:"), c);
+    staticText6_ = new QLabel(QStringLiteral("Display as &popup:"), c);
+    staticText6_->setBuddy(c_popup_);
     place(staticText6_, "StaticText6", 10, 410, 120, 20, LockLeft | LockBottom, SettingsPage);
 
     e_filter_ = textField(c);
     place(e_filter_, "e_filter", 60, 37, 120, 20, 0, ListPage);
-    t_filter_ = new QLabel(QStringLiteral("Filter:"), c);
+    t_filter_ = new QLabel(QStringLiteral("F&ilter:"), c);
+    t_filter_->setBuddy(e_filter_);
     place(t_filter_, "t_filter", 10, 37, 40, 20, 0, ListPage);
-    status_ = new StatusLabel(QStringLiteral("Selected record:"), c);
-    place(status_, "Status", 200, 37, 333, 20, LockLeft | LockRight, ListPage);
+    // The status line has a line of its own across the window: four counts of
+    // up to ten million do not fit beside the filter.
+    status_ = new StatusLabel(QStringLiteral("Selected record:"), this);
+    status_->setObjectName(QStringLiteral("Status"));
+    statusBar()->addWidget(status_, 1);
 
     mycanvas_ = new LayoutCanvas(this, c);
     place(mycanvas_, "mycanvas", 5, 95, 570, 325, all, LayoutPage);
@@ -343,7 +359,7 @@ void w_Base::CreateControls() {
     place(layoutNew_, "LayoutNew", 215, 66, 18, 18, 0, LayoutPage);
     layoutDelete_ = bevelButton(QStringLiteral("-"), c);
     place(layoutDelete_, "LayoutDelete", 263, 66, 18, 18, 0, LayoutPage);
-    layoutEdit_ = bevelButton(QStringLiteral("Edit"), c);
+    layoutEdit_ = bevelButton(QStringLiteral("Edi&t"), c);
     setPixelFont(layoutEdit_, 9);
     place(layoutEdit_, "LayoutEdit", 233, 66, 30, 18, 0, LayoutPage);
     bNewRecord_ = bevelButton(QStringLiteral("+"), c);

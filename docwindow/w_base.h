@@ -49,6 +49,8 @@ bool samePath(const QString& a, const QString& b);
 bool isOpenDocument(const QString& path);
 // The message shown when currLay names no layout.
 QString noLayoutWarning(qint64 currLay);
+// The status line: "Selected records: " N " of " M " out of " T " Current: " C.
+QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current);
 
 class w_Base : public QMainWindow {
     Q_OBJECT
@@ -236,6 +238,8 @@ public:
     // a window carries here: the geometry a document stores.
     QRect contentGeometry() const;
     void setContentGeometry(const QRect& r);
+    // The menu bar and the status line: the window is this much taller than its content.
+    int barsHeight() const;
 
     // The tab page a control belongs to (-1 for none) and moving it onto a page.
     int pageOf(const QWidget* control) const;

@@ -26,7 +26,13 @@ bool w_Base::Listbox1_KeyDown(const QString&) {
 void w_Base::Listbox1_Change() {
     // mouseSelected stays set until the user's press or key has been handled
     // whole, so a drag or a Shift-extension is copied with all its changes.
-    if (mouseSelected && base) copyListSelection();
+    if (!base) return writeStatus();
+    if (mouseSelected)
+        copyListSelection();
+    else
+        // Only the user chooses rows: any other change would leave rows
+        // selected that no command acts on, or hide rows that one does.
+        setListSelection();
     writeStatus();
 }
 

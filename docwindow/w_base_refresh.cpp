@@ -63,7 +63,6 @@ void w_Base::refreshListPage() {
         setListSelection();
     }
     writeStatus();
-    putOnPage(status_, ListPage);
     putOnPage(e_filter_, ListPage);
     putOnPage(t_filter_, ListPage);
     if (!LiBoWidths.isEmpty()) {
@@ -87,7 +86,8 @@ void w_Base::setListSelection() {
         runStart = -1;
     };
     for (int r = 0; r < rows; ++r) {
-        const qint64 nr = base->sel[r + 1];
+        // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
+        const qint64 nr = base->sel.inRange(r + 1) ? base->sel[r + 1] : 0;
         const bool on = base->record.inRange(nr) && base->record[nr] && base->record[nr]->sel();
         if (on && runStart < 0) runStart = r;
         if (!on) closeRun(r - 1);
@@ -115,7 +115,6 @@ void w_Base::refreshLayoutPage() {
     s_x_->setMaximum(int(std::clamp<qint64>(layoutRightEdge() - mycanvas_->width(), 1000,
                                             std::numeric_limits<int>::max())));
     writeStatus();
-    putOnPage(status_, LayoutPage);
     putOnPage(e_filter_, LayoutPage);
     putOnPage(t_filter_, LayoutPage);
 }
@@ -135,10 +134,14 @@ void w_Base::writeStatus() {
         status_->clear();
         return;
     }
-    status_->setText(QStringLiteral("Selected records: ") + QString::number(base->zd_selected()) +
-                     QStringLiteral(" of ") + QString::number(base->sel.count()) +
-                     QStringLiteral(" out of ") + QString::number(base->record.count()) +
-                     QStringLiteral(" Current: ") + QString::number(base->CrGet()));
+    status_->setText(
+        statusLine(base->zd_selected(), base->sel.count(), base->record.count(), base->CrGet()));
+}
+
+QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current) {
+    return QStringLiteral("Selected records: ") + QString::number(highlighted) +
+           QStringLiteral(" of ") + QString::number(shown) + QStringLiteral(" out of ") +
+           QString::number(records) + QStringLiteral(" Current: ") + QString::number(current);
 }
 
 LayoutRef w_Base::currentLayout() const {

@@ -28,8 +28,8 @@ YesNo::YesNo(QWidget* parent)
     st_question_->setTextFormat(Qt::PlainText);
     st_question_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), buttonAt(13, 117));
-    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Do it!"), buttonAt(187, 117));
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("&cancel"), buttonAt(13, 117));
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("&Do it!"), buttonAt(187, 117));
     setCancelButton(b_cancel_);
     setAcceptButton(b_OK_);
     setDefaultButton(nullptr); // Return alone must not confirm
@@ -82,9 +82,9 @@ SaveChanges::SaveChanges(QWidget* parent)
     s_text_->setAlignment(Qt::AlignCenter);
     s_text_->setTextFormat(Qt::PlainText);
 
-    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), buttonAt(125, 67));
-    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("Save"), buttonAt(237, 67));
-    b_dont_ = addButton(QStringLiteral("b_dont"), QStringLiteral("Don't Save"), buttonAt(13, 67));
+    b_cancel_ = addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), buttonAt(125, 67));
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("&Save"), buttonAt(237, 67));
+    b_dont_ = addButton(QStringLiteral("b_dont"), QStringLiteral("&Don't Save"), buttonAt(13, 67));
     setCancelButton(b_cancel_);
     setAcceptButton(b_OK_);
     setDefaultButton(b_OK_); // Return and Enter save

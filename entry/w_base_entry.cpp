@@ -5,8 +5,6 @@
 #include "entry/w_input.h"
 #include "platform/core/ui.h"
 
-#include <QItemSelectionModel>
-#include <QScopedValueRollback>
 #include <QTableView>
 
 #include <memory>
@@ -26,18 +24,10 @@ void w_Base::editRecord(qint64 startField) {
             platform::ui().runModal(window.get());
             newRecord = newRecord && window->OK;
         }
+        // The refresh shows the records' highlight, whatever the window did.
         initPage();
-        // The list's selection changes here for the user to see where the
-        // series stands; it is not the user's choice, so no highlight follows it.
-        QScopedValueRollback guard(settingListSelection_, true);
-        QItemSelectionModel* selection = listbox1_->selectionModel();
-        const int rows = listbox1_->model() ? listbox1_->model()->rowCount() : 0;
-        if (newRecord && rows > 0)
-            selection->select(listbox1_->model()->index(rows - 1, 0),
-                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        else
-            selection->clearSelection();
-        writeStatus();
         if (!newRecord) return;
+        // The series goes on: the record just made is the list's last row.
+        listbox1_->scrollToBottom();
     }
 }

@@ -4,8 +4,10 @@
 #include "entry/w_text.h"
 #include "model/globals.h"
 #include "platform/core/ui.h"
+#include "platform/gui/linestart.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
+#include "platform/widgets/mnemonic.h"
 #include "platform/widgets/onscreen.h"
 #include "storage/document.h"
 
@@ -68,7 +70,15 @@ int PopupRows::rowCount(const QModelIndex& parent) const {
 
 QVariant PopupRows::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row());
+    if (role == Qt::EditRole) return text(index.row());
+    if (role == Qt::DisplayRole) {
+        // A row of the list shows the start of a long value, no wider than the popup.
+        const auto* popup = qobject_cast<const QComboBox*>(QObject::parent());
+        const QString t = text(index.row());
+        if (!popup || t.size() <= ValueField::kWholeInRow) return t;
+        return platform::lineStart(t, QFontMetricsF(popup->view()->font()),
+                                   std::max(popup->width(), popup->view()->width()));
+    }
     // QComboBox draws such a row as a separator line.
     if (role == Qt::AccessibleDescriptionRole && index.row() == separatorRow())
         return QStringLiteral("separator");
@@ -154,9 +164,9 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
     };
     using platform::LockBottom;
     using platform::LockLeft;
-    button(bOK_, "bOK", QStringLiteral("OK"), 290, 100, LockBottom | LockLeft,
+    button(bOK_, "bOK", QStringLiteral("&OK"), 290, 100, LockBottom | LockLeft,
            &w_Input::bOK_Action);
-    button(bCancel_, "bCancel", QStringLiteral("Cancel"), 20, 100, LockBottom,
+    button(bCancel_, "bCancel", QStringLiteral("&Cancel"), 20, 100, LockBottom,
            &w_Input::bCancel_Action);
     setDefaultButton(bOK_);
     setCancelButton(bCancel_);
@@ -191,7 +201,7 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
         FieldName_MouseUp(m, int(me->position().x()), int(me->position().y()));
         return true;
     });
-    field_.onEvent(QEvent::FocusOut, [this](QLineEdit* m, QEvent* e) {
+    field_.onEvent(QEvent::FocusOut, [this](ValueField* m, QEvent* e) {
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
         // A message box, the long-text editor or a context menu opening takes
         // the focus only for a while: the user has not left the field.
@@ -199,10 +209,10 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
             Field_LostFocus(m);
         return false;
     });
-    field_.onEvent(QEvent::KeyPress, [this](QLineEdit* m, QEvent* e) {
+    field_.onEvent(QEvent::KeyPress, [this](ValueField* m, QEvent* e) {
         return Field_KeyDown(m, static_cast<QKeyEvent*>(e)->text());
     });
-    field_.on(&QLineEdit::textEdited, [this](QLineEdit* m) { Field_TextEdited(m); });
+    field_.on(&QLineEdit::textEdited, [this](ValueField* m) { Field_TextEdited(m); });
     popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
     checkField_.on(&QCheckBox::toggled, [this](QCheckBox* m) { CheckField_Action(m); });
     fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
@@ -231,8 +241,7 @@ void w_Input::addRow() {
     name->hide();
     fieldName_.add(name);
 
-    // Every value is written back, so the field takes a value of any length.
-    auto* text = platform::longLineEdit(QString(), this);
+    auto* text = new ValueField(this);
     text->setGeometry(150, 10, 220, 21);
     field_.add(text);
 
@@ -327,15 +336,20 @@ void w_Input::redraw() {
         else if (text)
             Field(i)->setEnabled(true);
         FieldName(i)->setVisible(shown);
+        // Alt and the name's letter go to the row's control.
+        QWidget* control = boolean ? static_cast<QWidget*>(CheckField(i))
+                           : popup ? static_cast<QWidget*>(PopField(i))
+                                   : static_cast<QWidget*>(Field(i));
+        if (FieldName(i)->buddy() != control) FieldName(i)->setBuddy(control);
         Field(i)->setVisible(shown && text);
         FieldTriangle(i)->setVisible(shown && text);
         PopField(i)->setVisible(shown && popup);
         CheckField(i)->setVisible(shown && boolean);
     }
     if (startfield >= 0 && startfield < fieldAnz) {
-        QLineEdit* f = Field(startfield);
+        ValueField* f = Field(startfield);
         f->setFocus(Qt::OtherFocusReason);
-        f->selectAll();
+        f->selectValue();
     }
 }
 
@@ -348,13 +362,17 @@ void w_Input::initContent() {
     refreshPopupLists();
     {
         QScopedValueRollback guard(ignoreChange, true);
+        // Each name takes the first of its letters that the buttons and the
+        // rows above left; a name with none left gets no mnemonic.
+        QString taken;
+        for (const QPushButton* b : {bOK_, bCancel_})
+            if (const QChar c = platform::mnemonicOf(b->text()); !c.isNull()) taken += c;
         for (qint64 i = 0; i < fieldAnz; ++i) {
             const qint64 k = i + 1;
-            FieldName(i)->setText(base->fieldName[k]);
-            Field(i)->setText(rec ? valueOf(*rec, k).toString() : QString());
-            Field(i)->setCursorPosition(0);
+            FieldName(i)->setText(platform::withMnemonic(base->fieldName[k], taken));
+            Field(i)->setValue(rec ? valueOf(*rec, k).toString() : QString());
             if (isBooleanField(k))
-                CheckField(i)->setChecked(entry::isTrue(Field(i)->text()));
+                CheckField(i)->setChecked(entry::isTrue(Field(i)->value()));
             else if (isPopupField(k))
                 initPopField(i, k);
         }
@@ -412,7 +430,7 @@ bool w_Input::isInPopField(qint64 row, const QString& text) const {
     const EntryPopup* p = PopField(row);
     if (!p) return false;
     for (int r = 0; r < p->count(); ++r)
-        if (p->itemText(r).compare(text, Qt::CaseInsensitive) == 0) return true;
+        if (p->rows()->text(r).compare(text, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -425,7 +443,7 @@ bool w_Input::FieldName_MouseDown(QLabel*, int, int) {
 void w_Input::FieldName_MouseUp(QLabel* member, int, int) {
     const int i = fieldName_.indexOf(member);
     if (i < 0) return;
-    const QString v = Field(i)->text();
+    const QString v = Field(i)->value();
     if (!v.isEmpty()) Globals::openURL(v);
     redraw();
 }
@@ -435,12 +453,13 @@ void w_Input::Field_LostFocus(QLineEdit* member) {
     const int i = field_.indexOf(member);
     if (i < 0 || !base) return;
     const qint64 k = i + 1;
-    if (base->fieldType.inRange(k) && base->fieldType[k] == 2) {
+    if (base->fieldType.inRange(k) && base->fieldType[k] == 2 && !Field(i)->showsStart()) {
         // A text that gives no date ("circa 1900", or a date in another
         // order) is kept: replacing it would destroy the stored value merely
         // because the field was left. StrToDate has beeped.
         const QString date = Globals::StrToDate(member->text());
-        if (date != QLatin1String("invalid date") && date != member->text()) member->setText(date);
+        if (date != QLatin1String("invalid date") && date != member->text())
+            Field(i)->setValue(date);
     }
     startfield = -1;
 }
@@ -460,11 +479,12 @@ void w_Input::PopField_Change(EntryPopup* member) {
     const int selected = member->currentIndex();
     if (i < 0 || selected < 0) return;
     if (selected < member->count() - 1) {
-        Field(i)->setText(member->rows()->text(selected));
+        Field(i)->setValue(member->rows()->text(selected));
     } else {
-        QLineEdit* f = Field(i);
-        f->setText(QString());
+        ValueField* f = Field(i);
+        f->setValue(QString());
         member->hide();
+        FieldName(i)->setBuddy(f);
         f->setVisible(true);
         f->setEnabled(true);
         f->setFocus(Qt::OtherFocusReason);
@@ -476,7 +496,7 @@ void w_Input::CheckField_Action(QCheckBox* member) {
     if (ignoreChange) return;
     const int i = checkField_.indexOf(member);
     if (i < 0) return;
-    Field(i)->setText(member->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
+    Field(i)->setValue(member->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
     if (wBase) wBase->changed = true;
 }
 
@@ -487,10 +507,10 @@ void w_Input::FieldTriangle_Action(QToolButton* member) {
     {
         w_Text editor(this);
         editor.setWindowTitle(base->fieldName.inRange(i + 1) ? base->fieldName[i + 1] : QString());
-        editor.setText(Field(i)->text());
+        editor.setText(Field(i)->value());
         platform::ui().runModal(&editor);
         if (editor.OK && editor.changed) {
-            Field(i)->setText(editor.tw_text_Text());
+            Field(i)->setValue(editor.tw_text_Text());
             if (wBase) wBase->changed = true;
         }
     }
@@ -541,7 +561,7 @@ void w_Input::writeBack() {
     Record* rec = currentRecord();
     if (!rec) return;
     for (qint64 k = 1; k <= fieldAnz; ++k) {
-        const QString v = storage::safeValue(Field(k - 1)->text());
+        const QString v = storage::safeValue(Field(k - 1)->value());
         if (valueOf(*rec, k) == ValueView(v)) continue;
         rec->setValue(k, v);
         PopField(k - 1)->rows()->markStale();
@@ -559,7 +579,7 @@ void w_Input::bOK_Action() {
         QStringList values;
         values.reserve(fieldAnz);
         for (qint64 i = 0; i < fieldAnz; ++i)
-            values << storage::safeValue(Field(i)->text());
+            values << storage::safeValue(Field(i)->value());
         base->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
     }
     if (wBase) {

@@ -4,6 +4,7 @@
 // shown records, writing back and making new records.
 
 #include "entry/entrycore.h"
+#include "entry/valuefield.h"
 #include "model/zelvobase.h"
 #include "platform/widgets/buttondialog.h"
 #include "platform/widgets/controlset.h"
@@ -79,7 +80,7 @@ public:
 
     // Control accessors; a row index without members gives nullptr.
     QLabel* FieldName(qint64 index) const { return fieldName_(int(index)); }
-    QLineEdit* Field(qint64 index) const { return field_(int(index)); }
+    ValueField* Field(qint64 index) const { return field_(int(index)); }
     EntryPopup* PopField(qint64 index) const { return popField_(int(index)); }
     QCheckBox* CheckField(qint64 index) const { return checkField_(int(index)); }
     QPushButton* bOK() const { return bOK_; }
@@ -139,7 +140,7 @@ private:
     void takeFocusAway();
 
     platform::ControlSet<QLabel> fieldName_;
-    platform::ControlSet<QLineEdit> field_;
+    platform::ControlSet<ValueField> field_;
     platform::ControlSet<EntryPopup> popField_;
     platform::ControlSet<QCheckBox> checkField_;
     platform::ControlSet<QToolButton> fieldTriangle_;

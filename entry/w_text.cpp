@@ -2,6 +2,7 @@
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
+#include "platform/widgets/textarea.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
     setMinimumSize(500, 200);
 
     auto* locks = new platform::EdgeLocks(this, QSize(500, 400));
-    tw_text_ = new QPlainTextEdit(this);
+    tw_text_ = new platform::TextArea(this);
     tw_text_->setObjectName(QStringLiteral("tw_text"));
     tw_text_->setTabChangesFocus(true);
     tw_text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -37,10 +38,10 @@ w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
         if (!filling_) changed = true;
     });
 
-    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("OK"), QRect(380, 367, 100, 20));
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("&OK"), QRect(380, 367, 100, 20));
     locks->add(b_OK_, QRect(380, 367, 100, 20), platform::LockRight | platform::LockBottom);
     b_cancel_ =
-        addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), QRect(13, 367, 100, 20));
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), QRect(13, 367, 100, 20));
     locks->add(b_cancel_, QRect(13, 367, 100, 20), platform::LockLeft | platform::LockBottom);
     // No default button: Return types a line break.
     setDefaultButton(nullptr);

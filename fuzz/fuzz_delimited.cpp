@@ -5,6 +5,8 @@
 #include "storage/delimited.h"
 #include "storage/textcodec.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -32,9 +34,11 @@ static qint64 roughValues(const QString& text, qint64 delimiter) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     // The first byte picks the encoding (bit 0), whether the second byte is
-    // a delimiter entered in the dialog (bit 1) rather than the guess, and
-    // (the rest) the size of the pieces streamed.
+    // a delimiter entered in the dialog (bit 1) rather than the guess, whether
+    // the first line holds the field names (bit 2), and (the rest) the size of
+    // the pieces streamed.
     const uint8_t pick = data[0];
+    const bool header = pick & 4;
     const bool entered = (pick & 2) && size >= 2;
     const size_t skip = entered ? 2 : 1;
     const QByteArray bytes =
@@ -49,20 +53,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Zelvobase db;
     db.init();
     storage::DatabaseSize after;
-    const qint64 made = storage::convertDelimited(db, text, delimiter, &after);
+    const qint64 made = storage::convertDelimited(db, text, delimiter, &after, header);
     if (made != (after.tooLarge() ? -1 : db.record.count())) std::abort();
     if (made >= 0 && (after.records != made || after.fields != db.fieldName.count())) std::abort();
     for (const RecordRef& r : db.record)
         if (r->count() != db.fieldName.count()) std::abort();
     if (db.sel.count() != db.record.count()) std::abort();
+    // Names taken from a header are never empty and never repeat.
+    if (header && made >= 0) {
+        QSet<QString> names;
+        for (const QString& n : db.fieldName) {
+            if (n.trimmed().isEmpty() || names.contains(n.toCaseFolded())) std::abort();
+            names.insert(n.toCaseFolded());
+        }
+    }
 
     Zelvobase streamed;
     streamed.init();
     const storage::DelimitedResult r = storage::detail::convertDelimitedInBlocks(
-        streamed, bytes, encoding, delimiter, qsizetype(pick >> 2) + 1);
+        streamed, bytes, encoding, delimiter, qsizetype(pick >> 3) + 1, header);
     if (r.made != made || r.size.fields != after.fields || r.size.records != after.records)
         std::abort();
-    if (streamed.fieldName.count() != db.fieldName.count()) std::abort();
+    if (streamed.fieldName.raw() != db.fieldName.raw()) std::abort();
     for (qint64 i = 1; i <= db.record.count(); ++i)
         if (!streamed.record[i]->sameValues(*db.record[i])) std::abort();
     return 0;

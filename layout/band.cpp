@@ -1,13 +1,49 @@
 #include "layout/band.h"
 
+#include "layout/printplan.h"
+#include "platform/gui/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& visible) {
+    using printplan::addSat;
+    qint64 left = addSat(ox, o.x);
+    qint64 top = addSat(oy, o.y);
+    qint64 right = VisibleArea::kNone;
+    qint64 bottom = VisibleArea::kNone;
+    if (const auto* t = dynamic_cast<const TextObject*>(&o)) {
+        // The drawing context draws sizes of 0 or less as 12 and caps them at 1000.
+        const qint64 size = t->size <= 0 ? 12 : std::min<qint64>(t->size, 1000);
+        left = addSat(left, -size);
+        top = addSat(top, -size);
+    } else {
+        if (o.w <= 0 || o.h <= 0) return false;
+        right = addSat(left, o.w);
+        bottom = addSat(top, o.h);
+    }
+    return left < visible.right && top < visible.bottom && right > visible.left &&
+           bottom > visible.top;
+}
+
+VisibleArea sheetOf(const platform::Graphics& g) {
+    const QRectF r = g.sheet();
+    // Sheets are measured in points: far inside the range of a whole number.
+    auto whole = [](double v) { return qint64(std::clamp(v, -1.0e15, 1.0e15)); };
+    VisibleArea a;
+    a.left = whole(std::floor(r.left()));
+    a.top = whole(std::floor(r.top()));
+    a.right = whole(std::ceil(r.right()));
+    a.bottom = whole(std::ceil(r.bottom()));
+    return a;
+}
+
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
-              qint64 drawMode, qint64 visibleWidth) {
+              qint64 drawMode, const VisibleArea& visible) {
     // The count is read on every step: the list is the layout's, not a copy.
     for (qint64 i = 1; i <= l.lo.count(); ++i) {
         const LayoutObjectRef& o = l.lo[i];
-        if (!o || o->area != area) continue;
-        // A negative width would fill leftwards from the object's place.
-        if (visibleWidth >= 0 && o->w >= 0 && o->x >= visibleWidth - ox) continue;
+        if (!o || o->area != area || !canShow(*o, ox, oy, visible)) continue;
         if (area == AreaDetail) {
             if (auto f = asFieldObject(o)) {
                 f->draw(g, ox, oy, row, drawMode, l.detailheight);
@@ -16,4 +52,11 @@ void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qi
         }
         o->draw(g, ox, oy, drawMode);
     }
+}
+
+void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
+              qint64 drawMode, qint64 visibleWidth) {
+    VisibleArea visible;
+    if (visibleWidth >= 0) visible.right = visibleWidth;
+    drawBand(g, l, area, ox, oy, row, drawMode, visible);
 }

@@ -4,9 +4,34 @@
 
 #include "layout/layout.h"
 
+#include <limits>
+
 namespace platform {
 class Graphics;
 }
+
+// The part of a drawing surface that shows, in its own coordinates: the
+// columns left .. right-1 and the rows top .. bottom-1.
+struct VisibleArea {
+    static constexpr qint64 kNone = std::numeric_limits<qint64>::max();
+    qint64 left = -kNone;
+    qint64 top = -kNone;
+    qint64 right = kNone;
+    qint64 bottom = kNone;
+};
+
+// Whether anything object o draws, with its band's origin at (ox, oy), can
+// land inside `visible`. A rectangle marks its box and nothing when it has no
+// width or height. A text or field object marks its box and its text, which
+// runs right and down from the box's top left corner however small the box;
+// glyphs may reach a little left of and above where they start, so it counts
+// from one font size before its box. What cannot show need not be drawn: a
+// printer's file holds everything drawn, also what lies beyond the paper.
+bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& visible);
+
+// The drawing context's sheet (on paper the margins too), in whole units
+// rounded outwards.
+VisibleArea sheetOf(const platform::Graphics& g);
 
 // Draws the objects of `area` (AreaHead, AreaDetail or AreaFoot) of l in list
 // order, later ones over earlier ones, each with the band's origin at (ox, oy)
@@ -17,9 +42,13 @@ class Graphics;
 // common draw. The band's background and the ink are the caller's: objects set
 // their own.
 //
-// visibleWidth, when not negative, is the width of the surface: an object
-// that starts at or past its right edge cannot show and is skipped (every
-// object draws from its left edge rightwards), so a paint of a layout with
-// many thousands of columns costs little more than the ones on screen.
+// Objects that cannot show inside `visible` (canShow) are skipped, so a paint
+// or printout of a layout with many thousands of columns costs little more
+// than the ones that show.
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
-              qint64 drawMode, qint64 visibleWidth = -1);
+              qint64 drawMode, const VisibleArea& visible = {});
+
+// The same on a surface visibleWidth wide and unbounded downwards; a negative
+// width bounds nothing.
+void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
+              qint64 drawMode, qint64 visibleWidth);

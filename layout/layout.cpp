@@ -81,7 +81,7 @@ void Layout::initStandard(const ZelvobaseRef& database, const OneList<qint64>& w
         title->y = 2;
         title->w = colWidth;
         title->h = 20;
-        title->font = QStringLiteral("Lucida Grande");
+        title->font = newObjectFont();
         title->size = 12;
         title->text = layoutSafeText(base->fieldName[i]);
         lo.append(title);

@@ -1,7 +1,14 @@
 #include "layout/layoutobject.h"
 
 #include "model/globals.h"
+#include "model/valuestart.h"
+#include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/linestart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 // Drawing works in doubles: boxes read from files may hold any integer, and
 // origin plus position must not overflow.
@@ -88,7 +95,7 @@ void FieldObject::init(const ZelvobaseRef& database, qint64 n, qint64 x_, qint64
     y = y_;
     w = width;
     h = 20;
-    font = QStringLiteral("Lucida Grande");
+    font = newObjectFont();
     size = 12;
     text = QStringLiteral(", ");
 }
@@ -98,6 +105,10 @@ void FieldObject::removeField() {
 }
 
 QString FieldObject::displayText(qint64 row) const {
+    return displayStart(row, std::numeric_limits<qsizetype>::max(), nullptr);
+}
+
+QString FieldObject::displayStart(qint64 row, qsizetype limit, bool* cut) const {
     const Zelvobase* db = base.get();
     const Record* rec = nullptr;
     if (db && row != 0 && db->sel.inRange(row)) {
@@ -107,16 +118,45 @@ QString FieldObject::displayText(qint64 row) const {
     const qint64 fields = db ? db->fieldName.count() : 0;
 
     QString out;
-    for (qsizetype i = 1; i <= fieldnr.count(); ++i) {
-        if (i > 1) out += text;
+    bool more = false;
+    for (qsizetype i = 1; i <= fieldnr.count() && !more; ++i) {
+        if (i > 1) more = zvalues::appendStart(out, text, limit - out.size());
         const qint64 f = fieldnr[i];
-        if (f < 1 || f > fields) continue;
+        if (more || f < 1 || f > fields) continue;
         if (row == 0)
-            out += db->fieldName[f];
+            more = zvalues::appendStart(out, db->fieldName[f], limit - out.size());
         else if (rec)
-            out += rec->value(f);
+            more = zvalues::appendValueStart(out, *rec, f, limit - out.size());
     }
+    if (cut) *cut = more;
     return out;
+}
+
+QString FieldObject::boxText(platform::Graphics& g, qint64 row, qint64 bandHeight) const {
+    // A box that starts below its band's bottom keeps the last lines of its
+    // text in sight below the cover; only the whole text has them.
+    if (y > bandHeight) return displayText(row);
+    const double lineH = std::max(1.0, g.textHeight());
+    const double boxLines = h > 0 ? std::ceil(double(h) / lineH) : 0;
+    // The box's lines, one below them whose glyphs may reach up into the box,
+    // and one more, the last, which a cut may break differently.
+    const double needed = (boxLines + 2) * lineH;
+    // A first guess of characters from the box, a character rarely being
+    // narrower than a quarter of a line's height; grown until it is enough.
+    const double lineWidth = w > 0 ? std::min(double(w), 1.0e6) : 1.0e6;
+    qsizetype limit = qsizetype(std::min(1.0e9, (boxLines + 2) * (lineWidth * 4 / lineH + 4)));
+    for (;;) {
+        bool cut = false;
+        QString shown = displayStart(row, limit, &cut);
+        if (!cut) return shown;
+        if (g.stringHeight(shown, double(w)) >= needed) {
+            // Right-to-left text up to its next strong character (see there).
+            if (!platform::holdsRightToLeft(shown)) return shown;
+            const QString whole = displayText(row);
+            return whole.first(platform::pastNextStrong(whole, shown.size()));
+        }
+        limit *= 4;
+    }
 }
 
 void FieldObject::draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, qint64 drawMode,
@@ -125,7 +165,7 @@ void FieldObject::draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, 
     const double left = double(ox) + double(x);
     const double top = double(oy) + double(y);
     const double width = double(w);
-    const QString shown = displayText(row);
+    const QString shown = boxText(g, row, bandHeight);
     g.drawStringWrapped(shown, left, top + g.textHeight(), width);
 
     const double textH = g.stringHeight(shown, width);
@@ -159,4 +199,8 @@ LayoutObjectRef cloneLayoutObject(const LayoutObject& source) {
     auto copy = std::make_shared<LayoutObject>();
     copy->clone(source);
     return copy;
+}
+
+QString newObjectFont() {
+    return platform::ui().generalFontFamily();
 }

@@ -92,6 +92,12 @@ public:
     // The text draw shows: values (or names) joined by the separator. A field
     // number or row that names nothing contributes an empty value.
     QString displayText(qint64 row) const;
+    // Its first `limit` characters (one fewer rather than half a surrogate
+    // pair); *cut tells whether the text goes on.
+    QString displayStart(qint64 row, qsizetype limit, bool* cut) const;
+    // As much of displayText as the box can show when drawn into g with the
+    // object's font set: every line the box shows is the whole text's line.
+    QString boxText(platform::Graphics& g, qint64 row, qint64 bandHeight) const;
 
     using TextObject::clone;
     virtual void clone(const FieldObject& source);
@@ -109,3 +115,6 @@ inline std::shared_ptr<TextObject> asTextObject(const LayoutObjectRef& o) {
 
 // A new object of the same class as the source, filled by that class's clone.
 LayoutObjectRef cloneLayoutObject(const LayoutObject& source);
+
+// The font family new text and field objects get: the desktop's general font.
+QString newObjectFont();

@@ -2,6 +2,7 @@
 // printing them as labels.
 
 #include "docwindow/w_base.h"
+#include "docwindow/yesno.h"
 
 #include "layout/band.h"
 #include "layout/printplan.h"
@@ -12,8 +13,11 @@
 #include "printing/labelwindow.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinter>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,7 +67,7 @@ QString targetName(platform::QtPrinterSetup& setup) {
 
 // Starts the job, lets draw fill its pages under a progress report that can
 // stop it after any page, and reports a job that could not be started or
-// finished.
+// finished. A cancelled job leaves no output behind.
 void runJob(platform::QtPrinterSetup& setup, qint64 pages,
             const std::function<void(platform::Graphics&, const w_Base::PageDone&)>& draw) {
     if (refusedTarget(setup)) return;
@@ -73,20 +77,51 @@ void runJob(platform::QtPrinterSetup& setup, qint64 pages,
                               QStringLiteral(" could not be opened for writing."));
         return;
     }
+    bool cancelled = false;
     {
         const auto progress =
             platform::ui().progress(QStringLiteral("Printing"), QStringLiteral("Cancel"));
         progress->setRange(0, pages);
         draw(job.graphics(), [&](qint64 page) {
             progress->setValue(page);
-            progress->setLabel(QStringLiteral("Page %1 of %2").arg(page).arg(pages));
-            return !progress->wasCanceled() && !job.pageFailed();
+            progress->setLabel(QStringLiteral("Page %1 of %2")
+                                   .arg(QLocale().toString(page), QLocale().toString(pages)));
+            cancelled = progress->wasCanceled();
+            return !cancelled && !job.pageFailed();
         });
+    }
+    if (cancelled) {
+        job.abort();
+        platform::ui().msgBox(QStringLiteral("The printout was cancelled."));
+        return;
     }
     if (!job.finish())
         platform::ui().msgBox(QStringLiteral("Printing failed: ") + targetName(setup) +
                               QStringLiteral(" could not be written completely.") + CR +
                               QStringLiteral("The printout is incomplete."));
+}
+
+// Whether to start a job: not when the chosen pages lie past the printout's
+// end, and a very long one only when the user confirms its length.
+bool jobWanted(const printplan::Run& run, qint64 total) {
+    if (run.pagesEach < 1) {
+        platform::ui().msgBox(
+            QStringLiteral("None of the chosen pages exists: the printout ends with page %1.")
+                .arg(QLocale().toString(total)));
+        return false;
+    }
+    if (run.sheets <= printplan::kAskAboveSheets) return true;
+    return Globals::Question(
+        QStringLiteral("This prints %1 sheets. Print them?").arg(QLocale().toString(run.sheets)));
+}
+
+// A detail band without height or width would give nothing but blank pages.
+bool bandRefused(const Layout& l) {
+    if (l.detailheight >= 1 && l.width >= 1) return false;
+    platform::ui().msgBox(QStringLiteral("The layout '") + l.name +
+                          QStringLiteral("' cannot be printed: its detail band is 0 ") +
+                          (l.detailheight < 1 ? QStringLiteral("high.") : QStringLiteral("wide.")));
+    return true;
 }
 
 // The label grid of a layout on a setup's printable area.
@@ -102,6 +137,11 @@ printplan::LabelGrid::Input labelSheet(const Layout& l, const platform::PrinterS
     in.overlapH = l.overlapH;
     in.blank = blank;
     return in;
+}
+
+printplan::PagePlan pagePlan(const Layout& l, const platform::PrinterSetup& ps, qint64 records) {
+    return printplan::PagePlan(l.headheight, l.detailheight, l.footheight, ps.printableHeight(),
+                               records);
 }
 
 } // namespace
@@ -122,16 +162,15 @@ bool w_Base::FilePrint_Action() {
     }
     if (!currentLayout()) {
         platform::ui().msgBox(noLayoutWarning(currLay));
-    } else {
+    } else if (!bandRefused(*currentLayout())) {
         platform::QtPrinterSetup setup;
         if (usePageSettings(*this, setup) && printDialog(*this, setup)) {
-            const LayoutRef l = currentLayout();
             const qint64 pages =
-                printplan::pageCount(l->headheight, l->detailheight, l->footheight,
-                                     setup.printableHeight(), base ? base->sel.count() : 0);
-            runJob(setup, pages, [&](platform::Graphics& g, const PageDone& pageDone) {
-                print(g, setup, pageDone);
-            });
+                pagePlan(*currentLayout(), setup, base ? base->sel.count() : 0).pages();
+            const printplan::Run run = printplan::printRun(pages, setup.printChoice());
+            if (jobWanted(run, pages))
+                runJob(setup, run.drawnPages(),
+                       [&](platform::Graphics& g, const PageDone& done) { print(g, setup, done); });
         }
     }
     currLay = remembered;
@@ -144,6 +183,7 @@ bool w_Base::FilePrintLabel_Action() {
         platform::ui().msgBox(noLayoutWarning(currLay));
         return false;
     }
+    if (bandRefused(*currentLayout())) return false;
     LabelChoice choice;
     {
         LabelWindow dialog;
@@ -158,47 +198,48 @@ bool w_Base::FilePrintLabel_Action() {
         printplan::labelCount(choice.all, base ? base->sel.count() : 0, choice.copies);
     if (labels < 1) return false;
     const qint64 sheets =
-        printplan::sheetCount(labelSheet(*currentLayout(), setup, choice.blank), labels);
-    runJob(setup, sheets, [&](platform::Graphics& g, const PageDone& pageDone) {
-        printLabel(g, setup, choice.blank, choice.all, choice.copies, pageDone);
+        printplan::LabelGrid(labelSheet(*currentLayout(), setup, choice.blank)).sheets(labels);
+    const printplan::Run run = printplan::printRun(sheets, setup.printChoice());
+    if (!jobWanted(run, sheets)) return false;
+    runJob(setup, run.drawnPages(), [&](platform::Graphics& g, const PageDone& done) {
+        printLabel(g, setup, choice.blank, choice.all, choice.copies, done);
     });
     return false;
 }
 
+// Both loops draw only the pages of the run, copy after copy; the pages
+// before and between them are reached by arithmetic, not drawn.
 void w_Base::print(platform::Graphics& g, const platform::PrinterSetup& ps,
                    const PageDone& pageDone) {
     const LayoutRef l = currentLayout();
     if (!l || !base) return;
-    printHead(g);
-    printplan::PageBreaks breaks(l->headheight, l->detailheight, l->footheight,
-                                 ps.printableHeight());
-    const qint64 shown = base->sel.count();
-    qint64 page = 1;
-    for (qint64 i = 1; i <= shown; ++i) {
-        const auto step = breaks.next();
-        if (step.newPage) {
-            printFoot(g, step.footTop);
-            if (pageDone && !pageDone(page)) return;
-            ++page;
-            g.nextPage();
-            printHead(g);
-        }
-        printDetail(g, i, step.top);
-    }
-    printFoot(g, breaks.footTop());
-    if (pageDone) pageDone(page);
+    const printplan::PagePlan plan = pagePlan(*l, ps, base->sel.count());
+    qint64 drawn = 0;
+    printplan::forEachPage(printplan::printRun(plan.pages(), ps.printChoice()), [&](qint64 page) {
+        if (drawn > 0) g.nextPage();
+        printHead(g);
+        const qint64 first = plan.firstRecord(page), last = plan.lastRecord(page);
+        for (qint64 i = first; i <= last; ++i)
+            printDetail(g, i, plan.detailTop(i - first));
+        printFoot(g, plan.footTop(std::max<qint64>(last - first + 1, 0)));
+        ++drawn;
+        return !pageDone || pageDone(drawn);
+    });
 }
 
 void w_Base::printHead(platform::Graphics& g) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaHead, 0, 0, 0, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaHead, 0, 0, 0, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printDetail(platform::Graphics& g, qint64 i, qint64 y) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaDetail, 0, y, i, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaDetail, 0, y, i, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printFoot(platform::Graphics& g, qint64 y) {
-    if (const LayoutRef l = currentLayout()) drawBand(g, *l, AreaFoot, 0, y, 0, DrawPrinting);
+    if (const LayoutRef l = currentLayout())
+        drawBand(g, *l, AreaFoot, 0, y, 0, DrawPrinting, sheetOf(g));
 }
 
 void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank,
@@ -211,15 +252,18 @@ void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps,
             QStringLiteral("Attention: Label is wider than page. Some data may be missing."));
     const qint64 count = printplan::labelCount(all, base->sel.count(), copies);
     const qint64 current = base->CrGet();
-    qint64 sheet = 1;
-    for (qint64 i = 1; i <= count; ++i) {
-        const auto place = grid.next();
-        if (place.newSheet) {
-            if (pageDone && !pageDone(sheet)) return;
-            ++sheet;
-            g.nextPage();
-        }
-        drawBand(g, *l, AreaDetail, place.x, place.top, all ? i : current, DrawPrinting);
-    }
-    if (pageDone) pageDone(sheet);
+    qint64 drawn = 0;
+    printplan::forEachPage(printplan::printRun(grid.sheets(count), ps.printChoice()),
+                           [&](qint64 sheet) {
+                               if (drawn > 0) g.nextPage();
+                               grid.startSheet(sheet);
+                               const qint64 last = grid.lastLabel(sheet, count);
+                               for (qint64 i = grid.firstLabel(sheet); i <= last; ++i) {
+                                   const auto place = grid.next();
+                                   drawBand(g, *l, AreaDetail, place.x, place.top,
+                                            all ? i : current, DrawPrinting, sheetOf(g));
+                               }
+                               ++drawn;
+                               return !pageDone || pageDone(drawn);
+                           });
 }

@@ -1,10 +1,13 @@
 #include "storage/delimited.h"
 
+#include "storage/document.h"
 #include "storage/inputfile.h"
 #include "storage/utf8scan.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -24,6 +27,13 @@ constexpr char16_t kCR = 13;
 constexpr char16_t kLF = 10;
 constexpr char16_t kTabChar = 9;
 constexpr char16_t kQuote = u'"';
+
+// A value of a header line as a field name: safe as a typed name, and on one line.
+QString headerFieldName(const QString& value) {
+    QString name = safeFieldName(value);
+    name.replace(u'\n', u' ');
+    return name;
+}
 
 // Case-insensitive match against the delimiter, as every text comparison of
 // the program ignores letter case: the few characters that fold to the same
@@ -220,6 +230,7 @@ public:
     template <class LineFn> bool feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line);
 
     qint64 openQuoteLine() const { return quoted_ ? openedOn_ : 0; }
+    qint64 droppedNuls() const { return nuls_; }
 
 private:
     DelimiterMatch isDelim_;
@@ -230,9 +241,13 @@ private:
     bool highDelimiter_ = false;
 
     bool quoted_ = false;
-    qint64 lineNo_ = 1;   // of the file, counting every line break
+    qint64 lineNo_ = 1; // of the file, counting every line break
+    // The line being built holds a quoted section: it is a record even when
+    // empty, as a lone "" is one empty value.
+    bool lineQuoted_ = false;
     qint64 openedOn_ = 0; // the line of the quote that opened the section
     qint64 fedBefore_ = 0;
+    qint64 nuls_ = 0;
     // The line being built; a Tab inside quotes becomes two blanks, so a piece
     // of n characters needs at most 2n more.
     std::unique_ptr<char16_t[]> room_;
@@ -259,12 +274,14 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
     char16_t* d = room + used_;
     std::vector<qsizetype>& cuts = cuts_;
     qint64 lineNo = lineNo_;
+    bool lineQuoted = lineQuoted_;
     const qint64 before = fedBefore_;
     const auto endLine = [&](qsizetype next) {
-        if (d > room)
+        if (d > room || lineQuoted)
             line(QStringView(room, d - room), cuts.data(), qsizetype(cuts.size()), before + next);
         d = room;
         cuts.clear();
+        lineQuoted = false;
     };
 
     const qsizetype last = n - 1;
@@ -281,6 +298,7 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
             const char16_t next = p[i + 1];
             if (c == kQuote) {
                 quoted = true;
+                lineQuoted = true;
                 openedOn_ = lineNo;
             } else if (isDelim_(c)) {
                 cuts.push_back(d - room);
@@ -296,6 +314,8 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 // NUL and SOH, the document file's separators, are dropped.
                 if (c == kTabChar) cuts.push_back(d - room);
                 *d++ = c;
+            } else if (c == 0) {
+                ++nuls_;
             }
         } else {
             for (char16_t c; i < last && ((c = p[i]) >= 128 || plainInside_[c]); ++i)
@@ -320,6 +340,8 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 ++lineNo;
             } else if (c > 1) {
                 *d++ = c;
+            } else if (c == 0) {
+                ++nuls_;
             }
         }
         ++i;
@@ -340,12 +362,16 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
         } else if (c == kQuote) {
             // It adds nothing, but closes a section or leaves one open.
             quoted = !quoted;
+            lineQuoted = true;
             if (quoted) openedOn_ = lineNo;
+        } else if (c == 0) {
+            ++nuls_;
         }
     }
     if (atEnd) endLine(n);
     quoted_ = quoted;
     lineNo_ = lineNo;
+    lineQuoted_ = lineQuoted;
     used_ = d - room;
     fedBefore_ += held ? n - 1 : n;
     return held;
@@ -393,7 +419,8 @@ bool scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& line,
 // a file about to be refused never fills the memory first.
 class Making {
 public:
-    explicit Making(const Zelvobase& db) : size{db.fieldName.count(), db.record.count()} {
+    Making(const Zelvobase& db, bool firstLineNames)
+        : size{db.fieldName.count(), db.record.count()}, headerPending_(firstLineNames) {
         made_.fieldName = db.fieldName;
         if (size.fields > 0) fitRecords_ = kMaxValues / size.fields;
     }
@@ -406,11 +433,15 @@ public:
     // is safe.
     auto counting() {
         return [this](QStringView line, const qsizetype* cuts, qsizetype tabs, qint64 next) {
-            ++size.records;
             if (tabs >= size.fields) {
                 size.fields = tabs + 1;
                 fitRecords_ = kMaxValues / size.fields;
             }
+            if (headerPending_) {
+                takeHeader(line, cuts, tabs);
+                return;
+            }
+            ++size.records;
             if (stopped) return;
             // Once the size is checked, fields × records cannot overflow.
             if (size.records > fitRecords_ ||
@@ -423,8 +454,8 @@ public:
     }
     // For the second scan: makes the lines the first did not.
     auto resuming() {
-        return [this, skip = made_.record.count()](QStringView line, const qsizetype* cuts,
-                                                   qsizetype tabs, qint64) mutable {
+        return [this, skip = made_.record.count() + (header_.isEmpty() ? 0 : 1)](
+                   QStringView line, const qsizetype* cuts, qsizetype tabs, qint64) mutable {
             if (skip > 0)
                 --skip;
             else
@@ -435,6 +466,7 @@ public:
     // The fields the lines needed, as makeRecord named them, then the records.
     qint64 addTo(Zelvobase& db) {
         const qint64 had = db.fieldName.count();
+        if (!header_.isEmpty()) nameFromHeader(had);
         for (qint64 k = had + 1; k <= made_.fieldName.count(); ++k)
             db.addfield(0, made_.fieldName[k], made_.fieldType[k - had], made_.fieldPop[k - had]);
         const qint64 count = made_.record.count();
@@ -455,16 +487,56 @@ private:
     Zelvobase made_;
     // The most records the database's fields leave room for.
     qint64 fitRecords_ = std::numeric_limits<qint64>::max();
+    bool headerPending_ = false;
+    QStringList header_; // the first line's values, when it holds field names
+
+    // The first line: its values name the fields, and the fields are as many
+    // as it has values even where no record fills them.
+    void takeHeader(QStringView line, const qsizetype* cuts, qsizetype tabs) {
+        headerPending_ = false;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= tabs; ++i) {
+            const qsizetype to = i < tabs ? cuts[i] : line.size();
+            header_.append(line.sliced(from, to - from).toString());
+            from = to + 1;
+        }
+        for (qint64 k = made_.fieldName.count() + 1; k <= header_.size(); ++k) {
+            made_.fieldName.append(QString());
+            made_.fieldType.append(0);
+            made_.fieldPop.append(false);
+        }
+    }
+
+    // The fields the conversion adds (those after the first `had`) take their
+    // names from the header where it has one, made safe as typed names are;
+    // an empty name stays "field N", and a name the database already holds
+    // (letter case ignored) gets " 2", " 3" ... added.
+    void nameFromHeader(qint64 had) {
+        QSet<QString> taken;
+        for (qint64 k = 1; k <= had; ++k)
+            taken.insert(made_.fieldName[k].toCaseFolded());
+        for (qint64 k = had + 1; k <= made_.fieldName.count(); ++k) {
+            QString name = k <= header_.size() ? headerFieldName(header_[k - 1]) : QString();
+            if (name.trimmed().isEmpty()) name = QStringLiteral("field ") + QString::number(k);
+            QString unique = name;
+            for (int n = 2; taken.contains(unique.toCaseFolded()); ++n)
+                unique = name + u' ' + QString::number(n);
+            taken.insert(unique.toCaseFolded());
+            made_.fieldName[k] = unique;
+        }
+    }
 };
 
 template <class Pieces>
-DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, qint64 delimiter) {
+DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, qint64 delimiter,
+                              bool firstLineNames) {
     DelimitedResult r;
-    Making making(db);
+    Making making(db, firstLineNames);
     Scanner scan(delimiter);
     bool read = scanPieces(pieces, encoding, scan, making.counting(), &r.invalidUtf8Bytes);
     r.size = making.size;
     r.openQuoteLine = scan.openQuoteLine();
+    r.droppedNuls = scan.droppedNuls();
     if (read && !r.size.tooLarge() && making.stopped) {
         Scanner again(delimiter);
         read = pieces.rewind() && scanPieces(pieces, encoding, again, making.resuming(), nullptr);
@@ -481,6 +553,13 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
 }
 
 } // namespace
+
+QString droppedNulsMessage(const QString& fileName, qint64 n) {
+    return QStringLiteral("In the file ") + fileName + QStringLiteral(", ") + QString::number(n) +
+           (n == 1 ? QStringLiteral(" NUL character (character code 0) was")
+                   : QStringLiteral(" NUL characters (character code 0) were")) +
+           QStringLiteral(" dropped; no value can hold one.");
+}
 
 qint64 guessDelimiter(QStringView text) {
     DelimiterCounts counts;
@@ -505,8 +584,9 @@ std::optional<qint64> guessDelimiterOfFile(const QString& path) {
     }
 }
 
-qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size) {
-    Making making(db);
+qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size,
+                        bool firstLineNames) {
+    Making making(db, firstLineNames);
     Scanner(delimiter).feed(text.utf16(), text.size(), true, making.counting());
     if (size) *size = making.size;
     if (making.size.tooLarge()) return -1;
@@ -515,13 +595,15 @@ qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, Datab
 }
 
 DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
-                                 qint64 delimiter) {
-    return detail::convertDelimitedInBlocks(db, bytes, encoding, delimiter, kBlockBytes);
+                                 qint64 delimiter, bool firstLineNames) {
+    return detail::convertDelimitedInBlocks(db, bytes, encoding, delimiter, kBlockBytes,
+                                            firstLineNames);
 }
 
 DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
-                                     qint64 delimiter) {
-    return detail::convertDelimitedFileInBlocks(db, path, encoding, delimiter, kBlockBytes);
+                                     qint64 delimiter, bool firstLineNames) {
+    return detail::convertDelimitedFileInBlocks(db, path, encoding, delimiter, kBlockBytes,
+                                                firstLineNames);
 }
 
 } // namespace storage
@@ -529,15 +611,17 @@ DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encodin
 namespace storage::detail {
 
 DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
-                                         qint64 delimiter, qsizetype blockBytes) {
+                                         qint64 delimiter, qsizetype blockBytes,
+                                         bool firstLineNames) {
     MemoryPieces pieces(bytes, std::max<qsizetype>(blockBytes, 1));
-    return convertPieces(db, pieces, encoding, delimiter);
+    return convertPieces(db, pieces, encoding, delimiter, firstLineNames);
 }
 
 DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
-                                             qint64 delimiter, qsizetype blockBytes) {
+                                             qint64 delimiter, qsizetype blockBytes,
+                                             bool firstLineNames) {
     FilePieces pieces(path, std::max<qsizetype>(blockBytes, 1));
-    return convertPieces(db, pieces, encoding, delimiter);
+    return convertPieces(db, pieces, encoding, delimiter, firstLineNames);
 }
 
 } // namespace storage::detail

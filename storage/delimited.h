@@ -33,13 +33,25 @@ std::optional<qint64> guessDelimiterOfFile(const QString& path);
 
 // Every non-empty line of the text made into a record through
 // Zelvobase::makeRecord, in order; fields named "field N" are added as the
-// lines need them. The text is read as follows:
+// lines need them.
+//
+// firstLineNames: the first line that would make a record makes none; its
+// values name the fields the conversion adds (in a new database all of them;
+// on import those after the database's own, whose names stay), and the
+// fields are at least as many as it has values. A name is made safe as a typed field name
+// (storage::safeFieldName, a line break a blank); an empty one stays
+// "field N", and one that an earlier field already has (letter case ignored)
+// gets " 2", " 3" ... added.
+//
+// The text is read as follows:
 //  - outside quotes: '"' opens a quoted section; the delimiter (letter case
 //    ignored) and Tab separate values; CR LF, CR and LF end a line; NUL and
 //    SOH are dropped;
 //  - inside quotes: '""' is one '"'; '"' closes; Tab becomes two blanks;
 //    CR LF, CR and LF become LF; everything else, the delimiter too, is kept;
-//  - the last character is kept only when it is not CR, LF, '"' or the delimiter.
+//  - the last character is kept only when it is not CR, LF, '"' or the delimiter;
+//  - a line that holds nothing but a quoted section (a lone "") is a record
+//    of one empty value; a line that holds nothing is none.
 // A quoted section never closed runs to the end of the text. A delimiter that
 // is no character code (below 1, beyond 0xFFFF) separates nothing.
 //
@@ -48,7 +60,7 @@ std::optional<qint64> guessDelimiterOfFile(const QString& path);
 // the database's size after the conversion, also when the result is -1, so
 // the caller can report it.
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter,
-                        DatabaseSize* size = nullptr);
+                        DatabaseSize* size = nullptr, bool firstLineNames = false);
 
 // What converting the bytes of a text did.
 struct DelimitedResult {
@@ -65,16 +77,22 @@ struct DelimitedResult {
     // Bytes that are no part of a well-formed UTF-8 sequence (they became
     // U+FFFD); counted only when the text is read as UTF-8.
     qint64 invalidUtf8Bytes = 0;
+    // NUL characters, which no value can hold, dropped from the text.
+    qint64 droppedNuls = 0;
 };
+
+// "In the file NAME, 3 NUL characters were dropped ...", for a conversion that
+// dropped n of them.
+QString droppedNulsMessage(const QString& fileName, qint64 n);
 
 // The same conversion over the bytes of a text, decoded a block at a time
 // straight into records, so the whole text never exists at once; the result
 // equals decoding the bytes whole (storage::decode) and converting that text.
 // The file form reads the file a block at a time; neither keeps its bytes.
 DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
-                                 qint64 delimiter);
+                                 qint64 delimiter, bool firstLineNames = false);
 DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
-                                     qint64 delimiter);
+                                     qint64 delimiter, bool firstLineNames = false);
 
 } // namespace storage
 
@@ -83,7 +101,9 @@ namespace storage::detail {
 // inside quoted sections and between CR and LF (a block runs on to the end of
 // a character it would cut).
 DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
-                                         qint64 delimiter, qsizetype blockBytes);
+                                         qint64 delimiter, qsizetype blockBytes,
+                                         bool firstLineNames = false);
 DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
-                                             qint64 delimiter, qsizetype blockBytes);
+                                             qint64 delimiter, qsizetype blockBytes,
+                                             bool firstLineNames = false);
 } // namespace storage::detail

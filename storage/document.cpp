@@ -314,6 +314,40 @@ QString cutShortMessage(const QString& fileName, qint64 records) {
                          : QString::number(records) + QStringLiteral(" records were read."));
 }
 
+// Said when the records hold more values than the header names fields: the
+// fields makeRecord added for them carry made-up names that a save would keep.
+QString unnamedFieldsMessage(const QString& fileName, qint64 named, qint64 fields) {
+    auto count = [](qint64 n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    auto name = [](qint64 k) {
+        return QStringLiteral("\u201Cfield ") + QString::number(k) + QStringLiteral("\u201D");
+    };
+    const qint64 added = fields - named;
+    return QStringLiteral("The header of the file ") + fileName + QStringLiteral(" names ") +
+           (named == 0 ? QStringLiteral("no field") : count(named, "field", "fields")) +
+           QStringLiteral(", but its records hold up to ") + count(fields, "value", "values") +
+           QStringLiteral(". ") +
+           (added == 1 ? QStringLiteral("The field without a name was named ") + name(fields)
+                       : QStringLiteral("The ") + QString::number(added) +
+                             QStringLiteral(" fields without a name were named ") +
+                             name(named + 1) + QStringLiteral(" to ") + name(fields)) +
+           QStringLiteral("; you can rename ") +
+           (added == 1 ? QStringLiteral("it") : QStringLiteral("them")) +
+           QStringLiteral(" on the Settings page.");
+}
+
+// Makes the records as makeRecords does and says, in r, what became of them:
+// fields named for values the header has no name for, a file cut short.
+void readRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base,
+                 const QString& fileName, storage::ReadResult& r) {
+    const qint64 named = base->fieldName.count();
+    const bool whole = makeRecords(src, body, rowEnd, base);
+    if (base->fieldName.count() > named)
+        r.messages.append(unnamedFieldsMessage(fileName, named, base->fieldName.count()));
+    if (!whole) r.messages.append(cutShortMessage(fileName, base->record.count()));
+}
+
 // False, with the refusal in r, when the header's fields and the body's rows
 // would make a database too large to hold.
 bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByteArrayView body,
@@ -448,7 +482,8 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
 
     // The fields that rows with more values than the header names add, named
     // as makeRecord names them; every record then gets one value per field.
-    for (qint64 k = base->fieldName.count() + 1; k <= size.fields; ++k)
+    const qint64 named = base->fieldName.count();
+    for (qint64 k = named + 1; k <= size.fields; ++k)
         base->addfield(0, QStringLiteral("field ") + QString::number(k), 0, false);
     const qint64 bodyEnd = survey.firstSoh < 0 ? src.size() : survey.firstSoh;
     const qsizetype had = base->record.count();
@@ -466,6 +501,7 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     for (qint64 i = had + 1; i <= had + rows; ++i)
         base->sel.append(i);
 
+    if (size.fields > named) r.messages.append(unnamedFieldsMessage(fileName, named, size.fields));
     // A body whose last row has no NUL: the file ends inside a record.
     QByteArray buffer;
     QByteArrayView last;
@@ -504,8 +540,7 @@ bool readVersion5(const Source& src, const QString& part1, const QString& fileNa
     forEachTerminated(layouts, kCR,
                       [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
 
-    if (!makeRecords(src, part3, rd, base))
-        r.messages.append(cutShortMessage(fileName, base->record.count()));
+    readRecords(src, part3, rd, base, fileName, r);
     return true;
 }
 
@@ -554,7 +589,8 @@ template <class Char> char* putTabTextControl(char* d, char16_t c, const Char*& 
 // six bytes per UTF-16 unit must be there ("&quot;" is the longest).
 //  mode 0: Tab -> two blanks, NUL and SOH dropped (the file's separators);
 //  mode 1: Tab and line breaks -> blank (putTabTextControl);
-//  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>".
+//  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>";
+//  mode 3: " doubled (the caller puts the quotes around it).
 template <class Char> char* putCellOf(char* d, const Char* p, const Char* const e, qint64 mode) {
     while (p < e) {
         const char16_t c = *p++;
@@ -583,6 +619,10 @@ template <class Char> char* putCellOf(char* d, const Char* p, const Char* const 
         switch (mode) {
         case storage::ModeTabText:
             d = putTabTextControl(d, c, p, e);
+            break;
+        case storage::ModeCsv:
+            if (c == u'"') *d++ = '"';
+            *d++ = char(c);
             break;
         case storage::ModeHtml:
             switch (c) {
@@ -630,6 +670,17 @@ char* putCell(char* d, ValueView s, qint64 mode) {
     return putCellOf(d, p, p + s.size(), mode);
 }
 
+// Whether a CSV value must stand in quotes: it holds the separator, a quote
+// or a line break, or a Tab, which the program's own reading takes as a
+// separator too.
+bool needsCsvQuotes(ValueView s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u == u',' || u == u'"' || u == 13 || u == 10 || u == 9) return true;
+    }
+    return false;
+}
+
 QString transformed(const QString& text, qint64 mode) {
     QByteArray out(text.size() * 6, Qt::Uninitialized);
     char* end = putCell(out.data(), ValueView(text), mode);
@@ -656,14 +707,24 @@ void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
             d = putLatin1(d, "<td>");
             d = putCell(d, text(i), mode);
             d = putLatin1(d, "</td>");
+        } else if (mode == storage::ModeCsv) {
+            const auto v = text(i);
+            // A lone empty value in quotes: an empty line would be no record.
+            const bool quoted = needsCsvQuotes(v) || (fields == 1 && v.isEmpty());
+            if (quoted) *d++ = '"';
+            d = putCell(d, v, mode);
+            if (quoted) *d++ = '"';
         } else {
             d = putCell(d, text(i), mode);
         }
-        if (i < fields) *d++ = '\t';
+        if (i < fields) *d++ = mode == storage::ModeCsv ? ',' : '\t';
     }
     switch (mode) {
     case storage::ModeTabText:
         *d++ = '\r';
+        break;
+    case storage::ModeCsv:
+        d = putLatin1(d, "\r\n");
         break;
     case storage::ModeHtml:
         d = putLatin1(d, "</tr>\r");
@@ -909,7 +970,7 @@ QByteArray htmlTail() {
 
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
           qint64 mode, bool selectionOnly, bool fieldNameRow) {
-    if (mode != ModeTabText && mode != ModeHtml) mode = ModeDocument;
+    if (mode != ModeTabText && mode != ModeHtml && mode != ModeCsv) mode = ModeDocument;
     bool ok = true;
     if (mode == ModeDocument) ok = put(stream, documentHeader(db, lay, w)) && ok;
     const QList<qint64> rows = recordsToWrite(db, selectionOnly);

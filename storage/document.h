@@ -34,7 +34,7 @@ namespace storage {
 using LayoutList = OneList<std::shared_ptr<Layout>>;
 
 // Export/save modes of the document window's Save.
-enum SaveMode : qint64 { ModeDocument = 0, ModeTabText = 1, ModeHtml = 2 };
+enum SaveMode : qint64 { ModeDocument = 0, ModeTabText = 1, ModeHtml = 2, ModeCsv = 3 };
 
 struct Geometry {
     qint64 top = 0;
@@ -90,7 +90,9 @@ QString notZelvoDataMessage(const QString& fileName);
 // one at the start of a value or field name is kept.
 //
 // A file that ends inside a record is read up to there, and a message says so
-// with the number of records read.
+// with the number of records read. Records that hold more values than the
+// header names fields get fields named "field N" (Zelvobase::makeRecord); a
+// message says how many and which.
 //
 // A file that would make more values than storage::kMaxValues (capacity.h)
 // is refused like one of another version.
@@ -111,7 +113,14 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman);
 
 // The body of the document window's Save: writes the database in `mode`
-// (0 document, 1 tab text, 2 HTML table; anything else counts as 0) to stream.
+// (0 document, 1 tab text, 2 HTML table, 3 CSV; anything else counts as 0) to
+// stream.
+//
+// CSV is RFC 4180's: values separated by commas, each line ended by CR LF,
+// UTF-8 without a byte-order mark. A value holding a comma, a double quote,
+// CR, LF or Tab stands in double quotes with its quotes doubled; every other
+// value, and the line breaks inside a value, as it is. A row whose only value
+// is empty is written as "" so that it is no empty line.
 // The caller narrows the shown set first when selectionOnly is set (that is
 // the window's SelectionOnly). `lay` and `w` are read in mode 0 only.
 // Returns false when the stream refused a write.
@@ -119,7 +128,7 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
           qint64 mode, bool selectionOnly, bool fieldNameRow);
 
 // One row in the form of `mode` (field names when n < 1, else record n), its
-// ending included (NUL, CR or "</tr>" CR), as UTF-8, written to stream. A
+// ending included (NUL, CR, "</tr>" CR or CR LF), as UTF-8, written to stream. A
 // record number that names no record gives a row of empty values. Returns
 // false on a failed write.
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);

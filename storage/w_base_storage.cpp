@@ -144,10 +144,13 @@ bool w_Base::FileOpen() {
     }
     const storage::WindowNumbers& n = r.window;
     if (n.hasWindow) {
-        // A stored geometry may come from a larger screen: keep the window reachable.
-        const QRect want = platform::keepOnScreen(
-            QRect(int(n.window.left), int(n.window.top), int(n.window.width), int(n.window.height)),
-            centralWidget()->minimumSize(), this);
+        // A stored geometry may come from a larger screen: keep the window,
+        // its bars included, reachable.
+        const int bars = barsHeight();
+        QRect want = platform::keepOnScreen(QRect(int(n.window.left), int(n.window.top),
+                                                  int(n.window.width), int(n.window.height) + bars),
+                                            centralWidget()->minimumSize() + QSize(0, bars), this);
+        want.setHeight(want.height() - bars);
         setContentGeometry(want);
         currLay = n.currLay;
     }
@@ -190,16 +193,19 @@ bool w_Base::FileConvert() {
 
     const std::optional<qint64> guess = storage::guessDelimiterOfFile(file);
     if (!guess) return unreadable(cutOff);
-    qint64 delimiter = *guess;
-    if (platform::ui().modifiers().alt) {
-        delimiter = storagecmd::askDelimiter(delimiter);
-        if (delimiter < 0) return false;
+    storagecmd::Conversion conversion{*guess, storagecmd::firstLineNamesRemembered()};
+    // A first line taken as field names is never a choice the user cannot see:
+    // while it is on, the dialog shows it every time.
+    if (platform::ui().modifiers().alt || conversion.firstLineNames) {
+        const auto asked = storagecmd::askConversion(conversion);
+        if (!asked) return false;
+        conversion = *asked;
     }
     const storage::Encoding chosen = encoding == storagecmd::TextEncoding::MacRoman
                                          ? storage::Encoding::MacRoman
                                          : storage::Encoding::Utf8;
-    const storage::DelimitedResult r =
-        storage::convertDelimitedFile(*base, file, chosen, delimiter);
+    const storage::DelimitedResult r = storage::convertDelimitedFile(
+        *base, file, chosen, conversion.delimiter, conversion.firstLineNames);
     if (r.unreadable) return unreadable(cutOff);
     if (r.made < 0) {
         platform::ui().msgBox(storage::tooLargeMessage(r.size));
@@ -209,6 +215,7 @@ bool w_Base::FileConvert() {
     const QString name = QFileInfo(file).fileName();
     if (r.invalidUtf8Bytes > 0)
         platform::ui().msgBox(storage::replacedInTextMessage(name, r.invalidUtf8Bytes));
+    if (r.droppedNuls > 0) platform::ui().msgBox(storage::droppedNulsMessage(name, r.droppedNuls));
     if (r.openQuoteLine > 0)
         platform::ui().msgBox(QStringLiteral("In the file ") + name +
                               QStringLiteral(", the double quote in line ") +
@@ -321,6 +328,7 @@ bool w_Base::FileExport_Action() {
     QString proposal = dbname;
     if (mode == storage::ModeTabText) proposal = stem + QStringLiteral(".txt");
     if (mode == storage::ModeHtml) proposal = stem + QStringLiteral(".html");
+    if (mode == storage::ModeCsv) proposal = stem + QStringLiteral(".csv");
 
     const QString path = platform::ui().saveFile(QStringLiteral("Export"), proposal, QString());
     if (path.isEmpty()) return false;

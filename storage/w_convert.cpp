@@ -2,9 +2,11 @@
 
 #include "platform/core/ui.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -12,7 +14,7 @@ namespace {
 // the close box answer Cancel, Ctrl+period does nothing.
 platform::DialogFrame convertFrame() {
     platform::DialogFrame f = platform::resizableFrame(
-        QStringLiteral("w_convert"), QStringLiteral("Convert data with"), QSize(201, 83));
+        QStringLiteral("w_convert"), QStringLiteral("Convert data with"), QSize(240, 110));
     f.ctrlPeriod = platform::DialogKey::Nothing;
     return f;
 }
@@ -20,15 +22,19 @@ platform::DialogFrame convertFrame() {
 } // namespace
 
 w_convert::w_convert(QWidget* parent) : ButtonDialog(parent, convertFrame()) {
-    staticText1_ = new QLabel(QStringLiteral("Field delimiter:"), this);
+    staticText1_ = new QLabel(QStringLiteral("&Field delimiter:"), this);
     staticText1_->setGeometry(10, 12, 100, 22);
 
     e_fd_ = new QLineEdit(QStringLiteral("9"), this);
     e_fd_->setGeometry(120, 12, 50, 22);
+    staticText1_->setBuddy(e_fd_);
+
+    cb_header_ = new QCheckBox(QStringLiteral("First &line holds field names"), this);
+    cb_header_->setGeometry(10, 44, 220, 22);
 
     b_cancel_ =
-        addButton(QStringLiteral("b_cancel"), QStringLiteral("Cancel"), QRect(10, 48, 80, 26));
-    bOK_ = addButton(QStringLiteral("bOK"), QStringLiteral("OK"), QRect(111, 48, 80, 26));
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), QRect(10, 76, 80, 26));
+    bOK_ = addButton(QStringLiteral("bOK"), QStringLiteral("&OK"), QRect(150, 76, 80, 26));
     setCancelButton(b_cancel_);
     setAcceptButton(bOK_);
     setDefaultButton(bOK_);
@@ -55,7 +61,7 @@ TextEncoding askEncoding() {
     info.message = QStringLiteral("Open file using which encoding?");
     info.explanation = QStringLiteral(
         "(Windows encodings are not supported and may lead to strange behaviour. In case of "
-        "doubt use a tool like BBEdit to convert to UTF8 or MacRoman.)");
+        "doubt use a text editor or iconv to convert to UTF8 or MacRoman.)");
     info.actionCaption = QStringLiteral("UTF8");
     // Cancel takes the cancel role so that Escape and the close box never
     // choose an encoding.
@@ -84,16 +90,38 @@ qint64 delimiterFromEntry(const QString& text) {
     return code;
 }
 
-qint64 askDelimiter(qint64 guess) {
-    QString entry = QString::number(guess);
+namespace {
+
+// In the program's settings file, whatever the running program is called.
+const QString kSettings = QStringLiteral("ZelvoData");
+const QString kFirstLineNames = QStringLiteral("convert/firstLineHoldsFieldNames");
+
+void rememberFirstLineNames(bool on) {
+    QSettings(kSettings, kSettings).setValue(kFirstLineNames, on);
+}
+
+} // namespace
+
+bool firstLineNamesRemembered() {
+    return QSettings(kSettings, kSettings).value(kFirstLineNames, false).toBool();
+}
+
+std::optional<Conversion> askConversion(const Conversion& preset) {
+    QString entry = QString::number(preset.delimiter);
+    bool header = preset.firstLineNames;
     for (;;) {
         w_convert dlg;
         dlg.e_fd()->setText(entry);
+        dlg.cb_header()->setChecked(header);
         platform::ui().runModal(&dlg);
-        if (!dlg.OK) return -1;
+        if (!dlg.OK) return std::nullopt;
         entry = dlg.e_fd()->text();
+        header = dlg.cb_header()->isChecked();
         const qint64 code = delimiterFromEntry(entry);
-        if (code >= 0) return code;
+        if (code >= 0) {
+            rememberFirstLineNames(header);
+            return Conversion{code, header};
+        }
         platform::ui().msgBox(QStringLiteral(
             "Please enter the character code of the field delimiter, for example 9 for Tab, "
             "44 for comma or 59 for semicolon. Line breaks and the double quote cannot be "

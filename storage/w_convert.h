@@ -1,9 +1,12 @@
 #pragma once
 // The questions of a text conversion: the encoding and, with Alt held, the
-// field delimiter.
+// field delimiter and whether the first line holds the field names.
 
 #include "platform/widgets/buttondialog.h"
 
+#include <optional>
+
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +22,7 @@ public:
     QLineEdit* e_fd() const { return e_fd_; }
     QPushButton* b_cancel() const { return b_cancel_; }
     QPushButton* bOK() const { return bOK_; }
+    QCheckBox* cb_header() const { return cb_header_; }
 
     void bOK_Action();
     void b_cancel_Action();
@@ -28,6 +32,7 @@ private:
     QLineEdit* e_fd_ = nullptr;
     QPushButton* b_cancel_ = nullptr;
     QPushButton* bOK_ = nullptr;
+    QCheckBox* cb_header_ = nullptr;
 };
 
 namespace storagecmd {
@@ -41,8 +46,17 @@ TextEncoding askEncoding();
 // character able to separate values, or -1.
 qint64 delimiterFromEntry(const QString& text);
 
-// Shows w_convert preset with guess until it holds a usable code; -1 when
-// the user cancelled.
-qint64 askDelimiter(qint64 guess);
+struct Conversion {
+    qint64 delimiter = 9;
+    bool firstLineNames = false;
+};
+
+// Shows w_convert preset with `preset` until it holds a usable code; nothing
+// when the user cancelled. OK remembers the check box for the next time.
+std::optional<Conversion> askConversion(const Conversion& preset);
+
+// "First line holds field names" as the user last confirmed it, in this or an
+// earlier run; off until then.
+bool firstLineNamesRemembered();
 
 } // namespace storagecmd

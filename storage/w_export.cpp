@@ -18,27 +18,29 @@ platform::DialogFrame exportFrame() {
 } // namespace
 
 w_export::w_export(QWidget* parent) : ButtonDialog(parent, exportFrame()) {
-    cb_selonly_ = new QCheckBox(QStringLiteral("Export selection only"), this);
+    cb_selonly_ = new QCheckBox(QStringLiteral("Export &selection only"), this);
     cb_selonly_->setGeometry(20, 46, 260, 20);
 
     p_type_ = new QComboBox(this);
+    // The list index is the mode the document window's Save writes in.
     p_type_->addItems({QStringLiteral("ZelvoData file"), QStringLiteral("Tabtext"),
-                       QStringLiteral("HTML table")});
+                       QStringLiteral("HTML table"), QStringLiteral("CSV")});
     p_type_->setCurrentIndex(0);
     p_type_->setGeometry(100, 12, 180, 24);
 
-    staticText1_ = new QLabel(QStringLiteral("Export as"), this);
+    staticText1_ = new QLabel(QStringLiteral("&Export as"), this);
+    staticText1_->setBuddy(p_type_);
     staticText1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     staticText1_->setGeometry(20, 14, 76, 20);
     QPalette lp = staticText1_->palette();
     lp.setColor(QPalette::WindowText, Qt::black);
     staticText1_->setPalette(lp);
 
-    b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("OK"), QRect(200, 104, 80, 26));
+    b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("&OK"), QRect(200, 104, 80, 26));
     b_cancel_ =
-        addButton(QStringLiteral("b_cancel"), QStringLiteral("cancel"), QRect(20, 104, 80, 26));
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("&cancel"), QRect(20, 104, 80, 26));
 
-    cb_Headers_ = new QCheckBox(QStringLiteral("Export fieldnames in first row"), this);
+    cb_Headers_ = new QCheckBox(QStringLiteral("Export &fieldnames in first row"), this);
     cb_Headers_->setGeometry(20, 72, 260, 20);
 
     setCancelButton(b_cancel_);

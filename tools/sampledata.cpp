@@ -22,8 +22,7 @@ public:
     }
     // 0 <= result < n
     quint64 below(quint64 n) { return next() % n; }
-    template <class List>
-    const QString& pick(const List& l) { return l[below(quint64(l.size()))]; }
+    template <class List> const QString& pick(const List& l) { return l[below(quint64(l.size()))]; }
 
 private:
     quint64 s_;
@@ -84,8 +83,8 @@ public:
         v[FirstName] = rnd_.pick(w.first);
         v[LastName] = rnd_.pick(w.last);
         v[City] = rnd_.pick(w.city);
-        v[Street] = rnd_.pick(w.street) + QStringLiteral(" Street ") +
-                    QString::number(rnd_.below(200) + 1);
+        v[Street] =
+            rnd_.pick(w.street) + QStringLiteral(" Street ") + QString::number(rnd_.below(200) + 1);
         const quint64 cents = rnd_.below(1000000);
         v[Amount] = QString::number(cents / 100) + QLatin1Char('.') +
                     QString::number(cents % 100).rightJustified(2, QLatin1Char('0'));
@@ -109,13 +108,15 @@ private:
 } // namespace
 
 QStringList fieldNames() {
-    return {QStringLiteral("ID"),     QStringLiteral("First name"), QStringLiteral("Last name"),
-            QStringLiteral("City"),   QStringLiteral("Street"),     QStringLiteral("Amount"),
-            QStringLiteral("Quantity"), QStringLiteral("Born"),     QStringLiteral("Member"),
+    return {QStringLiteral("ID"),       QStringLiteral("First name"), QStringLiteral("Last name"),
+            QStringLiteral("City"),     QStringLiteral("Street"),     QStringLiteral("Amount"),
+            QStringLiteral("Quantity"), QStringLiteral("Born"),       QStringLiteral("Member"),
             QStringLiteral("Notes")};
 }
 
-QList<qint64> fieldTypes() { return {1, 0, 0, 0, 0, 1, 1, 2, 3, 0}; }
+QList<qint64> fieldTypes() {
+    return {1, 0, 0, 0, 0, 1, 1, 2, 3, 0};
+}
 
 QStringList recordLines(qint64 n, const QString& separator, quint64 seed) {
     Generator g(seed);
@@ -139,7 +140,8 @@ ZelvobaseRef makeDatabase(qint64 n, quint64 seed) {
     db->init();
     const QStringList names = fieldNames();
     const QList<qint64> types = fieldTypes();
-    for (qsizetype f = 0; f < names.size(); ++f) db->addfield(0, names[f], types[f], false);
+    for (qsizetype f = 0; f < names.size(); ++f)
+        db->addfield(0, names[f], types[f], false);
     db->record.reserve(n);
     db->sel.reserve(n);
     Generator g(seed);
@@ -152,6 +154,19 @@ ZelvobaseRef makeDatabase(qint64 n, quint64 seed) {
         db->addRecord(r);
     }
     return db;
+}
+
+QString longText(qint64 chars, quint64 seed) {
+    Random rnd(seed);
+    const Vocabulary& w = vocabulary();
+    QString text;
+    text.reserve(qsizetype(chars) + 16);
+    while (text.size() < chars) {
+        if (!text.isEmpty()) text += rnd.below(60) == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+        text += rnd.pick(w.note);
+    }
+    text.truncate(qsizetype(chars));
+    return text;
 }
 
 } // namespace sampledata

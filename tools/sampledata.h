@@ -16,7 +16,16 @@ QList<qint64> fieldTypes();
 
 // Field numbers of the sample database, for callers that sort or search it.
 enum Field : qint64 {
-    ID = 1, FirstName, LastName, City, Street, Amount, Quantity, Born, Member, Notes
+    ID = 1,
+    FirstName,
+    LastName,
+    City,
+    Street,
+    Amount,
+    Quantity,
+    Born,
+    Member,
+    Notes
 };
 
 // A three-letter text that about 40% of the records contain somewhere.
@@ -30,5 +39,9 @@ QStringList recordLines(qint64 n, const QString& separator = QStringLiteral("\t"
 
 // An initialised database with the ten fields and n records, all shown.
 ZelvobaseRef makeDatabase(qint64 n, quint64 seed = 1);
+
+// A pasted text of exactly `chars` characters: words and blanks, with a line
+// break now and then.
+QString longText(qint64 chars, quint64 seed = 1);
 
 } // namespace sampledata

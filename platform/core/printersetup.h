@@ -3,10 +3,26 @@
 // orientation and margins. Realised over QPrinter (platform/widgets/qtprintersetup.h);
 // the model and the tests' scripted desktop see only this.
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 namespace platform {
+
+// A run of pages, both ends included, counted from 1.
+struct PageSpan {
+    qint64 first = 1;
+    qint64 last = 1;
+    bool operator==(const PageSpan&) const = default;
+};
+
+// What the print dialog chose besides the page settings.
+struct PrintChoice {
+    QList<PageSpan> pages; // none: every page
+    qint64 copies = 1;
+    // The printer makes the copies itself; otherwise the program draws them.
+    bool deviceCopies = false;
+};
 
 class PrinterSetup {
 public:
@@ -25,6 +41,11 @@ public:
 
     // Sends the job into a PDF file instead of a printer.
     virtual void setPdfOutput(const QString& path) = 0;
+
+    // The pages and copies the print dialog chose; a setup no dialog has seen
+    // prints every page once.
+    virtual PrintChoice printChoice() const { return {}; }
+    virtual void setPrintChoice(const PrintChoice&) {}
 };
 
 } // namespace platform

@@ -26,6 +26,7 @@ public:
     QDateTime now() override { return QDateTime::currentDateTime(); }
     qint64 ticks() override { return monotonicTicks(); }
     QStringList fontFamilies() override { return {}; }
+    QString generalFontFamily() override { return {}; }
     bool pageSetupDialog(PrinterSetup&) override { return false; }
     bool printDialog(PrinterSetup&) override { return false; }
     std::unique_ptr<Progress> progress(const QString&, const QString&) override {

@@ -81,6 +81,8 @@ public:
     virtual qint64 ticks() = 0;
     // The installed font families in the platform's order.
     virtual QStringList fontFamilies() = 0;
+    // The desktop's general font family: the one new text objects get.
+    virtual QString generalFontFamily() = 0;
 
     // The page-setup and print dialogs, without a parent window. True on OK:
     // the setup then holds the chosen page settings (and printer).

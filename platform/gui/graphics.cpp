@@ -1,6 +1,9 @@
 #include "platform/gui/graphics.h"
 
+#include "platform/gui/inkmap.h"
+
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace platform {
@@ -26,16 +30,12 @@ double clampCoord(double v) {
     return std::clamp(v, -kLimit, kLimit);
 }
 
-// New objects carry a font that Linux machines rarely have. A fixed substitute
-// makes text measure the same on every machine that lacks it.
-void installSubstitutes() {
-    static const bool done = [] {
-        const QString lucida = QStringLiteral("Lucida Grande");
-        if (QFont::substitutes(lucida).isEmpty())
-            QFont::insertSubstitution(lucida, QStringLiteral("DejaVu Sans"));
-        return true;
-    }();
-    (void)done;
+// A font of the named family; a family the machine lacks resolves to the
+// substitute the desktop's font configuration chooses.
+QFont familyFont(const QString& name) {
+    QFont f;
+    if (!name.isEmpty()) f.setFamilies({name});
+    return f;
 }
 
 // Splits text at CR LF, CR and LF.
@@ -63,6 +63,7 @@ bool hasLineBreak(const QString& text) {
 struct Wrapped {
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     qsizetype lines = 0;
+    double widest = 0; // the natural width of the widest line
 };
 
 struct WrapKey {
@@ -114,10 +115,13 @@ struct PainterGraphics::State {
     QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
 };
 
+QString drawnFamily(const QString& name) {
+    return QFontInfo(familyFont(name)).family();
+}
+
 PainterGraphics::PainterGraphics(QPainter& painter, double width, double height,
                                  QPagedPaintDevice* pages)
     : painter_(painter), d(new State) {
-    installSubstitutes();
     d->width = width;
     d->height = height;
     d->pages = pages;
@@ -164,8 +168,7 @@ bool PainterGraphics::bold() const {
 // Builds the font and its metrics for the current name, size and weight.
 const QFont& PainterGraphics::currentFont() {
     if (!d->font) {
-        QFont f;
-        if (!d->fontName.isEmpty()) f.setFamilies({d->fontName});
+        QFont f = familyFont(d->fontName);
         int px = std::isnan(d->size) ? 0 : int(std::lround(std::clamp(d->size, -1.0, 1.0e4)));
         if (px <= 0) px = kDefaultSize;
         d->pixels = std::min(px, kMaxSize);
@@ -268,6 +271,7 @@ qsizetype PainterGraphics::wrappedLineCount(const QString& text, double wrapWidt
             if (!line.isValid()) break;
             line.setLineWidth(wrapWidth > 0 ? std::min(wrapWidth, kLimit) : kLimit);
             line.setPosition(QPointF(0, double(w->lines) * lh - line.ascent()));
+            w->widest = std::max(w->widest, line.naturalTextWidth());
             ++w->lines;
         }
         tl->endLayout();
@@ -321,6 +325,16 @@ double PainterGraphics::stringHeight(const QString& text, double wrapWidth) {
     return double(std::max<qsizetype>(n, 1)) * textHeight();
 }
 
+int PainterGraphics::pixelSize() {
+    currentFont();
+    return d->pixels;
+}
+
+double PainterGraphics::widestWrappedLine(const QString& text, double wrapWidth) {
+    wrappedLineCount(text, wrapWidth);
+    return d->wrapped->widest;
+}
+
 double PainterGraphics::width() const {
     return d->width;
 }
@@ -331,6 +345,87 @@ double PainterGraphics::height() const {
 bool PainterGraphics::nextPage() {
     if (!d->pages) return false;
     return d->pages->newPage();
+}
+
+QRectF Graphics::sheet() const {
+    return QRectF(0, 0, width(), height());
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// How far a glyph's ink may reach past the box of its line (its advance
+// across, the font's ascent and descent up and down), in parts of the pixel
+// size: the widest reach of any spacing glyph of DejaVu Sans, the substitute
+// for the fonts a machine lacks, up to U+1FFF, rounded up.
+constexpr double kInkLeft = 0.5;
+constexpr double kInkRight = 1.0 / 6;
+constexpr double kInkUpDown = 0.25;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+PaperGraphics::PaperGraphics(QPainter& painter, double width, double height, const QRectF& sheet,
+                             QPagedPaintDevice* pages)
+    : PainterGraphics(painter, width, height, pages), sheet_(sheet),
+      ink_(std::make_unique<InkMap>()) {}
+
+PaperGraphics::~PaperGraphics() = default;
+
+void PaperGraphics::fillRect(double x, double y, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return;
+    // What PainterGraphics paints.
+    const double l = clampCoord(x), t = clampCoord(y);
+    const double r = clampCoord(x + w), b = clampCoord(y + h);
+    const bool white = foreColor() == 0xffffffffu;
+    if (white && ink_->blank(l, t, r, b)) return;
+    PainterGraphics::fillRect(x, y, w, h);
+    if (!white) ink_->add(l, t, r, b);
+}
+
+void PaperGraphics::drawLine(double x1, double y1, double x2, double y2) {
+    // Straight lines are fills and are marked there; a slanted one by its
+    // bounds and the pen around them.
+    const double l = std::min(clampCoord(x1), clampCoord(x2)) - 1;
+    const double t = std::min(clampCoord(y1), clampCoord(y2)) - 1;
+    const double r = std::max(clampCoord(x1), clampCoord(x2)) + 2;
+    const double b = std::max(clampCoord(y1), clampCoord(y2)) + 2;
+    if (foreColor() != 0xffffffffu) ink_->add(l, t, r, b);
+    PainterGraphics::drawLine(x1, y1, x2, y2);
+}
+
+void PaperGraphics::markText(double x, double right, double firstBaseline, double lastBaseline) {
+    const double em = pixelSize();
+    const double ascent = textAscent();
+    const double descent = textHeight() - ascent;
+    ink_->add(x - kInkLeft * em, firstBaseline - ascent - kInkUpDown * em, right + kInkRight * em,
+              lastBaseline + descent + kInkUpDown * em);
+}
+
+void PaperGraphics::drawString(const QString& text, double x, double y) {
+    if (text.isEmpty()) return;
+    // Never wrapped: it may run to the right as far as it likes.
+    markText(x, kInfinity, y, y);
+    PainterGraphics::drawString(text, x, y);
+}
+
+void PaperGraphics::drawStringWrapped(const QString& text, double x, double y, double wrapWidth) {
+    if (text.isEmpty()) return;
+    const qsizetype lines = wrappedLineCount(text, wrapWidth);
+    const double last = y + double(std::max<qsizetype>(lines, 1) - 1) * textHeight();
+    markText(x, x + std::max(widestWrappedLine(text, wrapWidth), 0.0), y, last);
+    PainterGraphics::drawStringWrapped(text, x, y, wrapWidth);
+}
+
+QRectF PaperGraphics::sheet() const {
+    return sheet_;
+}
+
+bool PaperGraphics::nextPage() {
+    ink_->clear();
+    return PainterGraphics::nextPage();
 }
 
 // ---------------------------------------------------------------------------
@@ -438,6 +533,10 @@ double RecordingGraphics::width() const {
 }
 double RecordingGraphics::height() const {
     return inner_->height();
+}
+
+QRectF RecordingGraphics::sheet() const {
+    return inner_->sheet();
 }
 
 bool RecordingGraphics::nextPage() {

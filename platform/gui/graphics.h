@@ -9,6 +9,7 @@
 // A rectangle with no width or no height paints nothing.
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -20,6 +21,8 @@ class QPainter;
 class QPagedPaintDevice;
 
 namespace platform {
+
+class InkMap;
 
 class Graphics {
 public:
@@ -60,11 +63,20 @@ public:
     // The drawable area in layout units (a printer page's printable area).
     virtual double width() const = 0;
     virtual double height() const = 0;
+    // Where marks show, in layout units: for a printer page the whole sheet of
+    // paper, which reaches past the printable area by the margins (so its left
+    // and top lie below 0); otherwise 0, 0, width(), height().
+    virtual QRectF sheet() const;
 
     // Ends the page and starts a new one with the same origin. False where the
     // context has no pages (screen, image) or the device refused.
     virtual bool nextPage() = 0;
 };
+
+// The family that text in the named font is drawn with: the font itself when
+// the machine has it, otherwise the substitute the desktop's font
+// configuration chooses (fontconfig). An empty name gives the default family.
+QString drawnFamily(const QString& name);
 
 // The one implementation over QPainter: screen canvases, images and printers.
 // The painter must be active for the lifetime of this object. For paper, the
@@ -102,14 +114,47 @@ public:
 
     QPainter& painter() { return painter_; }
 
+protected:
+    // The pixel size text is drawn with now.
+    int pixelSize();
+    // How drawStringWrapped lays the text out: its lines, and the width of the
+    // widest one (wider than wrapWidth only where one character is).
+    qsizetype wrappedLineCount(const QString& text, double wrapWidth);
+    double widestWrappedLine(const QString& text, double wrapWidth);
+
 private:
     struct State;
     QPainter& painter_;
     std::unique_ptr<State> d;
     template <class T> void setFontPart(T State::*part, const T& value);
     const QFont& currentFont();
-    qsizetype wrappedLineCount(const QString& text, double wrapWidth);
     void setTextPen();
+};
+
+// Drawing on sheets of white paper, as a printer does: white painted where
+// nothing has been drawn yet on the page is left out, since a printer's file
+// keeps every fill, also one that changes nothing (the white box behind each
+// text). What was drawn is kept in an InkMap, page by page.
+class PaperGraphics : public PainterGraphics {
+public:
+    // sheet: the whole sheet of paper in layout units, as sheet() reports it.
+    PaperGraphics(QPainter& painter, double width, double height, const QRectF& sheet,
+                  QPagedPaintDevice* pages);
+    ~PaperGraphics() override;
+
+    void fillRect(double x, double y, double w, double h) override;
+    void drawLine(double x1, double y1, double x2, double y2) override;
+    void drawString(const QString& text, double x, double y) override;
+    void drawStringWrapped(const QString& text, double x, double y, double wrapWidth) override;
+    QRectF sheet() const override;
+    bool nextPage() override;
+
+private:
+    QRectF sheet_;
+    std::unique_ptr<InkMap> ink_;
+    // Marks text lines whose baselines lie from firstBaseline to lastBaseline,
+    // from x to right.
+    void markText(double x, double right, double firstBaseline, double lastBaseline);
 };
 
 // A context that writes down every call (for tests of what a drawing does) and
@@ -157,6 +202,7 @@ public:
 
     double width() const override;
     double height() const override;
+    QRectF sheet() const override;
     bool nextPage() override;
 
 private:

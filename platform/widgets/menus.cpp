@@ -1,4 +1,5 @@
 #include "platform/widgets/menus.h"
+#include "platform/widgets/mnemonic.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,25 +130,9 @@ void MenuRegistry::fillMenu(QMenu* menu, const MenuItem* title) {
     connect(menu, &QMenu::aboutToShow, this, &MenuRegistry::enablePass);
 }
 
-namespace {
-// A menu title with an Alt mnemonic: its first letter that no earlier title
-// took ("&File", "&Edit", "&Database", "&Help").
-QString withMnemonic(const QString& caption, QString& taken) {
-    QString title = caption;
-    title.replace(QLatin1Char('&'), QLatin1String("&&"));
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        const QChar c = title.at(i).toCaseFolded();
-        if (!c.isLetterOrNumber() || taken.contains(c)) continue;
-        taken += c;
-        title.insert(i, QLatin1Char('&'));
-        break;
-    }
-    return title;
-}
-} // namespace
-
 QMenuBar* MenuRegistry::buildMenuBar(QMainWindow* window) {
     auto* bar = new QMenuBar(window);
+    // Each title's first letter that no earlier title took: "&File", "&Edit" ...
     QString taken;
     for (MenuItem* m : std::as_const(menus_)) {
         QMenu* menu = bar->addMenu(withMnemonic(m->caption(), taken));

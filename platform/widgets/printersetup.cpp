@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -194,21 +197,52 @@ void QtPrinterSetup::setPdfOutput(const QString& path) {
     printer_->setOutputFileName(path);
 }
 
+PrintChoice QtPrinterSetup::printChoice() const {
+    PrintChoice c;
+    if (printer_->printRange() == QPrinter::PageRange)
+        for (const QPageRanges::Range& r : printer_->pageRanges().toRangeList())
+            c.pages.append({r.from, r.to});
+    c.copies = std::max(1, printer_->copyCount());
+    // PDF files are written by the program, which makes their copies itself.
+    c.deviceCopies =
+        printer_->outputFormat() == QPrinter::NativeFormat && printer_->supportsMultipleCopies();
+    return c;
+}
+
+void QtPrinterSetup::setPrintChoice(const PrintChoice& choice) {
+    QPageRanges ranges;
+    for (const PageSpan& s : choice.pages)
+        ranges.addRange(int(std::clamp<qint64>(s.first, 1, INT_MAX)),
+                        int(std::clamp<qint64>(s.last, 1, INT_MAX)));
+    printer_->setPageRanges(ranges);
+    printer_->setPrintRange(ranges.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+    printer_->setCopyCount(int(std::clamp<qint64>(choice.copies, 1, INT_MAX)));
+    printer_->setCollateCopies(true);
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
 
 // Remembers a page the device refused, so the job can report it at the end.
-class JobGraphics final : public PainterGraphics {
+class JobGraphics final : public PaperGraphics {
 public:
-    using PainterGraphics::PainterGraphics;
+    using PaperGraphics::PaperGraphics;
     bool failed = false;
     bool nextPage() override {
-        const bool ok = PainterGraphics::nextPage();
+        const bool ok = PaperGraphics::nextPage();
         if (!ok) failed = true;
         return ok;
     }
 };
+
+// The whole sheet in points, from the printable area's top left corner:
+// what is drawn in the margins shows on paper too.
+QRectF sheetOf(const QPageLayout& layout) {
+    const QRectF paper = layout.fullRect(QPageLayout::Point);
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    return paper.translated(-printable.topLeft());
+}
 
 } // namespace
 
@@ -256,7 +290,8 @@ PrintJob::PrintJob(QtPrinterSetup& setup) : d(std::make_unique<State>(setup.prin
     d->started = true;
     d->painter.scale(resolution / 72.0, resolution / 72.0);
     d->g = std::make_unique<JobGraphics>(d->painter, double(setup.printableWidth()),
-                                         double(setup.printableHeight()), device);
+                                         double(setup.printableHeight()),
+                                         sheetOf(printer.pageLayout()), device);
 }
 
 PrintJob::~PrintJob() {
@@ -299,6 +334,24 @@ bool PrintJob::finish() {
     }
     d->ok = ok;
     return d->ok;
+}
+
+void PrintJob::abort() {
+    if (!d->started || d->ended) return;
+    d->ended = true;
+    d->ok = false;
+    // QPrinter hands its job to the printer system when painting ends; abort()
+    // is its way to drop it instead.
+    if (!d->file) d->printer.abort();
+    d->g.reset();
+    d->painter.end();
+    if (d->file) {
+        d->pdf.reset();
+        if (auto* save = dynamic_cast<QSaveFile*>(d->file.get()))
+            save->cancelWriting();
+        else
+            d->file->close();
+    }
 }
 
 } // namespace platform

@@ -23,6 +23,8 @@ public:
     QString settingsString() const override;
     bool setSettingsString(const QString& text) override;
     void setPdfOutput(const QString& path) override;
+    PrintChoice printChoice() const override;
+    void setPrintChoice(const PrintChoice& choice) override;
 
     QPrinter& printer() { return *printer_; }
 
@@ -48,6 +50,9 @@ public:
     // Ends the job. False when it never started, a page could not be begun or
     // the device reported an error.
     bool finish();
+    // Ends the job without its output: a PDF file is not written (an older
+    // file of that name stays as it was), a printer is told to drop the job.
+    void abort();
 
 private:
     struct State;

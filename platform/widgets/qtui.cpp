@@ -1,5 +1,6 @@
 #include "platform/widgets/qtui.h"
 
+#include "platform/widgets/mnemonic.h"
 #include "platform/widgets/printersetup.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ void QtUi::msgBox(const QString& text) {
     QMessageBox box(QApplication::activeWindow());
     box.setText(displayText(text));
     box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
     box.exec();
 }
 
@@ -58,13 +60,17 @@ DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
     }
     box.setText(displayText(info.message));
     box.setInformativeText(displayText(info.explanation));
-    QPushButton* action = box.addButton(info.actionCaption, QMessageBox::AcceptRole);
+    // The captions are the caller's; each gets a letter of its own for Alt.
+    QString taken;
+    QPushButton* action =
+        box.addButton(withMnemonic(info.actionCaption, taken), QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     QPushButton* alternate = nullptr;
     if (!info.alternateCaption.isEmpty())
-        alternate = box.addButton(info.alternateCaption, QMessageBox::DestructiveRole);
+        alternate =
+            box.addButton(withMnemonic(info.alternateCaption, taken), QMessageBox::DestructiveRole);
     if (!info.cancelCaption.isEmpty()) {
-        cancel = box.addButton(info.cancelCaption, QMessageBox::RejectRole);
+        cancel = box.addButton(withMnemonic(info.cancelCaption, taken), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     }
     box.setDefaultButton(action);
@@ -158,12 +164,16 @@ QStringList QtUi::fontFamilies() {
     return QFontDatabase::families();
 }
 
+QString QtUi::generalFontFamily() {
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
 namespace {
 
 class DialogProgress final : public Progress {
 public:
     DialogProgress(const QString& title, const QString& cancelCaption)
-        : dialog_(QString(), cancelCaption, 0, 0, QApplication::activeWindow()) {
+        : dialog_(QString(), withMnemonic(cancelCaption), 0, 0, QApplication::activeWindow()) {
         dialog_.setObjectName(QStringLiteral("progress"));
         dialog_.setWindowTitle(title);
         dialog_.setWindowModality(Qt::WindowModal);
@@ -211,9 +221,9 @@ bool QtUi::printDialog(PrinterSetup& setup) {
     auto* qt = dynamic_cast<QtPrinterSetup*>(&setup);
     if (!qt) return false;
     QPrintDialog dialog(&qt->printer(), nullptr);
-    // Qt leaves page ranges, the selection and the current page to the program;
-    // printing always prints every page, so they are not offered.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // Qt leaves page ranges, the selection and the current page to the
+    // program; the print loops honour page ranges, the others mean nothing here.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog.exec() == QDialog::Accepted;

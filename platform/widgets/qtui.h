@@ -20,6 +20,7 @@ public:
     QDateTime now() override;
     qint64 ticks() override;
     QStringList fontFamilies() override;
+    QString generalFontFamily() override;
     bool pageSetupDialog(PrinterSetup& setup) override;
     bool printDialog(PrinterSetup& setup) override;
     // A QProgressDialog over the active window, shown when the work lasts.

@@ -2,6 +2,7 @@
 #include "app/links.h"
 #include "app/version.h"
 #include "tests/support/fakeui.h"
+#include "tests/support/mnemonics.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,11 @@ TEST_F(AboutTest, WindowShowsVersionAndCopyright) {
     EXPECT_TRUE(w.StaticText5()->text().endsWith(':'));
     EXPECT_TRUE(w.PushButton1()->isDefault());
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // Its one button answers Alt+O; the texts and links lead to no field.
+    const testsupport::Mnemonics m = testsupport::mnemonicsOf(
+        &w, {w.StaticText1(), w.StaticText2(), w.StaticText3(), w.StaticText4(), w.StaticText5()});
+    EXPECT_TRUE(m.clean()) << testsupport::describe(m).toStdString();
+    EXPECT_EQ(m.captions, QStringList{"&OK"});
 }
 
 TEST_F(AboutTest, TimerDoublesFromFiveSecondsAndNeverWraps) {

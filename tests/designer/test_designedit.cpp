@@ -2,6 +2,7 @@
 #include "designfixture.h"
 
 #include "designer/designedit.h"
+#include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
 
@@ -56,27 +57,45 @@ OneList<QString> fontList(const QStringList& names) {
 
 // ---- Numbers and names -------------------------------------------------------------
 
-TEST(DesignNumbers, ReadingsTruncateAndClamp) {
-    const zvalues::NumberReader reader{QLocale(QLocale::English, QLocale::UnitedStates)};
+TEST(DesignNumbers, PanelNumbersAreWholeAndWithinAPage) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    constexpr qint64 none = -1234567; // refused
     struct Case {
         const char* text;
-        qint64 leading, locale;
+        QLocale locale;
+        qint64 page, overlap;
     } cases[] = {
-        {"12.7", 12, 12},
-        {"-3.9", -3, -3},
-        {"12abc", 12, 0},
-        {"abc", 0, 0},
-        {"", 0, 0},
-        {"1,234", 1, 1234},
-        {"99999999999", kMaxNumber, kMaxNumber},
-        {"-99999999999", -kMaxNumber, -kMaxNumber},
-        {"1e300", kMaxNumber, kMaxNumber},
+        {"0", us, 0, 0},
+        {"100000", us, 100000, 100000},
+        {" 42 ", us, 42, 42},
+        {"1,000", us, 1000, 1000},
+        {"1.000", de, 1000, 1000},
+        {"1000", de, 1000, 1000},
+        {"-5", us, none, -5},
+        {"-100000", us, none, -100000},
+        {"100001", us, none, none},
+        {"-100001", us, none, none},
+        {"99999999999999999999", us, none, none},
+        {"1e30", us, none, none},
+        {"12.7", us, none, none},
+        {"12abc", us, none, none},
+        {"abc", us, none, none},
+        {"", us, none, none},
+        {"-", us, none, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(leadingNumber(QString::fromUtf8(c.text)), c.leading);
-        EXPECT_EQ(localeNumber(QString::fromUtf8(c.text), reader), c.locale);
+        EXPECT_EQ(panelNumber(QString::fromUtf8(c.text), kPageNumbers, c.locale).value_or(none),
+                  c.page);
+        EXPECT_EQ(panelNumber(QString::fromUtf8(c.text), kOverlapNumbers, c.locale).value_or(none),
+                  c.overlap);
     }
+    EXPECT_EQ(panelNumberMessage(QStringLiteral("detail"), kPageNumbers, us),
+              QStringLiteral("The field \"detail\" takes a whole number from 0 to 100,000."));
+    EXPECT_EQ(
+        panelNumberMessage(QStringLiteral("overlap w"), kOverlapNumbers, us),
+        QStringLiteral("The field \"overlap w\" takes a whole number from -100,000 to 100,000."));
 }
 
 TEST(DesignNumbers, StandardNameIgnoresCase) {
@@ -322,6 +341,8 @@ TEST(DesignDrop, EdgeCases) {
 }
 
 TEST(DesignDrop, NewObjectsAreSetUpLikeTheTools) {
+    testsupport::FakeUi ui;
+    ui.generalFont = QStringLiteral("Cantarell"); // new text takes the desktop's font
     auto db = makeBase({"A", "B", "C"});
     auto l = dropLayout(db, 25, 25, 25);
     OneList<qint64> sel = ints({1});
@@ -332,7 +353,7 @@ TEST(DesignDrop, NewObjectsAreSetUpLikeTheTools) {
     EXPECT_FALSE(asFieldObject(l->lo[5]));
     EXPECT_EQ(boxOf(*t), (Box{2, 40, 8, 80, 20}));
     EXPECT_EQ(t->text, "New text");
-    EXPECT_EQ(t->font, "Lucida Grande");
+    EXPECT_EQ(t->font, "Cantarell");
     EXPECT_EQ(t->size, 12);
     EXPECT_EQ(toList(sel), QList<qint64>{5});
 
@@ -346,6 +367,7 @@ TEST(DesignDrop, NewObjectsAreSetUpLikeTheTools) {
     EXPECT_EQ(toList(f->fieldnr), QList<qint64>{3});
     EXPECT_EQ(f->base, db);
     EXPECT_EQ(f->text, ", ");
+    EXPECT_EQ(f->font, "Cantarell");
 }
 
 TEST(DesignDrop, FieldOntoAnObjectAddsOrDoesNothing) {
@@ -396,6 +418,7 @@ TEST(DesignDrop, RepairKeepsTheSelectionOnItsObjects) {
 // ---- The property panel -----------------------------------------------------------
 
 TEST(DesignPanel, ShowsTheSelection) {
+    testsupport::FakeUi ui; // new field objects get its "DejaVu Sans"
     auto db = makeBase({"A"});
     auto l = bands();
     l->lo.append(rect(1, 1, 2, 3, 4));
@@ -412,14 +435,29 @@ TEST(DesignPanel, ShowsTheSelection) {
     EXPECT_EQ(panelFor(*l, ints({2}), fonts),
               (PanelState{true, true, "5", "6", "80", "20", "Hello", "12", 3}));
     EXPECT_EQ(panelFor(*l, ints({3}), fonts),
-              (PanelState{true, true, "7", "8", "100", "20", ", ", "12", 2}));
-    EXPECT_EQ(panelFor(*l, ints({4}), fonts).fontRow, -1);
+              (PanelState{true, true, "7", "8", "100", "20", ", ", "12", 0}));
+    // A font the list lacks selects no row; its name is kept for a row of its own.
+    EXPECT_EQ(panelFor(*l, ints({4}), fonts),
+              (PanelState{true, true, "5", "6", "80", "20", "x", "12", -1, "No Such Font"}));
     EXPECT_EQ(panelFor(*l, ints({1, 2}), fonts),
               (PanelState{true, true, "-", "-", "-", "-", "-", "-", -1}));
 }
 
+TEST(DesignPanel, UnlistedFontCaption) {
+    struct Case {
+        const char *stored, *drawn, *caption;
+    } cases[] = {
+        {"Lucida Grande", "DejaVu Sans", "DejaVu Sans (for Lucida Grande)"},
+        {"", "DejaVu Sans", "DejaVu Sans (no font set)"},
+        // Installed after the list was read: nothing stands in for it.
+        {"Noto Sans", "noto sans", "Noto Sans"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unlistedFontCaption(c.stored, c.drawn), c.caption) << c.stored;
+}
+
 TEST(DesignPanel, WriteBackTable) {
-    const zvalues::NumberReader reader{QLocale(QLocale::English, QLocale::UnitedStates)};
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
     const OneList<QString> fonts = fontList({"DejaVu Sans", "DejaVu Serif"});
     struct Case {
         const char* name;
@@ -427,32 +465,32 @@ TEST(DesignPanel, WriteBackTable) {
         Box box; // of the text object afterwards, from {1, 10, 20, 80, 20}
         QString text, font;
         qint64 size;
+        QStringList refused;
     } cases[] = {
         // clang-format off
-        {"x 12.7", {true, true, "12.7", "-", "-", "-", "-", "-", -1},
-         {1, 12, 20, 80, 20}, "T", "Odd Font", 12},
-        {"x -3.9", {true, true, "-3.9", "-", "-", "-", "-", "-", -1},
-         {1, -3, 20, 80, 20}, "T", "Odd Font", 12},
+        {"x 30", {true, true, "30", "-", "-", "-", "-", "-", -1},
+         {1, 30, 20, 80, 20}, "T", "Odd Font", 12, {}},
+        {"x 12.7 is no whole number", {true, true, "12.7", "-", "-", "-", "-", "-", -1},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {"x"}},
         {"x 12abc", {true, true, "12abc", "-", "-", "-", "-", "-", -1},
-         {1, 12, 20, 80, 20}, "T", "Odd Font", 12},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {"x"}},
         {"x abc", {true, true, "abc", "-", "-", "-", "-", "-", -1},
-         {1, 0, 20, 80, 20}, "T", "Odd Font", 12},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {"x"}},
         {"x empty", {true, true, "", "-", "-", "-", "-", "-", -1},
-         {1, 0, 20, 80, 20}, "T", "Odd Font", 12},
-        {"y 12abc is no number", {true, true, "-", "12abc", "-", "-", "-", "-", -1},
-         {1, 10, 0, 80, 20}, "T", "Odd Font", 12},
-        {"y -3.9, w 12.7, h 1,000", {true, true, "-", "-3.9", "12.7", "1,000", "-", "-", -1},
-         {1, 10, -3, 12, 1000}, "T", "Odd Font", 12},
-        {"negative w and h become 0", {true, true, "-", "-", "-5", "-0.5", "-", "-", -1},
-         {1, 10, 20, 0, 0}, "T", "Odd Font", 12},
-        {"huge numbers are clamped", {true, true, "1e99", "-1e99", "1e99", "-", "-", "-", -1},
-         {1, kMaxNumber, -kMaxNumber, kMaxNumber, 20}, "T", "Odd Font", 12},
-        {"text, font and size", {true, true, "-", "-", "-", "-", "A\tB", "9.9", 1},
-         {1, 10, 20, 80, 20}, "A B", "DejaVu Serif", 9},
-        {"empty text is written", {true, true, "-", "-", "-", "-", "", "", 0},
-         {1, 10, 20, 80, 20}, "", "DejaVu Sans", 0},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {"x"}},
+        {"y 1,000, h 100000", {true, true, "-", "1,000", "-", "100000", "-", "-", -1},
+         {1, 10, 1000, 80, 100000}, "T", "Odd Font", 12, {}},
+        {"w -100, the rest written", {true, true, "5", "-", "-100", "7", "-", "-", -1},
+         {1, 5, 20, 80, 7}, "T", "Odd Font", 12, {"w"}},
+        {"every number refused", {true, true, "1e99", "-3", "100001", "0.5", "-", "x", -1},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12,
+         {"x", "y", "w", "h", "Size"}},
+        {"text, font and size", {true, true, "-", "-", "-", "-", "A\tB", "9", 1},
+         {1, 10, 20, 80, 20}, "A B", "DejaVu Serif", 9, {}},
+        {"empty text is written, an empty size is not", {true, true, "-", "-", "-", "-", "", "", 0},
+         {1, 10, 20, 80, 20}, "", "DejaVu Sans", 12, {"Size"}},
         {"a font row beyond the list", {true, true, "-", "-", "-", "-", "-", "-", 2},
-         {1, 10, 20, 80, 20}, "T", "Odd Font", 12},
+         {1, 10, 20, 80, 20}, "T", "Odd Font", 12, {}},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -460,7 +498,7 @@ TEST(DesignPanel, WriteBackTable) {
         auto l = bands();
         l->lo.append(text(1, 10, 20, "T", "Odd Font"));
         l->lo.append(rect(1, 1, 1, 1, 1));
-        writeBack(*l, ints({1, 2}), c.panel, fonts, reader);
+        EXPECT_EQ(writeBack(*l, ints({1, 2}), c.panel, fonts, us), c.refused);
         auto t = asTextObject(l->lo[1]);
         EXPECT_EQ(boxOf(*t), c.box);
         EXPECT_EQ(t->text, c.text);
@@ -469,14 +507,25 @@ TEST(DesignPanel, WriteBackTable) {
     }
 }
 
+TEST(DesignPanel, NumbersShownUnchangedAreNotCheckedAgain) {
+    // An object from a file may hold what the panel would not take.
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    auto l = bands();
+    l->lo.append(rect(1, 200000, -4, 30, 10));
+    const OneList<QString> fonts = fontList({"F"});
+    PanelState p = panelFor(*l, ints({1}), fonts);
+    p.h = QStringLiteral("12");
+    EXPECT_TRUE(writeBack(*l, ints({1}), p, fonts, us).isEmpty());
+    EXPECT_EQ(boxOf(*l->lo[1]), (Box{1, 200000, -4, 30, 12}));
+}
+
 TEST(DesignPanel, RulesGetOnlyTheBoxAndUnselectedObjectsNothing) {
-    const zvalues::NumberReader reader{QLocale(QLocale::English, QLocale::UnitedStates)};
     auto l = bands();
     l->lo.append(rect(1, 1, 1, 1, 1));
     l->lo.append(text(1, 10, 20));
     l->lo.append(text(1, 10, 20));
     writeBack(*l, ints({1, 2}), {true, true, "30", "-", "-", "-", "Z", "-", 0}, fontList({"F"}),
-              reader);
+              QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(boxOf(*l->lo[1]), (Box{1, 30, 1, 1, 1}));
     EXPECT_EQ(asTextObject(l->lo[2])->text, "Z");
     EXPECT_EQ(asTextObject(l->lo[2])->font, "F");

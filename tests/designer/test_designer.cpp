@@ -8,6 +8,7 @@
 #include "docwindow/w_base.h"
 #include "designer/designedit.h"
 #include "model/globals.h"
+#include "platform/gui/graphics.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/printersetup.h"
 #include "tests/support/fakeui.h"
@@ -729,25 +730,31 @@ TEST_F(Designer, PanelShowsTheSelection) {
 }
 
 TEST_F(Designer, TypedValuesAreWrittenBackWhenTheFieldLosesTheFocus) {
+    // The rectangle: x 20, y 5, w 30, h 10.
+    const QString pageRange = QStringLiteral("takes a whole number from 0 to 100,000.");
     struct Case {
         const char* field;
         const char* typed;
         qint64 LayoutObject::*property;
         qint64 expect;
+        const char* message; // "" for none; else the field it names
+        const char* shown;   // the field's text afterwards
     } cases[] = {
-        {"e_x", "12.7", &LayoutObject::x, 12},
-        {"e_x", "-3.9", &LayoutObject::x, -3},
-        {"e_x", "12abc", &LayoutObject::x, 12},
-        {"e_x", "abc", &LayoutObject::x, 0},
-        {"e_x", "", &LayoutObject::x, 0},
-        {"e_x", "-", &LayoutObject::x, 20},
-        {"e_y", "12.7", &LayoutObject::y, 12},
-        {"e_y", "12abc", &LayoutObject::y, 0},
-        {"e_w", "-40", &LayoutObject::w, 0},
-        {"e_h", "99999999999", &LayoutObject::h, 2147483647},
+        {"e_x", "12", &LayoutObject::x, 12, "", "12"},
+        {"e_x", "100000", &LayoutObject::x, 100000, "", "100000"},
+        {"e_x", "12.7", &LayoutObject::x, 20, "x", "20"},
+        {"e_x", "12abc", &LayoutObject::x, 20, "x", "20"},
+        {"e_x", "abc", &LayoutObject::x, 20, "x", "20"},
+        {"e_x", "", &LayoutObject::x, 20, "x", "20"},
+        {"e_x", "-", &LayoutObject::x, 20, "", "-"},
+        {"e_y", "1,000", &LayoutObject::y, 1000, "", "1,000"},
+        {"e_y", "-3", &LayoutObject::y, 5, "y", "5"},
+        {"e_w", "-100", &LayoutObject::w, 30, "w", "30"},
+        {"e_h", "99999999999999999999", &LayoutObject::h, 10, "h", "10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.field << " " << c.typed);
+        ui.messages.clear();
         auto l = copyOf(2);
         auto d = open(l);
         d->selectedItem.append(2);
@@ -757,8 +764,37 @@ TEST_F(Designer, TypedValuesAreWrittenBackWhenTheFieldLosesTheFocus) {
         e->setText(QString::fromUtf8(c.typed));
         d->e_LayoutName()->setFocus();
         EXPECT_EQ((*l->lo[2]).*c.property, c.expect);
-        EXPECT_EQ(e->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.shown));
+        if (*c.message)
+            EXPECT_EQ(ui.messages,
+                      QStringList(
+                          {QStringLiteral("The field \"%1\" ").arg(QString::fromLatin1(c.message)) +
+                           pageRange}));
+        else
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
     }
+}
+
+TEST_F(Designer, SeveralSelectedKeepTheirValuesWhenANumberIsRefused) {
+    auto l = copyOf(2);
+    l->lo.append(rect(2, 40, 6, 30, 10));
+    auto d = open(l);
+    d->selectedItem.append(2);
+    d->selectedItem.append(3);
+    d->updateEditArea();
+    d->e_w()->setFocus();
+    d->e_w()->setText(QStringLiteral("-100"));
+    d->e_x()->setFocus();
+    EXPECT_EQ(l->lo[2]->w, 30);
+    EXPECT_EQ(l->lo[3]->w, 30);
+    EXPECT_EQ(d->e_w()->text(), "-");
+    EXPECT_EQ(ui.messages,
+              QStringList({"The field \"w\" takes a whole number from 0 to 100,000."}));
+    d->e_x()->setText(QStringLiteral("7"));
+    d->e_y()->setFocus();
+    EXPECT_EQ(l->lo[2]->x, 7);
+    EXPECT_EQ(l->lo[3]->x, 7);
+    EXPECT_EQ(ui.messages.size(), 1);
 }
 
 TEST_F(Designer, TypedValueGoesToTheObjectsItWasTypedFor) {
@@ -789,13 +825,23 @@ TEST_F(Designer, FontsAndTexts) {
     auto d = open(l);
     d->selectedItem.append(1);
     d->updateEditArea();
-    EXPECT_EQ(d->p_Font()->currentIndex(), -1);
-    // Writing another field back keeps the unknown font.
+    // The popup shows the stored name and what the desktop draws it with, in
+    // a row of its own below the installed fonts and a separator.
+    const QString drawn = platform::drawnFamily(QStringLiteral("No Such Font"));
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_NE(drawn, "No Such Font");
+    ASSERT_EQ(d->p_Font()->count(), 5);
+    EXPECT_EQ(d->p_Font()->currentIndex(), 4);
+    EXPECT_EQ(d->p_Font()->currentText(), drawn + " (for No Such Font)");
+    EXPECT_EQ(d->p_Font()->toolTip(), "No Such Font is not installed; the text is drawn with " +
+                                          drawn + ". Choose a font above to replace it.");
+    // Writing another field back keeps the unknown font, and so does saving.
     d->e_size()->setFocus();
     d->e_size()->setText(QStringLiteral("14"));
     d->e_text()->setFocus();
     EXPECT_EQ(asTextObject(l->lo[1])->font, "No Such Font");
     EXPECT_EQ(asTextObject(l->lo[1])->size, 14);
+    EXPECT_TRUE(l->LayoutToString().contains(QStringLiteral("\tNo Such Font\t14\t")));
     d->e_text()->setText(QStringLiteral("-"));
     d->e_x()->setFocus();
     EXPECT_EQ(asTextObject(l->lo[1])->text, "Title");
@@ -806,6 +852,14 @@ TEST_F(Designer, FontsAndTexts) {
     d->p_Font()->setCurrentIndex(2);
     EXPECT_EQ(asTextObject(l->lo[1])->font, "Lucida Grande");
     EXPECT_EQ(l->lo[2]->x, 20);
+    // Once the font is one of the list, the extra row goes.
+    d->updateEditArea();
+    EXPECT_EQ(d->p_Font()->count(), 3);
+    EXPECT_EQ(d->p_Font()->currentIndex(), 2);
+    EXPECT_TRUE(d->p_Font()->toolTip().isEmpty());
+    d->selectedItem.clear();
+    d->updateEditArea();
+    EXPECT_EQ(d->p_Font()->currentIndex(), -1);
 }
 
 TEST_F(Designer, PrintableArea) {
@@ -836,16 +890,46 @@ TEST_F(Designer, LayoutHalf) {
     auto d = open(l);
     EXPECT_EQ(d->e_head()->text(), "25");
     EXPECT_EQ(d->e_width()->text(), "550");
-    d->e_head()->setFocus();
-    d->e_head()->setText(QStringLiteral("abc"));
-    d->e_overW()->setFocus();
-    EXPECT_EQ(l->headheight, 0);
-    d->e_overW()->setText(QStringLiteral("15"));
-    d->e_overH()->setFocus();
-    EXPECT_EQ(l->overlapW, 15);
-    d->e_overH()->setText(QStringLiteral("99999999999"));
-    d->e_LayoutName()->setFocus();
-    EXPECT_EQ(l->overlapH, 2147483647);
+    const struct {
+        const char* field;
+        const char* typed;
+        qint64 Layout::*property;
+        qint64 expect;
+        const char* message; // "" for none
+    } cases[] = {
+        {"e_head", "abc", &Layout::headheight, 25,
+         "The field \"head\" takes a whole number from 0 to 100,000."},
+        {"e_head", "40", &Layout::headheight, 40, ""},
+        {"e_detail", "1e30", &Layout::detailheight, 25,
+         "The field \"detail\" takes a whole number from 0 to 100,000."},
+        {"e_detail", "0", &Layout::detailheight, 0, ""},
+        {"e_foot", "100001", &Layout::footheight, 0,
+         "The field \"foot\" takes a whole number from 0 to 100,000."},
+        {"e_width", "-5", &Layout::width, 550,
+         "The field \"width\" takes a whole number from 0 to 100,000."},
+        {"e_width", "100,000", &Layout::width, 100000, ""},
+        {"e_overW", "15", &Layout::overlapW, 15, ""},
+        {"e_overW", "-100000", &Layout::overlapW, -100000, ""},
+        {"e_overH", "99999999999999999999", &Layout::overlapH, 0,
+         "The field \"overlap h\" takes a whole number from -100,000 to 100,000."},
+        {"e_overH", "12.5", &Layout::overlapH, 0,
+         "The field \"overlap h\" takes a whole number from -100,000 to 100,000."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.typed);
+        ui.messages.clear();
+        auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        e->setFocus();
+        e->setText(QString::fromUtf8(c.typed));
+        d->e_LayoutName()->setFocus();
+        EXPECT_EQ((*l).*c.property, c.expect);
+        if (*c.message) {
+            EXPECT_EQ(ui.messages, QStringList({QString::fromUtf8(c.message)}));
+            EXPECT_EQ(e->text(), QString::number(c.expect)) << "the old value stays";
+        } else {
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+        }
+    }
     d->e_LayoutName()->setText(QString());
     EXPECT_EQ(l->name, "");
     d->e_LayoutName()->setText(QStringLiteral("A\tB"));

@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -78,7 +79,6 @@ TEST_F(DocWindow, ControlsStandAtTheirPlacesAndFollowTheirEdgeLocks) {
         {"mycanvas", {5, 95, 570, 325}, {5, 95, 670, 385}, {5, 95, 570, 185}},
         {"s_x", {4, 420, 569, 16}, {4, 480, 669, 16}, {4, 280, 569, 16}},
         {"s_y", {575, 95, 16, 325}, {675, 95, 16, 385}, {575, 95, 16, 185}},
-        {"Status", {200, 37, 333, 20}, {200, 37, 433, 20}, {200, 37, 333, 20}},
         {"bNewRecord", {570, 37, 20, 20}, {670, 37, 20, 20}, {570, 37, 20, 20}},
         {"bDeleteRecord", {545, 37, 20, 20}, {645, 37, 20, 20}, {545, 37, 20, 20}},
         {"Fieldlist", {10, 80, 270, 260}, {10, 80, 270, 320}, {10, 80, 270, 120}},
@@ -88,7 +88,8 @@ TEST_F(DocWindow, ControlsStandAtTheirPlacesAndFollowTheirEdgeLocks) {
         {"e_dbname", {140, 35, 142, 22}, {140, 35, 142, 22}, {140, 35, 142, 22}},
     };
     auto check = [&](QSize size, QRect Case::*which) {
-        w->resize(size);
+        // The sizes are the content's, above the status line.
+        w->resize(size + QSize(0, w->statusBar()->height()));
         QCoreApplication::processEvents();
         for (const Case& c : cases) {
             auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -515,6 +516,25 @@ TEST_F(DocWindow, LayoutViewKeysSidewaysWheelAndRightEdge) {
     EXPECT_GT(dark, 5);
 }
 
+// Counts of up to ten million show whole at the default width, on a line of
+// their own across the window (beside the filter 100,001 was already cut).
+TEST_F(DocWindow, StatusLineShowsTenMillionsWholeAtTheDefaultWidth) {
+    open(3);
+    EXPECT_EQ(w->centralWidget()->size(), QSize(600, 440));
+    auto* status = static_cast<StatusLabel*>(w->Status());
+    EXPECT_EQ(status->text(), statusLine(0, 3, 3, 0));
+    EXPECT_GE(status->mapTo(w, QPoint(0, 0)).y(), w->centralWidget()->geometry().bottom());
+    for (qint64 n : {100001LL, 10000000LL}) {
+        status->setText(statusLine(n, n, n, n));
+        EXPECT_EQ(status->shownText(), status->text()) << n;
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()),
+                  status->contentsRect().width())
+            << n;
+    }
+    EXPECT_EQ(statusLine(2, 10, 25, 4),
+              QStringLiteral("Selected records: 2 of 10 out of 25 Current: 4"));
+}
+
 // Numbers too long for the status label are shortened in the middle, never cut off.
 TEST_F(DocWindow, StatusLineIsElidedInTheMiddleWhenNarrow) {
     open(3);
@@ -746,9 +766,10 @@ TEST_F(DocWindow, PageRefreshEdgeCases) {
     EXPECT_EQ(w->e_dbname()->text(), QStringLiteral("Untitled.zd"));
     EXPECT_EQ(w->Fieldlist()->count(), 2);
     EXPECT_EQ(w->Fieldlist()->item(1)->text(), QStringLiteral("City"));
-    // The status line and the filter go with the list and layout pages.
+    // The filter goes with the list and layout pages; the status line is the
+    // window's own.
     w->TabPanel1()->setCurrentIndex(1);
-    EXPECT_EQ(w->pageOf(w->Status()), 1);
+    EXPECT_EQ(w->pageOf(w->Status()), -1);
     EXPECT_EQ(w->pageOf(w->e_filter()), 1);
 
     // A refresh while one runs only asks for a repaint.

@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -91,6 +93,11 @@ protected:
                       false);
         QApplication::sendEvent(target, &e);
     }
+    bool lastRowInView() const {
+        auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        return list->viewport()->rect().contains(list->visualRect(last));
+    }
     QList<int> selectedRows() const {
         auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
         QList<int> rows;
@@ -132,15 +139,20 @@ TEST_F(Entry, OkWritesTheRecordCancelDropsTheEdit) {
 }
 
 TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
-    makeText(2);
+    makeText(40); // more than the list shows at once
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     int windows = 0;
     auto typeAndOk = [&](const QString& text) {
         script([&, text](w_Input* in) {
             ++windows;
             EXPECT_EQ(in->base->CrGet(), 0);
-            EXPECT_EQ(in->windowTitle(), QStringLiteral("Record 0 from %1").arg(1 + windows));
+            EXPECT_EQ(in->windowTitle(), QStringLiteral("Record 0 from %1").arg(39 + windows));
             if (windows > 1) {
-                EXPECT_EQ(selectedRows(), QList<int>{int(w->base->sel.count()) - 1});
+                // The record just made is in view; it is not highlighted, so
+                // no row looks selected.
+                EXPECT_TRUE(lastRowInView());
+                EXPECT_TRUE(selectedRows().isEmpty());
             }
             in->Field(0)->setText(text);
             click(in->bOK());
@@ -150,18 +162,19 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
     typeAndOk("new2");
     script([&](w_Input* in) {
         ++windows;
-        EXPECT_EQ(selectedRows(), QList<int>{3});
+        EXPECT_TRUE(lastRowInView());
+        EXPECT_TRUE(selectedRows().isEmpty());
         in->Field(0)->setText("never");
         click(in->bCancel());
     });
     w->bNewRecord_Action();
     EXPECT_EQ(windows, 3);
-    ASSERT_EQ(w->base->record.count(), 4);
-    EXPECT_EQ(value(3, 1), "new1");
-    EXPECT_EQ(value(4, 1), "new2");
-    EXPECT_EQ(w->base->sel.count(), 4);
+    ASSERT_EQ(w->base->record.count(), 42);
+    EXPECT_EQ(value(41, 1), "new1");
+    EXPECT_EQ(value(42, 1), "new2");
+    EXPECT_EQ(w->base->sel.count(), 42);
     EXPECT_TRUE(selectedRows().isEmpty());
-    // The series chose rows for the user to see, not highlights.
+    // The series brought rows into view; it highlighted none.
     for (const RecordRef& r : w->base->record)
         EXPECT_FALSE(r->sel());
     EXPECT_FALSE(w->changed); // no key was pressed
@@ -184,7 +197,9 @@ TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
     EXPECT_EQ(value(3, 2), "Rome");
     EXPECT_TRUE(w->changed);
     EXPECT_EQ(w->base->CrGet(), 3); // a position again
-    EXPECT_TRUE(selectedRows().isEmpty());
+    // The click highlighted the record, and the list still shows it so.
+    EXPECT_TRUE(w->base->record[3]->sel());
+    EXPECT_EQ(selectedRows(), QList<int>{2});
 }
 
 // ---- Rows ------------------------------------------------------------------------
@@ -764,6 +779,121 @@ TEST_F(Entry, LongValueSurvivesTheRowAndTheEditor) {
     w->base->CrSet(1);
     w->editRecord(-1);
     EXPECT_EQ(value(1, 2), longText + "!");
+}
+
+// Ctrl+V with nothing on the clipboard, as an X11 clipboard that nobody owns
+// presents it (data without any format), ended the program in Qt's editor.
+TEST_F(Entry, CtrlVWithAnEmptyClipboardInTheEditorKeepsTheWork) {
+    makeText(1);
+    script([](w_Input* in) {
+        click(in->FieldTriangle(0));
+        EXPECT_EQ(in->Field(0)->text(), "a1 typed");
+        click(in->bOK());
+    });
+    editorScript([](w_Text* t) {
+        showActive(t);
+        QTest::keyClicks(t->tw_text(), " typed");
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(t->tw_text(), Qt::Key_V, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        QTest::keyClick(t->tw_text(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(t->tw_text()->toPlainText(), "a1 typed");
+        click(t->b_OK());
+    });
+    w->base->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_EQ(value(1, 1), "a1 typed");
+    QGuiApplication::clipboard()->clear();
+}
+
+// A row shows only the start of a very long value, read-only, and looks as
+// the whole value would; the value itself stays whole through OK, the
+// navigation and the editor, which edits all of it.
+TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
+    // Narrow letters: a start measured too short would show less than the row.
+    QString longText;
+    while (longText.size() < 100000)
+        longText += QStringLiteral("lil ill, ");
+    makeText(2);
+    put(1, 2, longText);
+    script([&](w_Input* in) {
+        showActive(in);
+        ValueField* row = in->Field(1);
+        EXPECT_TRUE(row->showsStart());
+        EXPECT_TRUE(row->isReadOnly());
+        EXPECT_EQ(row->value(), longText);
+        EXPECT_LT(row->text().size(), 1000);
+        EXPECT_TRUE(longText.startsWith(row->text().chopped(1)));
+        // What the row shows is what a row holding all of it shows.
+        QLineEdit whole(in);
+        whole.setMaxLength(std::numeric_limits<int>::max());
+        whole.setReadOnly(true);
+        whole.setText(longText);
+        whole.setCursorPosition(0);
+        whole.setGeometry(row->geometry());
+        in->setFocus(); // no caret in either
+        EXPECT_EQ(whole.grab().toImage(), row->grab().toImage());
+        // A wider window shows more of the start.
+        in->resize(in->width() + 600, in->height());
+        EXPECT_GT(QFontMetricsF(row->font()).horizontalAdvance(row->text()), row->width());
+        QTest::keyClicks(row, "typed"); // read-only: nothing happens
+        click(in->bNext());
+        EXPECT_FALSE(in->Field(1)->showsStart()); // record 2 is short
+        click(in->bPrev());
+        EXPECT_EQ(in->Field(1)->value(), longText);
+        click(in->bOK());
+    });
+    w->base->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_EQ(value(1, 2), longText);
+
+    // Opened at the long value's row, it is all selected and shows its start.
+    script([&](w_Input* in) {
+        showActive(in);
+        EXPECT_EQ(in->focusWidget(), in->Field(1));
+        EXPECT_EQ(in->Field(1)->selectedText(), in->Field(1)->text());
+        EXPECT_EQ(in->Field(1)->cursorPosition(), 0);
+        click(in->bCancel());
+    });
+    w->base->CrSet(1);
+    w->editRecord(1);
+
+    script([&](w_Input* in) {
+        click(in->FieldTriangle(1));
+        EXPECT_TRUE(in->Field(1)->showsStart());
+        EXPECT_EQ(in->Field(1)->value(), "head " + longText);
+        click(in->bOK());
+    });
+    editorScript([&](w_Text* t) {
+        EXPECT_EQ(t->tw_text()->toPlainText(), longText);
+        showActive(t);
+        QTest::keyClick(t->tw_text(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(t->tw_text(), "head ");
+        click(t->b_OK());
+    });
+    w->base->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_EQ(value(1, 2), "head " + longText);
+}
+
+// A popup shows the start of a long value and chooses the whole of it.
+TEST_F(Entry, PopupShowsTheStartOfALongValue) {
+    const QString longText = QString(5000, QLatin1Char('x')) + " end";
+    makeBase({{"Text", 0, true}}, {longText, "short"});
+    edit(2, [&](w_Input* in) {
+        EntryPopup* p = in->PopField(0);
+        int row = -1;
+        for (int r = 0; r < p->count(); ++r)
+            if (p->rows()->text(r) == longText) row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_LT(p->itemText(row).size(), 1000);
+        EXPECT_TRUE(longText.startsWith(p->itemText(row)));
+        EXPECT_TRUE(in->isInPopField(0, longText));
+        p->setCurrentIndex(row);
+        EXPECT_TRUE(longText.startsWith(p->currentText()));
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(2, 1), longText);
 }
 
 // ---- Faults ----------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace layouttest;
@@ -128,4 +130,85 @@ TEST_F(BandTest, AnEmptyBandDrawsNothing) {
     drawBand(g, empty, AreaDetail, 0, 0, 1, DrawNormal);
     drawBand(g, l, 7, 0, 0, 1, DrawNormal);
     EXPECT_TRUE(g.texts.isEmpty());
+}
+
+TEST(CanShow, OnlyWhatLiesWhollyOutsideIsLeftOut) {
+    // A sheet like Letter's: 36 points of margin round a 540 x 720 printable area.
+    const VisibleArea sheet{-36, -36, 576, 756};
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const auto rect = [](qint64 x, qint64 y, qint64 w, qint64 h) {
+        auto o = std::make_shared<LayoutObject>();
+        o->x = x, o->y = y, o->w = w, o->h = h;
+        return LayoutObjectRef(o);
+    };
+    const auto label = [](qint64 x, qint64 y, qint64 w, qint64 h, qint64 size = 12) {
+        auto t = std::make_shared<TextObject>();
+        t->x = x, t->y = y, t->w = w, t->h = h, t->size = size, t->text = QStringLiteral("Text");
+        return LayoutObjectRef(t);
+    };
+    const auto box = [](qint64 x, qint64 w) {
+        auto f = std::make_shared<FieldObject>();
+        f->init(nullptr, 1, x, 2, w);
+        return LayoutObjectRef(f);
+    };
+    const struct {
+        const char* name;
+        LayoutObjectRef o;
+        qint64 ox, oy;
+        bool shows;
+    } cases[] = {
+        {"rule fully inside", rect(0, 22, 500, 1), 0, 0, true},
+        {"rule across the whole width and beyond", rect(0, 22, 10000, 1), 0, 0, true},
+        {"rectangle in the right margin", rect(545, 10, 20, 20), 0, 0, true},
+        {"rectangle ending on the paper's right edge", rect(556, 10, 20, 20), 0, 0, true},
+        {"rectangle starting on the paper's right edge", rect(576, 10, 20, 20), 0, 0, false},
+        {"rectangle fully outside right", rect(700, 10, 20, 20), 0, 0, false},
+        {"rectangle fully outside below", rect(10, 10, 20, 20), 0, 746, false},
+        {"rectangle partly below", rect(10, 0, 20, 20), 0, 740, true},
+        {"rectangle fully outside left", rect(-100, 10, 60, 20), 0, 0, false},
+        {"rectangle fully outside above", rect(10, -100, 20, 60), 0, 0, false},
+        {"zero-size rectangle inside", rect(10, 10, 0, 0), 0, 0, false},
+        {"rectangle of negative width inside", rect(10, 10, -5, 20), 0, 0, false},
+        {"field box fully inside", box(102, 100), 0, 25, true},
+        {"field box partly inside: its column crosses the edge", box(506, 100), 0, 25, true},
+        {"field box fully outside right", box(607, 100), 0, 25, false},
+        {"field box of a record below the paper", box(1, 100), 0, 770, false},
+        {"field box whose glyphs may lean onto the paper", box(1, 100), 0, 750, true},
+        {"field box moved right past the paper by its label's place", box(4, 170), 600, 0, false},
+        {"zero-size field box inside: its text still shows", box(200, 0), 0, 25, true},
+        {"zero-size text inside", label(100, 100, 0, 0), 0, 0, true},
+        {"zero-size text outside right", label(600, 100, 0, 0), 0, 0, false},
+        {"text just past the edge: a glyph may lean back", label(580, 10, 50, 20), 0, 0, true},
+        {"text one font size past the edge", label(588, 10, 50, 20), 0, 0, false},
+        {"large text further past the edge", label(600, 10, 50, 20, 40), 0, 0, true},
+        {"text left of the sheet runs right onto it", label(-5000, 10, 50, 20), 0, 0, true},
+        {"text above the sheet runs down onto it", label(10, -5000, 50, 20), 0, 0, true},
+        {"text far below", label(10, 5000, 50, 20), 0, 0, false},
+        {"coordinates at the end of the range", rect(kMax, kMax, kMax, kMax), kMax, kMax, false},
+        {"text at the end of the range", label(kMax, 0, 1, 1), 0, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(canShow(*c.o, c.ox, c.oy, sheet), c.shows) << c.name;
+    // Unbounded, everything that makes a mark within the range shows.
+    for (const auto& c : cases) {
+        if (c.o->x < kMax && ((c.o->w > 0 && c.o->h > 0) || asTextObject(c.o))) {
+            EXPECT_TRUE(canShow(*c.o, c.ox, c.oy, VisibleArea{})) << c.name;
+        }
+    }
+}
+
+TEST_F(BandTest, ObjectsThatCannotShowAreNotDrawn) {
+    l.lo.append(text(AreaDetail, 390, "Edge"));
+    l.lo.append(text(AreaDetail, 450, "Beyond"));
+    drawBand(g, l, AreaDetail, 0, 0, 1, DrawPrinting, VisibleArea{0, 0, 400, 200});
+    EXPECT_EQ(shown(), QStringList({"Ann, Rome", "Fixed", "Edge"}));
+    g.texts.clear();
+    drawBand(g, l, AreaDetail, 0, 0, 1, DrawPrinting, 400);
+    EXPECT_EQ(shown(), QStringList({"Ann, Rome", "Fixed", "Edge"}));
+    g.texts.clear();
+    drawBand(g, l, AreaDetail, 0, 220, 1, DrawPrinting, VisibleArea{0, 0, 400, 200});
+    EXPECT_TRUE(shown().isEmpty()) << "a band below the sheet";
+    g.texts.clear();
+    drawBand(g, l, AreaDetail, 0, 220, 1, DrawPrinting);
+    EXPECT_EQ(shown(), QStringList({"Ann, Rome", "Fixed", "Edge", "Beyond"}));
 }

@@ -147,6 +147,7 @@ TEST_F(DrawTest, FieldObjectShowsNamesValuesOrSeparator) {
     auto db = makeBase({"Name", "City"}, {{"Ann", "Oslo"}, {"a", ""}});
     FieldObject f;
     f.init(db, 1, 5, 2, 200);
+    f.font = "Lucida Grande";
     f.addField(2);
 
     platform::RecordingGraphics rec(*g);
@@ -221,7 +222,8 @@ TEST_F(DrawTest, DefaultFieldBoxShowsNothingOfASecondLine) {
     // second line could paint.
     auto db = makeBase({"Text"}, {{"mile mile mile mile mile mile mile"}});
     FieldObject f;
-    f.init(db, 1, 5, 2, 60); // h 20, 12 pixels, the substitute of Lucida Grande
+    f.init(db, 1, 5, 2, 60);  // h 20, 12 pixels
+    f.font = "Lucida Grande"; // stored, drawn with the desktop's substitute
     for (qint64 mode : {0, 1}) {
         SetUp();
         f.draw(*g, 0, 50, 1, mode, 25);
@@ -299,4 +301,96 @@ TEST_F(DrawTest, ExtremeBoxesDrawWithoutOverflow) {
     o.x = big, o.w = big, o.h = big;
     o.draw(*g, big, big, 2);
     SUCCEED();
+}
+
+namespace {
+
+// Draws a field from its whole text as drawing did before long values were
+// cut: no start of the text measures any height, so none is ever enough.
+class WholeText : public platform::RecordingGraphics {
+public:
+    WholeText(platform::Graphics& inner, qsizetype wholeSize)
+        : RecordingGraphics(inner), wholeSize_(wholeSize) {}
+    double stringHeight(const QString& text, double wrapWidth) override {
+        return text.size() < wholeSize_ ? 0 : RecordingGraphics::stringHeight(text, wrapWidth);
+    }
+
+private:
+    qsizetype wholeSize_;
+};
+
+QString repeated(const QString& piece, qsizetype size) {
+    QString out;
+    while (out.size() < size)
+        out += piece;
+    return out.left(size);
+}
+
+} // namespace
+
+// A long value is laid out only as far as its box shows it, and the box shows
+// exactly what it showed of the whole text, on screen and on paper.
+TEST_F(DrawTest, LongValueIsCutWithoutChangingWhatTheBoxShows) {
+    struct Case {
+        const char* name;
+        QString value;
+        qint64 w, h, band, mode;
+        const char* font;
+        qint64 size;
+    };
+    const QString words = repeated("the quick brown fox jumps over a lazy dog ", 6000);
+    const Case cases[] = {
+        {"words, one line", words, 100, 20, 25, 0, "DejaVu Sans", 12},
+        {"words, three lines, highlighted, a strip below", words, 150, 45, 80, 1, "DejaVu Sans",
+         12},
+        {"on paper, a large font", words, 200, 50, 60, 3, "DejaVu Serif", 20},
+        {"a word longer than the box", repeated("x", 6000), 80, 30, 40, 0, "DejaVu Sans", 12},
+        {"short lines", repeated("one two\nthree\n\n", 6000), 120, 60, 70, 0, "DejaVu Sans", 12},
+        {"right to left with numbers",
+         repeated(QString::fromUtf8("שלום עולם 123 45, ") + "(x) ", 6000), 120, 40, 50, 0,
+         "DejaVu Sans", 12},
+        {"combining marks", repeated(QString::fromUtf8("e\u0301\u0302 ab\u0308 "), 6000), 90, 35,
+         40, 1, "DejaVu Sans", 14},
+        {"a box reaching below its band", words, 100, 50, 30, 0, "DejaVu Sans", 12},
+        {"a box of no height", words, 100, 0, 25, 0, "DejaVu Sans", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto db = makeBase({"Text"}, {{c.value}});
+        FieldObject f;
+        f.init(db, 1, 5, 2, c.w);
+        f.h = c.h;
+        f.font = c.font;
+        f.size = c.size;
+        const int oy = 30, bandBottom = oy + int(c.band);
+
+        SetUp();
+        platform::RecordingGraphics cut(*g);
+        f.draw(cut, 0, oy, 1, c.mode, c.band);
+        finish();
+        const QImage shown = image.copy();
+        const auto drawn = cut.callsOf("drawStringWrapped");
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_LT(drawn[0].text.size(), 2000);
+        EXPECT_TRUE(c.value.startsWith(drawn[0].text));
+
+        SetUp();
+        WholeText whole(*g, c.value.size());
+        f.draw(whole, 0, oy, 1, c.mode, c.band);
+        finish();
+        ASSERT_EQ(whole.callsOf("drawStringWrapped")[0].text, c.value);
+
+        // The same pixels down to the band's bottom; below it nothing that the
+        // whole text does not show (the covers end higher up).
+        int differ = 0, inkBelow = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                if (y < bandBottom && p != image.pixel(x, y)) ++differ;
+                if (y >= bandBottom && p != kGrey && p != kWhite && p != image.pixel(x, y))
+                    ++inkBelow;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(inkBelow, 0);
+    }
 }

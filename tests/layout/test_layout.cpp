@@ -1,4 +1,5 @@
 #include "layoutfixture.h"
+#include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,8 @@ TEST(LayoutTest, StandardLayoutWithoutFieldsHoldsOnlyTheRule) {
 }
 
 TEST(LayoutTest, StandardLayoutPlacesColumnsSideBySide) {
+    testsupport::FakeUi ui;
+    ui.generalFont = QStringLiteral("Cantarell"); // new objects take the desktop's font
     struct Case {
         QList<qint64> widths;
         QList<qint64> xs, ws;
@@ -92,7 +95,8 @@ TEST(LayoutTest, StandardLayoutPlacesColumnsSideBySide) {
             ASSERT_TRUE(box);
             EXPECT_EQ(boxOf(title), (Box{1, c.xs[i], 2, c.ws[i], 20}));
             EXPECT_EQ(title->text, db->fieldName[i + 1]);
-            EXPECT_EQ(title->font, "Lucida Grande");
+            EXPECT_EQ(title->font, "Cantarell");
+            EXPECT_EQ(box->font, "Cantarell");
             EXPECT_EQ(title->size, 12);
             EXPECT_EQ(boxOf(box), (Box{2, c.xs[i], 2, c.ws[i], 20}));
             EXPECT_EQ(toList(box->fieldnr), QList<qint64>({i + 1}));

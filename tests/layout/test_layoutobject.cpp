@@ -1,4 +1,5 @@
 #include "layoutfixture.h"
+#include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ TEST(LayoutObjectTest, ContainsCountsBothFarEdges) {
 }
 
 TEST(LayoutObjectTest, InitSetsUpOneFieldBoxAndAppends) {
+    testsupport::FakeUi ui;
+    ui.generalFont = QStringLiteral("Cantarell"); // the desktop's general font
     auto db = makeBase({"A", "B", "C"});
     FieldObject f;
     f.init(db, 3, 40, 2, 100);
@@ -56,7 +59,7 @@ TEST(LayoutObjectTest, InitSetsUpOneFieldBoxAndAppends) {
     EXPECT_EQ(f.y, 2);
     EXPECT_EQ(f.w, 100);
     EXPECT_EQ(f.h, 20);
-    EXPECT_EQ(f.font, "Lucida Grande");
+    EXPECT_EQ(f.font, "Cantarell");
     EXPECT_EQ(f.size, 12);
     EXPECT_EQ(f.text, ", ");
     EXPECT_EQ(f.base, db);
@@ -85,6 +88,7 @@ TEST(LayoutObjectTest, ClonesCopyTheirOwnClassesProperties) {
     auto db = makeBase({"A", "B"});
     FieldObject src;
     src.init(db, 2, 7, 8, 9);
+    src.font = "Lucida Grande";
     src.h = 33;
     src.text = "/";
 

@@ -32,6 +32,7 @@ LayoutObjectRef rule(qint64 area, qint64 x, qint64 y, qint64 w, qint64 h) {
 std::shared_ptr<FieldObject> fieldObj(const ZelvobaseRef& db, QList<qint64> numbers) {
     auto f = std::make_shared<FieldObject>();
     f->init(db, 0, 1, 2, 100);
+    f->font = QStringLiteral("Lucida Grande"); // as stored by the original program
     f->fieldnr.clear();
     for (qint64 n : numbers)
         f->addField(n);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -12,9 +13,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 using platform::PrintJob;
 using platform::QtPrinterSetup;
@@ -194,7 +199,7 @@ template <class Dialog, class F> void whenShown(F answer) {
 
 } // namespace
 
-TEST(PrinterSetup, RealDialogsStandAloneAndPrintEveryPage) {
+TEST(PrinterSetup, RealDialogsStandAloneAndOfferPageRanges) {
     platform::QtUi ui;
     QtPrinterSetup setup;
 
@@ -217,7 +222,71 @@ TEST(PrinterSetup, RealDialogsStandAloneAndPrintEveryPage) {
     parentless = false;
     EXPECT_FALSE(ui.printDialog(setup));
     EXPECT_TRUE(parentless);
-    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection));
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintCurrentPage));
+}
+
+TEST(PrinterSetup, ThePrintDialogsPagesAndCopiesAreReadBack) {
+    platform::QtUi ui;
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        std::function<void(QPrintDialog*)> choose;
+        QList<platform::PageSpan> pages;
+        qint64 copies;
+    } cases[] = {
+        {"every page once", [](QPrintDialog*) {}, {}, 1},
+        {"pages from 2 to 3, twice",
+         [](QPrintDialog* d) {
+             d->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+             d->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+             d->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+             d->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+         },
+         {{2, 3}},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtPrinterSetup setup;
+        setup.setPdfOutput(dir.filePath(QStringLiteral("out.pdf")));
+        whenShown<QPrintDialog>([&](QPrintDialog* d) {
+            c.choose(d);
+            d->accept();
+        });
+        ASSERT_TRUE(ui.printDialog(setup));
+        const platform::PrintChoice got = setup.printChoice();
+        EXPECT_EQ(got.pages, c.pages);
+        EXPECT_EQ(got.copies, c.copies);
+        EXPECT_FALSE(got.deviceCopies) << "the program makes the copies of a PDF";
+
+        // What the fake desktop sets comes back the same.
+        QtPrinterSetup again;
+        again.setPrintChoice(got);
+        EXPECT_EQ(again.printChoice().pages, c.pages);
+        EXPECT_EQ(again.printChoice().copies, c.copies);
+    }
+}
+
+TEST(PrinterSetup, AnAbortedJobWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier printout");
+    earlier.close();
+    QtPrinterSetup setup;
+    setup.setPdfOutput(path);
+    {
+        PrintJob job(setup);
+        ASSERT_TRUE(job.started());
+        job.graphics().drawString(QStringLiteral("dropped"), 0, 20);
+        job.graphics().nextPage();
+        job.abort();
+        EXPECT_FALSE(job.finish());
+    }
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier printout"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"out.pdf"}));
 }

@@ -42,6 +42,8 @@ TEST(Progress, TheDesktopShowsAProgressDialogThatCanBeCancelled) {
         QProgressDialog* d = progressWindow();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), "Printing");
+        ASSERT_NE(d->findChild<QPushButton*>(), nullptr);
+        EXPECT_EQ(d->findChild<QPushButton*>()->text(), "&Stop"); // Alt+S stops
         p->setRange(1, 20);
         p->setLabel(QStringLiteral("Page 3\rof 20"));
         p->setValue(3);

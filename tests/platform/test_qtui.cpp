@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -70,6 +73,76 @@ TEST(QtMessageDialog, EscapeAndTheCloseBoxAnswerCancel) {
         EXPECT_EQ(qt.messageDialog(info), expected) << int(way);
         EXPECT_EQ(tries, 1) << int(way);
     }
+}
+
+// Runs `show` while a timer looks at the message box it opens: the box's
+// button captions are kept, then Alt and the key are pressed on it.
+QStringList captionsThenAlt(const std::function<void()>& show, int key) {
+    QStringList captions;
+    int tries = 0;
+    bool pressed = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (++tries > 50) return box->done(-1); // never hang: the case fails instead
+        // Alt works in the active window; the button then shows itself pressed first.
+        if (pressed || !box->isActiveWindow()) return;
+        pressed = true;
+        for (const QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            captions << b->text();
+        QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
+    });
+    timer.start();
+    show();
+    EXPECT_LT(tries, 50);
+    captions.sort();
+    return captions;
+}
+
+// The desktop's message boxes give each button a letter of its own, from the
+// caller's captions, and Alt with it presses the button.
+TEST(QtMessageDialog, EachButtonHasALetterOfItsOwn) {
+    struct Case {
+        const char *action, *alternate, *cancel;
+        int key;
+        platform::DialogButton expected;
+        QStringList captions; // sorted
+    };
+    const Case cases[] = {
+        {"UTF8",
+         "MacRoman",
+         "Cancel",
+         Qt::Key_M,
+         platform::DialogButton::Alternate,
+         {"&Cancel", "&MacRoman", "&UTF8"}},
+        {"Save",
+         "Skip",
+         "Stop",
+         Qt::Key_T,
+         platform::DialogButton::Cancel,
+         {"&Save", "S&kip", "S&top"}},
+        {"Save",
+         "Skip",
+         "Stop",
+         Qt::Key_S,
+         platform::DialogButton::Action,
+         {"&Save", "S&kip", "S&top"}},
+    };
+    platform::QtUi qt;
+    for (const Case& c : cases) {
+        platform::MessageDialogInfo info;
+        info.message = QStringLiteral("Which?");
+        info.actionCaption = QString::fromLatin1(c.action);
+        info.alternateCaption = QString::fromLatin1(c.alternate);
+        info.cancelCaption = QString::fromLatin1(c.cancel);
+        platform::DialogButton answer{};
+        EXPECT_EQ(captionsThenAlt([&] { answer = qt.messageDialog(info); }, c.key), c.captions);
+        EXPECT_EQ(answer, c.expected);
+    }
+    EXPECT_EQ(captionsThenAlt([&] { qt.msgBox(QStringLiteral("Done.")); }, Qt::Key_O),
+              QStringList{"&OK"});
 }
 
 } // namespace

@@ -16,15 +16,19 @@
 
 namespace printingtest {
 
-// Only the printable area: what page and label printing read of a setup.
+// Only the printable area and the print dialog's choice: what page and label
+// printing read of a setup.
 struct PageArea : platform::PrinterSetup {
     qint64 w = 540, h = 720;
-    PageArea(qint64 width, qint64 height) : w(width), h(height) {}
+    platform::PrintChoice choice;
+    PageArea(qint64 width, qint64 height, platform::PrintChoice c = {})
+        : w(width), h(height), choice(std::move(c)) {}
     qint64 printableWidth() const override { return w; }
     qint64 printableHeight() const override { return h; }
     QString settingsString() const override { return {}; }
     bool setSettingsString(const QString&) override { return false; }
     void setPdfOutput(const QString&) override {}
+    platform::PrintChoice printChoice() const override { return choice; }
 };
 
 inline LayoutObjectRef rule(qint64 area, qint64 x, qint64 y = 0) {

@@ -137,6 +137,63 @@ TEST_F(PrintBands, PageDoneHearsOfEveryPageAndCanStop) {
     EXPECT_EQ(bandTops(stopped), QStringLiteral("D0 D25 D50 D75 | D0 D25 D50 D75"));
 }
 
+TEST_F(PrintBands, OnlyTheChosenPagesAreDrawnCopyAfterCopy) {
+    makeBase(10);
+    const LayoutRef l = addLayout(QStringLiteral("Pages"), 0, 25, 0);
+    l->lo.append(rule(2, 2));
+    l->lo.append(field(w->base, 2, 1, 10));
+    // Four records a page: pages of 1-4, 5-8 and 9-10.
+    const struct {
+        const char* name;
+        platform::PrintChoice choice;
+        const char* tops;
+        QStringList records;
+    } cases[] = {
+        {"every page",
+         {},
+         "D0 D25 D50 D75 | D0 D25 D50 D75 | D0 D25",
+         {"rec1", "rec2", "rec3", "rec4", "rec5", "rec6", "rec7", "rec8", "rec9", "rec10"}},
+        {"pages 2 to 3, twice, collated",
+         platform::PrintChoice{{{2, 3}}, 2},
+         "D0 D25 D50 D75 | D0 D25 | D0 D25 D50 D75 | D0 D25",
+         {"rec5", "rec6", "rec7", "rec8", "rec9", "rec10", "rec5", "rec6", "rec7", "rec8", "rec9",
+          "rec10"}},
+        {"page 3 and past the end", platform::PrintChoice{{{3, 7}}}, "D0 D25", {"rec9", "rec10"}},
+        {"copies the printer makes are drawn once",
+         platform::PrintChoice{{{1, 1}}, 3, true},
+         "D0 D25 D50 D75",
+         {"rec1", "rec2", "rec3", "rec4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RecordingGraphics g;
+        w->print(g, PageArea(540, 100, c.choice));
+        EXPECT_EQ(bandTops(g), QString::fromLatin1(c.tops));
+        // Pages outside the choice are not drawn at all: none of their text is laid out.
+        EXPECT_EQ(texts(g, "drawStringWrapped"), c.records);
+    }
+}
+
+TEST_F(PrintBands, OnlyTheChosenSheetsOfLabels) {
+    makeBase(8);
+    const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 360, 0, 180);
+    l->lo.append(rule(2, 0));
+    l->lo.append(field(w->base, 2, 1, 0));
+    // Three across, two down: sheets of 1-6 and 7-8.
+    platform::RecordingGraphics g;
+    w->printLabel(g, PageArea(540, 720, platform::PrintChoice{{{2, 2}}, 3}), 0, true, 1);
+    EXPECT_EQ(labelPlaces(g), QStringLiteral("(0,0) (180,0) | (0,0) (180,0) | (0,0) (180,0)"));
+    EXPECT_EQ(texts(g, "drawStringWrapped"),
+              QStringList({"rec7", "rec8", "rec7", "rec8", "rec7", "rec8"}));
+
+    // Copies of the current record: sheet 3 of a run of 15 holds labels 13 to 15.
+    w->base->CrSet(4);
+    platform::RecordingGraphics copies;
+    w->printLabel(copies, PageArea(540, 720, platform::PrintChoice{{{3, 3}}}), 0, false, 15);
+    EXPECT_EQ(labelPlaces(copies), QStringLiteral("(0,0) (180,0) (360,0)"));
+    EXPECT_EQ(texts(copies, "drawStringWrapped"), QStringList({"rec4", "rec4", "rec4"}));
+}
+
 TEST_F(PrintBands, LabelsInTheGrid) {
     constexpr qint64 kBig = 1000000000000000000;
     const struct {

@@ -3,12 +3,18 @@
 
 #include "tests/printing/printingfixture.h"
 
+#include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,6 +78,64 @@ double darkShare(const QString& pdf, int page, int row) {
         if (quint8(data[offset + qsizetype(row) * w + x]) < 128) ++dark;
     return double(dark) / w;
 }
+
+// The label dialog's script: the current record, n times.
+std::function<void(QWidget*)> copies(const char* n) {
+    return [n](QWidget* d) {
+        auto* dialog = static_cast<LabelWindow*>(d);
+        dialog->r_current()->click();
+        dialog->e_ntimes()->setText(QString::fromLatin1(n));
+        dialog->b_ok()->click();
+    };
+}
+
+// A page rendered by poppler at 150 dpi in grey.
+QImage pageImage(const QString& pdf, int page) {
+    const QString stem = pdf + QStringLiteral(".page%1").arg(page);
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+         QStringLiteral("-l"), QString::number(page), pdf, stem});
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+// The largest difference of grey between two pages' pixels; 256 when the
+// pages differ in size.
+int greyDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max(most, std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
+    return most;
+}
+
+// What printing looked like when every object was drawn and every white box
+// painted: plain drawing onto Qt's PDF writer, with no sheet to stop at.
+struct EverythingDrawn {
+    QFile file;
+    QPdfWriter pdf;
+    QPainter painter;
+    struct Unbounded : platform::PainterGraphics {
+        using PainterGraphics::PainterGraphics;
+        QRectF sheet() const override { return QRectF(-1.0e9, -1.0e9, 2.0e9, 2.0e9); }
+    };
+    std::unique_ptr<Unbounded> g;
+    EverythingDrawn(const QString& path, platform::QtPrinterSetup& setup)
+        : file(path), pdf((file.open(QIODevice::WriteOnly), &file)) {
+        pdf.setPageLayout(setup.printer().pageLayout());
+        pdf.setResolution(1200);
+        painter.begin(&pdf);
+        painter.scale(1200 / 72.0, 1200 / 72.0);
+        g = std::make_unique<Unbounded>(painter, double(setup.printableWidth()),
+                                        double(setup.printableHeight()), &pdf);
+    }
+    void end() {
+        g.reset();
+        painter.end();
+        file.close();
+    }
+};
 
 } // namespace
 
@@ -236,6 +300,75 @@ TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     EXPECT_LT(darkShare(out, 1, 36 + 30), 0.3);
 }
 
+// Leaving out what cannot show (objects past the paper, white boxes on blank
+// paper) changes nothing that shows: the text of every page and its pixels are
+// those of drawing everything.
+TEST_F(PrintCommands, PrintoutsShowWhatDrawingEverythingShowed) {
+    open(60);
+    w->base->record[2]->setValue(1, QStringLiteral("a long name that wraps onto three lines"));
+    w->base->record[5]->setValue(2, QStringLiteral("Wörter überall, ǺṨ and ĳ"));
+    const LayoutRef l = addLayout(QStringLiteral("Tricky"), 30, 25, 20, 1100);
+    auto narrow = [](LayoutObjectRef o, qint64 width) {
+        o->w = width;
+        return o;
+    };
+    l->lo.append(narrow(text(1, 0, QStringLiteral("A heading far wider than its box")), 60));
+    l->lo.append(narrow(text(1, 61, QStringLiteral("Second")), 60));
+    l->lo.append(narrow(rule(1, 0, 26), 10000));
+    l->lo.append(text(1, 541, QStringLiteral("EDGE")));   // past the printable area, on paper
+    l->lo.append(text(1, 700, QStringLiteral("BEYOND"))); // past the paper
+    auto box = std::make_shared<LayoutObject>();
+    box->area = 2, box->x = 30, box->y = 4, box->w = 50, box->h = 12;
+    l->lo.append(box);
+    for (qint64 k = 0; k < 12; ++k)
+        l->lo.append(narrow(field(w->base, 2, 1 + k % 2, k * 61), 60));
+    l->lo.append(text(3, 0, QStringLiteral("FOOT")));
+    const LayoutRef labels = addLayout(QStringLiteral("Wide labels"), 0, 40, 0, 180);
+    labels->lo.append(narrow(field(w->base, 2, 1, 0), 250)); // into the next label
+    labels->lo.append(narrow(field(w->base, 2, 2, 100), 60));
+
+    platform::QtPrinterSetup setup;
+    ASSERT_TRUE(setup.setSettingsString(letter()));
+    const qint64 tricky = w->lay.count() - 1;
+    for (const qint64 layout : {tricky, tricky + 1}) {
+        w->currLay = layout;
+        const bool asLabels = layout != tricky;
+        SCOPED_TRACE(asLabels ? "labels" : "pages");
+        const QString now = pdf(QStringLiteral("now%1.pdf").arg(layout));
+        const QString before = pdf(QStringLiteral("before%1.pdf").arg(layout));
+        setup.setPdfOutput(now);
+        {
+            platform::PrintJob job(setup);
+            if (asLabels)
+                w->printLabel(job.graphics(), setup, 0, true, 1);
+            else
+                w->print(job.graphics(), setup);
+            ASSERT_TRUE(job.finish());
+        }
+        EverythingDrawn all(before, setup);
+        if (asLabels)
+            w->printLabel(*all.g, setup, 0, true, 1);
+        else
+            w->print(*all.g, setup);
+        all.end();
+
+        const int pages = pdfPages(before);
+        ASSERT_EQ(pdfPages(now), pages);
+        ASSERT_GE(pages, 2);
+        EXPECT_LT(QFileInfo(now).size(), QFileInfo(before).size());
+        if (!asLabels) {
+            EXPECT_TRUE(pdfText(now, 1).contains(QStringLiteral("EDGE")));
+        }
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(pdfText(now, page), pdfText(before, page));
+            // Glyphs may be smoothed one step of grey differently where the
+            // file's drawing state differs around them.
+            EXPECT_LE(greyDifference(pageImage(now, page), pageImage(before, page)), 2);
+        }
+    }
+}
+
 TEST_F(PrintCommands, LabelsGoIntoTheGridOfAPdf) {
     open(5);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
@@ -276,14 +409,6 @@ TEST_F(PrintCommands, CopiesOfTheCurrentRecordAndNothingForNone) {
     l->lo.append(field(w->base, 2, 1, 0));
     w->base->CrSet(2);
     w->printerSettings = letter();
-    auto copies = [](const char* n) {
-        return [n](QWidget* d) {
-            auto* dialog = static_cast<LabelWindow*>(d);
-            dialog->r_current()->click();
-            dialog->e_ntimes()->setText(QString::fromLatin1(n));
-            dialog->b_ok()->click();
-        };
-    };
     const QString three = pdf(QStringLiteral("three.pdf"));
     const QString none = pdf(QStringLiteral("none.pdf"));
     ui.modalScripts = {copies("3"), copies("0")};
@@ -343,29 +468,176 @@ TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     w->file.clear();
 }
 
-TEST_F(PrintCommands, ACancelStopsAfterTheCurrentPage) {
+TEST_F(PrintCommands, ACancelledPrintoutIsNotWrittenAndAnEarlierFileStaysWhole) {
     open(100);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 72, 0, 180);
     l->lo.append(field(w->base, 2, 1, 0));
     w->currLay = 1;
     w->printerSettings = letter();
+    // An earlier printout of that name, and a name not yet taken.
     const QString pages = pdf(QStringLiteral("pages.pdf"));
     const QString labels = pdf(QStringLiteral("labels.pdf"));
+    ui.printAnswers = {pages};
+    w->FilePrint_Action();
+    const QByteArray earlier = read(QStringLiteral("pages.pdf"));
+    ASSERT_EQ(pdfPages(pages), 4);
+    ui.progresses.clear();
+
     ui.progressCancelAfter = {2, 2};
     ui.printAnswers = {pages, labels};
     w->FilePrint_Action(); // 27 records a page: 4 pages
     w->currLay = 2;
     ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
     w->FilePrintLabel_Action(); // 30 labels a sheet: 4 sheets
-    EXPECT_EQ(pdfPages(pages), 2);
-    EXPECT_EQ(pdfPages(labels), 2);
+    EXPECT_EQ(read(QStringLiteral("pages.pdf")), earlier) << "the earlier file, byte for byte";
+    EXPECT_FALSE(QFile::exists(labels));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"pages.pdf"}))
+        << "no half-written file left behind";
     ASSERT_EQ(ui.progresses.size(), 2u);
     for (const auto& p : ui.progresses) {
         EXPECT_EQ(p.maximum, 4);
-        EXPECT_EQ(p.values, QList<qint64>({1, 2}));
+        EXPECT_EQ(p.values, QList<qint64>({1, 2})) << "drawing stops at the cancel";
         EXPECT_TRUE(p.canceled);
+        EXPECT_TRUE(p.finished);
     }
-    EXPECT_TRUE(pdfText(labels, 2).contains(QStringLiteral("rec60")));
+    EXPECT_EQ(ui.messages,
+              QStringList({"The printout was cancelled.", "The printout was cancelled."}));
+}
+
+TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
+    open(60); // through Standard on Letter: 27 records a page, 3 pages
+    w->printerSettings = letter();
+    const struct {
+        const char* name;
+        platform::PrintChoice choice;
+        int pages;
+        QStringList first; // the first record of each page
+    } cases[] = {
+        {"pages 1 to 2", platform::PrintChoice{{{1, 2}}}, 2, {"rec1", "rec28"}},
+        {"copies 2: twice the pages, collated",
+         platform::PrintChoice{{}, 2},
+         6,
+         {"rec1", "rec28", "rec55", "rec1", "rec28", "rec55"}},
+        {"page 2, twice", platform::PrintChoice{{{2, 2}}, 2}, 2, {"rec28", "rec28"}},
+        {"pages 1 and 3", platform::PrintChoice{{{3, 3}, {1, 1}}}, 2, {"rec1", "rec55"}},
+        {"pages 3 to 9", platform::PrintChoice{{{3, 9}}}, 1, {"rec55"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = pdf(QStringLiteral("chosen%1.pdf").arg(&c - cases));
+        ui.printAnswers = {out};
+        ui.printChoices = {c.choice};
+        w->FilePrint_Action();
+        ASSERT_EQ(pdfPages(out), c.pages);
+        for (int page = 1; page <= c.pages; ++page) {
+            const QString text = pdfText(out, page);
+            static const QRegularExpression firstRecord(QStringLiteral("rec[0-9]+"));
+            EXPECT_EQ(firstRecord.match(text).captured(), c.first[page - 1]) << page;
+            EXPECT_TRUE(text.contains(QStringLiteral("Name"))) << "the head on page " << page;
+        }
+        EXPECT_EQ(ui.progresses.back().maximum, c.pages);
+    }
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+
+    // Labels: 30 a sheet, sheets of 1-30, 31-60.
+    addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)->lo.append(field(w->base, 2, 1, 0));
+    const QString labels = pdf(QStringLiteral("labels.pdf"));
+    ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
+    ui.printAnswers = {labels};
+    ui.printChoices = {platform::PrintChoice{{{2, 2}}, 2}};
+    w->FilePrintLabel_Action();
+    ASSERT_EQ(pdfPages(labels), 2);
+    for (int page : {1, 2}) {
+        EXPECT_TRUE(pdfText(labels, page).contains(QStringLiteral("rec31")));
+        EXPECT_FALSE(pdfText(labels, page).contains(QStringLiteral("rec30")));
+    }
+
+    // Pages past the printout's end: said, and no file.
+    const QString none = pdf(QStringLiteral("none.pdf"));
+    ui.printAnswers = {none};
+    ui.printChoices = {platform::PrintChoice{{{5, 6}}}};
+    w->currLay = 1;
+    w->TabPanel1()->setCurrentIndex(0);
+    w->FilePrint_Action();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(ui.messages,
+              QStringList({"None of the chosen pages exists: the printout ends with page 3."}));
+}
+
+TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
+    open(3);
+    addLayout(QStringLiteral("Standard"), 0, 0, 0);
+    // 48 labels a sheet on Letter: three across, sixteen down.
+    addLayout(QStringLiteral("Labels"), 0, 45, 0, 180)->lo.append(field(w->base, 2, 1, 0));
+    w->printerSettings = letter();
+    const QString out = pdf(QStringLiteral("many.pdf"));
+
+    // "Print only the current record 1e9 times": declined, nothing starts.
+    ui.modalScripts = {copies("1e9")};
+    ui.printAnswers = {out};
+    answerQuestion(false);
+    w->FilePrintLabel_Action();
+    EXPECT_EQ(questions, QStringList({"This prints 20,833,334 sheets. Print them?"}));
+    EXPECT_TRUE(ui.progresses.empty());
+    EXPECT_FALSE(QFile::exists(out));
+
+    // The count takes the chosen sheets and the copies: 1 sheet 1,001 times.
+    ui.modalScripts = {copies("1e9")};
+    ui.printAnswers = {out};
+    ui.printChoices = {platform::PrintChoice{{{7, 7}}, 1001}};
+    ui.progressCancelAfter = {2};
+    answerQuestion(true);
+    w->FilePrintLabel_Action();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[1], "This prints 1,001 sheets. Print them?");
+    ASSERT_EQ(ui.progresses.size(), 1u) << "confirmed: the job ran";
+    EXPECT_EQ(ui.progresses[0].maximum, 1001);
+
+    // A thousand sheets are printed without a question.
+    ui.modalScripts = {copies("48000")};
+    ui.printAnswers = {out};
+    ui.printChoices = {platform::PrintChoice{{{1000, 1000}}, 1000}};
+    ui.progressCancelAfter = {1};
+    w->FilePrintLabel_Action();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(ui.progresses.size(), 2u);
+}
+
+TEST_F(PrintCommands, ADetailBandWithoutHeightOrWidthIsNotPrinted) {
+    const struct {
+        const char* name;
+        qint64 detail, width;
+        bool labels;
+        const char* message;
+    } cases[] = {
+        {"pages, 0 high", 0, 550, false,
+         "The layout 'Flat' cannot be printed: its detail band is 0 high."},
+        {"pages, 0 wide", 25, 0, false,
+         "The layout 'Flat' cannot be printed: its detail band is 0 wide."},
+        {"labels, 0 high", 0, 180, true,
+         "The layout 'Flat' cannot be printed: its detail band is 0 high."},
+        {"labels, 0 wide", 72, 0, true,
+         "The layout 'Flat' cannot be printed: its detail band is 0 wide."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w = newWindow();
+        open(3);
+        addLayout(QStringLiteral("Standard"), 0, 25, 0);
+        addLayout(QStringLiteral("Flat"), 0, c.detail, 0, c.width)
+            ->lo.append(field(w->base, 2, 1, 0));
+        w->TabPanel1()->setCurrentIndex(1);
+        ui.messages.clear();
+        ui.printDialogsShown.clear();
+        ui.modalShown.clear();
+        if (c.labels)
+            w->FilePrintLabel_Action();
+        else
+            w->FilePrint_Action();
+        EXPECT_EQ(ui.messages, QStringList({QString::fromLatin1(c.message)}));
+        EXPECT_TRUE(ui.printDialogsShown.isEmpty()) << "nothing asked, nothing printed";
+        EXPECT_TRUE(ui.modalShown.isEmpty());
+        EXPECT_EQ(w->currLay, 2);
+    }
 }

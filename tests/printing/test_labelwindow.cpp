@@ -50,10 +50,12 @@ TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
     EXPECT_TRUE(dialog.e_blank()->isEnabled());
     EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
     EXPECT_EQ(dialog.StaticText1()->text(),
-              QStringLiteral("Number of blank labels at top of page:"));
-    EXPECT_EQ(dialog.StaticText2()->text(), QStringLiteral("times"));
-    EXPECT_EQ(dialog.b_ok()->text(), QStringLiteral("OK"));
-    EXPECT_EQ(dialog.b_cancel()->text(), QStringLiteral("Cancel"));
+              QStringLiteral("&Number of blank labels at top of page:"));
+    EXPECT_EQ(dialog.StaticText1()->buddy(), dialog.e_blank());
+    EXPECT_EQ(dialog.StaticText2()->text(), QStringLiteral("&times"));
+    EXPECT_EQ(dialog.StaticText2()->buddy(), dialog.e_ntimes());
+    EXPECT_EQ(dialog.b_ok()->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(dialog.b_cancel()->text(), QStringLiteral("&Cancel"));
     EXPECT_EQ(dialog.b_ok()->font().pixelSize(), 12);
     EXPECT_TRUE(dialog.b_ok()->isDefault());
     EXPECT_FALSE(dialog.b_ok()->autoDefault());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using storagetest::lit;
 using storagetest::rows;
 
 namespace {
@@ -53,6 +54,7 @@ TEST(DelimitedScan, Table) {
         {"unclosed quote runs to the end", "a,\"b,c\nd", 44, "a>b,c~d"},
         {"unclosed quote ending in a Tab", "a,\"b\t", 44, "a>b  "},
         {"blank lines", "\n\na\n\n\nb\n", 44, "a|b"},
+        {"a lone \"\" is one empty value", "\"\"\r\nx\r\n\r\n\"\"\r\n", 44, "|x|"},
         {"semicolons", "x;y;\"z;w\"\n", 59, "x>y>z;w"},
         {"only delimiters", ",,\n", 44, ">>"},
         {"single character", "a", 44, "a"},
@@ -171,25 +173,31 @@ Converted result(const Zelvobase& db, qint64 made, storage::DatabaseSize size) {
     return c;
 }
 
-// The lines of text, read plainly, with Tab between values; *openLine gets
-// the line of the file on which a quoted section opens that stays open.
-QStringList plainLines(const QString& text, qint64 delimiter, qint64* openLine = nullptr) {
+// The lines of text, read plainly, with Tab between values, each with whether
+// it holds a quoted section; *openLine gets the line of the file on which a
+// quoted section opens that stays open.
+struct PlainLine {
+    QString text;
+    bool quoted = false;
+};
+QList<PlainLine> plainLines(const QString& text, qint64 delimiter, qint64* openLine = nullptr) {
     const bool usable = delimiter >= 1 && delimiter <= 0xFFFF;
     const auto isDelim = [&](QChar c) {
         return usable && c.toCaseFolded() == QChar(char16_t(delimiter)).toCaseFolded();
     };
-    QStringList lines{QString()};
+    QList<PlainLine> lines{PlainLine()};
     bool quoted = false;
     qint64 lineNo = 1, openedOn = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
-        QString& line = lines.last();
+        QString& line = lines.last().text;
         if (i == n - 1) {
             if (c == u'"') {
                 quoted = !quoted;
                 openedOn = lineNo;
+                lines.last().quoted = true;
             }
             if (c == u'\r' || c == u'\n' || c == u'"' || isDelim(c) || c.unicode() <= 1) break;
             line += quoted && c == u'\t' ? QStringLiteral("  ") : QString(c);
@@ -197,11 +205,12 @@ QStringList plainLines(const QString& text, qint64 delimiter, qint64* openLine =
             if (c == u'"') {
                 quoted = true;
                 openedOn = lineNo;
+                lines.last().quoted = true;
             } else if (isDelim(c)) {
                 line += u'\t';
             } else if (c == u'\r' || c == u'\n') {
                 if (c == u'\r' && next == u'\n') ++i;
-                lines << QString();
+                lines << PlainLine();
                 ++lineNo;
             } else if (c.unicode() > 1) {
                 line += c;
@@ -230,18 +239,18 @@ QStringList plainLines(const QString& text, qint64 delimiter, qint64* openLine =
 Converted plainly(const QString& text, qint64 delim, bool withRecords, qint64* openLine = nullptr) {
     auto db = startingDb(withRecords);
     qint64 made = 0;
-    for (const QString& line : plainLines(text, delim, openLine))
-        if (!line.isEmpty()) {
-            db->makeRecord(line, QStringLiteral("\t"));
+    for (const PlainLine& line : plainLines(text, delim, openLine))
+        if (!line.text.isEmpty() || line.quoted) {
+            db->makeRecord(line.text, QStringLiteral("\t"));
             ++made;
         }
     return result(*db, made, {db->fieldName.count(), db->record.count()});
 }
 
-Converted inOnePass(const QString& text, qint64 delim, bool withRecords) {
+Converted inOnePass(const QString& text, qint64 delim, bool withRecords, bool header = false) {
     auto db = startingDb(withRecords);
     storage::DatabaseSize size;
-    const qint64 made = storage::convertDelimited(*db, text, delim, &size);
+    const qint64 made = storage::convertDelimited(*db, text, delim, &size, header);
     return result(*db, made, size);
 }
 
@@ -263,12 +272,12 @@ void expectSame(const QString& text, qint64 delim, bool withRecords) {
 // from memory or (with `file`) from a file.
 Converted inBlocks(const QByteArray& bytes, storage::Encoding enc, qint64 delim, bool withRecords,
                    qsizetype block, storage::DelimitedResult* got = nullptr,
-                   const QString& file = QString()) {
+                   const QString& file = QString(), bool header = false) {
     auto db = startingDb(withRecords);
     const storage::DelimitedResult r =
         file.isEmpty()
-            ? storage::detail::convertDelimitedInBlocks(*db, bytes, enc, delim, block)
-            : storage::detail::convertDelimitedFileInBlocks(*db, file, enc, delim, block);
+            ? storage::detail::convertDelimitedInBlocks(*db, bytes, enc, delim, block, header)
+            : storage::detail::convertDelimitedFileInBlocks(*db, file, enc, delim, block, header);
     if (got) *got = r;
     return result(*db, r.made, r.size);
 }
@@ -290,6 +299,8 @@ void expectSameStreamed(const QByteArray& bytes, storage::Encoding enc, qint64 d
         EXPECT_FALSE(r.unreadable);
         EXPECT_EQ(r.openQuoteLine, openLine);
         EXPECT_EQ(r.invalidUtf8Bytes, invalid);
+        // Every NUL is dropped, inside quotes too, and counted once.
+        EXPECT_EQ(r.droppedNuls, text.count(QChar(0)));
     }
 }
 
@@ -328,6 +339,101 @@ TEST(DelimitedScan, FarMoreValuesThanCharactersStillConvert) {
     expectSame(text, 44, false);
     expectSame(text, 44, true);
     EXPECT_EQ(inOnePass(text, 44, false).made, 302);
+}
+
+TEST(DelimitedHeader, TheFirstLineNamesTheFieldsItAdds) {
+    const struct {
+        const char* name;
+        const char* text;
+        bool withRecords; // fields A and B and two records first
+        QStringList fields;
+        QList<QStringList> newRows;
+    } cases[] = {
+        {"names and records",
+         "Name,City\r\nAnn,Rome\r\nBob,Oslo\r\n",
+         false,
+         {"Name", "City"},
+         {{"Ann", "Rome"}, {"Bob", "Oslo"}}},
+        {"blank lines before it",
+         "\n\r\nName,City\n\nAnn,Rome",
+         false,
+         {"Name", "City"},
+         {{"Ann", "Rome"}}},
+        {"quoted, with separators and a line break",
+         "\"Last, first\",\"say \"\"hi\"\"\","
+         "\"two\r\nlines\"\nx,y,z\n",
+         false,
+         {"Last, first", "say \"hi\"", "two lines"},
+         {{"x", "y", "z"}}},
+        {"empty names keep their number",
+         ",Middle,\n1,2,3\n",
+         false,
+         {"field 1", "Middle", "field 3"},
+         {{"1", "2", "3"}}},
+        {"blanks only count as empty", "  ,B\n1,2\n", false, {"field 1", "B"}, {{"1", "2"}}},
+        {"the same name again, letter case ignored",
+         "Name,name,NAME,Name 2\n1,2,3,4\n",
+         false,
+         {"Name", "name 2", "NAME 3", "Name 2 2"},
+         {{"1", "2", "3", "4"}}},
+        {"more values below than names", "A\n1,2\n", false, {"A", "field 2"}, {{"1", "2"}}},
+        {"a generated name the header already used",
+         "field 2\n1,2\n",
+         false,
+         {"field 2", "field 2 2"},
+         {{"1", "2"}}},
+        {"more names than values", "A,B,C\n1\n", false, {"A", "B", "C"}, {{"1", "", ""}}},
+        {"names only", "A,B\r\n", false, {"A", "B"}, {}},
+        {"non-ASCII names",
+         "Straße,東京,Zoë\n1,2,3\n",
+         false,
+         {"Straße", "東京", "Zoë"},
+         {{"1", "2", "3"}}},
+        {"import: the database's names stay, the header's line is no record",
+         "a,b\n1,2\n",
+         true,
+         {"A", "B"},
+         {{"1", "2"}}},
+        {"import: new fields take the header's names, made unique",
+         "a,b,Zip,a\n1,2,3,4\n",
+         true,
+         {"A", "B", "Zip", "a 2"},
+         {{"1", "2", "3", "4"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        const Converted got = inOnePass(text, 44, c.withRecords, true);
+        EXPECT_EQ(got.fields, c.fields);
+        const qsizetype had = c.withRecords ? 2 : 0;
+        EXPECT_EQ(got.made, c.newRows.size());
+        EXPECT_EQ(got.rows.mid(had), c.newRows);
+        // Streamed in pieces the same comes out.
+        for (const qsizetype block : {1, 3, 64})
+            expectEqual(got, inBlocks(text.toUtf8(), storage::Encoding::Utf8, 44, c.withRecords,
+                                      block, nullptr, QString(), true));
+    }
+    // Without the option the first line is a record, as always.
+    const Converted plain = inOnePass(QStringLiteral("Name,City\nAnn,Rome\n"), 44, false);
+    EXPECT_EQ(plain.fields, QStringList({"field 1", "field 2"}));
+    EXPECT_EQ(plain.made, 2);
+}
+
+TEST(DelimitedHeader, MakingGoesOnAfterTheHeaderWhereItStopped) {
+    // A wide header, then many short lines: making stops for the count and
+    // goes on in a second reading, which must pass over the header too.
+    QString text = QStringLiteral("H") + QString(1000, u',') + QStringLiteral("\r\n");
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("\"r%1\nx\",b\r\n").arg(i);
+    const Converted once = inOnePass(text, 44, false, true);
+    EXPECT_EQ(once.made, 300);
+    ASSERT_EQ(once.fields.size(), 1001);
+    EXPECT_EQ(once.fields[0], "H");
+    EXPECT_EQ(once.fields[1000], "field 1001");
+    EXPECT_EQ(once.rows.first().first(), "r0\nx");
+    EXPECT_EQ(once.rows.last().first(), "r299\nx");
+    expectEqual(once, inBlocks(text.toUtf8(), storage::Encoding::Utf8, 44, false, 4096, nullptr,
+                               QString(), true));
 }
 
 TEST(DelimitedScan, TooLargeReportsTheWholeSize) {
@@ -489,6 +595,33 @@ TEST(DelimitedStream, OpenQuoteLine) {
             EXPECT_EQ(r.openQuoteLine, line);
         }
     }
+}
+
+TEST(DelimitedStream, CountsTheNulsItDrops) {
+    const QList<std::pair<QByteArray, qint64>> cases = {
+        {"a,b\n", 0},
+        {lit("a\0,b\n"), 1},
+        {lit("\0\0\0"), 3},           // a line of NULs only makes no record
+        {lit("\"a\0b\",c\0"), 2},     // inside quotes, and as the last character
+        {lit("a\1b\n"), 0},           // SOH is dropped too, but is no NUL
+        {lit("\"\0"), 1},             // in a section the end leaves open
+        {lit("x\r\0\n\0\r\n\0y"), 3}, // around line ends
+    };
+    for (const auto& [bytes, nuls] : cases) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        for (const auto enc : {storage::Encoding::Utf8, storage::Encoding::MacRoman})
+            for (const qsizetype block : {1, 2, 1 << 16}) {
+                storage::DelimitedResult r;
+                inBlocks(bytes, enc, 44, false, block, &r);
+                EXPECT_EQ(r.droppedNuls, nuls);
+            }
+    }
+    EXPECT_EQ(storage::droppedNulsMessage(QStringLiteral("data.csv"), 3),
+              "In the file data.csv, 3 NUL characters (character code 0) were dropped; no value "
+              "can hold one.");
+    EXPECT_EQ(storage::droppedNulsMessage(QStringLiteral("data.csv"), 1),
+              "In the file data.csv, 1 NUL character (character code 0) was dropped; no value "
+              "can hold one.");
 }
 
 TEST(DelimitedStream, CountsBytesThatAreNotUtf8) {

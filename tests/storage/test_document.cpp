@@ -289,13 +289,15 @@ TEST(DocumentRead, DamagedHeaders) {
          false,
          none,
          {"The file t.zd ends inside a record; it may have been cut short. 1 record was read."}},
-        {"longer rows add fields",
+        {"longer rows add fields, and that is said",
          header06("<w.field1>A\t0\t0|") + kSOH + lit("1\t2\t3\0"),
          {"A", "field 2", "field 3"},
          1,
          false,
          none,
-         {}},
+         {"The header of the file t.zd names 1 field, but its records hold up to 3 values. "
+          "The 2 fields without a name were named \u201Cfield 2\u201D to \u201Cfield "
+          "3\u201D; you can rename them on the Settings page."}},
         {"a second SOH ends the body",
          header06("<w.field1>A\t0\t0|") + kSOH + lit("a\0\1b\0"),
          {"A"},
@@ -365,6 +367,66 @@ TEST(DocumentRead, DamagedHeaders) {
         EXPECT_EQ(o.r.window.window.left, c.window.left);
         EXPECT_EQ(o.r.window.window.width, c.window.width);
         EXPECT_EQ(o.r.window.window.height, c.window.height);
+        EXPECT_EQ(ui.messages, c.messages);
+    }
+}
+
+// Records holding more values than the header names fields (a damaged
+// header) get fields named "field N"; a save would keep those names, so the
+// reader says how many there are, once, before anything else about the records.
+TEST(DocumentRead, FieldsNamedForValuesWithoutANameAreSaid) {
+    const QString cutShort =
+        "The file t.zd ends inside a record; it may have been cut short. 2 records were read.";
+    const QByteArray v05head = lit("ZeDa0.5\t40\t30\t500\t400\t1\tx\tName\t0\t0\1\1");
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QStringList fields;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        {"as many values as names: nothing to say",
+         header06("<w.field1>A\t0\t0|<w.field2>B\t0\t0|") + kSOH + lit("1\t2\0x\0"),
+         {"A", "B"},
+         {}},
+        {"one more value",
+         header06("<w.field1>A\t0\t0|<w.field2>B\t0\t0|") + kSOH + lit("1\0x\ty\tz\0"),
+         {"A", "B", "field 3"},
+         {"The header of the file t.zd names 2 fields, but its records hold up to 3 values. "
+          "The field without a name was named \u201Cfield 3\u201D; you can rename it on the "
+          "Settings page."}},
+        {"a header without fields",
+         header06("<w.top>1|") + kSOH + lit("a\tb\0c\0"),
+         {"field 1", "field 2"},
+         {"The header of the file t.zd names no field, but its records hold up to 2 values. "
+          "The 2 fields without a name were named \u201Cfield 1\u201D to \u201Cfield 2\u201D; "
+          "you can rename them on the Settings page."}},
+        {"a header without fields and records of one value",
+         header06("") + kSOH + lit("a\0"),
+         {"field 1"},
+         {"The header of the file t.zd names no field, but its records hold up to 1 value. The "
+          "field without a name was named \u201Cfield 1\u201D; you can rename it on the "
+          "Settings page."}},
+        {"said before the cut",
+         header06("<w.field1>A\t0\t0|") + kSOH + lit("1\t2\0x\0y\tz\tw"),
+         {"A", "field 2"},
+         {"The header of the file t.zd names 1 field, but its records hold up to 2 values. The "
+          "field without a name was named \u201Cfield 2\u201D; you can rename it on the "
+          "Settings page.",
+          cutShort}},
+        {"version 0.5",
+         v05head + lit("a\tb\tc\0"),
+         {"Name", "field 2", "field 3"},
+         {"The header of the file t.zd names 1 field, but its records hold up to 3 values. "
+          "The 2 fields without a name were named \u201Cfield 2\u201D to \u201Cfield "
+          "3\u201D; you can rename them on the Settings page."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::FakeUi ui;
+        auto o = openBytes(c.file);
+        ASSERT_TRUE(o.r.ok);
+        EXPECT_EQ(fieldNames(*o.db), c.fields);
         EXPECT_EQ(ui.messages, c.messages);
     }
 }

@@ -65,6 +65,86 @@ TEST(Export, TabText) {
     EXPECT_EQ(exportBytes(*db, 1, false, false).count('\n'), 0);
 }
 
+TEST(Export, Csv) {
+    auto db = exportDb();
+    // Quoted only where needed; quotes doubled; line breaks kept inside quotes.
+    EXPECT_EQ(exportBytes(*db, storage::ModeCsv, false, true),
+              QByteArray("Name,\"Note\rtwo\"\r\n"
+                         "\"a\rb\",\"a\r\nb\"\r\n"
+                         "\"only\nLF\",\"tab\tin\"\r\n"
+                         "\"<b>&\"\"x\"\"</b>\",\r\n"));
+    EXPECT_EQ(exportBytes(*db, storage::ModeCsv, false, false).count("\r\n"), 4);
+
+    // A lone empty value is "", so its line is no empty line; text is UTF-8.
+    auto one = std::make_shared<Zelvobase>();
+    one->init();
+    one->addfield(0, "Ort", 0, false);
+    for (const QString& v : {QString(), QStringLiteral("Zoë, 東京"), QStringLiteral(" spaced ")}) {
+        auto r = newRecord();
+        r->init(*one);
+        r->setValue(1, v);
+        one->addRecord(r);
+    }
+    EXPECT_EQ(exportBytes(*one, storage::ModeCsv, false, false),
+              QByteArray("\"\"\r\n\"Zo\xC3\xAB, \xE6\x9D\xB1\xE4\xBA\xAC\"\r\n spaced \r\n"));
+    QByteArray row;
+    QBuffer buf(&row);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(storage::writeRecord(buf, *one, 2, storage::ModeCsv));
+    EXPECT_EQ(QString::fromUtf8(row), QStringLiteral("\"Zoë, 東京\"\r\n"));
+}
+
+// Exported as CSV with the field names and converted back with the first
+// line as names, a database comes back field for field and record for record.
+TEST(Export, CsvRoundTripWithTheFieldNames) {
+    const struct {
+        const char* name;
+        QStringList fields;
+        QList<QStringList> records;
+    } cases[] = {
+        {"commas and quotes",
+         {"Name", "Said, once", "\"Quoted\""},
+         {{"Smith, J", "he said \"no\"", "\""}, {"a,b,c", ",", "\"\""}}},
+        {"line breaks inside values",
+         {"ID", "Address"},
+         {{"1", "Main St 1\nSpringfield"}, {"2", "\nleading and trailing\n"}, {"3", "\n\n"}}},
+        {"empty values anywhere, a record of nothing",
+         {"A", "B", "C"},
+         {{"", "b", ""}, {"", "", ""}, {"a", "", "c"}}},
+        {"one field, empty values", {"Only"}, {{""}, {"x"}, {""}}},
+        {"non-ASCII and blanks", {"Straße", "東京", "Zoë"}, {{" Ärger ", "日本語", "ＡＢＣ"}}},
+        {"semicolons and other marks", {"Note", "Sum"}, {{"a;b;c", "1;2"}, {"<&>", "'x'"}}},
+        {"names only", {"Name", "City"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto db = std::make_shared<Zelvobase>();
+        db->init();
+        for (const QString& f : c.fields)
+            db->addfield(0, f, 0, false);
+        for (const QStringList& values : c.records) {
+            auto r = newRecord();
+            r->init(*db);
+            for (qsizetype i = 0; i < values.size(); ++i)
+                r->setValue(i + 1, values[i]);
+            db->addRecord(r);
+        }
+        const QByteArray csv = exportBytes(*db, storage::ModeCsv, false, true);
+
+        Zelvobase back;
+        back.init();
+        const storage::DelimitedResult r =
+            storage::convertDelimited(back, csv, storage::Encoding::Utf8, storage::kComma, true);
+        EXPECT_EQ(r.made, c.records.size());
+        EXPECT_EQ(r.openQuoteLine, 0);
+        QStringList names;
+        for (const QString& n : back.fieldName)
+            names << n;
+        EXPECT_EQ(names, c.fields);
+        EXPECT_EQ(rows(back), c.records);
+    }
+}
+
 // Tab text with values of several lines converts back into as many records.
 TEST(Export, TabTextWithMultiLineValuesConvertsBackRecordForRecord) {
     auto db = std::make_shared<Zelvobase>();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 using platform::DialogButton;
@@ -32,18 +33,20 @@ TEST(ExportDialog, LooksAsDesignedAndStartsOnTheDocumentFormat) {
     EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(d.OK);
-    EXPECT_EQ(d.cb_selonly()->text(), "Export selection only");
-    EXPECT_EQ(d.cb_Headers()->text(), "Export fieldnames in first row");
+    EXPECT_EQ(d.cb_selonly()->text(), "Export &selection only");
+    EXPECT_EQ(d.cb_Headers()->text(), "Export &fieldnames in first row");
     EXPECT_FALSE(d.cb_selonly()->isChecked());
     EXPECT_FALSE(d.cb_Headers()->isChecked());
-    EXPECT_EQ(d.StaticText1()->text(), "Export as");
-    ASSERT_EQ(d.p_type()->count(), 3);
+    EXPECT_EQ(d.StaticText1()->text(), "&Export as");
+    EXPECT_EQ(d.StaticText1()->buddy(), d.p_type());
+    ASSERT_EQ(d.p_type()->count(), 4);
     EXPECT_EQ(d.p_type()->itemText(0), "ZelvoData file");
     EXPECT_EQ(d.p_type()->itemText(1), "Tabtext");
     EXPECT_EQ(d.p_type()->itemText(2), "HTML table");
+    EXPECT_EQ(d.p_type()->itemText(3), "CSV");
     EXPECT_EQ(d.p_type()->currentIndex(), 0);
-    EXPECT_EQ(d.b_ok()->text(), "OK");
-    EXPECT_EQ(d.b_cancel()->text(), "cancel");
+    EXPECT_EQ(d.b_ok()->text(), "&OK");
+    EXPECT_EQ(d.b_cancel()->text(), "&cancel");
     EXPECT_TRUE(d.b_ok()->isDefault());
     expectNoAutoDefault(d);
     EXPECT_EQ(d.palette().color(QPalette::Window), QColor(0xE5, 0xE5, 0xE5));
@@ -83,17 +86,26 @@ TEST(ExportDialog, ReturnConfirmsEscapeCancels) {
 TEST(ConvertDialog, LooksAsDesigned) {
     w_convert d;
     EXPECT_EQ(d.windowTitle(), "Convert data with");
-    EXPECT_EQ(d.size(), QSize(201, 83));
+    // Taller and wider than 201 x 83 for the check box.
+    EXPECT_EQ(d.size(), QSize(240, 110));
     EXPECT_NE(d.minimumSize(), d.maximumSize());
     EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(d.StaticText1()->text(), "Field delimiter:");
+    EXPECT_EQ(d.StaticText1()->text(), "&Field delimiter:");
+    EXPECT_EQ(d.StaticText1()->buddy(), d.e_fd());
     EXPECT_EQ(d.e_fd()->text(), "9");
     EXPECT_EQ(d.e_fd()->width(), 50);
-    EXPECT_EQ(d.bOK()->text(), "OK");
-    EXPECT_EQ(d.b_cancel()->text(), "Cancel");
+    EXPECT_EQ(d.bOK()->text(), "&OK");
+    EXPECT_EQ(d.b_cancel()->text(), "&Cancel");
     EXPECT_TRUE(d.bOK()->isDefault());
     expectNoAutoDefault(d);
     EXPECT_FALSE(d.OK);
+    EXPECT_EQ(d.cb_header()->text(), "First &line holds field names");
+    EXPECT_FALSE(d.cb_header()->isChecked());
+    // Every control shows in full.
+    for (QWidget* c : {static_cast<QWidget*>(d.cb_header()), static_cast<QWidget*>(d.bOK()),
+                       static_cast<QWidget*>(d.e_fd())})
+        EXPECT_TRUE(d.rect().contains(c->geometry())) << c->objectName().toStdString();
+    EXPECT_LE(d.cb_header()->sizeHint().width(), d.cb_header()->width());
 }
 
 TEST(ConvertDialog, CloseBoxAndEscapeMeanCancel) {
@@ -136,7 +148,10 @@ TEST(EncodingQuestion, AsksWithItsTextsAndMapsTheAnswers) {
         ASSERT_EQ(ui.dialogs.size(), 1);
         const auto& s = ui.dialogs[0];
         EXPECT_EQ(s.message, "Open file using which encoding?");
-        EXPECT_TRUE(s.explanation.startsWith("(Windows encodings are not supported"));
+        // What a Linux user has to convert with, not a Mac program.
+        EXPECT_EQ(s.explanation,
+                  "(Windows encodings are not supported and may lead to strange behaviour. In "
+                  "case of doubt use a text editor or iconv to convert to UTF8 or MacRoman.)");
         EXPECT_EQ(s.actionCaption, "UTF8");
         EXPECT_EQ(s.cancelCaption, "Cancel");
         EXPECT_EQ(s.alternateCaption, "MacRoman");
@@ -154,7 +169,16 @@ TEST(DelimiterEntry, AcceptsOnlyCodesThatCanSeparateValues) {
         EXPECT_EQ(storagecmd::delimiterFromEntry(QString::fromLatin1(c.entry)), c.code) << c.entry;
 }
 
-TEST(DelimiterQuestion, PresetsTheGuessAndAsksAgainUntilUsable) {
+// Each test starts with nothing remembered.
+class DelimiterQuestion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings(QStringLiteral("ZelvoData"), QStringLiteral("ZelvoData")).clear();
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(DelimiterQuestion, PresetsTheGuessAndAsksAgainUntilUsable) {
     testsupport::FakeUi ui;
     QStringList shown;
     auto enter = [&shown](const QString& text) {
@@ -169,17 +193,63 @@ TEST(DelimiterQuestion, PresetsTheGuessAndAsksAgainUntilUsable) {
     ui.modalScripts.push_back(enter("13"));
     ui.modalScripts.push_back(enter("x"));
     ui.modalScripts.push_back(enter("124"));
-    EXPECT_EQ(storagecmd::askDelimiter(44), 124);
+    const auto asked = storagecmd::askConversion({44, false});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->delimiter, 124);
+    EXPECT_FALSE(asked->firstLineNames);
     EXPECT_EQ(shown, QStringList({"44", "13", "x"}));
     EXPECT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(ui.modalShown, QStringList({"w_convert", "w_convert", "w_convert"}));
 }
 
-TEST(DelimiterQuestion, CancelOrCloseGivesNoDelimiter) {
+TEST_F(DelimiterQuestion, CancelOrCloseGivesNoDelimiter) {
     testsupport::FakeUi ui;
     ui.modalScripts.push_back([](QWidget* w) { qobject_cast<w_convert*>(w)->b_cancel()->click(); });
-    EXPECT_EQ(storagecmd::askDelimiter(59), -1);
+    EXPECT_FALSE(storagecmd::askConversion({59, false}));
     ui.modalScripts.push_back([](QWidget* w) { w->close(); });
-    EXPECT_EQ(storagecmd::askDelimiter(59), -1);
+    EXPECT_FALSE(storagecmd::askConversion({59, false}));
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(DelimiterQuestion, FirstLineNamesIsPresetAndRememberedOnlyOnOK) {
+    testsupport::FakeUi ui;
+    QList<bool> shown;
+    auto answer = [&shown](bool header, bool ok) {
+        return [&shown, header, ok](QWidget* w) {
+            auto* d = qobject_cast<w_convert*>(w);
+            shown << d->cb_header()->isChecked();
+            d->cb_header()->setChecked(header);
+            (ok ? d->bOK() : d->b_cancel())->click();
+        };
+    };
+    EXPECT_FALSE(storagecmd::firstLineNamesRemembered()) << "off by default";
+    ui.modalScripts.push_back(answer(true, false));
+    EXPECT_FALSE(storagecmd::askConversion({44, false}));
+    EXPECT_FALSE(storagecmd::firstLineNamesRemembered()) << "Cancel remembers nothing";
+
+    // Asked again after a bad code, the box keeps what the user ticked.
+    ui.modalScripts.push_back([&](QWidget* w) {
+        auto* d = qobject_cast<w_convert*>(w);
+        d->cb_header()->setChecked(true);
+        d->e_fd()->setText(QStringLiteral("13"));
+        d->bOK()->click();
+    });
+    ui.modalScripts.push_back([&](QWidget* w) {
+        auto* d = qobject_cast<w_convert*>(w);
+        shown << d->cb_header()->isChecked();
+        d->e_fd()->setText(QStringLiteral("44"));
+        d->bOK()->click();
+    });
+    const auto on = storagecmd::askConversion({44, false});
+    ASSERT_TRUE(on);
+    EXPECT_TRUE(on->firstLineNames);
+    EXPECT_EQ(on->delimiter, 44);
+    EXPECT_TRUE(storagecmd::firstLineNamesRemembered());
+
+    ui.modalScripts.push_back(answer(false, true));
+    const auto off = storagecmd::askConversion({9, true});
+    ASSERT_TRUE(off);
+    EXPECT_FALSE(off->firstLineNames);
+    EXPECT_FALSE(storagecmd::firstLineNamesRemembered());
+    EXPECT_EQ(shown, QList<bool>({false, true, true}));
 }

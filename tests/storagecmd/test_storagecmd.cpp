@@ -153,7 +153,11 @@ TEST_F(StorageCommands, OpensAVersion06FileWrittenByHand) {
     ASSERT_TRUE(w->OK);
     EXPECT_EQ(w->file, path("People.zd"));
     EXPECT_FALSE(w->changed);
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    // The header names two fields; the third value of Lee's record has no name.
+    EXPECT_EQ(ui.messages,
+              QStringList({"The header of the file People.zd names 2 fields, but its records "
+                           "hold up to 3 values. The field without a name was named \u201Cfield "
+                           "3\u201D; you can rename it on the Settings page."}));
     EXPECT_EQ(w->base->dbname, "People.zd");
     EXPECT_EQ(w->windowTitle(), "People.zd");
     EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3"}));
@@ -387,7 +391,7 @@ TEST_F(StorageCommands, FirstSaveTakesTheNameTypedInTheChooser) {
     EXPECT_EQ(w->base->dbname, "typed.zd");
     EXPECT_EQ(w->windowTitle(), "typed.zd");
     EXPECT_EQ(w->windowFilePath(), path("typed.zd")); // where the next chooser opens
-    EXPECT_TRUE(w->changed); // fSave leaves the flag to its callers
+    EXPECT_TRUE(w->changed);                          // fSave leaves the flag to its callers
 
     // The extension is added to a typed name that lacks it.
     Window a = window(0);
@@ -537,6 +541,7 @@ TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
     write("Orig.zd", handWritten06());
     const QByteArray before = read("Orig.zd");
     Window w = open("Orig.zd");
+    ui.messages.clear(); // what opening said about the third value
     w->changed = true;
     ui.saveAnswers.push_back(path("Copy"));
     w->FileSaveAs_Action();
@@ -616,9 +621,10 @@ TEST_F(StorageCommands, ADocumentWithOneBadByteKeepsItsLettersThroughASave) {
     write("People.zd", bytes);
     Window w = open("People.zd");
     ASSERT_TRUE(w->OK);
-    EXPECT_EQ(ui.messages, QStringList({QString::fromUtf8(
-                               "In the file People.zd, 1 byte that is not UTF-8 was replaced "
-                               "with \u201C\uFFFD\u201D; the rest was read as UTF-8.")}));
+    ASSERT_EQ(ui.messages.size(), 2); // the second says what the third value was named
+    EXPECT_EQ(ui.messages[0], QString::fromUtf8("In the file People.zd, 1 byte that is not "
+                                                "UTF-8 was replaced with \u201C\uFFFD\u201D; "
+                                                "the rest was read as UTF-8."));
     EXPECT_EQ(values(*w, 1).first(), QString::fromUtf8("Müller"));
     EXPECT_EQ(values(*w, 2).first(), "Smith" + QString(QChar(0xFFFD)));
     w->FileSave_Action();
@@ -672,6 +678,17 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
     ASSERT_TRUE(bom->OK);
     EXPECT_EQ(values(*bom, 1), QStringList({"Name", QString(QChar(0xFEFF)) + "City"}));
     EXPECT_TRUE(ui.messages.isEmpty());
+
+    // NULs, which no value can hold, are dropped and counted in one message.
+    ui.messages.clear();
+    write("nul.csv", QByteArray("a\0,b\n\0c,\"d\0\"\n", 13));
+    chooseText("nul.csv");
+    Window nul = window(2);
+    ASSERT_TRUE(nul->OK);
+    EXPECT_EQ(values(*nul, 1), QStringList({"a", "b"}));
+    EXPECT_EQ(values(*nul, 2), QStringList({"c", "d"}));
+    EXPECT_EQ(ui.messages, QStringList({"In the file nul.csv, 3 NUL characters (character code "
+                                        "0) were dropped; no value can hold one."}));
 
     // Quotes that all close say nothing, also one that is the file's last character.
     ui.messages.clear();
@@ -848,6 +865,100 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     EXPECT_TRUE(read("People.zd") == handWritten06());
 }
 
+// Exported as CSV with the field names, then converted with Alt held and the
+// first line taken as names: the same fields and records in a new window.
+TEST_F(StorageCommands, CsvExportConvertsBackWithTheFirstLineAsNames) {
+    Window w = smallDatabase();
+    w->base->fieldName[2] = QString::fromUtf8("Note, Zoë");
+    w->base->makeRecord(QStringLiteral("\tsaid \"hi\""), QStringLiteral("\t"));
+    answerExport(3, false, true);
+    ui.saveAnswers.push_back(path("Shop.csv"));
+    w->FileExport_Action();
+
+    ui.mods.alt = true;
+    chooseText("Shop.csv");
+    QString preset;
+    ui.modalScripts.push_back([&](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        preset = c->e_fd()->text();
+        EXPECT_FALSE(c->cb_header()->isChecked()) << "off by default";
+        c->cb_header()->setChecked(true);
+        c->bOK()->click();
+    });
+    Window back = window(2);
+    ASSERT_TRUE(back->OK);
+    EXPECT_EQ(preset, "44");
+    EXPECT_EQ(fieldNames(*back), fieldNames(*w));
+    ASSERT_EQ(back->base->record.count(), 4);
+    for (qint64 i = 1; i <= 4; ++i) {
+        // A CR inside a value comes back as the LF a converted line break is.
+        QStringList expected = values(*w, i);
+        for (QString& v : expected)
+            v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        EXPECT_EQ(values(*back, i), expected) << i;
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Once confirmed on, the choice shows itself at every conversion, Alt or not,
+// until it is switched off again.
+TEST_F(StorageCommands, TheFirstLineChoiceIsRememberedAndNeverActsUnseen) {
+    write("in.csv", "Name,City\nAnn,Rome\n");
+    chooseText("in.csv");
+    Window plain = window(2);
+    EXPECT_TRUE(ui.modalShown.isEmpty()) << "no dialog without Alt while it is off";
+    EXPECT_EQ(fieldNames(*plain), QStringList({"field 1", "field 2"}));
+
+    ui.mods.alt = true;
+    chooseText("in.csv");
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        c->cb_header()->setChecked(true);
+        c->bOK()->click();
+    });
+    Window named = window(2);
+    EXPECT_EQ(fieldNames(*named), QStringList({"Name", "City"}));
+
+    ui.mods.alt = false;
+    chooseText("in.csv");
+    bool shownTicked = false;
+    ui.modalScripts.push_back([&](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        shownTicked = c->cb_header()->isChecked();
+        c->cb_header()->setChecked(false);
+        c->bOK()->click();
+    });
+    Window again = window(2);
+    EXPECT_TRUE(shownTicked);
+    EXPECT_EQ(fieldNames(*again), QStringList({"field 1", "field 2"}));
+    EXPECT_EQ(again->base->record.count(), 2);
+
+    chooseText("in.csv");
+    Window off = window(2);
+    EXPECT_EQ(ui.modalShown.size(), 2) << "off again: no dialog";
+}
+
+// Imported with the option, the first line is a heading, not a record: the
+// database keeps its names, and the fields the text adds take the heading's.
+TEST_F(StorageCommands, ImportWithTheFirstLineAsNamesSkipsIt) {
+    write("People.zd", handWritten06());
+    Window w = open("People.zd");
+    // The document has the fields Name, Born and field 3.
+    write("more.csv", "name,born,extra,Zip,Name\nAnn,1.2.1990,,0150,x\n");
+    ui.mods.alt = true;
+    chooseText("more.csv");
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        c->cb_header()->setChecked(true);
+        c->bOK()->click();
+    });
+    w->FileImport_Action();
+    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3", "Zip", "Name 2"}));
+    ASSERT_EQ(w->base->record.count(), 4);
+    EXPECT_EQ(values(*w, 4), QStringList({"Ann", "1.2.1990", "", "0150", "x"}));
+}
+
 TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
     write("People.zd", handWritten06());
     write("more.csv", "a,b\n");
@@ -881,9 +992,10 @@ TEST_F(StorageCommands, TextThatWouldMakeAnAbsurdDatabaseIsRefused) {
     // Imported into an open document it leaves the window as it was.
     write("People.zd", handWritten06());
     Window doc = open("People.zd");
+    ui.messages.clear(); // what opening said about the third value
     chooseText("bomb.txt");
     doc->FileImport_Action();
-    EXPECT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(doc->file, path("People.zd"));
     EXPECT_FALSE(doc->changed);
     EXPECT_EQ(doc->base->fieldName.count(), 3);
@@ -909,6 +1021,8 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         {2, true, true, "Shop.html",
          "<tr><td>Name</td>\t<td>Note</td></tr>\r<tr><td>Bob</td>\t<td>x<br>y</td></tr>\r"
          "<tr><td>Cid</td>\t<td>z</td></tr>\r"},
+        {3, false, true, "Shop.csv", "Name,Note\r\nAnn,\"a<b>\rc\"\r\nBob,\"x\r\ny\"\r\nCid,z\r\n"},
+        {3, true, false, "Shop.csv", "Bob,\"x\r\ny\"\r\nCid,z\r\n"},
         {0, false, false, "Shop.zd", "Ann\ta<b>\rc" + nul + "Bob\tx\r\ny" + nul + "Cid\tz" + nul},
         {0, true, true, "Shop.zd", "Name\tNote" + nul + "Bob\tx\r\ny" + nul + "Cid\tz" + nul},
     };
@@ -961,15 +1075,15 @@ TEST_F(StorageCommands, ExportProposesNamesFromTheDatabaseName) {
         QString dbname;
         QStringList proposals;
     } cases[] = {
-        {"Addresses.zd", {"Addresses.zd", "Addresses.txt", "Addresses.html"}},
-        {"Addresses", {"Addresses", "Addresses.txt", "Addresses.html"}},
-        {"LIST.ZD", {"LIST.ZD", "LIST.txt", "LIST.html"}},
-        {".zd", {".zd", ".zd.txt", ".zd.html"}},
+        {"Addresses.zd", {"Addresses.zd", "Addresses.txt", "Addresses.html", "Addresses.csv"}},
+        {"Addresses", {"Addresses", "Addresses.txt", "Addresses.html", "Addresses.csv"}},
+        {"LIST.ZD", {"LIST.ZD", "LIST.txt", "LIST.html", "LIST.csv"}},
+        {".zd", {".zd", ".zd.txt", ".zd.html", ".zd.csv"}},
     };
     for (const auto& c : cases) {
         Window w = window(0);
         w->base->dbname = c.dbname;
-        for (int format = 0; format < 3; ++format) {
+        for (int format = 0; format < 4; ++format) {
             answerExport(format, false, false);
             ui.saveAnswers.push_back("");
             w->FileExport_Action();

@@ -99,6 +99,10 @@ bool FakeUi::printDialog(platform::PrinterSetup& setup) {
     printAnswers.pop_front();
     if (path.isEmpty()) return false;
     setup.setPdfOutput(path);
+    if (!printChoices.empty()) {
+        setup.setPrintChoice(printChoices.front());
+        printChoices.pop_front();
+    }
     return true;
 }
 

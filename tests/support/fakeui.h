@@ -3,6 +3,7 @@
 // queued them and records everything the program showed. Nothing ever blocks;
 // a question the test did not expect is reported as a test failure.
 
+#include "platform/core/printersetup.h"
 #include "platform/core/ui.h"
 
 #include <QList>
@@ -48,6 +49,9 @@ public:
     // into, or "" for Cancel.
     std::deque<std::optional<QString>> pageSetupAnswers;
     std::deque<QString> printAnswers;
+    // The pages and copies each confirmed print dialog chooses, from the front;
+    // none left: every page once.
+    std::deque<platform::PrintChoice> printChoices;
     // "pageSetup" and "print", in the order shown, and the settings each showed.
     QStringList printDialogsShown;
     QStringList printSettingsShown;
@@ -60,6 +64,7 @@ public:
     QDateTime clock = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0));
     qint64 tick = 1000;
     QStringList fonts = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
+    QString generalFont = QStringLiteral("DejaVu Sans");
     // Progress reports in the order they started. Each takes the front of
     // progressCancelAfter (none: it is never cancelled): k > 0 cancels once k
     // values were reported, 0 at once, -1 never.
@@ -78,6 +83,7 @@ public:
     QDateTime now() override { return clock; }
     qint64 ticks() override { return tick; }
     QStringList fontFamilies() override { return fonts; }
+    QString generalFontFamily() override { return generalFont; }
     bool pageSetupDialog(platform::PrinterSetup& setup) override;
     bool printDialog(platform::PrinterSetup& setup) override;
     std::unique_ptr<platform::Progress> progress(const QString& title,

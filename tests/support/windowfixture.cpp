@@ -1,5 +1,7 @@
 #include "tests/support/windowfixture.h"
 
+#include <QSettings>
+
 #include "docwindow/yesno.h"
 
 #include <QFile>
@@ -11,6 +13,8 @@ namespace testsupport {
 
 WindowTest::WindowTest() {
     previousMenus_ = platform::setMenus(&registry);
+    // Nothing a test before remembered (the settings are the test program's own).
+    QSettings(QStringLiteral("ZelvoData"), QStringLiteral("ZelvoData")).clear();
 }
 
 WindowTest::~WindowTest() {
