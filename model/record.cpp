@@ -12,8 +12,6 @@
 #include <limits>
 #include <new>
 
-#include <sys/mman.h>
-
 namespace {
 
 // Offsets are at most 32 bits: a record holds at most this many characters in
@@ -73,7 +71,7 @@ void* heapAllocate(size_t bytes) {
     return p;
 }
 
-// Bulk blocks: one transparent huge page each, aligned to its size so that
+// Bulk blocks of 2 MB, aligned to their size so that
 // any allocation finds its block's header by masking its address. A block
 // counts its live allocations (and the allocator's hold while it is the one
 // being filled); space freed inside a block is reused only with the block.
@@ -94,7 +92,6 @@ void dropBlock(Block* b) {
 
 class BulkAllocator {
 public:
-    explicit BulkAllocator(bool hugePages) : hugePages_(hugePages) {}
     ~BulkAllocator() {
         if (block_) dropBlock(block_);
     }
@@ -114,7 +111,6 @@ public:
     }
 
 private:
-    bool hugePages_;
     Block* block_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
@@ -122,9 +118,6 @@ private:
     void refill() {
         void* mem = std::aligned_alloc(kBlockSize, kBlockSize);
         if (!mem) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (hugePages_) madvise(mem, kBlockSize, MADV_HUGEPAGE);
-#endif
         if (block_) dropBlock(block_);
         block_ = new (mem) Block;
         next_ = static_cast<char*>(mem) + kBlockHeader;
@@ -134,10 +127,11 @@ private:
 
 // Records and their values in separate blocks: a pass over many records that
 // reads only their highlight or their buffer pointer then touches few lines.
-// Values take most of the memory and get huge pages; a huge page is taken
-// whole at its first touch, so the smaller record stream keeps small pages.
-thread_local BulkAllocator recordBlocks(false);
-thread_local BulkAllocator valueBlocks(false);
+// Each thread that makes records fills blocks of its own. No huge pages: a
+// block a thread leaves half filled would take its whole size, and on a busy
+// machine the kernel's search for a free huge page cost more than it saved.
+thread_local BulkAllocator recordBlocks;
+thread_local BulkAllocator valueBlocks;
 
 void freeInBlock(void* p) {
     dropBlock(reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1)));
