@@ -40,6 +40,7 @@ const Entry fileEntries[] = {
 
 const Entry editEntries[] = {
     {"EditUndo", "Undo", "Ctrl+Z", false, P},
+    {"EditRedo", "Redo", "Ctrl+Shift+Z", false, P},
     {"UntitledMenu7", "-", "", false, S},
     {"EditCut", "Cut", "Ctrl+X", false, P},
     {"EditCopy", "Copy", "Ctrl+C", false, P},
@@ -133,6 +134,10 @@ void Menu::Untitled0() {
 }
 void Menu::Untitled1() {
     buildMenu(platform::menus(), "EditMenu", "Edit", false, editEntries);
+    // Redo answers both keys Linux programs use for it.
+    if (platform::MenuItem* redo = platform::menus().item(QStringLiteral("EditRedo")))
+        redo->action()->setShortcuts(
+            {redo->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 }
 void Menu::Untitled2() {
     buildMenu(platform::menus(), "DatabaseMenu", "Database", false, databaseEntries);

@@ -47,6 +47,8 @@ Menu& Menu_();
     X(FilePageSetup)                                                                               \
     X(FilePrint)                                                                                   \
     X(FilePrintLabel)                                                                              \
+    X(EditUndo)                                                                                    \
+    X(EditRedo)                                                                                    \
     X(EditCut)                                                                                     \
     X(EditCopy)                                                                                    \
     X(EditPaste)

@@ -136,13 +136,16 @@ void ZelvoData::Event_Open() {
 void ZelvoData::Event_OpenDocument(const QString& item) {
     if (isPrefsName(item)) return;
     w_Base* w = openDocumentWindow(w_Base::InitOpenFile, QFileInfo(item).absoluteFilePath());
-    showOrClose(w, w->OK && !w->file.isEmpty());
+    showOrClose(w, w->OK() && !w->document().filePath().isEmpty());
 }
 
 void ZelvoData::Event_EnableMenuItems() {
     for (platform::MenuItem* it : {AppleAboutZelvoData(), FileNew(), FileOpen(), FileConvert()}) {
         if (it) it->setEnabled(true);
     }
+    // A document window names the step it would undo; without one the items are plain.
+    for (platform::MenuItem* it : {EditUndo(), EditRedo()})
+        if (it) it->action()->setText(it->caption());
 }
 
 bool ZelvoData::FileNew_Action() {
@@ -152,7 +155,7 @@ bool ZelvoData::FileNew_Action() {
 
 bool ZelvoData::FileOpen_Action() {
     w_Base* w = openDocumentWindow(w_Base::InitOpen);
-    showOrClose(w, w->OK && !w->file.isEmpty());
+    showOrClose(w, w->OK() && !w->document().filePath().isEmpty());
     return false;
 }
 
@@ -165,8 +168,8 @@ bool ZelvoData::AppleAboutZelvoData_Action() {
 bool ZelvoData::FileConvert_Action() {
     w_Base* w = openDocumentWindow(w_Base::InitConvert);
     // A cancelled or failed conversion leaves nothing worth a save prompt.
-    if (!w->OK) w->changed = false;
-    showOrClose(w, w->OK);
+    if (!w->OK()) w->document().setModifiedApart(false);
+    showOrClose(w, w->OK());
     return false;
 }
 
@@ -188,8 +191,7 @@ bool ZelvoData::HelpShortreference_Action() {
 w_Base* ZelvoData::openDocumentWindow(qint64 mode, const QString& file) {
     auto* w = new w_Base;
     ensureMenuBar(w);
-    w->file = file;
-    w->init(mode);
+    w->init(mode, file);
     return w;
 }
 

@@ -35,11 +35,11 @@ bench::WindowCache window([](w_Base& w) {
 // All records shown in storage order, every n-th highlighted (as the list
 // refresh's own benchmark has them), no current row.
 void reset(w_Base& w, int every = 10) {
-    Zelvobase& db = *w.base;
+    Zelvobase& db = *w.base();
     bench::showAll(db);
     bench::highlightEvery(db, every);
     db.CrSet(0);
-    w.changed = false;
+    w.document().setModifiedApart(false);
 }
 
 void listPage(w_Base& w) {
@@ -73,7 +73,7 @@ void BM_FindCommand(benchmark::State& state) {
     });
     for (auto _ : state)
         w.DatabaseFind_Action();
-    state.counters["found"] = double(w.base->sel.count());
+    state.counters["found"] = double(w.base()->sel.count());
     reset(w);
 }
 BENCHMARK(BM_FindCommand) SIZES;
@@ -105,15 +105,15 @@ void BM_DeleteSelection(benchmark::State& state) {
     InstalledUi installed;
     installed.ui.script = on<YesNo>([](YesNo& d) { d.b_OK()->click(); });
     // Deleting touches no record's values: the records come back as they were.
-    const OneList<RecordRef> all = w.base->record;
+    const OneList<RecordRef> all = w.base()->record;
     for (auto _ : state) {
         state.PauseTiming();
-        w.base->record = all;
+        w.base()->record = all;
         reset(w, 2); // half highlighted
         state.ResumeTiming();
         w.DatabaseDeleteSelection_Action();
     }
-    w.base->record = all;
+    w.base()->record = all;
     reset(w);
 }
 BENCHMARK(BM_DeleteSelection) SIZES;
@@ -148,9 +148,9 @@ void BM_ShowAll(benchmark::State& state) {
         state.PauseTiming();
         reset(w);
         // A shown half in reverse, as a find and a sort leave it.
-        auto& sel = w.base->sel.raw();
+        auto& sel = w.base()->sel.raw();
         std::reverse(sel.begin() + 1, sel.end());
-        w.base->sel.truncate(w.base->sel.count() / 2);
+        w.base()->sel.truncate(w.base()->sel.count() / 2);
         state.ResumeTiming();
         w.DatabaseShowAll_Action();
     }
@@ -163,7 +163,7 @@ void BM_SetValue(benchmark::State& state) {
     listPage(w);
     reset(w);
     const qint64 field = sampledata::Notes;
-    const QStringList original = columnOf(*w.base, field);
+    const QStringList original = columnOf(*w.base(), field);
     InstalledUi installed;
     installed.ui.script = on<w_setvalue>([](w_setvalue& d) {
         d.p_field()->setCurrentIndex(int(sampledata::Notes - 1));
@@ -172,11 +172,11 @@ void BM_SetValue(benchmark::State& state) {
     });
     for (auto _ : state) {
         state.PauseTiming();
-        restoreColumn(*w.base, field, original);
+        restoreColumn(*w.base(), field, original);
         state.ResumeTiming();
         w.DatabaseSetValue_Action();
     }
-    restoreColumn(*w.base, field, original);
+    restoreColumn(*w.base(), field, original);
     reset(w);
 }
 BENCHMARK(BM_SetValue) SIZES;
@@ -186,7 +186,7 @@ void BM_SerialNumbers(benchmark::State& state) {
     listPage(w);
     reset(w);
     const qint64 field = sampledata::ID;
-    const QStringList original = columnOf(*w.base, field);
+    const QStringList original = columnOf(*w.base(), field);
     InstalledUi installed;
     installed.ui.script = on<w_serial>([](w_serial& d) {
         d.p_field()->setCurrentIndex(int(sampledata::ID - 1));
@@ -195,7 +195,7 @@ void BM_SerialNumbers(benchmark::State& state) {
     });
     for (auto _ : state)
         w.DatabaseSerialNumber_Action();
-    restoreColumn(*w.base, field, original);
+    restoreColumn(*w.base(), field, original);
     reset(w);
 }
 BENCHMARK(BM_SerialNumbers) SIZES;
@@ -213,7 +213,7 @@ void BM_FieldAdd(benchmark::State& state) {
         w.Fieldlist()->setCurrentRow(0);
         w.b_add_Action(); // before field 1
         state.PauseTiming();
-        w.base->deletefield(1);
+        w.base()->deletefield(1);
         settingsPage(w);
         state.ResumeTiming();
     }
@@ -226,17 +226,17 @@ void BM_FieldDelete(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     settingsPage(w);
     const qint64 field = sampledata::Street;
-    const QString name = w.base->fieldName[field];
-    const qint64 type = w.base->fieldType[field];
-    const QStringList original = columnOf(*w.base, field);
+    const QString name = w.base()->fieldName[field];
+    const qint64 type = w.base()->fieldType[field];
+    const QStringList original = columnOf(*w.base(), field);
     InstalledUi installed;
     installed.ui.script = on<YesNo>([](YesNo& d) { d.b_OK()->click(); });
     for (auto _ : state) {
         w.Fieldlist()->setCurrentRow(int(field - 1));
         w.b_delete_Action();
         state.PauseTiming();
-        w.base->addfield(field, name, type, false);
-        restoreColumn(*w.base, field, original);
+        w.base()->addfield(field, name, type, false);
+        restoreColumn(*w.base(), field, original);
         settingsPage(w);
         state.ResumeTiming();
     }
@@ -248,7 +248,7 @@ BENCHMARK(BM_FieldDelete) SIZES;
 void BM_FieldDrag(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     settingsPage(w);
-    const int last = int(w.base->fieldName.count() - 1);
+    const int last = int(w.base()->fieldName.count() - 1);
     for (auto _ : state) {
         w.Fieldlist_DragRow(0);
         w.Fieldlist_DragReorderRows(last, -1); // field 1 to the end

@@ -27,10 +27,10 @@ bench::WindowCache window([](w_Base& w) {
     w.TabPanel1()->setCurrentIndex(1); // builds the layout "Standard"
     // A second layout, which the Edit button may open.
     auto mine = std::make_shared<Layout>();
-    mine->initStandard(w.base, {});
+    mine->initStandard(w.base(), {});
     mine->name = QStringLiteral("Mine");
-    w.lay.append(mine);
-    w.currLay = w.lay.count();
+    w.document().layouts().append(mine);
+    w.document().setCurrentLayoutIndex(w.document().layouts().count());
 });
 
 LayoutRef standardCopy(const ZelvobaseRef& db) {
@@ -43,7 +43,7 @@ void BM_DesignerOpen(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     for (auto _ : state) {
         w_Layouter d;
-        d.init(w.base, standardCopy(w.base));
+        d.init(w.base(), standardCopy(w.base()));
         d.show();
         d.mycanvas()->repaint();
         d.close();
@@ -57,15 +57,15 @@ BENCHMARK(BM_DesignerOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 void BM_DesignerPaint(benchmark::State& state) {
     w_Base& w = window(10000);
     auto l = std::make_shared<Layout>();
-    l->initEmpty(w.base);
+    l->initEmpty(w.base());
     l->headheight = 25;
     l->detailheight = 25;
-    const LayoutRef one = standardCopy(w.base);
+    const LayoutRef one = standardCopy(w.base());
     for (qint64 c = 0; c < state.range(0); ++c)
         for (const LayoutObjectRef& o : one->lo)
             l->lo.append(cloneLayoutObject(*o));
     w_Layouter d;
-    d.init(w.base, l);
+    d.init(w.base(), l);
     for (qint64 i = 1; i <= l->lo.count(); i += 2)
         d.selectedItem.append(i);
     QImage image(d.mycanvas()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -83,7 +83,7 @@ void BM_LayoutEditRoundTrip(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     bench::InstalledUi installed;
     installed.ui.script = bench::on<w_Layouter>([](w_Layouter& d) { d.b_OK()->click(); });
-    const qint64 mine = w.currLay;
+    const qint64 mine = w.document().currentLayoutIndex();
     // Warm up, so the first round's lasting allocations (fonts, caches) are not counted.
     w.LayoutEdit_Action();
     QCoreApplication::processEvents();
@@ -94,11 +94,11 @@ void BM_LayoutEditRoundTrip(benchmark::State& state) {
     }
     const size_t after = mallinfo2().uordblks;
     for (auto _ : state) {
-        w.currLay = mine;
+        w.document().setCurrentLayoutIndex(mine);
         w.LayoutEdit_Action();
     }
     QCoreApplication::processEvents();
-    w.changed = false;
+    w.document().setModifiedApart(false);
     state.counters["heapGrowthKB"] = (double(after) - double(before)) / 1024.0;
 }
 BENCHMARK(BM_LayoutEditRoundTrip)

@@ -23,8 +23,8 @@ bench::WindowCache window([](w_Base& w) {
 
 void BM_ListRefresh(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    bench::showAll(*w.base);
-    bench::highlightEvery(*w.base, 10);
+    bench::showAll(*w.base());
+    bench::highlightEvery(*w.base(), 10);
     w.TabPanel1()->setCurrentIndex(0);
     for (auto _ : state)
         w.initPage();
@@ -34,7 +34,7 @@ BENCHMARK(BM_ListRefresh)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark
 
 void BM_FilterKeystroke(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    bench::showAll(*w.base);
+    bench::showAll(*w.base());
     w.TabPanel1()->setCurrentIndex(0);
     {
         const QSignalBlocker blocker(w.e_filter());
@@ -42,7 +42,7 @@ void BM_FilterKeystroke(benchmark::State& state) {
     }
     for (auto _ : state)
         w.e_filter_TextChange();
-    state.counters["shown"] = double(w.base->sel.count());
+    state.counters["shown"] = double(w.base()->sel.count());
     {
         const QSignalBlocker blocker(w.e_filter());
         w.e_filter()->clear();
@@ -52,8 +52,8 @@ BENCHMARK(BM_FilterKeystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(bench
 
 void BM_LayoutViewPaint(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    bench::showAll(*w.base);
-    bench::highlightEvery(*w.base, 10);
+    bench::showAll(*w.base());
+    bench::highlightEvery(*w.base(), 10);
     w.TabPanel1()->setCurrentIndex(1); // builds the layout "Standard"
     QImage image(570, 325, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -77,7 +77,7 @@ void BM_StandardLayoutFields(benchmark::State& state) {
         db->addfield(0, QStringLiteral("Field %1").arg(f), 0, false);
     for (int r = 1; r <= 20; ++r)
         db->makeRecord(QStringLiteral("value %1").arg(r), QStringLiteral("\t"));
-    w->base = db;
+    w->document().setBase(db);
     w->resize(600, 440);
     w->show();
     w->TabPanel1()->setCurrentIndex(0);
@@ -107,7 +107,7 @@ void BM_ColumnWidthsFields(benchmark::State& state) {
     db->init();
     for (qint64 f = 1; f <= fields; ++f)
         db->addfield(0, QStringLiteral("Field %1").arg(f), 0, false);
-    w->base = db;
+    w->document().setBase(db);
     w->resize(600, 440);
     w->show();
     w->TabPanel1()->setCurrentIndex(0);

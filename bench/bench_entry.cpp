@@ -16,14 +16,14 @@ namespace {
 
 bench::WindowCache window([](w_Base& w) {
     for (qint64 f : {sampledata::ID, sampledata::City, sampledata::Street})
-        w.base->fieldPop[f] = true;
+        w.base()->fieldPop[f] = true;
     w.resize(600, 440);
     w.TabPanel1()->setCurrentIndex(0);
     w.initPage();
 });
 
 qint64 middle(const w_Base& w) {
-    return w.base->record.count() / 2;
+    return w.base()->record.count() / 2;
 }
 
 // One step to the next record or back to the previous one, turn about, so
@@ -43,7 +43,7 @@ qint64 heapBytes() {
 void BM_EntryOpen(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     for (auto _ : state) {
-        w.base->CrSet(middle(w));
+        w.base()->CrSet(middle(w));
         w.editRecord(-1);
     }
     state.counters["records"] = double(state.range(0));
@@ -52,10 +52,10 @@ BENCHMARK(BM_EntryOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::
 
 void BM_EntryNavigate(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    w.base->CrSet(middle(w));
+    w.base()->CrSet(middle(w));
     const qint64 before = heapBytes();
     w_Input in(&w);
-    in.init(&w, 0, 0, 0, 0, -1);
+    in.init(&w.document(), 0, 0, 0, 0, -1);
     state.counters["window_MB"] = double(heapBytes() - before) / (1024.0 * 1024.0);
     bool forward = true;
     for (auto _ : state)
@@ -67,9 +67,9 @@ BENCHMARK(BM_EntryNavigate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchma
 // The same with the ID changed before every step, so its list is built again.
 void BM_EntryNavigateEdited(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    w.base->CrSet(middle(w));
+    w.base()->CrSet(middle(w));
     w_Input in(&w);
-    in.init(&w, 0, 0, 0, 0, -1);
+    in.init(&w.document(), 0, 0, 0, 0, -1);
     bool forward = true;
     qint64 edit = 0;
     for (auto _ : state) {
@@ -86,9 +86,9 @@ BENCHMARK(BM_EntryNavigateEdited)
 
 void BM_EntryPopupShow(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    w.base->CrSet(middle(w));
+    w.base()->CrSet(middle(w));
     w_Input in(&w);
-    in.init(&w, 0, 0, 0, 0, -1);
+    in.init(&w.document(), 0, 0, 0, 0, -1);
     in.show();
     EntryPopup* ids = in.PopField(sampledata::ID - 1);
     for (auto _ : state) {

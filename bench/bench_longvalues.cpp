@@ -36,9 +36,9 @@ w_Base& longWindow(qint64 records) {
     if (!w) {
         w = new w_Base;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
+        w->document().setBase(sampledata::makeDatabase(records));
         for (qint64 r = 1; r <= std::min(records, kLongRecords); ++r)
-            w->base->record[r]->setValue(kLongField, sampledata::longText(kLongChars, quint64(r)));
+            w->base()->record[r]->setValue(kLongField, sampledata::longText(kLongChars, quint64(r)));
         w->resize(600, 440);
         w->show();
         w->TabPanel1()->setCurrentIndex(w_Base::ListPage);
@@ -70,7 +70,7 @@ void BM_EntryOpenLongValue(benchmark::State& state) {
         in.bCancel()->click();
     });
     for (auto _ : state) {
-        w.base->CrSet(5);
+        w.base()->CrSet(5);
         w.editRecord(kLongField - 1);
     }
 }
@@ -86,13 +86,13 @@ void BM_SetValueLongText(benchmark::State& state) {
     const QStringList original = [&] {
         QStringList notes;
         for (qint64 r = 1; r <= kLongRecords; ++r)
-            notes << w.base->record[r]->valueString(kLongField);
+            notes << w.base()->record[r]->valueString(kLongField);
         return notes;
     }();
     auto showLong = [&] {
-        w.base->sel.clear();
+        w.base()->sel.clear();
         for (qint64 r = 1; r <= kLongRecords; ++r)
-            w.base->sel.append(r);
+            w.base()->sel.append(r);
         w.initPage();
     };
     QApplication::clipboard()->setText(text);
@@ -109,13 +109,13 @@ void BM_SetValueLongText(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (qint64 r = 1; r <= kLongRecords; ++r)
-            w.base->record[r]->setValue(kLongField, original[r - 1]);
+            w.base()->record[r]->setValue(kLongField, original[r - 1]);
         showLong();
         state.ResumeTiming();
         w.DatabaseSetValue_Action();
         benchmark::DoNotOptimize(w.grab());
     }
-    state.counters["records"] = double(w.base->record.count());
+    state.counters["records"] = double(w.base()->record.count());
 }
 BENCHMARK(BM_SetValueLongText)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -50,20 +50,20 @@ struct PeakGrowth {
 // The Standard layout current and a label layout of three fields.
 bench::WindowCache window([](w_Base& w) {
     auto standard = std::make_shared<Layout>();
-    standard->initStandard(w.base, {});
+    standard->initStandard(w.base(), {});
     standard->name = QStringLiteral("Standard");
-    w.lay.append(standard);
+    w.document().layouts().append(standard);
     auto labels = std::make_shared<Layout>();
-    labels->initEmpty(w.base);
+    labels->initEmpty(w.base());
     labels->name = QStringLiteral("Labels");
     labels->width = 180;
     labels->detailheight = 72;
     for (qint64 f = 1; f <= 3; ++f) {
         auto o = std::make_shared<FieldObject>();
-        o->init(w.base, f + 1, 4, 2 + (f - 1) * 22, 170);
+        o->init(w.base(), f + 1, 4, 2 + (f - 1) * 22, 170);
         labels->lo.append(o);
     }
-    w.lay.append(labels);
+    w.document().layouts().append(labels);
 });
 
 struct Letter {
@@ -89,7 +89,7 @@ void report(benchmark::State& state, const PeakGrowth& peak, const Letter& lette
 
 void BM_PrintPages(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    w.currLay = 1;
+    w.document().setCurrentLayoutIndex(1);
     Letter letter;
     qint64 pages = 0;
     PeakGrowth peak;
@@ -106,7 +106,7 @@ void BM_PrintPages(benchmark::State& state) {
 
 void BM_PrintLabels(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    w.currLay = 2;
+    w.document().setCurrentLayoutIndex(2);
     Letter letter;
     qint64 sheets = 0;
     PeakGrowth peak;
@@ -161,8 +161,8 @@ struct BarePdf {
 
 void BM_PrintPdfBare(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    const Layout& l = *w.lay[1];
-    const Zelvobase& db = *w.base;
+    const Layout& l = *w.document().layouts()[1];
+    const Zelvobase& db = *w.base();
     Letter letter;
     qint64 pages = 0;
     PeakGrowth peak;
@@ -203,8 +203,8 @@ void BM_PrintPdfBare(benchmark::State& state) {
 
 void BM_PrintLabelsBare(benchmark::State& state) {
     w_Base& w = window(state.range(0));
-    const Layout& l = *w.lay[2];
-    const Zelvobase& db = *w.base;
+    const Layout& l = *w.document().layouts()[2];
+    const Zelvobase& db = *w.base();
     Letter letter;
     qint64 sheets = 0;
     PeakGrowth peak;

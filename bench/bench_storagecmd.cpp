@@ -64,10 +64,9 @@ void BM_OpenDocumentWindow(benchmark::State& state) {
         // Building the window and tearing it down are not part of opening.
         state.PauseTiming();
         Window w(new w_Base);
-        w->file = path;
         state.ResumeTiming();
-        w->init(3);
-        benchmark::DoNotOptimize(w->base->record.count());
+        w->init(3, path);
+        benchmark::DoNotOptimize(w->base()->record.count());
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -83,9 +82,8 @@ void BM_SaveDocumentWindow(benchmark::State& state) {
     QFile::remove(path);
     QFile::copy(source, path);
     Window w(new w_Base);
-    w->file = path;
-    w->init(3);
-    w->base->dbname = QStringLiteral("Saved.zd");
+    w->init(3, path);
+    w->base()->dbname = QStringLiteral("Saved.zd");
     for (auto _ : state)
         benchmark::DoNotOptimize(w->fSave());
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -100,9 +98,9 @@ void BM_ConvertDocumentWindow(benchmark::State& state) {
         Window w(new w_Base);
         state.ResumeTiming();
         w->init(2);
-        benchmark::DoNotOptimize(w->base->record.count());
+        benchmark::DoNotOptimize(w->base()->record.count());
         state.PauseTiming();
-        w->changed = false;
+        w->document().setModifiedApart(false);
         w.reset();
         state.ResumeTiming();
     }

@@ -30,7 +30,7 @@ w_Base& WindowCache::operator()(qint64 records) {
     if (!w) {
         w = new w_Base;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->base = sampledata::makeDatabase(records);
+        w->document().setBase(sampledata::makeDatabase(records));
         prepare_(*w);
     }
     return *w;

@@ -1,5 +1,6 @@
-// The Database menu's commands on the document window. Each runs its model
-// work through one UI-free function, then marks the document and refreshes.
+// The Database menu's commands on the document window. Each gathers its
+// input, then runs one window-free function on the document; the window
+// refreshes from the document's signal.
 #include "docwindow/w_base.h"
 
 #include "commands/sortwindow.h"
@@ -8,6 +9,7 @@
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/yesno.h"
 #include "commands/commandinput.h"
+#include "commands/recordcommands.h"
 #include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "storage/document.h"
@@ -31,8 +33,7 @@ bool w_Base::DatabaseDeleteSelection_Action() {
 }
 
 bool w_Base::DatabaseDuplicateRecord_Action() {
-    if (!base) return false;
-    const qint64 p = shownset::duplicateAt(*base, base->CrGet());
+    const qint64 p = shownset::duplicateAt(*base(), base()->CrGet());
     if (p == 0) {
         // The current row may hold a record number after the entry window, or
         // nothing: only a position of the shown set is read.
@@ -40,23 +41,20 @@ bool w_Base::DatabaseDuplicateRecord_Action() {
         return false;
     }
     DrawSelRecord(p);
-    changed = true;
-    initPage();
+    doc_.changedApart(Document::Records | Document::ShownSet);
     return false;
 }
 
 bool w_Base::DatabaseHideSelection_Action() {
-    if (!base) return false;
-    shownset::hideSelection(*base);
+    shownset::hideSelection(*base());
     SetCr(0);
-    initPage();
+    doc_.notify(Document::ShownSet);
     return false;
 }
 
 bool w_Base::DatabaseInvertSelection_Action() {
-    if (!base) return false;
-    shownset::invertSelection(*base);
-    initPage();
+    shownset::invertSelection(*base());
+    doc_.notify(Document::ShownSet);
     return false;
 }
 
@@ -66,20 +64,20 @@ bool w_Base::DatabaseNewRecord_Action() {
 }
 
 bool w_Base::DatabaseSerialNumber_Action() {
-    if (!base) return false;
-    if (base->fieldName.isEmpty()) {
+    if (base()->fieldName.isEmpty()) {
         platform::ui().msgBox(noFieldMessage);
         return false;
     }
     w_serial d(this);
-    d.init(*base);
+    d.init(*base());
     platform::ui().runModal(&d);
     if (!d.OK) {
-        initPage();
+        // A cancelled numbering still shows the records as they are now.
+        doc_.notify(Document::ShownSet);
         return false;
     }
     const commandinput::SerialStart start =
-        commandinput::serialStart(d.e_start()->text(), base->sel.count());
+        commandinput::serialStart(d.e_start()->text(), base()->sel.count());
     switch (start.status) {
     case commandinput::SerialStart::Ok:
         break;
@@ -94,30 +92,22 @@ bool w_Base::DatabaseSerialNumber_Action() {
             QStringLiteral("The serial numbers would run past the largest possible number."));
         return false;
     }
-    if (!shownset::numberShown(*base, d.p_field()->currentIndex() + 1, start.first)) return false;
-    mycanvas_->update();
-    changed = true;
-    initPage();
+    if (!shownset::numberShown(*base(), d.p_field()->currentIndex() + 1, start.first)) return false;
+    doc_.changedApart(Document::Records);
     return false;
 }
 
 bool w_Base::DatabaseSetValue_Action() {
-    if (!base) return false;
-    if (base->fieldName.isEmpty()) {
+    if (base()->fieldName.isEmpty()) {
         platform::ui().msgBox(noFieldMessage);
         return false;
     }
     w_setvalue d(this);
-    d.init(*base);
+    d.init(*base());
     platform::ui().runModal(&d);
     if (!d.OK) return false;
-    if (!shownset::setValue(*base, d.p_field()->currentIndex() + 1,
-                            storage::safeValue(d.e_content()->text()),
-                            d.b_append()->isChecked()))
-        return false;
-    mycanvas_->update();
-    changed = true;
-    initPage();
+    recordcommands::setValue(doc_, d.p_field()->currentIndex() + 1,
+                             storage::safeValue(d.e_content()->text()), d.b_append()->isChecked());
     return false;
 }
 
@@ -127,9 +117,8 @@ bool w_Base::DatabaseShowAll_Action() {
 }
 
 bool w_Base::DatabaseShowSelection_Action() {
-    if (!base) return false;
     SelectionOnly();
-    initPage();
+    doc_.notify(Document::ShownSet);
     return false;
 }
 
@@ -139,50 +128,44 @@ bool w_Base::DatabaseSort_Action() {
 }
 
 bool w_Base::DatabaseFind_Action() {
-    if (!base) return false;
-    if (base->fieldName.isEmpty()) {
+    if (base()->fieldName.isEmpty()) {
         platform::ui().msgBox(QStringLiteral("There is no data that I can search."));
         return false;
     }
     w_Search d(this);
-    d.init(base);
+    d.init(base());
     platform::ui().runModal(&d);
-    initPage();
+    // Find changes the shown set and highlight.
+    doc_.notify(Document::ShownSet);
     return false;
 }
 
 void w_Base::DoSort(qint64 column) {
-    if (!base) return;
-    if (!mySortWindow) mySortWindow = new Sortwindow(this);
-    mySortWindow->init(*base, column);
-    platform::ui().runModal(mySortWindow);
-    if (mySortWindow->OK) {
-        commandinput::applySort(*base, mySortWindow->chosenRows(),
-                                mySortWindow->ascending()->isChecked());
+    if (!mySortWindow_) mySortWindow_ = new Sortwindow(this);
+    mySortWindow_->init(*base(), column);
+    platform::ui().runModal(mySortWindow_);
+    if (mySortWindow_->OK) {
+        commandinput::applySort(*base(), mySortWindow_->chosenRows(),
+                                mySortWindow_->ascending()->isChecked());
         // The layout view too shows the new order at once, so that a click
         // acts on the record that is drawn there.
-        if (tabPanel1_->currentIndex() == 0 || tabPanel1_->currentIndex() == 1) initPage();
+        doc_.notify(Document::ShownSet);
     }
-    mySortWindow->hide();
+    mySortWindow_->hide();
 }
 
 void w_Base::ShowAll() {
-    if (!base) return;
-    shownset::showAll(*base);
+    shownset::showAll(*base());
     SetCr(0);
-    initPage();
+    doc_.notify(Document::ShownSet);
 }
 
 void w_Base::DeleteSelection() {
-    if (!base) return;
-    if (shownset::highlightedShown(*base).isEmpty()) {
+    if (shownset::highlightedShown(*base()).isEmpty()) {
         platform::ui().msgBox(QStringLiteral("There are no selected records."));
         return;
     }
     if (!Globals::Question(QStringLiteral("Are you sure you want to delete all selected records?")))
         return;
-    shownset::deleteHighlightedShown(*base);
-    SetCr(0);
-    changed = true;
-    initPage();
+    recordcommands::deleteHighlighted(doc_);
 }

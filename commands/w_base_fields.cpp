@@ -2,8 +2,9 @@
 // fields' names, types, popup flags, order and existence.
 //
 // Every real change marks the document as changed, so that a document whose
-// fields were edited is not closed without the save question. Field objects of
-// the layouts follow their fields through inserts, deletes and moves.
+// fields were edited is not closed without the save question; the window
+// refreshes from the document's signal. Field objects of the layouts follow
+// their fields through inserts, deletes and moves.
 
 #include "docwindow/w_base.h"
 
@@ -46,27 +47,22 @@ static void followFieldChange(OneList<LayoutRef>& layouts, const FieldChange& ch
 }
 
 void w_Base::e_dbname_TextChange() {
-    if (!base) return;
     const QString name = commandinput::fieldNameText(e_dbname_->text());
-    if (name != base->dbname) {
-        base->dbname = name;
-        changed = true;
+    if (name != base()->dbname) {
+        base()->dbname = name;
+        doc_.changedApart(Document::DatabaseName);
     }
-    setWindowTitle(base->dbname);
 }
 
 void w_Base::e_dbname_LostFocus() {
-    if (!base) return;
     const QString text = Globals::addZd(e_dbname_->text());
     // Setting the same text again is no change: nothing runs then.
     if (text != e_dbname_->text()) e_dbname_->setText(text);
-    setWindowTitle(base->dbname);
 }
 
 void w_Base::Fieldlist_Change() {
-    if (!base) return;
     const int k = selectedRow(fieldlist_);
-    const bool on = k >= 0 && k < base->fieldName.count();
+    const bool on = k >= 0 && k < base()->fieldName.count();
     {
         // Showing a field is no edit of it.
         const QSignalBlocker b1(e_fieldname_);
@@ -74,11 +70,11 @@ void w_Base::Fieldlist_Change() {
         const QSignalBlocker b3(c_popup_);
         if (on) {
             const qint64 f = k + 1;
-            e_fieldname_->setText(base->fieldName[f]);
-            const qint64 t = base->fieldType.inRange(f) ? base->fieldType[f] : 0;
+            e_fieldname_->setText(base()->fieldName[f]);
+            const qint64 t = base()->fieldType.inRange(f) ? base()->fieldType[f] : 0;
             // A type code the popup has no item for shows as no item.
             p_fieldtype_->setCurrentIndex(t >= 0 && t < p_fieldtype_->count() ? int(t) : -1);
-            c_popup_->setChecked(base->fieldPop.inRange(f) && base->fieldPop[f]);
+            c_popup_->setChecked(base()->fieldPop.inRange(f) && base()->fieldPop[f]);
         } else {
             e_fieldname_->clear();
             p_fieldtype_->setCurrentIndex(-1);
@@ -96,27 +92,24 @@ void w_Base::Fieldlist_Change() {
 }
 
 bool w_Base::Fieldlist_DragRow(int row) {
-    draggedRow = row;
+    draggedRow_ = row;
     return false;
 }
 
 bool w_Base::Fieldlist_DragReorderRows(int newPosition, int) {
-    if (!base) return false;
-    const qint64 d = draggedRow;
+    const qint64 d = draggedRow_;
     const qint64 n = newPosition;
-    const qint64 fields = base->fieldName.count();
+    const qint64 fields = base()->fieldName.count();
     if (n == d) {
         platform::ui().beep();
         return false;
     }
     if (d < 0 || d >= fields || n < 0 || n >= fields) return false;
     // One pass over the records; the same as swapping neighbours one by one.
-    base->movefield(d + 1, n + 1);
-    followFieldChange(lay, FieldChange::moved(d + 1, n + 1));
-    changed = true;
-    // The list moved its row itself; its texts and the editors follow the model.
-    for (int r = 0; r < fieldlist_->count() && r < fields; ++r)
-        fieldlist_->item(r)->setText(base->fieldName[r + 1]);
+    base()->movefield(d + 1, n + 1);
+    followFieldChange(doc_.layouts(), FieldChange::moved(d + 1, n + 1));
+    // The list moved its row itself; its texts follow the model in the refresh.
+    doc_.changedApart(Document::Fields | Document::Layouts);
     Fieldlist_Change();
     return false;
 }
@@ -135,52 +128,46 @@ bool w_Base::e_fieldname_KeyDown(const QString& key) {
 }
 
 void w_Base::e_fieldname_TextChange() {
-    if (!base) return;
     const int k = selectedRow(fieldlist_);
-    if (k < 0 || k >= base->fieldName.count()) return;
+    if (k < 0 || k >= base()->fieldName.count()) return;
     const QString name = commandinput::fieldNameText(e_fieldname_->text());
-    fieldlist_->item(k)->setText(name);
-    if (name != base->fieldName[k + 1]) {
-        base->fieldName[k + 1] = name;
-        changed = true;
+    if (name != base()->fieldName[k + 1]) {
+        base()->fieldName[k + 1] = name;
+        doc_.changedApart(Document::Fields);
     }
 }
 
 void w_Base::p_fieldtype_Change() {
-    if (!base) return;
     const int k = selectedRow(fieldlist_);
     const int t = p_fieldtype_->currentIndex();
-    if (k < 0 || t < 0 || !base->fieldType.inRange(k + 1)) return;
-    if (base->fieldType[k + 1] != t) {
-        base->fieldType[k + 1] = t;
-        changed = true;
+    if (k < 0 || t < 0 || !base()->fieldType.inRange(k + 1)) return;
+    if (base()->fieldType[k + 1] != t) {
+        base()->fieldType[k + 1] = t;
+        doc_.changedApart(Document::Fields);
     }
 }
 
 void w_Base::c_popup_Action() {
-    if (!base) return;
     const int k = selectedRow(fieldlist_);
-    if (k < 0 || !base->fieldPop.inRange(k + 1)) return;
+    if (k < 0 || !base()->fieldPop.inRange(k + 1)) return;
     const bool on = c_popup_->isChecked();
-    if (base->fieldPop[k + 1] != on) {
-        base->fieldPop[k + 1] = on;
-        changed = true;
+    if (base()->fieldPop[k + 1] != on) {
+        base()->fieldPop[k + 1] = on;
+        doc_.changedApart(Document::Fields);
     }
 }
 
 void w_Base::b_add_Action() {
-    if (!base) return;
-    const qint64 fields = base->fieldName.count();
+    const qint64 fields = base()->fieldName.count();
     const int k = selectedRow(fieldlist_);
     const qint64 position = k >= 0 ? k + 1 : fields + 1;
     const QString name = QStringLiteral("Field ") + QString::number(fields + 1);
-    base->addfield(position, name, 0, false);
-    if (position <= fields) followFieldChange(lay, FieldChange::inserted(position));
-    changed = true;
+    base()->addfield(position, name, 0, false);
+    if (position <= fields) followFieldChange(doc_.layouts(), FieldChange::inserted(position));
     {
         // The new row is not the user's choice until it is selected below.
         const QSignalBlocker blocker(fieldlist_);
-        fieldlist_->insertItem(int(position - 1), name);
+        doc_.changedApart(Document::Fields | Document::Layouts);
         fieldlist_->clearSelection();
     }
     if (position <= fields)
@@ -190,17 +177,15 @@ void w_Base::b_add_Action() {
 }
 
 void w_Base::b_delete_Action() {
-    if (!base) return;
     const int k = selectedRow(fieldlist_);
-    if (k < 0 || k >= base->fieldName.count()) return;
+    if (k < 0 || k >= base()->fieldName.count()) return;
     if (!Globals::Question(QStringLiteral("Are you sure you want to delete ") +
-                           base->fieldName[k + 1] +
+                           base()->fieldName[k + 1] +
                            QStringLiteral("? All data in this field will be lost!")))
         return;
-    delete fieldlist_->takeItem(k);
-    base->deletefield(k + 1);
-    followFieldChange(lay, FieldChange::deleted(k + 1));
-    changed = true;
+    base()->deletefield(k + 1);
+    followFieldChange(doc_.layouts(), FieldChange::deleted(k + 1));
+    doc_.changedApart(Document::Fields | Document::Records | Document::Layouts);
     selectRow(fieldlist_, k < fieldlist_->count() ? k : fieldlist_->count() - 1);
     Fieldlist_Change();
 }

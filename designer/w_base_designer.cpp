@@ -26,40 +26,39 @@ void w_Base::editLayout(bool isNew, qint64 kind, qint64 source) {
         if (!current) return;
         copy->clone(*current);
     } else if (kind == 0) {
-        copy->initEmpty(base);
+        copy->initEmpty(base());
     } else if (kind == 1) {
-        copy->initStandard(base, OneList<qint64>());
+        copy->initStandard(base(), OneList<qint64>());
     } else if (kind == 2) {
+        const OneList<LayoutRef>& lay = doc_.layouts();
         if (!lay.inRange(source) || !lay[source]) return;
         copy->clone(*lay[source]);
     }
 
     w_Layouter designer(this);
-    if (myLayouterTop > 0) {
+    const storage::Geometry& remembered = doc_.windowNumbers().layouter;
+    if (remembered.top > 0) {
         // A remembered geometry may come from a larger screen, or be 0 x 0 after
         // Reset windows: keep it usable and within reach.
         designer.setGeometry(
-            platform::keepOnScreen(QRect(toInt(myLayouterLeft), toInt(myLayouterTop),
-                                         toInt(myLayouterWidth), toInt(myLayouterHeight)),
+            platform::keepOnScreen(QRect(toInt(remembered.left), toInt(remembered.top),
+                                         toInt(remembered.width), toInt(remembered.height)),
                                    designer.minimumSize(), this));
     }
-    designer.init(base, copy);
+    designer.init(base(), copy);
     platform::ui().runModal(&designer);
     // Without a window manager nothing would give the document window the focus back.
     if (isVisible()) activateWindow();
     if (!designer.OK) return;
 
+    const QRect g = designer.geometry();
+    doc_.setDesignerGeometry({g.top(), g.left(), g.width(), g.height()});
     if (!isNew) {
         currentLayout()->clone(*copy);
     } else {
-        lay.append(copy);
-        currLay = lay.count();
+        doc_.layouts().append(copy);
+        doc_.setCurrentLayoutIndex(doc_.layouts().count(), false);
     }
     if (const LayoutRef l = currentLayout()) l->update();
-    changed = true;
-    const QRect g = designer.geometry();
-    myLayouterTop = g.top();
-    myLayouterLeft = g.left();
-    myLayouterWidth = g.width();
-    myLayouterHeight = g.height();
+    doc_.changedApart(Document::Layouts | Document::CurrentLayout);
 }

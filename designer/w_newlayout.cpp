@@ -1,6 +1,6 @@
 #include "designer/w_newlayout.h"
 
-#include "docwindow/w_base.h"
+#include "document/document.h"
 #include "platform/widgets/controls.h"
 
 #include <QButtonGroup>
@@ -58,10 +58,10 @@ w_newLayout::w_newLayout(QWidget* parent) : platform::ButtonDialog(parent, newLa
     connect(pushButton2_, &QPushButton::clicked, this, &w_newLayout::PushButton2_Action);
 }
 
-void w_newLayout::init(const w_Base& w) {
+void w_newLayout::init(const Document& w) {
     QStringList names;
-    for (qint64 i = 1; i <= w.lay.count(); ++i)
-        names << (w.lay[i] ? w.lay[i]->name : QString());
+    for (qint64 i = 1; i <= w.layouts().count(); ++i)
+        names << (w.layouts()[i] ? w.layouts()[i]->name : QString());
     p_layout_->addItems(names);
     p_layout_->setCurrentIndex(p_layout_->count() > 0 ? 0 : -1);
     // With no layout to copy, a copy cannot be chosen.

@@ -7,7 +7,7 @@
 class QComboBox;
 class QPushButton;
 class QRadioButton;
-class w_Base;
+class Document;
 
 class w_newLayout : public platform::ButtonDialog {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     QPushButton* PushButton1() const { return pushButton1_; }
     QPushButton* PushButton2() const { return pushButton2_; }
 
-    void init(const w_Base& w);
+    void init(const Document& w);
 
     void r_empty_Action();
     void r_standard_Action();

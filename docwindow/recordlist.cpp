@@ -117,7 +117,7 @@ void RecordListView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
-    window_->mouseSelected = false;
+    window_->mouseSelected_ = false;
 }
 
 void RecordListView::keyPressEvent(QKeyEvent* event) {
@@ -126,5 +126,5 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
     if (!event->spontaneous()) return QTableView::keyPressEvent(event);
     window_->Listbox1_KeyDown(event->text());
     QTableView::keyPressEvent(event);
-    window_->mouseSelected = false;
+    window_->mouseSelected_ = false;
 }

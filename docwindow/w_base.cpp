@@ -138,6 +138,11 @@ w_Base::w_Base(QWidget* parent) : QMainWindow(parent) {
     Layout_();
     CreateControls();
     AddMenuHandlers();
+    connect(&doc_, &Document::changed, this, &w_Base::documentChanged);
+    connect(&doc_, &Document::filePathChanged, this, [this] {
+        // File choosers open in the folder of the active document.
+        setWindowFilePath(doc_.filePath());
+    });
 }
 
 w_Base::~w_Base() {
@@ -208,7 +213,7 @@ bool samePath(const QString& a, const QString& b) {
 bool isOpenDocument(const QString& path) {
     const auto windows = documentWindows();
     return std::any_of(windows.begin(), windows.end(),
-                       [&](const w_Base* w) { return samePath(w->file, path); });
+                       [&](const w_Base* w) { return samePath(w->document().filePath(), path); });
 }
 
 QString noLayoutWarning(qint64 currLay) {
@@ -457,6 +462,8 @@ void w_Base::AddMenuHandlers() {
         {"FilePrintLabel", &w_Base::FilePrintLabel_Action},
         {"DatabaseFind", &w_Base::DatabaseFind_Action},
         {"DatabaseResetWindows", &w_Base::DatabaseResetWindows_Action},
+        {"EditUndo", &w_Base::EditUndo_Action},
+        {"EditRedo", &w_Base::EditRedo_Action},
     };
     for (const auto& [name, handler] : table)
         h.add(QString::fromLatin1(name), [this, handler = handler] { return (this->*handler)(); });
@@ -470,7 +477,7 @@ void w_Base::Event_EnableMenuItems() {
     };
     for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport"})
         on(n);
-    if (base && base->sel.count() > 0)
+    if (base()->sel.count() > 0)
         for (const char* n : {"FilePageSetup", "FilePrint", "FilePrintLabel"})
             on(n);
     for (const char* n : {"DatabaseNewrecord", "DatabaseDuplicateRecord", "DatabaseSort",
@@ -478,6 +485,48 @@ void w_Base::Event_EnableMenuItems() {
                           "DatabaseHideselection", "DatabaseDeleteSelection", "DatabaseSetvalue",
                           "DatabaseSerialNumber", "DatabaseResetWindows"})
         on(n);
+    enableUndoItems();
+}
+
+QLineEdit* w_Base::focusedTextField() const {
+    auto* e = qobject_cast<QLineEdit*>(focusWidget());
+    return e && !e->isReadOnly() ? e : nullptr;
+}
+
+void w_Base::enableUndoItems() {
+    // While a text field has the focus, the items act on its text, as its own
+    // keys and context menu do; otherwise on the document's history.
+    QLineEdit* text = focusedTextField();
+    const UndoStack& history = doc_.undoStack();
+    auto show = [](const char* name, bool enabled, const QString& step) {
+        platform::MenuItem* it = platform::menus().item(QString::fromLatin1(name));
+        if (!it) return;
+        it->action()->setText(step.isEmpty() ? it->caption() : it->caption() + u' ' + step);
+        it->setEnabled(enabled);
+    };
+    if (text) {
+        show("EditUndo", text->isUndoAvailable(), QString());
+        show("EditRedo", text->isRedoAvailable(), QString());
+    } else {
+        show("EditUndo", history.canUndo(), history.undoText());
+        show("EditRedo", history.canRedo(), history.redoText());
+    }
+}
+
+bool w_Base::EditUndo_Action() {
+    if (QLineEdit* text = focusedTextField())
+        text->undo();
+    else
+        doc_.undoStack().undo();
+    return true;
+}
+
+bool w_Base::EditRedo_Action() {
+    if (QLineEdit* text = focusedTextField())
+        text->redo();
+    else
+        doc_.undoStack().redo();
+    return true;
 }
 
 bool w_Base::FileClose_Action() {
@@ -489,19 +538,23 @@ bool w_Base::DatabaseResetWindows_Action() {
     QRect g = geometry();
     g.moveTopLeft(QPoint(10, 50));
     setGeometry(g);
-    myInputTop = 50;
-    myInputLeft = 10;
-    myLayouterTop = 50;
-    myLayouterLeft = 10;
+    storage::Geometry input = doc_.windowNumbers().input;
+    input.top = 50;
+    input.left = 10;
+    doc_.setInputGeometry(input);
+    storage::Geometry designer = doc_.windowNumbers().layouter;
+    designer.top = 50;
+    designer.left = 10;
+    doc_.setDesignerGeometry(designer);
     return false;
 }
 
 // ---- Closing ----------------------------------------------------------------
 
 bool w_Base::Event_CancelClose(bool) {
-    if (!changed) return false;
+    if (!doc_.isModified()) return false;
     SaveChanges d(this);
-    d.s_text()->setText(QStringLiteral("Save changes in '") + (base ? base->dbname : QString()) +
+    d.s_text()->setText(QStringLiteral("Save changes in '") + base()->dbname +
                         QStringLiteral("' before closing?"));
     platform::ui().runModal(&d);
     // A save that was cancelled in the chooser or failed keeps the window,

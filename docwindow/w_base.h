@@ -3,11 +3,11 @@
 // subsystem defines its own operations in its own folder (storage/, commands/,
 // entry/, designer/, printing/).
 
+#include "document/document.h"
 #include "layout/layout.h"
 #include "model/onelist.h"
 #include "model/zelvobase.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -36,8 +36,6 @@ class PrinterSetup;
 class LayoutCanvas;    // the layout view's drawing surface (docwindow/)
 class Sortwindow;      // the sort dialog, made on the first sort and kept (commands/)
 class RecordListModel; // the record list's table model over the shown set (docwindow/)
-
-using LayoutRef = std::shared_ptr<Layout>;
 
 class w_Base;
 // Every document window of the application, shown or not.
@@ -68,33 +66,21 @@ public:
     explicit w_Base(QWidget* parent = nullptr);
     ~w_Base() override;
 
-    // Properties, in declared order.
-    ZelvobaseRef base;
-    QString file; // the document file's path; empty = none
-    bool OK = false;
-    qint64 currLay = 0;
-    qint64 currXScroll = 0;
-    qint64 currYScroll = 0;
-    OneList<LayoutRef> lay;
-    bool changed = false;
-    qint64 draggedRow = 0;
-    QString printerSettings;
-    bool mouseSelected = false;
-    QString LiBoWidths;
-    QDateTime ClickTime;
-    qint64 myInputTop = 0;
-    qint64 myInputLeft = 0;
-    qint64 myInputWidth = 0;
-    qint64 myInputHeight = 0;
-    qint64 myLayouterTop = 0;
-    qint64 myLayouterLeft = 0;
-    qint64 myLayouterWidth = 0;
-    qint64 myLayouterHeight = 0;
-    bool initPageRunning = false;
-    Sortwindow* mySortWindow = nullptr; // a child of the window, made by the first sort
-    // The tick count of the last single click on a record in the layout view;
-    // a second click within the platform's double-click interval opens the record.
-    qint64 clickTicks = std::numeric_limits<qint64>::min() / 2;
+    // The document shown. The window refreshes from its signals; everything
+    // the file holds lives there, the window keeps only its own view state.
+    Document& document() { return doc_; }
+    const Document& document() const { return doc_; }
+    // The database of the document.
+    const ZelvobaseRef& base() const { return doc_.base(); }
+    // Whether init gave the window a document to show.
+    bool OK() const { return ok_; }
+    // The layout view's scroll position: the first shown row and the sideways offset.
+    qint64 currYScroll() const { return currYScroll_; }
+    qint64 currXScroll() const { return currXScroll_; }
+    // A press or key in the list is being handled: its selection changes are the user's.
+    bool mouseSelected() const { return mouseSelected_; }
+    // The sort dialog, made by the first sort and kept; nullptr before.
+    Sortwindow* mySortWindow() const { return mySortWindow_; }
 
     // Construction steps (the window settings, the controls, the menu handlers).
     void Layout_();
@@ -194,10 +180,15 @@ public:
     bool FilePrintLabel_Action();
     bool DatabaseFind_Action();
     bool DatabaseResetWindows_Action();
+    // Undo and Redo: the text field that has the focus, else the document's history.
+    bool EditUndo_Action();
+    bool EditRedo_Action();
 
     // Storage.
-    void init(qint64 mode);
-    void load(qint64 mode);
+    // path: the document to open for InitOpenFile.
+    void init(qint64 mode, const QString& path = QString());
+    // Opens or converts into the window's document; path as for init.
+    void load(qint64 mode, const QString& path = QString());
     // Writes the document to its file (asking for one when there is none).
     // Returns whether the document was written; the close prompt and quitting rely on it.
     bool fSave();
@@ -269,8 +260,36 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool FileConvert();
-    bool FileOpen();
+    // Reads the delimited text file at path into `into`, asking for the
+    // encoding (and with Option the delimiter); false when nothing was read.
+    bool FileConvert(const QString& path, Zelvobase& into);
+    bool FileOpen(const QString& path);
+    // The file to open or convert: the one given, else the user's choice; empty
+    // when cancelled or when the user declines a second database of its name.
+    QString chooseFile(qint64 mode, const QString& given);
+    // The focused text field that takes Undo and Redo, if any.
+    QLineEdit* focusedTextField() const;
+    void enableUndoItems();
+    // Refreshes what the window shows of the parts that changed.
+    void documentChanged(Document::Changes what);
+    // The window's place and the list's column widths, as the file stores them.
+    void storeWindowNumbers();
+    // Writes the document to path, reporting a failure; true when written.
+    bool saveTo(const QString& path);
+
+    Document doc_;
+    bool ok_ = false;
+    qint64 currXScroll_ = 0;
+    qint64 currYScroll_ = 0;
+    qint64 draggedRow_ = 0; // the field list's row being dragged
+    // The user pressed in the list: its selection changes are the user's.
+    bool mouseSelected_ = false;
+    bool initPageRunning_ = false;
+    bool followingChange_ = false;       // the refresh follows a change of the document
+    Sortwindow* mySortWindow_ = nullptr; // a child of the window, made by the first sort
+    // The tick count of the last single click on a record in the layout view;
+    // a second click within the platform's double-click interval opens the record.
+    qint64 clickTicks_ = std::numeric_limits<qint64>::min() / 2;
 
     void showCurrentPage();
     void refreshListPage();

@@ -21,30 +21,29 @@
 // ---- Highlight and current row ----------------------------------------------
 
 void w_Base::DeselectAll() {
-    if (base) shownset::deselectAll(*base);
+    if (base()) shownset::deselectAll(*base());
 }
 
 void w_Base::SetCr(qint64 n) {
-    if (!base) return;
-    if (n < 1 || n > base->sel.count()) {
+    if (n < 1 || n > base()->sel.count()) {
         n = 0;
     } else {
-        const qint64 nr = base->sel[n];
-        if (base->record.inRange(nr) && base->record[nr]) {
-            Record& r = *base->record[nr];
+        const qint64 nr = base()->sel[n];
+        if (base()->record.inRange(nr) && base()->record[nr]) {
+            Record& r = *base()->record[nr];
             if (r.sel())
                 r.dodeselect();
             else
                 r.doselect();
         }
     }
-    base->CrSet(n);
-    if (base->CrGet() > 0) DrawSelRecord(base->CrGet());
+    base()->CrSet(n);
+    if (base()->CrGet() > 0) DrawSelRecord(base()->CrGet());
 }
 
 void w_Base::DrawSelRecord(qint64 n) {
-    if (tabPanel1_->currentIndex() != LayoutPage || !base) return;
-    if (n < 1 || n > base->sel.count()) {
+    if (tabPanel1_->currentIndex() != LayoutPage) return;
+    if (n < 1 || n > base()->sel.count()) {
         platform::ui().msgBox(QStringLiteral("Error in DrawSelRecord: record nr. ") +
                               QString::number(n) +
                               QStringLiteral(" not in selection. Please notify ") +
@@ -52,10 +51,10 @@ void w_Base::DrawSelRecord(qint64 n) {
         return;
     }
     const qint64 rows = rowsPerPage();
-    if (n < currYScroll + 1 || n > currYScroll + rows) {
+    if (n < currYScroll_ + 1 || n > currYScroll_ + rows) {
         s_y_->setValue(int(std::clamp<qint64>(n - 1, 0, std::numeric_limits<int>::max())));
         // The bar keeps its value within its range; the view follows the bar.
-        currYScroll = s_y_->value();
+        currYScroll_ = s_y_->value();
     }
     mycanvas_->update();
 }
@@ -63,7 +62,7 @@ void w_Base::DrawSelRecord(qint64 n) {
 // ---- Drawing ----------------------------------------------------------------
 
 void w_Base::mycanvas_Paint(platform::Graphics& g) {
-    if (initPageRunning || !base) return;
+    if (initPageRunning_) return;
     const LayoutRef l = currentLayout();
     if (!l) {
         // Said on the canvas: a message box from inside painting would come back
@@ -71,7 +70,7 @@ void w_Base::mycanvas_Paint(platform::Graphics& g) {
         g.setForeColor(Globals::black);
         g.setTextFont(QApplication::font().family());
         g.setTextSize(12);
-        g.drawString(noLayoutWarning(currLay), 10, 10 + g.textAscent());
+        g.drawString(noLayoutWarning(doc_.currentLayoutIndex()), 10, 10 + g.textAscent());
         return;
     }
     DrawHead(g);
@@ -90,25 +89,25 @@ void w_Base::DrawHead(platform::Graphics& g) {
     g.setForeColor(Globals::white);
     g.fillRect(0, 0, mycanvas_->width(), l->headheight);
     g.setForeColor(Globals::black);
-    drawBand(g, *l, AreaHead, -currXScroll, 0, 0, DrawNormal, mycanvas_->width());
+    drawBand(g, *l, AreaHead, -currXScroll_, 0, 0, DrawNormal, mycanvas_->width());
 }
 
 void w_Base::DrawDetail(platform::Graphics& g, qint64 n) {
     const LayoutRef l = currentLayout();
-    if (!l || !base) return;
-    const qint64 p = currYScroll + n;
+    if (!l) return;
+    const qint64 p = currYScroll_ + n;
     const qint64 top = l->headheight + l->detailheight * (n - 1);
-    const qint64 nr = base->sel.inRange(p) ? base->sel[p] : 0;
-    if (!base->record.inRange(nr) || !base->record[nr]) {
+    const qint64 nr = base()->sel.inRange(p) ? base()->sel[p] : 0;
+    if (!base()->record.inRange(nr) || !base()->record[nr]) {
         g.setForeColor(Globals::white);
         g.fillRect(0, top, mycanvas_->width(), l->detailheight);
         return;
     }
-    const bool highlighted = base->record[nr]->sel();
+    const bool highlighted = base()->record[nr]->sel();
     const qint64 mode = highlighted ? DrawHighlighted : DrawNormal;
     g.setForeColor(highlighted ? Globals::blue : Globals::white);
     g.fillRect(0, top, mycanvas_->width(), l->detailheight);
-    drawBand(g, *l, AreaDetail, -currXScroll, top, p, mode, mycanvas_->width());
+    drawBand(g, *l, AreaDetail, -currXScroll_, top, p, mode, mycanvas_->width());
 }
 
 void w_Base::DrawFoot(platform::Graphics& g, qint64) {
@@ -116,21 +115,21 @@ void w_Base::DrawFoot(platform::Graphics& g, qint64) {
     if (!l) return;
     g.setForeColor(Globals::black);
     const qint64 y0 = mycanvas_->height() - l->footheight;
-    drawBand(g, *l, AreaFoot, -currXScroll, y0, 0, DrawNormal, mycanvas_->width());
+    drawBand(g, *l, AreaFoot, -currXScroll_, y0, 0, DrawNormal, mycanvas_->width());
 }
 
 // ---- Scrolling and the layout popup ------------------------------------------
 
 void w_Base::s_y_ValueChanged() {
-    currYScroll = s_y_->value();
+    currYScroll_ = s_y_->value();
     mycanvas_->update();
 }
 
 void w_Base::s_x_ValueChanged() {
     const int v = s_x_->value();
     // Shift what is drawn and let only the uncovered strip be painted anew.
-    mycanvas_->scroll(int(currXScroll - v), 0);
-    currXScroll = v;
+    mycanvas_->scroll(int(currXScroll_ - v), 0);
+    currXScroll_ = v;
 }
 
 bool w_Base::mycanvas_MouseWheel(int, int, int deltaX, int deltaY) {
@@ -172,8 +171,7 @@ bool w_Base::mycanvas_KeyDown(int key) {
 }
 
 void w_Base::p_layout_Change() {
-    currLay = std::max<qint64>(1, p_layout_->currentIndex() + 1);
-    initPage();
+    doc_.setCurrentLayoutIndex(std::max<qint64>(1, p_layout_->currentIndex() + 1));
 }
 
 // ---- Clicks -----------------------------------------------------------------
@@ -184,7 +182,7 @@ bool w_Base::mycanvas_MouseDown(int, int) {
 
 void w_Base::mycanvas_MouseUp(int, int y) {
     const LayoutRef l = currentLayout();
-    if (l && base) {
+    if (l) {
         const qint64 height = mycanvas_->height();
         if (y < l->headheight || y > height - l->footheight) {
             DeselectAll();
@@ -194,28 +192,27 @@ void w_Base::mycanvas_MouseUp(int, int y) {
             const bool extend = mods.control || mods.shift;
             // Without detail height no band shows a record: the click is below them all.
             const qint64 p =
-                l->detailheight >= 1 ? (y - l->headheight) / l->detailheight + currYScroll + 1 : 0;
+                l->detailheight >= 1 ? (y - l->headheight) / l->detailheight + currYScroll_ + 1 : 0;
             if (!extend) DeselectAll();
-            if (p >= 1 && p <= base->sel.count()) {
+            if (p >= 1 && p <= base()->sel.count()) {
                 SetCr(p);
                 const qint64 now = platform::ui().ticks();
-                if (!extend && now - clickTicks <= QApplication::doubleClickInterval()) {
-                    const qint64 nr = base->sel[p];
+                if (!extend && now - clickTicks_ <= QApplication::doubleClickInterval()) {
+                    const qint64 nr = base()->sel[p];
                     // The entry window reads the current row as a record number.
-                    base->CrSet(nr);
+                    base()->CrSet(nr);
                     editRecord(-1);
-                    const qint64 q = positionOf(base->CrGet());
-                    if (q == p && base->sel[p] == nr) {
+                    const qint64 q = positionOf(base()->CrGet());
+                    if (q == p && base()->sel[p] == nr) {
                         SetCr(p);
                     } else {
                         // Another record is current now (or none is shown): its
                         // position, so later commands act on the record the user sees.
-                        base->CrSet(q);
+                        base()->CrSet(q);
                         if (q > 0) DrawSelRecord(q);
                     }
                 } else {
-                    clickTicks = now;
-                    ClickTime = platform::ui().now();
+                    clickTicks_ = now;
                 }
             } else {
                 DeselectAll();
@@ -234,17 +231,16 @@ void w_Base::mycanvas_MouseUp(int, int y) {
 
 void w_Base::LayoutNew_Action() {
     w_newLayout dialog(this);
-    dialog.init(*this);
+    dialog.init(doc_);
     platform::ui().runModal(&dialog);
     if (!dialog.OK) return;
     editLayout(true, dialog.kind, dialog.p_layout()->currentIndex() + 1);
-    initPage();
 }
 
 void w_Base::LayoutEdit_Action() {
     const LayoutRef l = currentLayout();
     if (!l) {
-        platform::ui().msgBox(noLayoutWarning(currLay));
+        platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
         return;
     }
     if (designedit::isStandardName(l->name)) {
@@ -253,24 +249,22 @@ void w_Base::LayoutEdit_Action() {
         return;
     }
     editLayout(false, 0, 0);
-    initPage();
 }
 
 void w_Base::LayoutDelete_Action() {
-    if (lay.count() < 2) {
+    if (doc_.layouts().count() < 2) {
         platform::ui().msgBox(QStringLiteral("Can\u00b4t delete the last layout."));
         return;
     }
     const LayoutRef l = currentLayout();
     if (!l) {
-        platform::ui().msgBox(noLayoutWarning(currLay));
+        platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
         return;
     }
     if (!Globals::Question(QStringLiteral("Are you sure you want to delete the layout '") +
                            l->name + QStringLiteral("'?")))
         return;
-    lay.removeAt(currLay);
-    currLay = 1;
-    changed = true;
-    initPage();
+    doc_.layouts().removeAt(doc_.currentLayoutIndex());
+    doc_.setCurrentLayoutIndex(1, false);
+    doc_.changedApart(Document::Layouts | Document::CurrentLayout);
 }

@@ -14,20 +14,19 @@
 #include <vector>
 
 bool w_Base::Listbox1_MouseDown(int, int) {
-    mouseSelected = true;
+    mouseSelected_ = true;
     return false;
 }
 
 bool w_Base::Listbox1_KeyDown(const QString&) {
-    mouseSelected = true;
+    mouseSelected_ = true;
     return false;
 }
 
 void w_Base::Listbox1_Change() {
-    // mouseSelected stays set until the user's press or key has been handled
+    // mouseSelected_ stays set until the user's press or key has been handled
     // whole, so a drag or a Shift-extension is copied with all its changes.
-    if (!base) return writeStatus();
-    if (mouseSelected)
+    if (mouseSelected_)
         copyListSelection();
     else
         // Only the user chooses rows: any other change would leave rows
@@ -37,7 +36,7 @@ void w_Base::Listbox1_Change() {
 }
 
 void w_Base::copyListSelection() {
-    const qint64 shown = base->sel.count();
+    const qint64 shown = base()->sel.count();
     std::vector<char> selected(size_t(shown), 0);
     const QItemSelection selection = listbox1_->selectionModel()->selection();
     for (const QItemSelectionRange& range : selection) {
@@ -46,14 +45,14 @@ void w_Base::copyListSelection() {
         for (qint64 r = std::max(range.top(), 0); r <= last; ++r)
             selected[size_t(r)] = 1;
     }
-    base->CrSet(0);
+    base()->CrSet(0);
     for (qint64 i = 1; i <= shown; ++i) {
-        const qint64 nr = base->sel[i];
-        if (!base->record.inRange(nr) || !base->record[nr]) continue;
-        Record& rec = *base->record[nr];
+        const qint64 nr = base()->sel[i];
+        if (!base()->record.inRange(nr) || !base()->record[nr]) continue;
+        Record& rec = *base()->record[nr];
         if (selected[size_t(i - 1)]) {
             rec.doselect();
-            if (base->CrGet() == 0) base->CrSet(i);
+            if (base()->CrGet() == 0) base()->CrSet(i);
         } else {
             rec.dodeselect();
         }
@@ -61,26 +60,24 @@ void w_Base::copyListSelection() {
 }
 
 qint64 w_Base::positionOf(qint64 recordNumber) const {
-    return base ? shownset::positionOf(*base, recordNumber) : 0;
+    return shownset::positionOf(*base(), recordNumber);
 }
 
 void w_Base::currentRowToPosition() {
-    if (!base) return;
-    base->CrSet(positionOf(base->CrGet()));
+    base()->CrSet(positionOf(base()->CrGet()));
 }
 
 void w_Base::Listbox1_DoubleClick(int column) {
-    if (!base) return;
     // The entry window's own changes of the list selection are not the user's.
-    mouseSelected = false;
+    mouseSelected_ = false;
     qint64 row = -1;
     for (const QItemSelectionRange& range : listbox1_->selectionModel()->selection())
         if (row < 0 || range.top() < row) row = range.top();
     const qint64 position = row + 1;
     // The entry window reads the current row as a record number.
-    base->CrSet(base->sel.inRange(position) ? base->sel[position] : 0);
+    base()->CrSet(base()->sel.inRange(position) ? base()->sel[position] : 0);
     editRecord(column);
-    mouseSelected = false;
+    mouseSelected_ = false;
     currentRowToPosition();
     writeStatus();
 }
@@ -97,18 +94,17 @@ bool w_Base::Listbox1_HeaderPressed(int column) {
 }
 
 void w_Base::e_filter_TextChange() {
-    if (!base) return;
     const QString text = e_filter_->text();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         ShowAll();
-    else
-        base->zd_filter(text);
-    initPage();
+    } else {
+        base()->zd_filter(text);
+        doc_.notify(Document::ShownSet);
+    }
 }
 
 void w_Base::bNewRecord_Action() {
-    if (!base) return;
-    base->CrSet(0);
+    base()->CrSet(0);
     editRecord(0);
     currentRowToPosition();
     writeStatus();

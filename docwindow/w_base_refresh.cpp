@@ -3,6 +3,7 @@
 
 #include "docwindow/w_base.h"
 
+#include "commands/commandinput.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/recordlist.h"
 #include "model/shownset.h"
@@ -20,12 +21,40 @@
 #include <QTabWidget>
 #include <QTableView>
 
+void w_Base::documentChanged(Document::Changes what) {
+    // The refresh's own changes (the Standard layout rebuilt) need no other.
+    if (initPageRunning_) return;
+    if (what & Document::DatabaseName) setWindowTitle(base()->dbname);
+    Document::Changes shown;
+    switch (tabPanel1_->currentIndex()) {
+    case ListPage:
+        shown = Document::Records | Document::Fields | Document::ShownSet;
+        break;
+    case LayoutPage:
+        shown = Document::Everything;
+        break;
+    default:
+        shown = Document::Fields | Document::DatabaseName;
+        break;
+    }
+    if (what & shown) {
+        QScopedValueRollback following(followingChange_, true);
+        initPage();
+    }
+}
+
+void w_Base::storeWindowNumbers() {
+    const QRect g = contentGeometry();
+    doc_.setWindowGeometry({g.top(), g.left(), g.width(), g.height()});
+    doc_.setColumnWidths(columnWidthsText());
+}
+
 void w_Base::initPage() {
-    if (!initPageRunning && base) {
-        initPageRunning = true;
-        setWindowTitle(base->dbname);
+    if (!initPageRunning_) {
+        initPageRunning_ = true;
+        setWindowTitle(base()->dbname);
         // File choosers open in the folder of the active document.
-        setWindowFilePath(file);
+        setWindowFilePath(doc_.filePath());
         switch (tabPanel1_->currentIndex()) {
         case ListPage:
             refreshListPage();
@@ -40,7 +69,7 @@ void w_Base::initPage() {
             platform::ui().msgBox(QStringLiteral("Oops"));
             break;
         }
-        initPageRunning = false;
+        initPageRunning_ = false;
     }
     if (tabPanel1_->currentIndex() == LayoutPage) mycanvas_->update();
 }
@@ -49,13 +78,13 @@ void w_Base::refreshListPage() {
     {
         // The list's own reselection is the program's, never the user's.
         QScopedValueRollback guard(settingListSelection_, true);
-        const qint64 n = base->fieldName.count();
+        const qint64 n = base()->fieldName.count();
         if (n > 0) {
             QStringList headings;
             headings.reserve(n);
             for (qint64 j = 1; j <= n; ++j)
-                headings << base->fieldName[j];
-            listModel_->reset(base, headings);
+                headings << base()->fieldName[j];
+            listModel_->reset(base(), headings);
         } else {
             listModel_->clearRows();
         }
@@ -65,9 +94,11 @@ void w_Base::refreshListPage() {
     writeStatus();
     putOnPage(e_filter_, ListPage);
     putOnPage(t_filter_, ListPage);
-    if (!LiBoWidths.isEmpty()) {
-        setColumnWidthsText(LiBoWidths);
-        LiBoWidths.clear();
+    // The widths the document brought apply once; from then on the list's own
+    // widths are the ones saved.
+    if (!doc_.columnWidths().isEmpty()) {
+        setColumnWidthsText(doc_.columnWidths());
+        doc_.setColumnWidths(QString());
     }
 }
 
@@ -87,8 +118,8 @@ void w_Base::setListSelection() {
     };
     for (int r = 0; r < rows; ++r) {
         // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
-        const qint64 nr = base->sel.inRange(r + 1) ? base->sel[r + 1] : 0;
-        const bool on = base->record.inRange(nr) && base->record[nr] && base->record[nr]->sel();
+        const qint64 nr = base()->sel.inRange(r + 1) ? base()->sel[r + 1] : 0;
+        const bool on = base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
         if (on && runStart < 0) runStart = r;
         if (!on) closeRun(r - 1);
     }
@@ -102,11 +133,13 @@ void w_Base::refreshLayoutPage() {
         // Refilling the popup is no choice of the user's: currLay stays.
         const QSignalBlocker blocker(p_layout_);
         p_layout_->clear();
+        const OneList<LayoutRef>& lay = doc_.layouts();
+        const qint64 currLay = doc_.currentLayoutIndex();
         for (const LayoutRef& l : lay)
             p_layout_->addItem(l ? l->name : QString());
         p_layout_->setCurrentIndex(lay.inRange(currLay) ? int(currLay - 1) : -1);
     }
-    const qint64 shown = base->sel.count();
+    const qint64 shown = base()->sel.count();
     const qint64 rows = rowsPerPage();
     const qint64 maximum = shown >= rows ? shown - rows : 0;
     s_y_->setMaximum(int(std::clamp<qint64>(maximum, 0, std::numeric_limits<int>::max())));
@@ -120,22 +153,42 @@ void w_Base::refreshLayoutPage() {
 }
 
 void w_Base::refreshSettingsPage() {
-    {
-        const QSignalBlocker blocker(e_dbname_);
-        e_dbname_->setText(base->dbname);
+    if (!followingChange_) {
+        // Turning to the page starts it afresh: no field chosen.
+        {
+            const QSignalBlocker blocker(e_dbname_);
+            e_dbname_->setText(base()->dbname);
+        }
+        fieldlist_->clear();
+        for (const QString& name : base()->fieldName)
+            fieldlist_->addItem(name);
+        return;
     }
-    fieldlist_->clear();
-    for (const QString& name : base->fieldName)
-        fieldlist_->addItem(name);
+    // A change, often made on this page: what it already shows stays, so
+    // typing and the list's selection go on.
+    if (commandinput::fieldNameText(e_dbname_->text()) != base()->dbname) {
+        const QSignalBlocker blocker(e_dbname_);
+        e_dbname_->setText(base()->dbname);
+    }
+    const OneList<QString>& names = base()->fieldName;
+    const QSignalBlocker blocker(fieldlist_);
+    if (fieldlist_->count() != names.count()) {
+        const int selected = fieldlist_->currentRow();
+        fieldlist_->clear();
+        for (const QString& name : names)
+            fieldlist_->addItem(name);
+        if (selected >= 0 && selected < fieldlist_->count())
+            fieldlist_->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
+    } else {
+        for (int r = 0; r < fieldlist_->count(); ++r)
+            if (fieldlist_->item(r)->text() != names[r + 1])
+                fieldlist_->item(r)->setText(names[r + 1]);
+    }
 }
 
 void w_Base::writeStatus() {
-    if (!base) {
-        status_->clear();
-        return;
-    }
     status_->setText(
-        statusLine(base->zd_selected(), base->sel.count(), base->record.count(), base->CrGet()));
+        statusLine(base()->zd_selected(), base()->sel.count(), base()->record.count(), base()->CrGet()));
 }
 
 QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current) {
@@ -145,7 +198,7 @@ QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 curr
 }
 
 LayoutRef w_Base::currentLayout() const {
-    return lay.inRange(currLay) ? lay[currLay] : LayoutRef();
+    return doc_.currentLayout();
 }
 
 qint64 w_Base::layoutRightEdge() const {
@@ -162,7 +215,7 @@ qint64 w_Base::layoutRightEdge() const {
 
 qint64 w_Base::rowsPerPage() const {
     const LayoutRef l = currentLayout();
-    if (!l || l->detailheight < 1) return base ? base->sel.count() : 0;
+    if (!l || l->detailheight < 1) return base()->sel.count();
     return (mycanvas_->height() - l->headheight - l->footheight) / l->detailheight;
 }
 
@@ -171,23 +224,24 @@ void w_Base::RefreshRow(qint64 row, qint64) {
 }
 
 void w_Base::CreateStandardLayout() {
-    if (!base) return;
     OneList<qint64> widths;
     const int n = listModel_->columnCount();
     for (int j = 0; j < n; ++j)
         widths.append(listbox1_->columnWidth(j));
     widths.append(0);
 
+    // The Standard layout follows the list; rebuilding it is no change of the user's.
+    OneList<LayoutRef>& lay = doc_.layouts();
     const qint64 found = shownset::lastNamed(lay, QStringLiteral("Standard"));
     if (found > 0) {
-        lay[found]->initStandard(base, widths);
+        lay[found]->initStandard(base(), widths);
         lay[found]->name = QStringLiteral("Standard");
     } else {
         auto l = std::make_shared<Layout>();
         lay.append(l);
-        l->initStandard(base, widths);
+        l->initStandard(base(), widths);
         l->name = QStringLiteral("Standard");
-        currLay = lay.count();
+        doc_.setCurrentLayoutIndex(lay.count());
     }
 }
 

@@ -10,17 +10,17 @@
 #include <memory>
 
 void w_Base::editRecord(qint64 startField) {
-    if (!base) return;
-    if (base->fieldName.count() < 1) {
+    if (base()->fieldName.count() < 1) {
         platform::ui().msgBox(
             QStringLiteral("You have to define at least one field before you can enter data."));
         return;
     }
-    bool newRecord = base->CrGet() == 0;
+    bool newRecord = base()->CrGet() == 0;
     for (;;) {
         {
             auto window = std::make_unique<w_Input>(this);
-            window->init(this, myInputTop, myInputLeft, myInputWidth, myInputHeight, startField);
+            const storage::Geometry& g = doc_.windowNumbers().input;
+            window->init(&doc_, g.top, g.left, g.width, g.height, startField);
             platform::ui().runModal(window.get());
             newRecord = newRecord && window->OK;
         }

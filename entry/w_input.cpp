@@ -1,6 +1,6 @@
 #include "entry/w_input.h"
 
-#include "docwindow/w_base.h"
+#include "document/document.h"
 #include "entry/w_text.h"
 #include "model/globals.h"
 #include "platform/core/ui.h"
@@ -262,10 +262,10 @@ void w_Input::addRow() {
     fieldTriangle_.add(triangle);
 }
 
-void w_Input::init(w_Base* window, qint64 top, qint64 left, qint64 width, qint64 height,
+void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint64 height,
                    qint64 start) {
     wBase = window;
-    base = window ? window->base : nullptr;
+    base = window ? window->base() : nullptr;
     fieldAnz = base ? base->fieldName.count() : 0;
     startfield = start;
     for (qint64 i = 1; i < fieldAnz; ++i)
@@ -465,12 +465,12 @@ void w_Input::Field_LostFocus(QLineEdit* member) {
 }
 
 bool w_Input::Field_KeyDown(QLineEdit*, const QString&) {
-    if (wBase) wBase->changed = true;
+    if (wBase) wBase->setModifiedApart(true);
     return false;
 }
 
 void w_Input::Field_TextEdited(QLineEdit*) {
-    if (wBase) wBase->changed = true;
+    if (wBase) wBase->setModifiedApart(true);
 }
 
 void w_Input::PopField_Change(EntryPopup* member) {
@@ -489,7 +489,7 @@ void w_Input::PopField_Change(EntryPopup* member) {
         f->setEnabled(true);
         f->setFocus(Qt::OtherFocusReason);
     }
-    if (wBase) wBase->changed = true;
+    if (wBase) wBase->setModifiedApart(true);
 }
 
 void w_Input::CheckField_Action(QCheckBox* member) {
@@ -497,7 +497,7 @@ void w_Input::CheckField_Action(QCheckBox* member) {
     const int i = checkField_.indexOf(member);
     if (i < 0) return;
     Field(i)->setValue(member->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
-    if (wBase) wBase->changed = true;
+    if (wBase) wBase->setModifiedApart(true);
 }
 
 void w_Input::FieldTriangle_Action(QToolButton* member) {
@@ -511,7 +511,7 @@ void w_Input::FieldTriangle_Action(QToolButton* member) {
         platform::ui().runModal(&editor);
         if (editor.OK && editor.changed) {
             Field(i)->setValue(editor.tw_text_Text());
-            if (wBase) wBase->changed = true;
+            if (wBase) wBase->setModifiedApart(true);
         }
     }
     member->setArrowType(Qt::RightArrow);
@@ -557,22 +557,26 @@ void w_Input::takeFocusAway() {
     if (edit && !lostFocusRan_ && field_.indexOf(edit) >= 0) Field_LostFocus(edit);
 }
 
-void w_Input::writeBack() {
+bool w_Input::writeBack() {
     Record* rec = currentRecord();
-    if (!rec) return;
+    if (!rec) return false;
+    bool wrote = false;
     for (qint64 k = 1; k <= fieldAnz; ++k) {
         const QString v = storage::safeValue(Field(k - 1)->value());
         if (valueOf(*rec, k) == ValueView(v)) continue;
         rec->setValue(k, v);
         PopField(k - 1)->rows()->markStale();
+        wrote = true;
     }
+    return wrote;
 }
 
 void w_Input::bOK_Action() {
     if (!base) return;
     takeFocusAway();
+    bool wrote = true;
     if (base->CrGet() > 0) {
-        writeBack();
+        wrote = writeBack();
     } else {
         // Values hold no Tab once made safe, so the line gives exactly one
         // value per field and no field is added.
@@ -584,10 +588,10 @@ void w_Input::bOK_Action() {
     }
     if (wBase) {
         const QRect g = geometry();
-        wBase->myInputTop = g.y();
-        wBase->myInputLeft = g.x();
-        wBase->myInputWidth = g.width();
-        wBase->myInputHeight = g.height();
+        wBase->setInputGeometry({g.y(), g.x(), g.width(), g.height()});
+        // What was written counts as a change only once a key was pressed (see
+        // the key handlers): OK on a record merely normalised changes nothing.
+        if (wrote) wBase->changedApart(Document::Records | Document::ShownSet, false);
     }
     OK = true;
     hide();

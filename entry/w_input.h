@@ -19,7 +19,7 @@
 
 class QPushButton;
 class QScrollBar;
-class w_Base;
+class Document;
 
 // The rows of one value popup: the empty row, the values in use, a separator
 // that cannot be chosen and "New entry...". Value rows read their text from
@@ -72,7 +72,8 @@ public:
     ~w_Input() override;
 
     ZelvobaseRef base;
-    w_Base* wBase = nullptr;
+    // The document the record belongs to; the window writes through it.
+    Document* wBase = nullptr;
     qint64 fieldAnz = 0;
     bool OK = false;
     bool ignoreChange = false;
@@ -115,7 +116,7 @@ public:
     // Methods.
     void initPopField(qint64 row, qint64 field);
     bool isInPopField(qint64 row, const QString& text) const;
-    void init(w_Base* wBase, qint64 top, qint64 left, qint64 width, qint64 height,
+    void init(Document* wBase, qint64 top, qint64 left, qint64 width, qint64 height,
               qint64 startfield);
     void redraw();
     void initContent();
@@ -128,7 +129,8 @@ private:
     void addRow();
     // Every popup list that is out of date, in one pass over the records.
     void refreshPopupLists();
-    void writeBack();
+    // True when a value differed and was written.
+    bool writeBack();
     bool isBooleanField(qint64 k) const;
     // A popup field that is not Boolean: a Boolean row shows its check box.
     bool isPopupField(qint64 k) const;

@@ -138,7 +138,7 @@ void Zelvobase::deleteRecord(qint64 n) {
     checkShownSet();
 }
 
-void Zelvobase::deleteRecords(const QList<qint64>& numbers) {
+void Zelvobase::deleteRecords(const QList<qint64>& numbers, std::vector<Removed>* removed) {
     ZelvobaseOperation op(*this);
     const qint64 count = record.count();
     std::vector<char> gone(size_t(count) + 1, 0);
@@ -150,12 +150,23 @@ void Zelvobase::deleteRecords(const QList<qint64>& numbers) {
     // One message stands for every number beyond the last record.
     if (beyond) reportOnce(QStringLiteral("Error in deleteRecord."));
 
-    // newNumber[old] is the record's number afterwards, 0 when it goes.
+    // newNumber[old] is the record's number afterwards, 0 when it goes (or
+    // -k when it went to removed[k - 1]).
     std::vector<qint64> newNumber(size_t(count) + 1, 0);
     auto& raw = record.raw();
     qint64 next = 0;
+    if (removed) {
+        removed->clear();
+        removed->reserve(size_t(numbers.size()));
+    }
     for (qint64 old = 1; old <= count; ++old) {
-        if (gone[size_t(old)]) continue;
+        if (gone[size_t(old)]) {
+            if (removed) {
+                removed->push_back({old, 0, std::move(raw[size_t(old)])});
+                newNumber[size_t(old)] = -qint64(removed->size());
+            }
+            continue;
+        }
         newNumber[size_t(old)] = ++next;
         if (next != old) raw[size_t(next)] = std::move(raw[size_t(old)]);
     }
@@ -164,13 +175,18 @@ void Zelvobase::deleteRecords(const QList<qint64>& numbers) {
     if (next != count) {
         OneList<qint64> kept;
         kept.reserve(sel.count());
-        for (qint64 s : sel) {
+        for (qint64 p = 1; p <= sel.count(); ++p) {
+            const qint64 s = sel[p];
             // Entries that name no record move as single deletes would move them.
             if (s < 1 || s > count) {
                 kept.append(s > count ? s - (count - next) : s);
                 continue;
             }
-            if (newNumber[size_t(s)] != 0) kept.append(newNumber[size_t(s)]);
+            const qint64 n = newNumber[size_t(s)];
+            if (n > 0)
+                kept.append(n);
+            else if (n < 0 && (*removed)[size_t(-n - 1)].position == 0)
+                (*removed)[size_t(-n - 1)].position = p;
         }
         sel = std::move(kept);
         if (cr > sel.count()) cr = sel.count();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <vector>
 
 // The in-memory database of one open document.
 class Zelvobase {
@@ -56,9 +57,17 @@ public:
                    const QString& joiner, qint64 field2, const QString& operator2,
                    const QString& value2);
 
+    // A record taken out by deleteRecords: its number and its place in the
+    // shown set before (0 when it was not shown).
+    struct Removed {
+        qint64 number;
+        qint64 position;
+        RecordRef record;
+    };
     // Removes many records in one pass; the result equals calling deleteRecord
-    // for each of them from the highest number down.
-    void deleteRecords(const QList<qint64>& numbers);
+    // for each of them from the highest number down. removed, when given,
+    // receives the records taken out, in ascending number.
+    void deleteRecords(const QList<qint64>& numbers, std::vector<Removed>* removed = nullptr);
 
 private:
     friend class ZelvobaseOperation;

@@ -25,11 +25,9 @@ const QChar CR(13);
 
 // The print dialog, offering a PDF named after the database.
 bool printDialog(w_Base& w, platform::QtPrinterSetup& setup) {
-    if (w.base) {
-        const QString name = w.base->dbname;
-        setup.printer().setDocName(
-            name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name);
-    }
+    const QString name = w.base()->dbname;
+    setup.printer().setDocName(
+        name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name);
     return platform::ui().printDialog(setup);
 }
 
@@ -37,12 +35,13 @@ bool printDialog(w_Base& w, platform::QtPrinterSetup& setup) {
 // while the window has none (its choice is then kept). False when the window
 // still has none.
 bool usePageSettings(w_Base& w, platform::PrinterSetup& setup) {
-    if (w.printerSettings.isEmpty()) {
-        if (platform::ui().pageSetupDialog(setup)) w.printerSettings = setup.settingsString();
+    Document& doc = w.document();
+    if (doc.pageSettings().isEmpty()) {
+        if (platform::ui().pageSetupDialog(setup)) doc.setPageSettings(setup.settingsString());
     } else {
-        setup.setSettingsString(w.printerSettings);
+        setup.setSettingsString(doc.pageSettings());
     }
-    return !w.printerSettings.isEmpty();
+    return !doc.pageSettings().isEmpty();
 }
 
 // Printing into a file that an open window holds would replace the document.
@@ -148,39 +147,39 @@ printplan::PagePlan pagePlan(const Layout& l, const platform::PrinterSetup& ps, 
 
 bool w_Base::FilePageSetup_Action() {
     platform::QtPrinterSetup setup;
-    if (platform::ui().pageSetupDialog(setup)) printerSettings = setup.settingsString();
+    if (platform::ui().pageSetupDialog(setup)) doc_.setPageSettings(setup.settingsString());
     return false;
 }
 
 bool w_Base::FilePrint_Action() {
     CreateStandardLayout();
-    const qint64 remembered = currLay;
+    const qint64 remembered = doc_.currentLayoutIndex();
     if (tabPanel1_->currentIndex() == ListPage) {
         // The list prints through the Standard layout just rebuilt from its columns.
-        if (const qint64 standard = shownset::lastNamed(lay, QStringLiteral("Standard")))
-            currLay = standard;
+        if (const qint64 standard = shownset::lastNamed(doc_.layouts(), QStringLiteral("Standard")))
+            doc_.setCurrentLayoutIndex(standard);
     }
     if (!currentLayout()) {
-        platform::ui().msgBox(noLayoutWarning(currLay));
+        platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
     } else if (!bandRefused(*currentLayout())) {
         platform::QtPrinterSetup setup;
         if (usePageSettings(*this, setup) && printDialog(*this, setup)) {
             const qint64 pages =
-                pagePlan(*currentLayout(), setup, base ? base->sel.count() : 0).pages();
+                pagePlan(*currentLayout(), setup, base()->sel.count()).pages();
             const printplan::Run run = printplan::printRun(pages, setup.printChoice());
             if (jobWanted(run, pages))
                 runJob(setup, run.drawnPages(),
                        [&](platform::Graphics& g, const PageDone& done) { print(g, setup, done); });
         }
     }
-    currLay = remembered;
+    doc_.setCurrentLayoutIndex(remembered);
     return false;
 }
 
 bool w_Base::FilePrintLabel_Action() {
     CreateStandardLayout();
     if (!currentLayout()) {
-        platform::ui().msgBox(noLayoutWarning(currLay));
+        platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
         return false;
     }
     if (bandRefused(*currentLayout())) return false;
@@ -194,8 +193,7 @@ bool w_Base::FilePrintLabel_Action() {
     platform::QtPrinterSetup setup;
     if (!usePageSettings(*this, setup) || !printDialog(*this, setup)) return false;
     // Nothing to print: no job, so no empty file or sheet.
-    const qint64 labels =
-        printplan::labelCount(choice.all, base ? base->sel.count() : 0, choice.copies);
+    const qint64 labels = printplan::labelCount(choice.all, base()->sel.count(), choice.copies);
     if (labels < 1) return false;
     const qint64 sheets =
         printplan::LabelGrid(labelSheet(*currentLayout(), setup, choice.blank)).sheets(labels);
@@ -212,8 +210,8 @@ bool w_Base::FilePrintLabel_Action() {
 void w_Base::print(platform::Graphics& g, const platform::PrinterSetup& ps,
                    const PageDone& pageDone) {
     const LayoutRef l = currentLayout();
-    if (!l || !base) return;
-    const printplan::PagePlan plan = pagePlan(*l, ps, base->sel.count());
+    if (!l) return;
+    const printplan::PagePlan plan = pagePlan(*l, ps, base()->sel.count());
     qint64 drawn = 0;
     printplan::forEachPage(printplan::printRun(plan.pages(), ps.printChoice()), [&](qint64 page) {
         if (drawn > 0) g.nextPage();
@@ -245,13 +243,13 @@ void w_Base::printFoot(platform::Graphics& g, qint64 y) {
 void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank,
                         bool all, qint64 copies, const PageDone& pageDone) {
     const LayoutRef l = currentLayout();
-    if (!l || !base) return;
+    if (!l) return;
     printplan::LabelGrid grid(labelSheet(*l, ps, blank));
     if (grid.tooWide())
         platform::ui().msgBox(
             QStringLiteral("Attention: Label is wider than page. Some data may be missing."));
-    const qint64 count = printplan::labelCount(all, base->sel.count(), copies);
-    const qint64 current = base->CrGet();
+    const qint64 count = printplan::labelCount(all, base()->sel.count(), copies);
+    const qint64 current = base()->CrGet();
     qint64 drawn = 0;
     printplan::forEachPage(printplan::printRun(grid.sheets(count), ps.printChoice()),
                            [&](qint64 sheet) {

@@ -22,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,100 +48,77 @@ bool usableFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-// The whole path: the user may not know which folder a chooser was in.
-void reportWriteFailure(const QString& path, const QString& error) {
-    platform::ui().msgBox(QStringLiteral("The file ") +
-                          QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-                          QStringLiteral(" could not be written: ") + error + CR +
-                          QStringLiteral("Any earlier version of the file is unchanged."));
-}
-
-// The work of w_Base::Save; false when the stream refused a write.
-bool writeDocument(w_Base& w, QIODevice& stream, qint64 mode, bool selectionOnly,
-                   bool fieldNameRow) {
-    if (selectionOnly) w.SelectionOnly();
-    storage::WindowNumbers n;
-    const QRect g = w.contentGeometry();
-    n.window = {g.top(), g.left(), g.width(), g.height()};
-    n.currLay = w.currLay;
-    n.input = {w.myInputTop, w.myInputLeft, w.myInputWidth, w.myInputHeight};
-    n.layouter = {w.myLayouterTop, w.myLayouterLeft, w.myLayouterWidth, w.myLayouterHeight};
-    n.LiBoWidths = w.columnWidthsText();
-    return storage::save(stream, *w.base, w.lay, n, mode, selectionOnly, fieldNameRow);
-}
-
-// Writes the window's database to path in mode through a temporary file that
-// replaces the old one only when everything was written.
-bool writeFile(w_Base& w, const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
-               QString* error) {
-    return storage::writeFileSafely(
-        path, [&](QIODevice& s) { return writeDocument(w, s, mode, selectionOnly, fieldNameRow); },
-        error);
+void report(const Document::Outcome& outcome) {
+    for (const QString& m : outcome.messages)
+        platform::ui().msgBox(m);
 }
 
 } // namespace
 
-void w_Base::init(qint64 mode) {
-    currXScroll = 0;
-    currYScroll = 0;
-    mouseSelected = false;
-    base = std::make_shared<Zelvobase>();
-    base->init();
-    ClickTime = QDateTime::currentDateTime();
-    OK = false;
+void w_Base::init(qint64 mode, const QString& path) {
+    currXScroll_ = 0;
+    currYScroll_ = 0;
+    mouseSelected_ = false;
+    ok_ = false;
     if (mode >= InitOpen && mode <= InitOpenFile) {
-        load(mode);
+        load(mode, path);
     } else {
-        file.clear();
-        changed = true;
-        OK = true;
+        auto fresh = std::make_shared<Zelvobase>();
+        fresh->init();
+        doc_.setFilePath(QString());
+        doc_.setBase(fresh);
+        // A new document has never been saved: closing it asks.
+        doc_.setModifiedApart(true);
+        ok_ = true;
     }
-    if (!OK) return;
-    if (base->fieldName.count() < 1) TabPanel1()->setCurrentIndex(SettingsPage);
-    initPage();
+    if (!ok_) return;
+    if (base()->fieldName.count() < 1) TabPanel1()->setCurrentIndex(SettingsPage);
 }
 
-void w_Base::load(qint64 mode) {
+QString w_Base::chooseFile(qint64 mode, const QString& given) {
     auto& ui = platform::ui();
+    QString path = given;
     if (mode == InitOpen)
-        file = ui.openFile(QStringLiteral("Open"),
+        path = ui.openFile(QStringLiteral("Open"),
                            FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
     else if (mode == InitConvert)
-        file = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
-    if (file.isEmpty()) return;
+        path = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
+    if (path.isEmpty()) return path;
 
-    const QString name = QFileInfo(file).fileName();
+    const QString name = QFileInfo(path).fileName();
     const auto windows = documentWindows();
     // Only another window can already hold the database: this one's own name
     // (still "Untitled.zd" while it loads) says nothing.
     const bool sameName = std::any_of(windows.begin(), windows.end(), [&](const w_Base* w) {
-        return w != this && w->base && w->base->dbname.compare(name, Qt::CaseInsensitive) == 0;
+        return w != this && w->base()->dbname.compare(name, Qt::CaseInsensitive) == 0;
     });
     if (sameName && !Globals::Question(QStringLiteral("A database with the name ") + name +
                                        QStringLiteral(" is already open.") + CR +
                                        QStringLiteral("Open it anyway?")))
-        file.clear();
-    if (file.isEmpty()) return;
-
-    if (mode == InitConvert) {
-        OK = FileConvert();
-        file.clear();
-    } else {
-        OK = FileOpen();
-    }
+        return QString();
+    return path;
 }
 
-bool w_Base::FileOpen() {
+void w_Base::load(qint64 mode, const QString& given) {
+    const QString path = chooseFile(mode, given);
+    if (path.isEmpty()) return;
+    if (mode != InitConvert) {
+        ok_ = FileOpen(path);
+        return;
+    }
+    auto fresh = std::make_shared<Zelvobase>();
+    fresh->init();
+    ok_ = FileConvert(path, *fresh);
+    if (ok_) doc_.setBase(fresh);
+}
+
+bool w_Base::FileOpen(const QString& path) {
     auto& ui = platform::ui();
     // Option held while opening: the file is taken as Mac Roman.
-    storage::ReadResult r = storage::readDocumentFile(file, base, ui.modifiers().alt);
-    for (const QString& m : r.messages)
-        ui.msgBox(m);
-    if (!r.ok) {
-        file.clear();
-        return false;
-    }
-    const storage::WindowNumbers& n = r.window;
+    const Document::Outcome r = doc_.open(path, ui.modifiers().alt);
+    report(r);
+    if (!r.ok) return false;
+    const storage::WindowNumbers& n = doc_.windowNumbers();
     if (n.hasWindow) {
         // A stored geometry may come from a larger screen: keep the window,
         // its bars included, reachable.
@@ -152,29 +128,14 @@ bool w_Base::FileOpen() {
                                             centralWidget()->minimumSize() + QSize(0, bars), this);
         want.setHeight(want.height() - bars);
         setContentGeometry(want);
-        currLay = n.currLay;
     }
-    if (n.hasInput) {
-        myInputTop = n.input.top;
-        myInputLeft = n.input.left;
-        myInputWidth = n.input.width;
-        myInputHeight = n.input.height;
-    }
-    if (n.hasLayouter) {
-        myLayouterTop = n.layouter.top;
-        myLayouterLeft = n.layouter.left;
-        myLayouterWidth = n.layouter.width;
-        myLayouterHeight = n.layouter.height;
-    }
-    LiBoWidths = n.LiBoWidths;
-    lay = r.lay;
     return true;
 }
 
-bool w_Base::FileConvert() {
+bool w_Base::FileConvert(const QString& file, Zelvobase& into) {
     // The file is read a block at a time, once for the delimiter guess and once
     // for the records: neither its bytes nor its whole text are kept.
-    auto unreadable = [this](const QString& reason) {
+    auto unreadable = [&file](const QString& reason) {
         platform::ui().msgBox(storage::readFailureMessage(file, reason));
         return false;
     };
@@ -205,7 +166,7 @@ bool w_Base::FileConvert() {
                                          ? storage::Encoding::MacRoman
                                          : storage::Encoding::Utf8;
     const storage::DelimitedResult r = storage::convertDelimitedFile(
-        *base, file, chosen, conversion.delimiter, conversion.firstLineNames);
+        into, file, chosen, conversion.delimiter, conversion.firstLineNames);
     if (r.unreadable) return unreadable(cutOff);
     if (r.made < 0) {
         platform::ui().msgBox(storage::tooLargeMessage(r.size));
@@ -226,18 +187,18 @@ bool w_Base::FileConvert() {
 }
 
 bool w_Base::fSave() {
-    const QString previousFile = file;
+    const QString previousFile = doc_.filePath();
     QString picked;
     if (previousFile.isEmpty()) {
-        picked = platform::ui().saveFile(QStringLiteral("Save"), base->dbname, QString());
+        picked = platform::ui().saveFile(QStringLiteral("Save"), base()->dbname, QString());
         if (picked.isEmpty()) return false;
     }
     // A location just chosen keeps the name typed there (with the extension);
     // a document's own file follows its database name.
     const QString name =
-        fileNameFor(picked.isEmpty() ? base->dbname : QFileInfo(picked).fileName());
+        fileNameFor(picked.isEmpty() ? base()->dbname : QFileInfo(picked).fileName());
     if (!usableFileName(name)) {
-        platform::ui().msgBox(QStringLiteral("The database name ") + base->dbname +
+        platform::ui().msgBox(QStringLiteral("The database name ") + base()->dbname +
                               QStringLiteral(" cannot be used as a file name.") + CR +
                               QStringLiteral("Please change it on the Settings page."));
         return false;
@@ -254,60 +215,52 @@ bool w_Base::fSave() {
                            QStringLiteral("Replace it?")))
         return false;
 
-    QString error;
-    if (!writeFile(*this, target, storage::ModeDocument, false, false, &error)) {
-        reportWriteFailure(target, error);
-        return false;
-    }
+    if (!saveTo(target)) return false;
     // The document's own file written under its new name: the old name goes, as
     // a rename would have done. A file just picked in the chooser is never removed.
     if (!previousFile.isEmpty() && !samePath(current, target) && QFileInfo::exists(current))
         QFile::remove(current);
 
-    file = target;
-    base->dbname = name;
-    setWindowTitle(name);
-    setWindowFilePath(file);
+    doc_.setDatabaseName(name);
     return true;
 }
 
+bool w_Base::saveTo(const QString& path) {
+    storeWindowNumbers();
+    const Document::Outcome r = doc_.save(path);
+    report(r);
+    return r.ok;
+}
+
 void w_Base::Save(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow) {
-    writeDocument(*this, stream, mode, selectionOnly, fieldNameRow);
+    storeWindowNumbers();
+    doc_.write(stream, mode, selectionOnly, fieldNameRow);
 }
 
 void w_Base::WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode) {
-    storage::writeRecord(stream, *base, recordNumber, mode);
+    storage::writeRecord(stream, *base(), recordNumber, mode);
 }
 
 void w_Base::SelectionOnly() {
-    shownset::selectionOnly(*base);
+    shownset::selectionOnly(*base());
     SetCr(0);
 }
 
 bool w_Base::FileSave_Action() {
-    if (fSave()) changed = false;
+    fSave();
     return false;
 }
 
 bool w_Base::FileSaveAs_Action() {
     const QString path =
-        platform::ui().saveFile(QStringLiteral("Save as"), base->dbname, QString());
+        platform::ui().saveFile(QStringLiteral("Save as"), base()->dbname, QString());
     if (path.isEmpty()) return false;
     const QString name = QFileInfo(path).fileName();
     if (!usableFileName(name)) {
         platform::ui().msgBox(QStringLiteral("Please choose a file name."));
         return false;
     }
-    QString error;
-    if (!writeFile(*this, path, storage::ModeDocument, false, false, &error)) {
-        reportWriteFailure(path, error);
-        return false;
-    }
-    base->dbname = name;
-    setWindowTitle(name);
-    file = path;
-    setWindowFilePath(file);
-    changed = false;
+    if (saveTo(path)) doc_.setDatabaseName(name);
     return false;
 }
 
@@ -320,7 +273,7 @@ bool w_Base::FileExport_Action() {
     const bool selectionOnly = dlg.cb_selonly()->isChecked();
     const bool fieldNames = dlg.cb_Headers()->isChecked();
 
-    const QString& dbname = base->dbname;
+    const QString& dbname = base()->dbname;
     const QString stem =
         dbname.size() > 3 && dbname.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive)
             ? dbname.chopped(3)
@@ -338,26 +291,23 @@ bool w_Base::FileExport_Action() {
                               QStringLiteral("Please export under another name."));
         return false;
     }
-    QString error;
-    if (!writeFile(*this, path, mode, selectionOnly, fieldNames, &error))
-        reportWriteFailure(path, error);
-    if (selectionOnly) initPage();
+    storeWindowNumbers();
+    report(doc_.exportTo(path, mode, selectionOnly, fieldNames));
     return false;
 }
 
 bool w_Base::FileImport_Action() {
-    const QString ownFile = file;
-    const bool wasOK = OK;
-    OK = false;
-    load(InitConvert);
-    const bool imported = OK;
-    OK = wasOK;
-    if (imported) {
+    const QString path = chooseFile(InitConvert, QString());
+    if (path.isEmpty()) return false;
+    const Zelvobase& db = doc_.db();
+    const qint64 records = db.record.count(), fields = db.fieldName.count();
+    if (FileConvert(path, doc_.db())) {
         // The file no longer holds what the window shows: the next save asks where.
-        changed = true;
-    } else {
-        file = ownFile;
+        doc_.setFilePath(QString());
+        doc_.changedApart(Document::Everything);
+    } else if (db.record.count() != records || db.fieldName.count() != fields) {
+        // A conversion that stopped halfway has still added what it read.
+        doc_.changedApart(Document::Everything);
     }
-    initPage();
     return false;
 }

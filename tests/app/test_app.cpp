@@ -60,6 +60,7 @@ const Row menuTable[] = {
     {"FileMenu", "UntitledMenu9", "-", "", false, N},
     {"FileMenu", "FileQuit", "Quit", "Ctrl+Q", true, QAction::QuitRole},
     {"EditMenu", "EditUndo", "Undo", "Ctrl+Z", false, N},
+    {"EditMenu", "EditRedo", "Redo", "Ctrl+Shift+Z", false, N},
     {"EditMenu", "UntitledMenu7", "-", "", false, N},
     {"EditMenu", "EditCut", "Cut", "Ctrl+X", false, N},
     {"EditMenu", "EditCopy", "Copy", "Ctrl+C", false, N},
@@ -120,7 +121,7 @@ protected:
     }
     void TearDown() override {
         for (w_Base* w : ZelvoData::documentWindows()) {
-            w->changed = false;
+            w->document().setModifiedApart(false);
             w->close();
         }
         app.reset();
@@ -178,12 +179,14 @@ TEST_F(AppTest, MenuBarHoldsEveryItemAsDefined) {
     // Save as also answers the shortcut Linux programs use for it.
     EXPECT_EQ(registry.item("FileSaveas")->action()->shortcuts(),
               QList<QKeySequence>({QKeySequence("Ctrl+Alt+S"), QKeySequence("Ctrl+Shift+S")}));
+    EXPECT_EQ(registry.item("EditRedo")->action()->shortcuts(),
+              QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
 
     // Every window's bar shows the same menus and entries.
     QMenuBar* bar = app->applicationWindow()->menuBar();
     const QList<QAction*> titles = bar->actions();
     ASSERT_EQ(titles.size(), 4);
-    const int counts[] = {15, 8, 17, 3};
+    const int counts[] = {15, 9, 17, 3};
     for (int m = 0; m < 4; ++m) {
         // Each title opens with Alt and its first letter.
         EXPECT_EQ(titles[m]->text(), "&" + menuCaptions[m]);
@@ -206,7 +209,7 @@ TEST_F(AppTest, AccessorsFindTheirItemsAndNothingWithoutTheMenuBar) {
         ZELVO_MENU_ACCESSORS(ZELVO_ACCESSOR_ROW)
 #undef ZELVO_ACCESSOR_ROW
     };
-    EXPECT_EQ(std::size(accessors), 26u);
+    EXPECT_EQ(std::size(accessors), 28u);
     for (const auto& [name, get] : accessors) {
         platform::MenuItem* it = get();
         ASSERT_NE(it, nullptr) << name;
@@ -261,7 +264,7 @@ TEST_F(AppTest, EnablingWithNoWindowEmptyDatabaseAndShownRecords) {
     registry.setTarget(empty);
     registry.enablePass();
     EXPECT_EQ(enabledItems(), docItems);
-    empty->changed = false;
+    empty->document().setModifiedApart(false);
     empty->close();
     flushDeletes();
 
@@ -370,7 +373,7 @@ TEST_F(AppTest, OpenedWindowsBecomeActiveAndAnswerTheirShortcuts) {
     EXPECT_FALSE(FilePrint()->enabled()) << "the new database shows no records";
 
     // The last document closed: the application window takes over.
-    fresh->changed = false;
+    fresh->document().setModifiedApart(false);
     fresh->close();
     w->close();
     flushDeletes();
@@ -423,7 +426,7 @@ TEST_F(AppTest, RelativePathsAndRefusedFiles) {
 
     w_Base* w = onlyWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->file, QDir(dir.path()).absoluteFilePath("Gamma.zd"));
+    EXPECT_EQ(w->document().filePath(), QDir(dir.path()).absoluteFilePath("Gamma.zd"));
     EXPECT_EQ(ui.messages.size(), 1);
     flushDeletes();
     // The refused file left no window behind, shown or hidden.
@@ -521,8 +524,8 @@ TEST_F(AppTest, QuitAnswersOfTheSavePrompt) {
         app->start({path});
         w_Base* w = onlyWindow();
         ASSERT_NE(w, nullptr);
-        w->base->makeRecord("added\tby the test", "\t");
-        w->changed = true;
+        w->base()->makeRecord("added\tby the test", "\t");
+        w->document().setModifiedApart(true);
         ui.modalScripts.push_back(answer(c.answer));
 
         EXPECT_EQ(registry.dispatch("FileQuit"), false);
@@ -537,8 +540,8 @@ TEST_F(AppTest, QuitAnswersOfTheSavePrompt) {
         EXPECT_EQ(reread->record.count(), c.recordsOnDisk);
 
         for (w_Base* left : ZelvoData::documentWindows()) {
-            EXPECT_TRUE(left->changed);
-            left->changed = false;
+            EXPECT_TRUE(left->document().isModified());
+            left->document().setModifiedApart(false);
             left->close();
         }
         flushDeletes();
@@ -552,29 +555,29 @@ TEST_F(AppTest, QuitStopsWhenSavingDoesNotHappen) {
     ui.saveAnswers = {""};
     EXPECT_FALSE(app->quit());
     EXPECT_EQ(ZelvoData::documentWindows().size(), 1);
-    EXPECT_TRUE(onlyWindow()->changed);
+    EXPECT_TRUE(onlyWindow()->document().isModified());
 
     // A document whose folder has gone: the write fails, is reported, the window stays.
     w_Base* w = onlyWindow();
-    w->changed = false;
+    w->document().setModifiedApart(false);
     w->close();
     flushDeletes();
     app->start({document("Zeta.zd", 1)});
     w = onlyWindow();
     ASSERT_NE(w, nullptr);
-    w->file = dir.filePath("gone/Zeta.zd");
-    w->changed = true;
+    w->document().setFilePath(dir.filePath("gone/Zeta.zd"));
+    w->document().setModifiedApart(true);
     ui.modalScripts.push_back(answer(Answer::Save));
     EXPECT_FALSE(app->quit());
     EXPECT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ZelvoData::documentWindows().size(), 1);
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(AppTest, QuitStopsAtTheFirstWindowThatStaysOpen) {
     app->start({document("One.zd", 1), document("Two.zd", 1)});
     for (w_Base* w : ZelvoData::documentWindows())
-        w->changed = true;
+        w->document().setModifiedApart(true);
     // Only one answer is queued: a second prompt would fail the test.
     ui.modalScripts.push_back(answer(Answer::Cancel));
     EXPECT_FALSE(app->quit());

@@ -76,11 +76,11 @@ protected:
     // A window whose database has these fields (name, type, popup) and one record.
     w_Base* windowWith(const QList<std::tuple<QString, qint64, bool>>& fields) {
         w_Base* w = newWindow();
-        w->base = std::make_shared<Zelvobase>();
-        w->base->init();
+        w->document().setBase(std::make_shared<Zelvobase>());
+        w->base()->init();
         for (const auto& [name, type, popup] : fields)
-            w->base->addfield(0, name, type, popup);
-        w->base->makeRecord(QString(), QStringLiteral("\t"));
+            w->base()->addfield(0, name, type, popup);
+        w->base()->makeRecord(QString(), QStringLiteral("\t"));
         w->initPage();
         return w;
     }
@@ -95,7 +95,7 @@ protected:
             look(in);
             in->bCancel()->click();
         });
-        w->base->CrSet(1);
+        w->base()->CrSet(1);
         w->editRecord(-1);
         EXPECT_TRUE(ran);
     }
@@ -164,9 +164,9 @@ TEST_F(Mnemonics, Designer) {
     w_Base* w = newWindow();
     fillBase(*w, 2);
     auto l = std::make_shared<Layout>();
-    l->initStandard(w->base, {});
+    l->initStandard(w->base(), {});
     w_Layouter d;
-    d.init(w->base, l);
+    d.init(w->base(), l);
     expectClean(d, {label(d, "s_printarea"), label(d, "StaticText15")});
 }
 

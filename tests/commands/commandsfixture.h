@@ -38,12 +38,12 @@ public:
 
     // Fields named by `names` (all Text) and one record per row of values.
     void makeBase(const QStringList& names, const QList<QStringList>& rows) {
-        w->base = std::make_shared<Zelvobase>();
-        w->base->init();
+        w->document().setBase(std::make_shared<Zelvobase>());
+        w->base()->init();
         for (const QString& n : names)
-            w->base->addfield(0, n, 0, false);
+            w->base()->addfield(0, n, 0, false);
         for (const QStringList& r : rows)
-            w->base->makeRecord(r.join(QLatin1Char('\t')), QStringLiteral("\t"));
+            w->base()->makeRecord(r.join(QLatin1Char('\t')), QStringLiteral("\t"));
     }
     void show(int page = 0) {
         w->TabPanel1()->setCurrentIndex(page);
@@ -56,21 +56,21 @@ public:
     // Values of field f of all records in storage order.
     QStringList column(qint64 f) const {
         QStringList out;
-        for (const RecordRef& r : w->base->record)
+        for (const RecordRef& r : w->base()->record)
             out << r->valueString(f);
         return out;
     }
     // Field f of the shown records in display order.
     QStringList shownColumn(qint64 f) const {
         QStringList out;
-        for (qint64 s : w->base->sel)
-            out << w->base->record[s]->valueString(f);
+        for (qint64 s : w->base()->sel)
+            out << w->base()->record[s]->valueString(f);
         return out;
     }
     QList<qint64> highlightedPositions() const {
         QList<qint64> out;
-        for (qint64 i = 1; i <= w->base->sel.count(); ++i)
-            if (w->base->record[w->base->sel[i]]->sel()) out << i;
+        for (qint64 i = 1; i <= w->base()->sel.count(); ++i)
+            if (w->base()->record[w->base()->sel[i]]->sel()) out << i;
         return out;
     }
 };

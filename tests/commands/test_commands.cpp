@@ -28,13 +28,13 @@ public:
         show(page);
     }
     void showOnly(std::initializer_list<qint64> numbers) {
-        w->base->sel.clear();
+        w->base()->sel.clear();
         for (qint64 n : numbers)
-            w->base->sel.append(n);
+            w->base()->sel.append(n);
     }
     void highlight(std::initializer_list<qint64> numbers) {
         for (qint64 n : numbers)
-            w->base->record[n]->doselect();
+            w->base()->record[n]->doselect();
     }
     QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
     QString status() const { return w->Status()->text(); }
@@ -118,16 +118,16 @@ TEST_F(Commands, ShownSetCommands) {
         open(5);
         showOnly(c.shown);
         highlight(c.lit);
-        w->base->CrSet(c.cr);
+        w->base()->CrSet(c.cr);
         w->initPage();
         EXPECT_FALSE(c.command(*w));
         EXPECT_EQ(shownColumn(1), c.expectShown);
         EXPECT_EQ(highlightedPositions(), c.expectLit);
-        EXPECT_EQ(w->base->CrGet(), c.expectCr);
+        EXPECT_EQ(w->base()->CrGet(), c.expectCr);
         EXPECT_EQ(list()->model()->rowCount(), c.expectShown.size());
         EXPECT_TRUE(status().endsWith(QStringLiteral("Current: %1").arg(c.expectCr)))
             << status().toStdString();
-        EXPECT_FALSE(w->changed);
+        EXPECT_FALSE(w->document().isModified());
         EXPECT_TRUE(ui.messages.isEmpty());
     }
 }
@@ -138,9 +138,9 @@ TEST_F(Commands, EmptyingTheFilterShowsAll) {
     EXPECT_EQ(shownColumn(1), QStringList{"r1"});
     QTest::keyClick(w->e_filter(), Qt::Key_Backspace);
     QTest::keyClick(w->e_filter(), Qt::Key_Backspace);
-    EXPECT_EQ(w->base->sel.count(), 6);
+    EXPECT_EQ(w->base()->sel.count(), 6);
     EXPECT_EQ(list()->model()->rowCount(), 6);
-    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_EQ(w->base()->CrGet(), 0);
 }
 
 TEST_F(Commands, HideThenShowSelectionKeepsTheHiddenAway) {
@@ -148,9 +148,9 @@ TEST_F(Commands, HideThenShowSelectionKeepsTheHiddenAway) {
     highlight({2, 4});
     w->DatabaseHideSelection_Action();
     w->DatabaseShowSelection_Action();
-    EXPECT_EQ(w->base->sel.count(), 0);
+    EXPECT_EQ(w->base()->sel.count(), 0);
     w->DatabaseShowAll_Action();
-    EXPECT_EQ(w->base->sel.count(), 5);
+    EXPECT_EQ(w->base()->sel.count(), 5);
     EXPECT_TRUE(highlightedPositions().isEmpty());
 }
 
@@ -168,16 +168,16 @@ TEST_F(Commands, DeleteMatchesOneByOneDeletion) {
         for (int i = 1; i <= 40; ++i)
             reference.makeRecord(QStringLiteral("r%1").arg(i), "\t");
         reference.sel.clear();
-        w->base->sel.clear();
+        w->base()->sel.clear();
         for (qint64 i = 1; i <= 40; ++i) {
             if (rnd() % 4 == 0) continue;
             reference.sel.append(i);
-            w->base->sel.append(i);
+            w->base()->sel.append(i);
         }
         for (qint64 i = 1; i <= 40; ++i) {
             if (rnd() % 2) continue;
             reference.record[i]->doselect();
-            w->base->record[i]->doselect();
+            w->base()->record[i]->doselect();
         }
         w->initPage();
         for (qint64 p = reference.sel.count(); p >= 1; --p)
@@ -185,16 +185,16 @@ TEST_F(Commands, DeleteMatchesOneByOneDeletion) {
 
         answerQuestion(true);
         w->DatabaseDeleteSelection_Action();
-        ASSERT_EQ(w->base->record.count(), reference.record.count());
+        ASSERT_EQ(w->base()->record.count(), reference.record.count());
         for (qint64 i = 1; i <= reference.record.count(); ++i) {
-            EXPECT_EQ(w->base->record[i]->valueString(1), reference.record[i]->valueString(1));
-            EXPECT_EQ(w->base->record[i]->sel(), reference.record[i]->sel());
+            EXPECT_EQ(w->base()->record[i]->valueString(1), reference.record[i]->valueString(1));
+            EXPECT_EQ(w->base()->record[i]->sel(), reference.record[i]->sel());
         }
-        EXPECT_EQ(QList<qint64>(w->base->sel.begin(), w->base->sel.end()),
+        EXPECT_EQ(QList<qint64>(w->base()->sel.begin(), w->base()->sel.end()),
                   QList<qint64>(reference.sel.begin(), reference.sel.end()));
-        EXPECT_EQ(w->base->CrGet(), 0);
-        EXPECT_TRUE(w->changed);
-        EXPECT_EQ(list()->model()->rowCount(), w->base->sel.count());
+        EXPECT_EQ(w->base()->CrGet(), 0);
+        EXPECT_TRUE(w->document().isModified());
+        EXPECT_EQ(list()->model()->rowCount(), w->base()->sel.count());
     }
 }
 
@@ -218,12 +218,12 @@ TEST_F(Commands, DeleteAsksAndMinusEqualsTheMenu) {
         w->initPage();
         c.press(*this);
         EXPECT_EQ(ui.messages, QStringList{"There are no selected records."});
-        EXPECT_EQ(w->base->record.count(), 5);
-        EXPECT_FALSE(w->changed);
+        EXPECT_EQ(w->base()->record.count(), 5);
+        EXPECT_FALSE(w->document().isModified());
 
         // A declined question changes nothing.
         highlight({2});
-        w->base->CrSet(2);
+        w->base()->CrSet(2);
         QString asked;
         ui.modalScripts.push_back([&](QWidget* d) {
             auto* q = qobject_cast<YesNo*>(d);
@@ -232,15 +232,15 @@ TEST_F(Commands, DeleteAsksAndMinusEqualsTheMenu) {
         });
         c.press(*this);
         EXPECT_EQ(asked, "Are you sure you want to delete all selected records?");
-        EXPECT_EQ(w->base->record.count(), 5);
-        EXPECT_EQ(w->base->CrGet(), 2);
-        EXPECT_FALSE(w->changed);
+        EXPECT_EQ(w->base()->record.count(), 5);
+        EXPECT_EQ(w->base()->CrGet(), 2);
+        EXPECT_FALSE(w->document().isModified());
 
         answerQuestion(true);
         c.press(*this);
         EXPECT_EQ(column(1), (QStringList{"r1", "r3", "r4", "r5"}));
         EXPECT_EQ(shownColumn(1), (QStringList{"r1", "r3"}));
-        EXPECT_TRUE(w->changed);
+        EXPECT_TRUE(w->document().isModified());
     }
 }
 
@@ -248,15 +248,15 @@ TEST_F(Commands, DuplicateInAFoundSubset) {
     open(10);
     showOnly({2, 5, 7});
     highlight({5, 9});
-    w->base->CrSet(2);
+    w->base()->CrSet(2);
     w->initPage();
     EXPECT_FALSE(w->DatabaseDuplicateRecord_Action());
-    ASSERT_EQ(w->base->record.count(), 11);
+    ASSERT_EQ(w->base()->record.count(), 11);
     EXPECT_EQ(shownColumn(1), (QStringList{"r2", "r5", "r7", "r5"}));
     EXPECT_EQ(highlightedPositions(), QList<qint64>{4});
-    EXPECT_TRUE(w->base->record[9]->sel()) << "not shown: keeps its highlight";
-    EXPECT_EQ(w->base->CrGet(), 4);
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->base()->record[9]->sel()) << "not shown: keeps its highlight";
+    EXPECT_EQ(w->base()->CrGet(), 4);
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(list()->model()->rowCount(), 4);
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(3, {}));
 }
@@ -267,11 +267,11 @@ TEST_F(Commands, DuplicateNeedsAPositionOfTheShownSet) {
         restart();
         open(10);
         showOnly({2, 5, 7});
-        w->base->CrSet(cr); // after the entry window cr may hold a record number
+        w->base()->CrSet(cr); // after the entry window cr may hold a record number
         w->DatabaseDuplicateRecord_Action();
         EXPECT_EQ(ui.messages, QStringList{"Can't duplicate: No record selected."});
-        EXPECT_EQ(w->base->record.count(), 10);
-        EXPECT_FALSE(w->changed);
+        EXPECT_EQ(w->base()->record.count(), 10);
+        EXPECT_FALSE(w->document().isModified());
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(Commands, ShortcutsReachTheirCommands) {
     QTest::keyClick(w, Qt::Key_3, Qt::ControlModifier); // hide
     EXPECT_EQ(shownColumn(1), QStringList{"r2"});
     QTest::keyClick(w, Qt::Key_1, Qt::ControlModifier); // show all
-    EXPECT_EQ(w->base->sel.count(), 4);
+    EXPECT_EQ(w->base()->sel.count(), 4);
     highlight({3});
     QTest::keyClick(w, Qt::Key_2, Qt::ControlModifier); // show selection
     EXPECT_EQ(shownColumn(1), QStringList{"r3"});
@@ -299,9 +299,9 @@ TEST_F(Commands, ShortcutsReachTheirCommands) {
     QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier); // delete asks
     EXPECT_EQ(ui.modalShown.last(), "YesNo");
 
-    w->base->CrSet(1);
+    w->base()->CrSet(1);
     QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier); // duplicate
-    EXPECT_EQ(w->base->record.count(), 5);
+    EXPECT_EQ(w->base()->record.count(), 5);
 
     // Find and Sort open their dialogs; scripts cancel them.
     ui.modalScripts.push_back([](QWidget* d) { d->close(); });
@@ -312,12 +312,12 @@ TEST_F(Commands, ShortcutsReachTheirCommands) {
     EXPECT_EQ(ui.modalShown.last(), "Sortwindow");
 
     // New record opens the entry window on no current row; its script cancels.
-    w->base->CrSet(1);
+    w->base()->CrSet(1);
     ui.modalScripts.push_back([](QWidget* d) { d->close(); });
     QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(ui.modalShown.last(), "w_Input");
-    EXPECT_EQ(w->base->record.count(), 5);
-    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_EQ(w->base()->record.count(), 5);
+    EXPECT_EQ(w->base()->CrGet(), 0);
     EXPECT_TRUE(ui.modalScripts.empty());
 }
 

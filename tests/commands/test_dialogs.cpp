@@ -30,9 +30,9 @@ public:
                                 QStringLiteral("1/%1/2024").arg(i),
                                 i % 2 ? QStringLiteral("no") : QStringLiteral("yes")};
         makeBase({"Name", "N", "D", "B"}, rows);
-        w->base->fieldType[2] = 1;
-        w->base->fieldType[3] = 2;
-        w->base->fieldType[4] = 3;
+        w->base()->fieldType[2] = 1;
+        w->base()->fieldType[3] = 2;
+        w->base()->fieldType[4] = 3;
         show(page);
     }
     QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
@@ -57,7 +57,7 @@ public:
 
 TEST_F(Dialogs, FindOffersComparatorsByFieldType) {
     open(3);
-    w->base->addfield(0, QStringLiteral("Odd"), 7, false);
+    w->base()->addfield(0, QStringLiteral("Odd"), 7, false);
     struct Case {
         int row;
         QStringList comparators;
@@ -179,17 +179,17 @@ TEST_F(Dialogs, FindConditions) {
         w->DatabaseFind_Action();
         EXPECT_EQ(shownColumn(1), c.found);
         EXPECT_EQ(rows(), c.found.size());
-        EXPECT_EQ(w->base->CrGet(), c.found.isEmpty() ? 0 : 1);
-        EXPECT_FALSE(w->changed);
+        EXPECT_EQ(w->base()->CrGet(), c.found.isEmpty() ? 0 : 1);
+        EXPECT_FALSE(w->document().isModified());
     }
 }
 
 TEST_F(Dialogs, FindBringsBackHiddenRecordsAndClearsHighlights) {
     open(6);
-    w->base->sel.clear();
-    w->base->sel.append(1);
-    w->base->record[1]->doselect();
-    w->base->record[4]->doselect();
+    w->base()->sel.clear();
+    w->base()->sel.append(1);
+    w->base()->record[1]->doselect();
+    w->base()->record[4]->doselect();
     w->initPage();
     script<w_Search>([](w_Search& d) {
         d.p_Comparator1()->setCurrentIndex(1); // #
@@ -198,9 +198,9 @@ TEST_F(Dialogs, FindBringsBackHiddenRecordsAndClearsHighlights) {
     });
     w->DatabaseFind_Action();
     EXPECT_EQ(shownColumn(1), (QStringList{"r1", "r3", "r4", "r5", "r6"}));
-    for (const RecordRef& r : w->base->record)
+    for (const RecordRef& r : w->base()->record)
         EXPECT_FALSE(r->sel());
-    EXPECT_EQ(w->base->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 1);
 }
 
 TEST_F(Dialogs, FindKeys) {
@@ -216,9 +216,9 @@ TEST_F(Dialogs, FindKeys) {
     EXPECT_EQ(shownColumn(1), QStringList{"r4"});
 
     // Escape cancels: nothing is searched, but the page is refreshed.
-    w->base->record[4]->doselect();
-    w->base->CrSet(1);
-    w->base->sel.append(2); // behind the list's back
+    w->base()->record[4]->doselect();
+    w->base()->CrSet(1);
+    w->base()->sel.append(2); // behind the list's back
     script<w_Search>([](w_Search& d) {
         showActive(d);
         QTest::keyClicks(d.EditField1(), QStringLiteral("r1"));
@@ -228,8 +228,8 @@ TEST_F(Dialogs, FindKeys) {
     w->DatabaseFind_Action();
     EXPECT_EQ(shownColumn(1), (QStringList{"r4", "r2"}));
     EXPECT_EQ(rows(), 2);
-    EXPECT_TRUE(w->base->record[4]->sel());
-    EXPECT_EQ(w->base->CrGet(), 1);
+    EXPECT_TRUE(w->base()->record[4]->sel());
+    EXPECT_EQ(w->base()->CrGet(), 1);
 
     // Tab skips the hidden second row.
     script<w_Search>([](w_Search& d) {
@@ -248,7 +248,7 @@ TEST_F(Dialogs, FindKeys) {
 TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
     open(10);
     for (int f = 5; f <= 6; ++f)
-        w->base->addfield(0, QStringLiteral("F%1").arg(f), 0, false);
+        w->base()->addfield(0, QStringLiteral("F%1").arg(f), 0, false);
     Sortwindow* first = nullptr;
     auto rowsOf = [](Sortwindow& d) {
         return QList<int>{d.p_field(0)->currentIndex(), d.p_field(1)->currentIndex(),
@@ -270,13 +270,13 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
         d.b_ok()->click();
     });
     w->DatabaseSort_Action();
-    EXPECT_EQ(w->mySortWindow, first);
-    EXPECT_FALSE(w->base->sortAscending);
-    EXPECT_EQ(QList<qint64>(w->base->sortorder.begin(), w->base->sortorder.end()),
+    EXPECT_EQ(w->mySortWindow(), first);
+    EXPECT_FALSE(w->base()->sortAscending);
+    EXPECT_EQ(QList<qint64>(w->base()->sortorder.begin(), w->base()->sortorder.end()),
               (QList<qint64>{4, 2, 1}));
     EXPECT_EQ(shownColumn(1),
               (QStringList{"r8", "r2", "r4", "r10", "r6", "r5", "r7", "r1", "r9", "r3"}));
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 
     // Stored keys come back; cancel changes nothing but the radio buttons stay.
     const QStringList sorted = shownColumn(1);
@@ -290,7 +290,7 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
         d.b_cancel()->click();
     });
     w->DatabaseSort_Action();
-    EXPECT_FALSE(w->base->sortAscending);
+    EXPECT_FALSE(w->base()->sortAscending);
     EXPECT_EQ(shownColumn(1), sorted);
     script<Sortwindow>([&](Sortwindow& d) {
         EXPECT_EQ(rowsOf(d), (QList<int>{3, 1, 0}));
@@ -308,14 +308,14 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
 
     // A deleted key field leaves its popup without a row: key 0.
     for (qint64 f : {6, 5, 4})
-        w->base->deletefield(f);
+        w->base()->deletefield(f);
     script<Sortwindow>([&](Sortwindow& d) {
         EXPECT_EQ(rowsOf(d), (QList<int>{-1, 1, 0}));
         EXPECT_EQ(d.p_field(0)->count(), 3);
         d.b_ok()->click();
     });
     w->DatabaseSort_Action();
-    EXPECT_EQ(QList<qint64>(w->base->sortorder.begin(), w->base->sortorder.end()),
+    EXPECT_EQ(QList<qint64>(w->base()->sortorder.begin(), w->base()->sortorder.end()),
               (QList<qint64>{0, 2, 1}));
 }
 
@@ -330,7 +330,7 @@ TEST_F(Dialogs, SortUnderThreeFieldsAndByKeys) {
         QTest::keyClick(&d, Qt::Key_Return);
     });
     w->DatabaseSort_Action();
-    EXPECT_EQ(QList<qint64>(w->base->sortorder.begin(), w->base->sortorder.end()),
+    EXPECT_EQ(QList<qint64>(w->base()->sortorder.begin(), w->base()->sortorder.end()),
               (QList<qint64>{1, 2, 0}));
     EXPECT_EQ(shownColumn(2), (QStringList{"1", "2", "1"}));
     EXPECT_EQ(shownColumn(1), (QStringList{"x", "x", "y"}));
@@ -343,8 +343,8 @@ TEST_F(Dialogs, SortUnderThreeFieldsAndByKeys) {
         EXPECT_TRUE(d.isHidden());
     });
     w->DatabaseSort_Action();
-    EXPECT_TRUE(w->base->sortAscending);
-    EXPECT_FALSE(w->mySortWindow->OK);
+    EXPECT_TRUE(w->base()->sortAscending);
+    EXPECT_FALSE(w->mySortWindow()->OK);
 }
 
 TEST_F(Dialogs, SortKeepsTiesInOrder) {
@@ -363,7 +363,7 @@ TEST_F(Dialogs, SortKeepsTiesInOrder) {
 // The layout view shows the sorted order at once, with no current row.
 TEST_F(Dialogs, SortOnTheLayoutPageRefreshesTheView) {
     open(5, 1);
-    w->base->CrSet(3);
+    w->base()->CrSet(3);
     w->writeStatus();
     script<Sortwindow>([](Sortwindow& d) {
         d.descending()->setChecked(true);
@@ -395,11 +395,11 @@ TEST_F(Dialogs, SetValue) {
         SCOPED_TRACE(c.name);
         restart();
         open(4);
-        w->base->sel.clear();
+        w->base()->sel.clear();
         for (qint64 n : {4, 1, 2})
-            w->base->sel.append(n); // record 3 hidden
-        w->base->record[2]->doselect();
-        w->base->CrSet(2);
+            w->base()->sel.append(n); // record 3 hidden
+        w->base()->record[2]->doselect();
+        w->base()->CrSet(2);
         w->initPage();
         script<w_setvalue>([&](w_setvalue& d) {
             EXPECT_EQ(d.windowTitle(), "Set value");
@@ -414,15 +414,15 @@ TEST_F(Dialogs, SetValue) {
         });
         w->DatabaseSetValue_Action();
         EXPECT_EQ(column(c.field + 1), c.values);
-        EXPECT_TRUE(w->changed);
-        EXPECT_EQ(w->base->CrGet(), 2);
+        EXPECT_TRUE(w->document().isModified());
+        EXPECT_EQ(w->base()->CrGet(), 2);
         EXPECT_EQ(highlightedPositions(), QList<qint64>{3});
     }
 }
 
 TEST_F(Dialogs, SetValueWithNothingShownStillMarksTheDocument) {
     open(3);
-    w->base->sel.clear();
+    w->base()->sel.clear();
     w->initPage();
     script<w_setvalue>([](w_setvalue& d) {
         d.e_content()->setText("z");
@@ -430,7 +430,7 @@ TEST_F(Dialogs, SetValueWithNothingShownStillMarksTheDocument) {
     });
     w->DatabaseSetValue_Action();
     EXPECT_EQ(column(1), (QStringList{"r1", "r2", "r3"}));
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(Dialogs, SerialNumbers) {
@@ -465,9 +465,9 @@ TEST_F(Dialogs, SerialNumbers) {
         const QLocale previous;
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         open(6);
-        w->base->sel.clear();
+        w->base()->sel.clear();
         for (int p = c.shown; p >= 1; --p)
-            w->base->sel.append(p); // shown in reverse
+            w->base()->sel.append(p); // shown in reverse
         script<w_serial>([&](w_serial& d) {
             EXPECT_EQ(d.windowTitle(), "Insert serialnumber");
             EXPECT_EQ(d.e_start()->text(), "1");
@@ -481,12 +481,12 @@ TEST_F(Dialogs, SerialNumbers) {
         if (c.message) {
             EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.message)});
             EXPECT_EQ(column(2), (QStringList{"1", "2", "0", "1", "2", "0"}));
-            EXPECT_FALSE(w->changed);
+            EXPECT_FALSE(w->document().isModified());
         } else {
             EXPECT_TRUE(ui.messages.isEmpty());
             EXPECT_EQ(shownColumn(2), c.values);
-            EXPECT_EQ(w->base->record[6]->valueString(2), "0") << "not shown";
-            EXPECT_TRUE(w->changed);
+            EXPECT_EQ(w->base()->record[6]->valueString(2), "0") << "not shown";
+            EXPECT_TRUE(w->document().isModified());
         }
     }
 }
@@ -523,7 +523,7 @@ TEST_F(Dialogs, ValueDialogKeysAndCloseBox) {
         SCOPED_TRACE(c.name);
         restart();
         open(3);
-        w->base->sel.clear(); // behind the list's back: only a refresh shows it
+        w->base()->sel.clear(); // behind the list's back: only a refresh shows it
         if (c.serial) {
             script<w_serial>([&](w_serial& d) { c.act(d, d.e_start()); });
             w->DatabaseSerialNumber_Action();
@@ -533,21 +533,21 @@ TEST_F(Dialogs, ValueDialogKeysAndCloseBox) {
         }
         EXPECT_EQ(column(1), (QStringList{"r1", "r2", "r3"}));
         EXPECT_EQ(column(2), (QStringList{"1", "2", "0"}));
-        EXPECT_FALSE(w->changed);
+        EXPECT_FALSE(w->document().isModified());
         EXPECT_EQ(rows(), c.serial ? 0 : 3);
     }
 }
 
 TEST_F(Dialogs, ValueCommandsWithoutFieldsShowAMessageAndNoDialog) {
     makeBase({"A"}, {{"x"}, {"y"}});
-    w->base->deletefield(1);
+    w->base()->deletefield(1);
     show();
     w->DatabaseSetValue_Action();
     w->DatabaseSerialNumber_Action();
     EXPECT_EQ(ui.messages, (QStringList{"There is no field that I can write into.",
                                         "There is no field that I can write into."}));
     EXPECT_TRUE(ui.modalShown.isEmpty());
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 } // namespace

@@ -24,19 +24,19 @@ public:
     // field objects [1], [2], [2,3] and [3]; shown on the Settings page.
     void openSettings() {
         makeBase({"A", "B", "C"}, {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}});
-        w->base->fieldType[2] = 1;
-        w->base->fieldType[3] = 2;
+        w->base()->fieldType[2] = 1;
+        w->base()->fieldType[3] = 2;
         fixtureLayout = std::make_shared<Layout>();
-        fixtureLayout->base = w->base;
+        fixtureLayout->base = w->base();
         fixtureLayout->name = QStringLiteral("fixture");
         for (const QList<qint64>& numbers : Numbers{{1}, {2}, {2, 3}, {3}}) {
             auto f = std::make_shared<FieldObject>();
-            f->base = w->base;
+            f->base = w->base();
             for (qint64 n : numbers)
                 f->addField(n);
             fixtureLayout->lo.append(f);
         }
-        w->lay.append(fixtureLayout);
+        w->document().layouts().append(fixtureLayout);
         show(2);
     }
 
@@ -63,19 +63,21 @@ public:
         w->Fieldlist_DragReorderRows(to, -1);
     }
 
-    QStringList names() const { return {w->base->fieldName.begin(), w->base->fieldName.end()}; }
+    QStringList names() const { return {w->base()->fieldName.begin(), w->base()->fieldName.end()}; }
     QStringList listTexts() const {
         QStringList out;
         for (int r = 0; r < list()->count(); ++r)
             out << list()->item(r)->text();
         return out;
     }
-    QList<qint64> types() const { return {w->base->fieldType.begin(), w->base->fieldType.end()}; }
-    QList<bool> pops() const { return {w->base->fieldPop.begin(), w->base->fieldPop.end()}; }
+    QList<qint64> types() const {
+        return {w->base()->fieldType.begin(), w->base()->fieldType.end()};
+    }
+    QList<bool> pops() const { return {w->base()->fieldPop.begin(), w->base()->fieldPop.end()}; }
     QStringList record(qint64 n) const {
         QStringList out;
-        const Record& r = *w->base->record[n];
-        for (qint64 i = 1; i <= w->base->fieldName.count(); ++i)
+        const Record& r = *w->base()->record[n];
+        for (qint64 i = 1; i <= w->base()->fieldName.count(); ++i)
             out << r.valueString(i);
         return out;
     }
@@ -263,7 +265,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
         EXPECT_EQ(record(2), c.record2);
         EXPECT_EQ(layoutNumbers(), c.layout);
         EXPECT_EQ(selectedRow(), c.selected);
-        EXPECT_EQ(w->changed, c.changed);
+        EXPECT_EQ(w->document().isModified(), c.changed);
         EXPECT_EQ(ui.beeps, c.beeps);
         EXPECT_TRUE(ui.modalScripts.empty());
         // The editors stand for the selected field.
@@ -298,17 +300,17 @@ TEST_F(FieldEditor, SelectedNameIsReplacedByTyping) {
     clickRow(0);
     EXPECT_TRUE(w->e_fieldname()->hasFocus());
     EXPECT_EQ(w->e_fieldname()->selectedText(), "A");
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(FieldEditor, ATypeCodeWithoutItemSurvivesSelection) {
     openSettings();
-    w->base->fieldType[2] = 7; // only a document file can hold one
+    w->base()->fieldType[2] = 7; // only a document file can hold one
     clickRow(1);
     EXPECT_EQ(w->p_fieldtype()->currentIndex(), -1);
     clickRow(0);
-    EXPECT_EQ(w->base->fieldType[2], 7);
-    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->base()->fieldType[2], 7);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(FieldEditor, InsertedFieldIsSelectedWithItsNameReadyForTyping) {
@@ -332,28 +334,28 @@ TEST_F(FieldEditor, UpAndDownWalkTheFieldsAndWrap) {
     EXPECT_EQ(selectedRow(), 1);
     // Walking renames nothing.
     EXPECT_EQ(names(), (QStringList{"A", "B", "C"}));
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(FieldEditor, DeletingTheOnlyFieldEmptiesEverything) {
     makeBase({"A"}, {{"x"}, {"y"}});
     auto l = std::make_shared<Layout>();
-    l->base = w->base;
+    l->base = w->base();
     auto f = std::make_shared<FieldObject>();
-    f->base = w->base;
+    f->base = w->base();
     f->addField(1);
     l->lo.append(f);
-    w->lay.append(l);
+    w->document().layouts().append(l);
     show(2);
     clickRow(0);
     answerQuestion(true);
     QTest::mouseClick(w->b_delete(), Qt::LeftButton);
-    EXPECT_EQ(w->base->fieldName.count(), 0);
+    EXPECT_EQ(w->base()->fieldName.count(), 0);
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(selectedRow(), -1);
     EXPECT_FALSE(w->e_fieldname()->isEnabled());
     EXPECT_EQ(l->lo.count(), 0);
-    EXPECT_EQ(w->base->record[1]->count(), 0);
+    EXPECT_EQ(w->base()->record[1]->count(), 0);
 }
 
 TEST_F(FieldEditor, LeavingTheNameBoxAddsTheExtension) {
@@ -382,9 +384,9 @@ TEST_F(FieldEditor, LeavingTheNameBoxAddsTheExtension) {
         QTest::keyClick(w->e_dbname(), Qt::Key_Tab);
         EXPECT_FALSE(w->e_dbname()->hasFocus());
         EXPECT_EQ(w->e_dbname()->text(), c.name);
-        EXPECT_EQ(w->base->dbname, c.name);
+        EXPECT_EQ(w->base()->dbname, c.name);
         EXPECT_EQ(w->windowTitle(), c.name);
-        EXPECT_EQ(w->changed, c.changed);
+        EXPECT_EQ(w->document().isModified(), c.changed);
     }
 }
 
@@ -431,7 +433,7 @@ TEST_F(FieldEditor, WhatMarksTheDocumentAsChanged) {
         restart();
         openSettings();
         c.act(*this);
-        EXPECT_EQ(w->changed, c.changed);
+        EXPECT_EQ(w->document().isModified(), c.changed);
     }
 }
 
@@ -451,7 +453,7 @@ TEST_F(FieldEditor, SeparatorsNeverEnterAName) {
     openSettings();
     clickRow(0);
     w->e_fieldname()->setText(QStringLiteral("a\tb"));
-    EXPECT_EQ(w->base->fieldName[1], "a  b");
+    EXPECT_EQ(w->base()->fieldName[1], "a  b");
 }
 
 } // namespace

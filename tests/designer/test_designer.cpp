@@ -81,7 +81,7 @@ protected:
 
     void dropWindow() {
         if (w) {
-            w->changed = false;
+            w->document().setModifiedApart(false);
             delete w.data();
         }
     }
@@ -90,25 +90,25 @@ protected:
     // the detail band).
     void makeWindow() {
         w = new w_Base;
-        w->base = std::make_shared<Zelvobase>();
-        w->base->init();
-        w->base->addfield(0, QStringLiteral("Name"), 0, false);
-        w->base->addfield(0, QStringLiteral("City"), 0, false);
-        w->base->makeRecord(QStringLiteral("Ann\tOslo"), QStringLiteral("\t"));
+        w->document().setBase(std::make_shared<Zelvobase>());
+        w->base()->init();
+        w->base()->addfield(0, QStringLiteral("Name"), 0, false);
+        w->base()->addfield(0, QStringLiteral("City"), 0, false);
+        w->base()->makeRecord(QStringLiteral("Ann\tOslo"), QStringLiteral("\t"));
 
         auto standard = std::make_shared<Layout>();
-        standard->initStandard(w->base, {});
+        standard->initStandard(w->base(), {});
         standard->name = QStringLiteral("Standard");
         auto mine = std::make_shared<Layout>();
-        mine->initEmpty(w->base);
+        mine->initEmpty(w->base());
         mine->name = QStringLiteral("Mine");
         mine->headheight = 25;
         mine->detailheight = 25;
         mine->lo.append(text(1, 10, 2, QStringLiteral("Title"), QStringLiteral("DejaVu Serif")));
         mine->lo.append(rect(2, 20, 5, 30, 10));
-        w->lay.append(standard);
-        w->lay.append(mine);
-        w->currLay = 2;
+        w->document().layouts().append(standard);
+        w->document().layouts().append(mine);
+        w->document().setCurrentLayoutIndex(2);
     }
 
     // Runs the next modal window through script after showing it offscreen.
@@ -124,7 +124,7 @@ protected:
     // A designer on its own, shown, for the surface and panel tests.
     std::unique_ptr<w_Layouter> open(const LayoutRef& l) {
         auto d = std::make_unique<w_Layouter>();
-        d->init(w->base, l);
+        d->init(w->base(), l);
         d->show();
         d->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
@@ -132,7 +132,7 @@ protected:
     }
     LayoutRef copyOf(qint64 i) {
         auto l = std::make_shared<Layout>();
-        l->clone(*w->lay[i]);
+        l->clone(*w->document().layouts()[i]);
         return l;
     }
 };
@@ -181,9 +181,9 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
         SCOPED_TRACE(c.name);
         dropWindow();
         makeWindow();
-        const LayoutRef mine = w->lay[2];
+        const LayoutRef mine = w->document().layouts()[2];
         const QString before = mine->LayoutToString();
-        w->myLayouterTop = 0;
+        w->document().setDesignerGeometry({});
         onModal([&](QWidget* dw) {
             w_Layouter* d = designerOf(dw);
             ASSERT_TRUE(d->lay);
@@ -198,28 +198,28 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
             d->lay->lo.append(rect(1, -7, 3, 5, 5));
             d->e_LayoutName()->setText(QStringLiteral("Renamed"));
             EXPECT_EQ(mine->LayoutToString(), before);
-            EXPECT_EQ(w->lay.count(), 2);
-            EXPECT_FALSE(w->changed);
+            EXPECT_EQ(w->document().layouts().count(), 2);
+            EXPECT_FALSE(w->document().isModified());
             endDesigner(d, c.end);
         });
         w->editLayout(c.isNew, c.kind, c.source);
         EXPECT_TRUE(ui.modalScripts.empty());
         const qint64 count = c.isNew && c.taken ? 3 : 2;
-        ASSERT_EQ(w->lay.count(), count);
-        EXPECT_EQ(w->lay[2], mine);
-        EXPECT_EQ(w->currLay, count);
-        EXPECT_EQ(w->changed, c.taken);
+        ASSERT_EQ(w->document().layouts().count(), count);
+        EXPECT_EQ(w->document().layouts()[2], mine);
+        EXPECT_EQ(w->document().currentLayoutIndex(), count);
+        EXPECT_EQ(w->document().isModified(), c.taken);
         if (!c.taken) {
             EXPECT_EQ(mine->LayoutToString(), before);
-            EXPECT_EQ(w->myLayouterTop, 0);
-            EXPECT_EQ(w->myLayouterWidth, 0);
+            EXPECT_EQ(w->document().windowNumbers().layouter.top, 0);
+            EXPECT_EQ(w->document().windowNumbers().layouter.width, 0);
         } else {
-            const LayoutRef taken = w->lay[w->currLay];
+            const LayoutRef taken = w->document().layouts()[w->document().currentLayoutIndex()];
             EXPECT_EQ(taken->name, "Renamed");
             // Layout::update ran on the taken layout.
             EXPECT_EQ(taken->lo[taken->lo.count()]->x, 0);
-            EXPECT_EQ(w->myLayouterWidth, 600);
-            EXPECT_EQ(w->myLayouterHeight, 400);
+            EXPECT_EQ(w->document().windowNumbers().layouter.width, 600);
+            EXPECT_EQ(w->document().windowNumbers().layouter.height, 400);
             if (!c.isNew) {
                 EXPECT_NE(mine->LayoutToString(), before);
             }
@@ -228,12 +228,12 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
 }
 
 TEST_F(Designer, EditLayoutIgnoresLayoutNumbersThatNameNone) {
-    w->currLay = 7;
+    w->document().setCurrentLayoutIndex(7);
     w->editLayout(false, 0, 0);
     w->editLayout(true, 2, 0);
     w->editLayout(true, 2, 3);
     EXPECT_TRUE(ui.modalShown.isEmpty());
-    EXPECT_EQ(w->lay.count(), 2);
+    EXPECT_EQ(w->document().layouts().count(), 2);
 }
 
 TEST_F(Designer, RememberedGeometry) {
@@ -255,10 +255,7 @@ TEST_F(Designer, RememberedGeometry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w->myLayouterTop = c.top;
-        w->myLayouterLeft = c.left;
-        w->myLayouterWidth = c.width;
-        w->myLayouterHeight = c.height;
+        w->document().setDesignerGeometry({c.top, c.left, c.width, c.height});
         QRect seen;
         ui.modalScripts.push_back([&](QWidget* d) {
             seen = d->geometry();
@@ -415,8 +412,8 @@ TEST_F(Designer, ACopyNamedStandardCannotBeConfirmedUntilRenamed) {
             EXPECT_FALSE(d->isVisible());
         });
         w->editLayout(true, 2, 1);
-        ASSERT_EQ(w->lay.count(), 3);
-        EXPECT_EQ(w->lay[3]->name, "Standard copy");
+        ASSERT_EQ(w->document().layouts().count(), 3);
+        EXPECT_EQ(w->document().layouts()[3]->name, "Standard copy");
         EXPECT_EQ(ui.messages.size(), 2);
     }
 }
@@ -425,7 +422,7 @@ TEST_F(Designer, ACopyNamedStandardCannotBeConfirmedUntilRenamed) {
 
 TEST_F(Designer, NewLayoutDialog) {
     w_newLayout n;
-    n.init(*w);
+    n.init(w->document());
     EXPECT_EQ(n.windowTitle(), "Create new layout");
     EXPECT_EQ(n.p_layout()->count(), 2);
     EXPECT_EQ(n.p_layout()->currentIndex(), 0);
@@ -446,7 +443,7 @@ TEST_F(Designer, NewLayoutDialog) {
 
     w_Base empty;
     w_newLayout none;
-    none.init(empty);
+    none.init(empty.document());
     EXPECT_FALSE(none.r_duplicate()->isEnabled());
 }
 
@@ -465,7 +462,7 @@ TEST_F(Designer, NewLayoutKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w_newLayout n;
-        n.init(*w);
+        n.init(w->document());
         n.show();
         n.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&n));
@@ -480,8 +477,8 @@ TEST_F(Designer, PlusButtonRunsTheDialogThenTheDesigner) {
     // Escape in the dialog: nothing happens.
     onModal([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
     w->LayoutNew_Action();
-    EXPECT_EQ(w->lay.count(), 2);
-    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->document().layouts().count(), 2);
+    EXPECT_FALSE(w->document().isModified());
 
     // Duplicate of the picked row: layout 2 is copied.
     onModal([](QWidget* dw) {
@@ -499,9 +496,9 @@ TEST_F(Designer, PlusButtonRunsTheDialogThenTheDesigner) {
     });
     w->LayoutNew_Action();
     EXPECT_TRUE(ui.modalScripts.empty());
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
     bool found = false;
-    for (const LayoutRef& l : w->lay)
+    for (const LayoutRef& l : w->document().layouts())
         if (l->name == "Mine 2") {
             found = true;
             EXPECT_EQ(l->lo.count(), 2);

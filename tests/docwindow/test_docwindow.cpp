@@ -50,11 +50,11 @@ protected:
         return list()->visualRect(list()->model()->index(row, 0)).center();
     }
     bool highlighted(qint64 position) const {
-        return w->base->record[w->base->sel[position]]->sel();
+        return w->base()->record[w->base()->sel[position]]->sel();
     }
     QList<qint64> highlightedPositions() const {
         QList<qint64> out;
-        for (qint64 i = 1; i <= w->base->sel.count(); ++i)
+        for (qint64 i = 1; i <= w->base()->sel.count(); ++i)
             if (highlighted(i)) out << i;
         return out;
     }
@@ -209,13 +209,13 @@ TEST_F(DocWindow, EdgeLockGeometry) {
 
 TEST_F(DocWindow, ListShowsTheShownSetWithHeadingsAndHighlightedRowsSelected) {
     makeBase(7);
-    w->base->record[3]->doselect();
-    w->base->record[5]->doselect();
-    w->base->record[6]->doselect();
+    w->base()->record[3]->doselect();
+    w->base()->record[5]->doselect();
+    w->base()->record[6]->doselect();
     // Positions 1..3 show records 6, 3, 1: one of the highlighted records is hidden.
-    w->base->sel.clear();
+    w->base()->sel.clear();
     for (qint64 nr : {6, 3, 1})
-        w->base->sel.append(nr);
+        w->base()->sel.append(nr);
     w->initPage();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Untitled.zd"));
     ASSERT_EQ(list()->model()->rowCount(), 3);
@@ -232,7 +232,7 @@ TEST_F(DocWindow, AClickHighlightsThatRowAndMakesItCurrent) {
     open(10);
     click(list()->viewport(), rowPoint(2));
     EXPECT_EQ(highlightedPositions(), QList<qint64>({3}));
-    EXPECT_EQ(w->base->CrGet(), 3);
+    EXPECT_EQ(w->base()->CrGet(), 3);
     EXPECT_EQ(w->Status()->text(),
               QStringLiteral("Selected records: 1 of 10 out of 10 Current: 3"));
 
@@ -241,13 +241,13 @@ TEST_F(DocWindow, AClickHighlightsThatRowAndMakesItCurrent) {
     click(list()->viewport(), rowPoint(5), Qt::ControlModifier);
     click(list()->viewport(), rowPoint(2), Qt::ControlModifier);
     EXPECT_EQ(highlightedPositions(), QList<qint64>({3, 6, 8}));
-    EXPECT_EQ(w->base->CrGet(), 3);
+    EXPECT_EQ(w->base()->CrGet(), 3);
 
     // Deselecting every row clears the highlight and the current row.
     for (int r : {2, 5, 7})
         click(list()->viewport(), rowPoint(r), Qt::ControlModifier);
     EXPECT_TRUE(highlightedPositions().isEmpty());
-    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_EQ(w->base()->CrGet(), 0);
     EXPECT_TRUE(w->Status()->text().endsWith(QStringLiteral("Current: 0")));
 }
 
@@ -262,19 +262,19 @@ TEST_F(DocWindow, ADragOrShiftClickReachesTheHighlightWhole) {
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, rowPoint(4));
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
-    EXPECT_EQ(w->base->CrGet(), 2);
-    EXPECT_FALSE(w->mouseSelected);
+    EXPECT_EQ(w->base()->CrGet(), 2);
+    EXPECT_FALSE(w->mouseSelected());
 
     click(vp, rowPoint(6));
     click(vp, rowPoint(8), Qt::ShiftModifier);
     EXPECT_EQ(highlightedPositions(), QList<qint64>({7, 8, 9}));
-    EXPECT_EQ(w->base->CrGet(), 7);
+    EXPECT_EQ(w->base()->CrGet(), 7);
 
     // The keyboard moves the selection as the user's action too.
     click(vp, rowPoint(0));
     QTest::keyClick(list(), Qt::Key_Down);
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2}));
-    EXPECT_EQ(w->base->CrGet(), 2);
+    EXPECT_EQ(w->base()->CrGet(), 2);
 }
 
 TEST_F(DocWindow, TurningThePageKeepsTheHighlightOfAShiftSelection) {
@@ -287,49 +287,49 @@ TEST_F(DocWindow, TurningThePageKeepsTheHighlightOfAShiftSelection) {
     click(bar, bar->tabRect(1).center());
     ASSERT_EQ(w->TabPanel1()->currentIndex(), 1);
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
-    EXPECT_EQ(w->base->CrGet(), 2);
+    EXPECT_EQ(w->base()->CrGet(), 2);
     click(bar, bar->tabRect(0).center());
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
-    EXPECT_EQ(w->base->CrGet(), 2);
+    EXPECT_EQ(w->base()->CrGet(), 2);
 }
 
 TEST_F(DocWindow, TheProgramsOwnSelectionIsNeverCopiedBack) {
     open(10);
     // A press that changed nothing is still pending when the program reselects.
-    w->mouseSelected = true;
-    w->base->record[4]->doselect();
-    w->base->record[9]->doselect();
-    w->base->CrSet(7);
+    w->Listbox1_MouseDown(0, 0);
+    w->base()->record[4]->doselect();
+    w->base()->record[9]->doselect();
+    w->base()->CrSet(7);
     w->initPage();
     EXPECT_EQ(highlightedPositions(), QList<qint64>({4, 9}));
-    EXPECT_EQ(w->base->CrGet(), 7);
+    EXPECT_EQ(w->base()->CrGet(), 7);
     EXPECT_TRUE(list()->selectionModel()->isRowSelected(3, {}));
 }
 
 TEST_F(DocWindow, AfterTheEntryWindowTheCurrentRowIsAPositionAgain) {
     open(5);
     // Shown in another order than stored: positions 1..3 are records 5, 2, 4.
-    w->base->sel.clear();
+    w->base()->sel.clear();
     for (qint64 nr : {5, 2, 4})
-        w->base->sel.append(nr);
+        w->base()->sel.append(nr);
     w->initPage();
     click(list()->viewport(), rowPoint(0));
-    ASSERT_EQ(w->base->CrGet(), 1);
+    ASSERT_EQ(w->base()->CrGet(), 1);
 
     // Should the entry window open, it moves on to record 4 and is cancelled.
     bool entryShown = false;
     ui.modalScripts.push_back([&](QWidget*) {
         entryShown = true;
-        w->base->CrSet(4);
+        w->base()->CrSet(4);
     });
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
-    EXPECT_EQ(w->base->CrGet(), entryShown ? 3 : 1);
-    EXPECT_FALSE(w->mouseSelected);
+    EXPECT_EQ(w->base()->CrGet(), entryShown ? 3 : 1);
+    EXPECT_FALSE(w->mouseSelected());
 }
 
 TEST_F(DocWindow, FilterShowsMatchingRecordsAndWritesTheStatus) {
     open(10);
-    w->base->record[2]->doselect();
+    w->base()->record[2]->doselect();
     QTest::keyClicks(w->e_filter(), QStringLiteral("CITY1"));
     // city1 holds for records 1, 4, 7 and 10; the highlight is cleared.
     EXPECT_EQ(list()->model()->rowCount(), 4);
@@ -353,11 +353,11 @@ TEST_F(DocWindow, AHeadingClickNeverReordersTheRowsItself) {
 
 TEST_F(DocWindow, ColumnWidthsAreAppliedOnceFromTheDocument) {
     makeBase(3);
-    w->LiBoWidths = QStringLiteral("120, 80");
+    w->document().setColumnWidths(QStringLiteral("120, 80"));
     w->initPage();
     EXPECT_EQ(list()->columnWidth(0), 120);
     EXPECT_EQ(list()->columnWidth(1), 80);
-    EXPECT_TRUE(w->LiBoWidths.isEmpty());
+    EXPECT_TRUE(w->document().columnWidths().isEmpty());
     list()->setColumnWidth(0, 150);
     w->initPage();
     EXPECT_EQ(list()->columnWidth(0), 150);
@@ -379,46 +379,46 @@ QList<qint64> headWidths(const Layout& l) {
 
 TEST_F(DocWindow, TheStandardLayoutFollowsTheListsColumnWidths) {
     makeBase(2);
-    w->base->addfield(0, QStringLiteral("Third"), 0, false);
+    w->base()->addfield(0, QStringLiteral("Third"), 0, false);
     w->initPage();
     list()->setColumnWidth(0, 120);
     list()->setColumnWidth(1, 80);
     list()->setColumnWidth(2, 0);
     // Two fields added since the list was last filled.
-    w->base->addfield(0, QStringLiteral("Four"), 0, false);
-    w->base->addfield(0, QStringLiteral("Five"), 0, false);
-    EXPECT_EQ(w->lay.count(), 0);
+    w->base()->addfield(0, QStringLiteral("Four"), 0, false);
+    w->base()->addfield(0, QStringLiteral("Five"), 0, false);
+    EXPECT_EQ(w->document().layouts().count(), 0);
     toLayoutPage();
-    ASSERT_EQ(w->lay.count(), 1);
-    EXPECT_EQ(w->currLay, 1);
-    EXPECT_EQ(w->lay[1]->name, QStringLiteral("Standard"));
-    EXPECT_EQ(headWidths(*w->lay[1]), QList<qint64>({120, 80, 100, 100, 100}));
+    ASSERT_EQ(w->document().layouts().count(), 1);
+    EXPECT_EQ(w->document().currentLayoutIndex(), 1);
+    EXPECT_EQ(w->document().layouts()[1]->name, QStringLiteral("Standard"));
+    EXPECT_EQ(headWidths(*w->document().layouts()[1]), QList<qint64>({120, 80, 100, 100, 100}));
     EXPECT_EQ(w->p_layout()->count(), 1);
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(DocWindow, OnlyTheLastLayoutNamedStandardIsRebuilt) {
     makeBase(2);
     w->initPage();
     auto first = std::make_shared<Layout>();
-    first->initEmpty(w->base);
+    first->initEmpty(w->base());
     first->name = QStringLiteral("Standard");
     auto other = std::make_shared<Layout>();
-    other->initEmpty(w->base);
+    other->initEmpty(w->base());
     other->name = QStringLiteral("Mine");
     auto second = std::make_shared<Layout>();
-    second->initEmpty(w->base);
+    second->initEmpty(w->base());
     second->name = QStringLiteral("sTANDARD");
-    w->lay.append(first);
-    w->lay.append(other);
-    w->lay.append(second);
-    w->currLay = 2;
+    w->document().layouts().append(first);
+    w->document().layouts().append(other);
+    w->document().layouts().append(second);
+    w->document().setCurrentLayoutIndex(2);
     toLayoutPage();
-    EXPECT_EQ(w->lay.count(), 3);
-    EXPECT_EQ(w->currLay, 2);
-    EXPECT_EQ(w->lay[3]->name, QStringLiteral("Standard"));
-    EXPECT_EQ(w->lay[3]->headheight, 25);
-    EXPECT_EQ(w->lay[1]->headheight, 0); // untouched
+    EXPECT_EQ(w->document().layouts().count(), 3);
+    EXPECT_EQ(w->document().currentLayoutIndex(), 2);
+    EXPECT_EQ(w->document().layouts()[3]->name, QStringLiteral("Standard"));
+    EXPECT_EQ(w->document().layouts()[3]->headheight, 25);
+    EXPECT_EQ(w->document().layouts()[1]->headheight, 0); // untouched
     EXPECT_EQ(w->p_layout()->currentIndex(), 1);
     EXPECT_EQ(w->p_layout()->itemText(2), QStringLiteral("Standard"));
 }
@@ -434,12 +434,12 @@ TEST_F(DocWindow, LayoutViewScrollRangeAndScrollingIntoView) {
     EXPECT_EQ(w->s_y()->maximum(), 8);
 
     w->SetCr(20);
-    EXPECT_EQ(w->currYScroll, 8);
+    EXPECT_EQ(w->currYScroll(), 8);
     EXPECT_EQ(w->s_y()->value(), 8);
     w->SetCr(15); // already in view
-    EXPECT_EQ(w->currYScroll, 8);
+    EXPECT_EQ(w->currYScroll(), 8);
     w->SetCr(3);
-    EXPECT_EQ(w->currYScroll, 2);
+    EXPECT_EQ(w->currYScroll(), 2);
     EXPECT_TRUE(ui.messages.isEmpty());
 
     // Three notches toward the user scroll three lines each, within the range.
@@ -447,13 +447,13 @@ TEST_F(DocWindow, LayoutViewScrollRangeAndScrollingIntoView) {
     QWheelEvent wheel(QPointF(50, 50), w->mycanvas()->mapToGlobal(QPointF(50, 50)), QPoint(),
                       QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w->mycanvas(), &wheel);
-    EXPECT_EQ(w->currYScroll, 5);
+    EXPECT_EQ(w->currYScroll(), 5);
     w->mycanvas_MouseWheel(0, 0, 0, 30);
-    EXPECT_EQ(w->currYScroll, 8);
+    EXPECT_EQ(w->currYScroll(), 8);
     QApplication::setWheelScrollLines(3);
 
     w->s_x()->setValue(100);
-    EXPECT_EQ(w->currXScroll, 100);
+    EXPECT_EQ(w->currXScroll(), 100);
 }
 
 // The view scrolls from the keyboard once it has the focus (a click gives it),
@@ -480,8 +480,8 @@ TEST_F(DocWindow, LayoutViewKeysSidewaysWheelAndRightEdge) {
     };
     for (const Step& s : steps) {
         QTest::keyClick(canvas, s.key);
-        EXPECT_EQ(w->currYScroll, s.y) << s.key;
-        EXPECT_EQ(w->currXScroll, s.x) << s.key;
+        EXPECT_EQ(w->currYScroll(), s.y) << s.key;
+        EXPECT_EQ(w->currXScroll(), s.x) << s.key;
     }
 
     QApplication::setWheelScrollLines(1);
@@ -491,17 +491,17 @@ TEST_F(DocWindow, LayoutViewKeysSidewaysWheelAndRightEdge) {
         QApplication::sendEvent(canvas, &e);
     };
     wheel(QPoint(-240, 0), Qt::NoModifier); // a sideways wheel, two notches right
-    EXPECT_EQ(w->currXScroll, 40);
+    EXPECT_EQ(w->currXScroll(), 40);
     wheel(QPoint(0, -120), Qt::ShiftModifier); // Shift turns the wheel sideways
-    EXPECT_EQ(w->currXScroll, 60);
-    EXPECT_EQ(w->currYScroll, 0);
+    EXPECT_EQ(w->currXScroll(), 60);
+    EXPECT_EQ(w->currYScroll(), 0);
     wheel(QPoint(0, 120), Qt::ShiftModifier);
-    EXPECT_EQ(w->currXScroll, 40);
+    EXPECT_EQ(w->currXScroll(), 40);
     QApplication::setWheelScrollLines(3);
 
     // Forty fields of 100 pixels: the last one can be scrolled into view.
     for (int f = 3; f <= 40; ++f)
-        w->base->addfield(0, QStringLiteral("F%1").arg(f), 0, false);
+        w->base()->addfield(0, QStringLiteral("F%1").arg(f), 0, false);
     w->TabPanel1()->setCurrentIndex(0);
     toLayoutPage();
     const qint64 right = w->layoutRightEdge();
@@ -556,14 +556,14 @@ TEST_F(DocWindow, LayoutViewClicksHitBandsAndRecords) {
     toLayoutPage();
     auto* canvas = w->mycanvas();
     w->s_y()->setValue(10);
-    ASSERT_EQ(w->currYScroll, 8); // the range ends at 8
+    ASSERT_EQ(w->currYScroll(), 8); // the range ends at 8
     w->s_y()->setValue(5);
 
     // y 60 lies in detail row 1: position 5 + 1 + 1.
     ui.tick = 10000;
     click(canvas, {50, 60});
     EXPECT_EQ(highlightedPositions(), QList<qint64>({7}));
-    EXPECT_EQ(w->base->CrGet(), 7);
+    EXPECT_EQ(w->base()->CrGet(), 7);
     EXPECT_EQ(w->Status()->text(),
               QStringLiteral("Selected records: 1 of 20 out of 20 Current: 7"));
 
@@ -577,29 +577,29 @@ TEST_F(DocWindow, LayoutViewClicksHitBandsAndRecords) {
     // The head band clears every shown highlight and the current row.
     click(canvas, {50, 10});
     EXPECT_TRUE(highlightedPositions().isEmpty());
-    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_EQ(w->base()->CrGet(), 0);
 }
 
 TEST_F(DocWindow, LayoutViewFootBandAndClicksBelowTheRecords) {
     open(3);
     toLayoutPage();
-    w->lay[w->currLay]->footheight = 25;
+    w->document().layouts()[w->document().currentLayoutIndex()]->footheight = 25;
     const int h = w->mycanvas()->height();
     ui.tick = 10000;
     click(w->mycanvas(), {50, 30});
-    EXPECT_EQ(w->base->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 1);
     // Below the last record, even with Ctrl held: every highlight goes, the current row stays.
     ui.tick += 5000;
     ui.mods.control = true;
     click(w->mycanvas(), {50, 200});
     EXPECT_TRUE(highlightedPositions().isEmpty());
-    EXPECT_EQ(w->base->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 1);
     ui.mods.control = false;
     // The line h - foot is still a detail row, one lower is the foot band.
     click(w->mycanvas(), {50, h - 25});
-    EXPECT_EQ(w->base->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 1);
     click(w->mycanvas(), {50, h - 24});
-    EXPECT_EQ(w->base->CrGet(), 0);
+    EXPECT_EQ(w->base()->CrGet(), 0);
 }
 
 TEST_F(DocWindow, ASecondClickWithinTheDoubleClickIntervalOpensTheRecord) {
@@ -614,20 +614,20 @@ TEST_F(DocWindow, ASecondClickWithinTheDoubleClickIntervalOpensTheRecord) {
     ui.tick += interval + 1;
     click(w->mycanvas(), {50, 30});
     EXPECT_TRUE(highlighted(1));
-    EXPECT_EQ(w->base->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 1);
 
     // Within the interval the second click opens the record; it ends current,
     // as a position, and no longer highlighted.
     ui.tick += interval - 1;
     click(w->mycanvas(), {50, 55});
     EXPECT_FALSE(highlighted(2));
-    EXPECT_EQ(w->base->CrGet(), 2);
+    EXPECT_EQ(w->base()->CrGet(), 2);
 }
 
 TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {
     open(5);
     toLayoutPage();
-    w->currLay = 7;
+    w->document().setCurrentLayoutIndex(7);
     QImage img = w->mycanvas()->grab().toImage();
     w->mycanvas()->repaint();
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -644,22 +644,22 @@ TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {
     EXPECT_EQ(ui.messages.size(), 2);
 
     auto flat = std::make_shared<Layout>();
-    flat->initEmpty(w->base);
+    flat->initEmpty(w->base());
     flat->detailheight = 0;
-    w->lay.append(flat);
-    w->currLay = 2;
+    w->document().layouts().append(flat);
+    w->document().setCurrentLayoutIndex(2);
     w->initPage();
     EXPECT_EQ(w->s_y()->maximum(), 0);
     w->mycanvas()->grab();
     click(w->mycanvas(), {50, 60});
     w->SetCr(5);
-    EXPECT_EQ(w->currYScroll, 0);
+    EXPECT_EQ(w->currYScroll(), 0);
     EXPECT_EQ(ui.messages.size(), 2);
 }
 
 TEST_F(DocWindow, LayoutViewDrawsBandsAndHighlightedRecords) {
     open(5);
-    w->base->record[2]->doselect();
+    w->base()->record[2]->doselect();
     toLayoutPage();
     w->s_x()->setValue(0);
     const QImage img = w->mycanvas()->grab().toImage();
@@ -672,7 +672,7 @@ TEST_F(DocWindow, LayoutViewDrawsBandsAndHighlightedRecords) {
 
 TEST_F(DocWindow, ListRendersHighlightedRows) {
     open(5);
-    w->base->record[2]->doselect();
+    w->base()->record[2]->doselect();
     w->initPage();
     const QImage img = list()->viewport()->grab().toImage();
     const QPoint p0 = rowPoint(0), p1 = rowPoint(1);
@@ -697,17 +697,17 @@ TEST_F(DocWindow, LayoutButtons) {
 
     for (const char* name : {"Two", "Three"}) {
         auto l = std::make_shared<Layout>();
-        l->initEmpty(w->base);
+        l->initEmpty(w->base());
         l->name = QString::fromLatin1(name);
-        w->lay.append(l);
+        w->document().layouts().append(l);
     }
-    w->currLay = 2;
+    w->document().setCurrentLayoutIndex(2);
     w->initPage();
     // "cancel" keeps the layout; "Do it!" deletes it and makes the first current.
     ui.modalScripts.push_back([](QWidget* d) { static_cast<YesNo*>(d)->b_cancel()->click(); });
     w->LayoutDelete_Action();
-    EXPECT_EQ(w->lay.count(), 3);
-    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->document().layouts().count(), 3);
+    EXPECT_FALSE(w->document().isModified());
     ui.modalScripts.push_back([](QWidget* d) {
         auto* q = static_cast<YesNo*>(d);
         EXPECT_EQ(q->st_question()->text(),
@@ -715,39 +715,39 @@ TEST_F(DocWindow, LayoutButtons) {
         q->b_OK()->click();
     });
     w->LayoutDelete_Action();
-    EXPECT_EQ(w->lay.count(), 2);
-    EXPECT_EQ(w->lay[2]->name, QStringLiteral("Three"));
-    EXPECT_EQ(w->currLay, 1);
-    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->document().layouts().count(), 2);
+    EXPECT_EQ(w->document().layouts()[2]->name, QStringLiteral("Three"));
+    EXPECT_EQ(w->document().currentLayoutIndex(), 1);
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(w->p_layout()->count(), 2);
 
     // Choosing a layout in the popup makes it current.
     w->p_layout()->setCurrentIndex(1);
-    EXPECT_EQ(w->currLay, 2);
+    EXPECT_EQ(w->document().currentLayoutIndex(), 2);
 }
 
 TEST_F(DocWindow, DeselectAllAndSetCr) {
     open(4);
-    w->base->record[1]->doselect();
-    w->base->sel.clear();
+    w->base()->record[1]->doselect();
+    w->base()->sel.clear();
     for (qint64 nr : {2, 3, 4})
-        w->base->sel.append(nr);
-    w->base->record[3]->doselect();
-    w->base->CrSet(2);
+        w->base()->sel.append(nr);
+    w->base()->record[3]->doselect();
+    w->base()->CrSet(2);
     w->DeselectAll();
-    EXPECT_FALSE(w->base->record[3]->sel());
-    EXPECT_TRUE(w->base->record[1]->sel()); // not shown, kept
-    EXPECT_EQ(w->base->CrGet(), 2);
+    EXPECT_FALSE(w->base()->record[3]->sel());
+    EXPECT_TRUE(w->base()->record[1]->sel()); // not shown, kept
+    EXPECT_EQ(w->base()->CrGet(), 2);
     for (qint64 n : {0LL, -3LL, 4LL}) {
         w->SetCr(n);
-        EXPECT_EQ(w->base->CrGet(), 0);
+        EXPECT_EQ(w->base()->CrGet(), 0);
         EXPECT_TRUE(highlightedPositions().isEmpty());
     }
     w->SetCr(2);
     w->SetCr(2);
     EXPECT_FALSE(highlighted(2));
-    EXPECT_EQ(w->base->CrGet(), 2);
-    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->base()->CrGet(), 2);
+    EXPECT_FALSE(w->document().isModified());
     // Off the layout page nothing is checked or scrolled.
     w->DrawSelRecord(99);
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -755,7 +755,7 @@ TEST_F(DocWindow, DeselectAllAndSetCr) {
 
 TEST_F(DocWindow, PageRefreshEdgeCases) {
     makeBase(0);
-    w->base->fieldName.clear(); // a database without fields keeps the list's columns
+    w->base()->fieldName.clear(); // a database without fields keeps the list's columns
     w->initPage();
     EXPECT_EQ(list()->model()->columnCount(), 1);
     EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 0 out of 0 Current: 0"));
@@ -772,12 +772,20 @@ TEST_F(DocWindow, PageRefreshEdgeCases) {
     EXPECT_EQ(w->pageOf(w->Status()), -1);
     EXPECT_EQ(w->pageOf(w->e_filter()), 1);
 
-    // A refresh while one runs only asks for a repaint.
-    w->initPageRunning = true;
-    w->base->dbname = QStringLiteral("Other.zd");
+    // A refresh asked for while one runs only asks for a repaint: here the
+    // refresh itself makes the Standard layout anew, and that change asks.
+    w->document().layouts().clear();
+    w->document().setCurrentLayoutIndex(0, false);
+    bool nested = false;
+    const auto c = QObject::connect(&w->document(), &Document::changed, w, [&] {
+        nested = true;
+        w->base()->dbname = QStringLiteral("Other.zd");
+        w->initPage();
+    });
     w->initPage();
+    QObject::disconnect(c);
+    EXPECT_TRUE(nested);
     EXPECT_NE(w->windowTitle(), QStringLiteral("Other.zd"));
-    w->initPageRunning = false;
     w->initPage();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Other.zd"));
 }
@@ -832,7 +840,7 @@ TEST_F(DocWindowMenus, TheWindowSwitchesOnItsItemsAndPrintingOnlyWithShownRecord
           "DatabaseSetvalue", "DatabaseResetWindows", "DatabaseFind"})
         EXPECT_TRUE(on(n)) << n;
 
-    w->base->makeRecord(QStringLiteral("a\tb"), QStringLiteral("\t"));
+    w->base()->makeRecord(QStringLiteral("a\tb"), QStringLiteral("\t"));
     registry.enablePass();
     EXPECT_TRUE(on("FilePrint"));
 
@@ -850,9 +858,9 @@ TEST_F(DocWindowMenus, CommandsReachTheWindowRegardlessOfLetterCase) {
     // Registered as "DatabaseResetWindows"; the window's handler reports "not handled".
     EXPECT_FALSE(registry.dispatch(QStringLiteral("databaseRESETwindows")));
     EXPECT_EQ(w->geometry(), QRect(10, 50, 800, 600));
-    EXPECT_EQ(w->myInputTop, 50);
-    EXPECT_EQ(w->myLayouterLeft, 10);
-    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->document().windowNumbers().input.top, 50);
+    EXPECT_EQ(w->document().windowNumbers().layouter.left, 10);
+    EXPECT_FALSE(w->document().isModified());
     for (const char* n : {"FileSaveas", "DatabaseNewrecord", "DatabaseHideselection",
                           "DatabaseShowall", "DatabaseShowselection", "DatabaseSetvalue"})
         EXPECT_TRUE(registry.findHandlers(w)->has(QString::fromLatin1(n))) << n;
@@ -873,7 +881,7 @@ TEST_F(DocWindowMenus, ADisabledItemsShortcutDoesNothing) {
     ASSERT_EQ(registry.target(), w.data());
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(calls.isEmpty());
-    w->base->makeRecord(QStringLiteral("a\tb"), QStringLiteral("\t"));
+    w->base()->makeRecord(QStringLiteral("a\tb"), QStringLiteral("\t"));
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(calls.size(), 2);
     EXPECT_EQ(w->menuBar()->actions().size(), 2);
@@ -883,7 +891,7 @@ TEST_F(DocWindowMenus, ADisabledItemsShortcutDoesNothing) {
 
 TEST_F(DocWindow, AnUnchangedWindowClosesWithoutAQuestion) {
     open(1);
-    w->changed = false;
+    w->document().setModifiedApart(false);
     w->DatabaseResetWindows_Action();
     EXPECT_FALSE(w->FileClose_Action());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -893,8 +901,8 @@ TEST_F(DocWindow, AnUnchangedWindowClosesWithoutAQuestion) {
 
 TEST_F(DocWindow, TheSavePromptsAnswers) {
     open(1);
-    w->changed = true;
-    w->base->dbname = QStringLiteral("Bob's.zd");
+    w->document().setModifiedApart(true);
+    w->base()->dbname = QStringLiteral("Bob's.zd");
 
     ui.modalScripts.push_back([](QWidget* d) {
         auto* s = static_cast<SaveChanges*>(d);
@@ -906,13 +914,13 @@ TEST_F(DocWindow, TheSavePromptsAnswers) {
     });
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
 
     // Save, but the chooser is cancelled: nothing written, the window stays.
     ui.saveAnswers.push_back(QString());
     ui.modalScripts.push_back([](QWidget* d) { static_cast<SaveChanges*>(d)->b_OK()->click(); });
     EXPECT_TRUE(w->Event_CancelClose(true));
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
 
     // Save into a folder: written, the window may close.
     QTemporaryDir dir;
@@ -923,7 +931,7 @@ TEST_F(DocWindow, TheSavePromptsAnswers) {
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Bob's.zd"))));
 
     // Don't Save closes.
-    w->changed = true;
+    w->document().setModifiedApart(true);
     ui.modalScripts.push_back([](QWidget* d) { static_cast<SaveChanges*>(d)->b_dont()->click(); });
     EXPECT_TRUE(w->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -74,8 +74,8 @@ public:
     // List rows (from 0) of the highlighted shown records.
     QList<int> highlighted() const {
         QList<int> rows;
-        for (qint64 i = 1; i <= w->base->sel.count(); ++i)
-            if (w->base->record[w->base->sel[i]]->sel()) rows << int(i - 1);
+        for (qint64 i = 1; i <= w->base()->sel.count(); ++i)
+            if (w->base()->record[w->base()->sel[i]]->sel()) rows << int(i - 1);
         return rows;
     }
     // The rows the list shows selected.
@@ -96,7 +96,7 @@ public:
         if (w->TabPanel1()->currentIndex() != w_Base::ListPage)
             w->TabPanel1()->setCurrentIndex(w_Base::ListPage);
         EXPECT_EQ(shown(), highlighted());
-        EXPECT_EQ(statusCount(), w->base->zd_selected());
+        EXPECT_EQ(statusCount(), w->base()->zd_selected());
     }
 
     void menu(const char* item) {
@@ -254,8 +254,8 @@ TEST_F(Highlight, EscapeFromARecordThenDeleteDeletesWhatTheListShows) {
     EXPECT_TRUE(w->Status()->text().startsWith(QStringLiteral("Selected records: 1 of 10")));
     endNext(End::Ok, "b_OK");
     QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
-    ASSERT_EQ(w->base->record.count(), 9);
-    for (const RecordRef& r : w->base->record)
+    ASSERT_EQ(w->base()->record.count(), 9);
+    for (const RecordRef& r : w->base()->record)
         EXPECT_NE(r->valueString(1), QStringLiteral("rec3"));
     EXPECT_TRUE(shown().isEmpty());
 }

@@ -40,12 +40,12 @@ protected:
     w_Base* w = newWindow();
 
     void makeBase(std::initializer_list<FieldDef> fields, const QStringList& lines) {
-        w->base = std::make_shared<Zelvobase>();
-        w->base->init();
+        w->document().setBase(std::make_shared<Zelvobase>());
+        w->base()->init();
         for (const FieldDef& f : fields)
-            w->base->addfield(0, QString::fromUtf8(f.name), f.type, f.pop);
+            w->base()->addfield(0, QString::fromUtf8(f.name), f.type, f.pop);
         for (const QString& line : lines)
-            w->base->makeRecord(line, QStringLiteral("\t"));
+            w->base()->makeRecord(line, QStringLiteral("\t"));
         w->initPage();
     }
     // Three text fields, records "a<i>", "b<i>", "c<i>".
@@ -56,10 +56,10 @@ protected:
         makeBase({{"A", 0, false}, {"B", 0, false}, {"C", 0, false}}, lines);
     }
     void put(qint64 record, qint64 field, const QString& v) {
-        w->base->record[record]->setValue(field, v);
+        w->base()->record[record]->setValue(field, v);
     }
     QString value(qint64 record, qint64 field) const {
-        return w->base->record[record]->valueString(field);
+        return w->base()->record[record]->valueString(field);
     }
     void script(std::function<void(w_Input*)> f) {
         ui.modalScripts.push_back([f](QWidget* d) {
@@ -77,7 +77,7 @@ protected:
     }
     // Opens record nr (0: a new one) and runs the script in its window.
     void edit(qint64 nr, std::function<void(w_Input*)> f, qint64 startfield = -1) {
-        w->base->CrSet(nr);
+        w->base()->CrSet(nr);
         script(std::move(f));
         w->editRecord(startfield);
     }
@@ -111,7 +111,7 @@ protected:
 
 TEST_F(Entry, NoFieldsNoWindow) {
     makeBase({}, {});
-    w->base->CrSet(0);
+    w->base()->CrSet(0);
     w->editRecord(0);
     EXPECT_EQ(ui.messages,
               QStringList{"You have to define at least one field before you can enter data."});
@@ -128,14 +128,14 @@ TEST_F(Entry, OkWritesTheRecordCancelDropsTheEdit) {
     EXPECT_EQ(value(2, 2), "edited");
     EXPECT_EQ(ui.modalShown, QStringList{"w_Input"});
     EXPECT_TRUE(selectedRows().isEmpty());
-    EXPECT_EQ(w->base->CrGet(), 2); // still the record number; the caller converts
+    EXPECT_EQ(w->base()->CrGet(), 2); // still the record number; the caller converts
 
     edit(2, [](w_Input* in) {
         in->Field(1)->setText("dropped");
         QTest::keyClick(in, Qt::Key_Escape);
     });
     EXPECT_EQ(value(2, 2), "edited");
-    EXPECT_EQ(w->base->record.count(), 3);
+    EXPECT_EQ(w->base()->record.count(), 3);
 }
 
 TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
@@ -169,15 +169,15 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
     });
     w->bNewRecord_Action();
     EXPECT_EQ(windows, 3);
-    ASSERT_EQ(w->base->record.count(), 42);
+    ASSERT_EQ(w->base()->record.count(), 42);
     EXPECT_EQ(value(41, 1), "new1");
     EXPECT_EQ(value(42, 1), "new2");
-    EXPECT_EQ(w->base->sel.count(), 42);
+    EXPECT_EQ(w->base()->sel.count(), 42);
     EXPECT_TRUE(selectedRows().isEmpty());
     // The series brought rows into view; it highlighted none.
-    for (const RecordRef& r : w->base->record)
+    for (const RecordRef& r : w->base()->record)
         EXPECT_FALSE(r->sel());
-    EXPECT_FALSE(w->changed); // no key was pressed
+    EXPECT_FALSE(w->document().isModified()); // no key was pressed
 }
 
 TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
@@ -195,10 +195,10 @@ TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(ui.modalShown, QStringList{"w_Input"});
     EXPECT_EQ(value(3, 2), "Rome");
-    EXPECT_TRUE(w->changed);
-    EXPECT_EQ(w->base->CrGet(), 3); // a position again
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->base()->CrGet(), 3); // a position again
     // The click highlighted the record, and the list still shows it so.
-    EXPECT_TRUE(w->base->record[3]->sel());
+    EXPECT_TRUE(w->base()->record[3]->sel());
     EXPECT_EQ(selectedRows(), QList<int>{2});
 }
 
@@ -213,8 +213,8 @@ TEST_F(Entry, ControlsByTypeAndPopupFlag) {
               {"Pop", 0, true}},
              {"t\t1\t\tyes\tno\tp"});
     w_Input in(w);
-    w->base->CrSet(1);
-    in.init(w, 0, 0, 0, 0, -1);
+    w->base()->CrSet(1);
+    in.init(&w->document(), 0, 0, 0, 0, -1);
     struct Case {
         int row;
         bool field, triangle, popup, check;
@@ -244,11 +244,11 @@ TEST_F(Entry, ScrollingByBarAndWheel) {
     const QString line = values.join(u'\t');
     makeBase({{"f", 0, false}}, {});
     for (int i = 2; i <= 15; ++i)
-        w->base->addfield(0, QStringLiteral("f%1").arg(i), 0, i == 3);
-    w->base->makeRecord(line, QStringLiteral("\t"));
-    w->base->CrSet(1);
+        w->base()->addfield(0, QStringLiteral("f%1").arg(i), 0, i == 3);
+    w->base()->makeRecord(line, QStringLiteral("\t"));
+    w->base()->CrSet(1);
     w_Input in(w);
-    in.init(w, 0, 0, 0, 0, -1);
+    in.init(&w->document(), 0, 0, 0, 0, -1);
     in.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&in));
     ASSERT_EQ(in.height(), 400);
@@ -297,8 +297,8 @@ TEST_F(Entry, ScrollingByBarAndWheel) {
 TEST_F(Entry, ScrollingKeepsTheFocusInARowThatStaysInView) {
     makeBase({{"f1", 0, false}}, {});
     for (int i = 2; i <= 20; ++i)
-        w->base->addfield(0, QStringLiteral("f%1").arg(i), 0, false);
-    w->base->makeRecord("x", "\t");
+        w->base()->addfield(0, QStringLiteral("f%1").arg(i), 0, false);
+    w->base()->makeRecord("x", "\t");
     edit(1, [](w_Input* in) {
         showActive(in);
         in->Field(5)->setFocus();
@@ -347,15 +347,15 @@ TEST_F(Entry, BooleanRowsAndNewRecord) {
     const bool expected[] = {true, true, true, false, false, false, false, false, true};
     for (int r = 1; r <= 9; ++r) {
         w_Input in(w);
-        w->base->CrSet(r);
-        in.init(w, 0, 0, 0, 0, -1);
+        w->base()->CrSet(r);
+        in.init(&w->document(), 0, 0, 0, 0, -1);
         EXPECT_EQ(in.CheckField(0)->isChecked(), expected[r - 1]) << r;
         EXPECT_EQ(in.Field(0)->text(), value(r, 1)); // loading changes no text
     }
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
     w_Input fresh(w);
-    w->base->CrSet(0);
-    fresh.init(w, 0, 0, 0, 0, -1);
+    w->base()->CrSet(0);
+    fresh.init(&w->document(), 0, 0, 0, 0, -1);
     EXPECT_EQ(fresh.windowTitle(), "Record 0 from 9");
     EXPECT_FALSE(fresh.CheckField(0)->isChecked());
     for (QPushButton* b : {fresh.bFirst(), fresh.bPrev(), fresh.bNext(), fresh.bLast()})
@@ -380,7 +380,7 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
         QTest::keyClick(p, Qt::Key_Down); // a pick by the keyboard
         EXPECT_EQ(p->currentIndex(), 2);
         EXPECT_EQ(in->Field(0)->text(), "banana");
-        EXPECT_TRUE(w->changed);
+        EXPECT_TRUE(w->document().isModified());
         QTest::keyClick(p, Qt::Key_Down);
         QTest::keyClick(p, Qt::Key_Down); // over the separator to "New entry..."
         EXPECT_EQ(p->currentIndex(), 5);
@@ -397,8 +397,8 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
 TEST_F(Entry, PopupOfOnlyEmptyValues) {
     makeBase({{"P", 0, true}, {"Q", 0, false}}, {"\tx", "\ty"});
     w_Input in(w);
-    w->base->CrSet(2);
-    in.init(w, 0, 0, 0, 0, -1);
+    w->base()->CrSet(2);
+    in.init(&w->document(), 0, 0, 0, 0, -1);
     ASSERT_EQ(in.PopField(0)->count(), 3);
     EXPECT_EQ(in.PopField(0)->currentIndex(), 0);
     EXPECT_EQ(in.PopField(0)->itemText(2), "New entry...");
@@ -406,27 +406,27 @@ TEST_F(Entry, PopupOfOnlyEmptyValues) {
 
 TEST_F(Entry, NavigationButtonsFollowThePositionInTheShownSet) {
     makeText(9);
-    w->base->sel.clear();
+    w->base()->sel.clear();
     for (qint64 nr : {5, 2, 9})
-        w->base->sel.append(nr);
+        w->base()->sel.append(nr);
     struct Case {
         qint64 nr;
         bool back, forward;
     } cases[] = {{2, true, true}, {5, false, true}, {9, true, false}, {7, false, false}};
     for (const Case& c : cases) {
         w_Input in(w);
-        w->base->CrSet(c.nr);
-        in.init(w, 0, 0, 0, 0, -1);
+        w->base()->CrSet(c.nr);
+        in.init(&w->document(), 0, 0, 0, 0, -1);
         EXPECT_EQ(in.bFirst()->isEnabled(), c.back) << c.nr;
         EXPECT_EQ(in.bPrev()->isEnabled(), c.back) << c.nr;
         EXPECT_EQ(in.bNext()->isEnabled(), c.forward) << c.nr;
         EXPECT_EQ(in.bLast()->isEnabled(), c.forward) << c.nr;
     }
-    w->base->sel.clear();
-    w->base->sel.append(4);
+    w->base()->sel.clear();
+    w->base()->sel.append(4);
     w_Input one(w);
-    w->base->CrSet(4);
-    one.init(w, 0, 0, 0, 0, -1);
+    w->base()->CrSet(4);
+    one.init(&w->document(), 0, 0, 0, 0, -1);
     for (QPushButton* b : {one.bFirst(), one.bPrev(), one.bNext(), one.bLast()})
         EXPECT_FALSE(b->isEnabled());
 }
@@ -435,9 +435,9 @@ TEST_F(Entry, NavigationButtonsFollowThePositionInTheShownSet) {
 
 TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
     makeText(9);
-    w->base->sel.clear();
+    w->base()->sel.clear();
     for (qint64 nr : {3, 7, 1})
-        w->base->sel.append(nr);
+        w->base()->sel.append(nr);
     edit(7, [&](w_Input* in) {
         in->Field(0)->setText("seven");
         click(in->bPrev());
@@ -455,8 +455,8 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
     });
     EXPECT_EQ(value(7, 1), "seven");
     EXPECT_EQ(value(1, 1), "a1");
-    EXPECT_EQ(w->base->CrGet(), 1);
-    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->base()->CrGet(), 1);
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(ui.messages.isEmpty());
     // A move without a target (the buttons are disabled then) says so and reloads.
     edit(1, [&](w_Input* in) {
@@ -466,38 +466,37 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
     });
     EXPECT_EQ(ui.messages, QStringList{"Error in bNext"});
     // A shown-set entry that names no record is no target either.
-    w->base->sel.append(99);
+    w->base()->sel.append(99);
     edit(1, [&](w_Input* in) {
         click(in->bNext());
         EXPECT_EQ(in->windowTitle(), "Record 1 from 9");
         click(in->bCancel());
     });
     EXPECT_EQ(ui.messages, (QStringList{"Error in bNext", "Error in bNext"}));
-    EXPECT_EQ(w->base->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 1);
 }
 
 TEST_F(Entry, GeometryIsStoredOnOkOnlyAndReopensInPlace) {
     makeText(2);
-    w->myInputTop = 50;
-    w->myInputLeft = 10;
-    w->myInputWidth = 500;
-    w->myInputHeight = 300;
+    w->document().setInputGeometry({50, 10, 500, 300});
     edit(1, [](w_Input* in) {
         EXPECT_EQ(in->geometry(), QRect(10, 50, 500, 300));
         in->resize(600, 350);
         click(in->bCancel());
     });
-    EXPECT_EQ(w->myInputWidth, 500);
+    EXPECT_EQ(w->document().windowNumbers().input.width, 500);
     edit(1, [](w_Input* in) { click(in->bOK()); });
-    EXPECT_EQ(
-        QRect(int(w->myInputLeft), int(w->myInputTop), int(w->myInputWidth), int(w->myInputHeight)),
-        QRect(10, 50, 500, 300));
+    EXPECT_EQ(QRect(int(w->document().windowNumbers().input.left),
+                    int(w->document().windowNumbers().input.top),
+                    int(w->document().windowNumbers().input.width),
+                    int(w->document().windowNumbers().input.height)),
+              QRect(10, 50, 500, 300));
     edit(1, [](w_Input* in) {
         in->resize(600, 350);
         click(in->bOK());
     });
-    EXPECT_EQ(w->myInputWidth, 600);
-    EXPECT_EQ(w->myInputHeight, 350);
+    EXPECT_EQ(w->document().windowNumbers().input.width, 600);
+    EXPECT_EQ(w->document().windowNumbers().input.height, 350);
 }
 
 TEST_F(Entry, StoredGeometryOffTheScreenOrEmptyStaysUsable) {
@@ -507,10 +506,7 @@ TEST_F(Entry, StoredGeometryOffTheScreenOrEmptyStaysUsable) {
         qint64 top, left, width, height;
     } cases[] = {{50, 10, 0, 0}, {5000, 9000, 500, 300}, {30, -4000, 100000, 100000}};
     for (const Case& c : cases) {
-        w->myInputTop = c.top;
-        w->myInputLeft = c.left;
-        w->myInputWidth = c.width;
-        w->myInputHeight = c.height;
+        w->document().setInputGeometry({c.top, c.left, c.width, c.height});
         edit(1, [&](w_Input* in) {
             const QRect g = in->geometry();
             EXPECT_GE(g.width(), std::min(420, screen.width())) << c.top;
@@ -550,7 +546,7 @@ TEST_F(Entry, NormalisingOnOkMarksNothing) {
         },
         0);
     EXPECT_EQ(value(1, 1), "05/06/2024");
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 // ---- Events --------------------------------------------------------------------------
@@ -623,22 +619,22 @@ TEST_F(Entry, UserEditsMarkTheDocumentChanged) {
     };
     for (const auto& [name, act] : cases) {
         SCOPED_TRACE(name);
-        w->changed = false;
+        w->document().setModifiedApart(false);
         edit(
             1,
             [&](w_Input* in) {
                 showActive(in);
-                EXPECT_FALSE(w->changed); // loading marks nothing
+                EXPECT_FALSE(w->document().isModified()); // loading marks nothing
                 act(in);
                 click(in->bCancel());
             },
             0);
-        EXPECT_TRUE(w->changed);
+        EXPECT_TRUE(w->document().isModified());
     }
     // Program changes (loading, normalising, moves, OK) mark nothing.
-    w->changed = false;
+    w->document().setModifiedApart(false);
     edit(1, [](w_Input* in) { click(in->bOK()); });
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Entry, CheckBoxWritesYesOrNo) {
@@ -651,7 +647,7 @@ TEST_F(Entry, CheckBoxWritesYesOrNo) {
         click(in->bOK());
     });
     EXPECT_EQ(value(1, 1), "yes");
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(Entry, PassingFocusLossesDoNotNormalise) {
@@ -734,7 +730,7 @@ TEST_F(Entry, EditorTakesBackOnlyWhatTheUserEdited) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w->changed = false;
+        w->document().setModifiedApart(false);
         script([&](w_Input* in) {
             click(in->FieldTriangle(0));
             EXPECT_FALSE(in->FieldTriangle(0)->isChecked());
@@ -749,10 +745,10 @@ TEST_F(Entry, EditorTakesBackOnlyWhatTheUserEdited) {
             showActive(t);
             c.act(t);
         });
-        w->base->CrSet(1);
+        w->base()->CrSet(1);
         w->editRecord(-1);
         EXPECT_EQ(value(1, 1), QString::fromUtf8(c.row));
-        EXPECT_EQ(w->changed, c.changed);
+        EXPECT_EQ(w->document().isModified(), c.changed);
         put(1, 1, "a1");
     }
 }
@@ -776,7 +772,7 @@ TEST_F(Entry, LongValueSurvivesTheRowAndTheEditor) {
         QTest::keyClicks(t->tw_text(), "!");
         click(t->b_OK());
     });
-    w->base->CrSet(1);
+    w->base()->CrSet(1);
     w->editRecord(-1);
     EXPECT_EQ(value(1, 2), longText + "!");
 }
@@ -800,7 +796,7 @@ TEST_F(Entry, CtrlVWithAnEmptyClipboardInTheEditorKeepsTheWork) {
         EXPECT_EQ(t->tw_text()->toPlainText(), "a1 typed");
         click(t->b_OK());
     });
-    w->base->CrSet(1);
+    w->base()->CrSet(1);
     w->editRecord(-1);
     EXPECT_EQ(value(1, 1), "a1 typed");
     QGuiApplication::clipboard()->clear();
@@ -843,7 +839,7 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
         EXPECT_EQ(in->Field(1)->value(), longText);
         click(in->bOK());
     });
-    w->base->CrSet(1);
+    w->base()->CrSet(1);
     w->editRecord(-1);
     EXPECT_EQ(value(1, 2), longText);
 
@@ -855,7 +851,7 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
         EXPECT_EQ(in->Field(1)->cursorPosition(), 0);
         click(in->bCancel());
     });
-    w->base->CrSet(1);
+    w->base()->CrSet(1);
     w->editRecord(1);
 
     script([&](w_Input* in) {
@@ -871,7 +867,7 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
         QTest::keyClicks(t->tw_text(), "head ");
         click(t->b_OK());
     });
-    w->base->CrSet(1);
+    w->base()->CrSet(1);
     w->editRecord(-1);
     EXPECT_EQ(value(1, 2), "head " + longText);
 }
@@ -907,14 +903,14 @@ TEST_F(Entry, PastedTabInANewRecordStaysInItsField) {
         click(in->bOK());
     });
     script([](w_Input* in) { click(in->bCancel()); }); // the next window of the series
-    w->base->CrSet(0);
+    w->base()->CrSet(0);
     w->editRecord(0);
-    EXPECT_EQ(w->base->fieldName.count(), 3);
-    ASSERT_EQ(w->base->record.count(), 2);
+    EXPECT_EQ(w->base()->fieldName.count(), 3);
+    ASSERT_EQ(w->base()->record.count(), 2);
     EXPECT_EQ(value(2, 1), "x  yz");
     EXPECT_EQ(value(2, 2), "");
     EXPECT_EQ(value(2, 3), "last");
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
     // Existing records get the same treatment.
     edit(1, [](w_Input* in) {
         in->Field(1)->setText("p\tq");
@@ -925,8 +921,8 @@ TEST_F(Entry, PastedTabInANewRecordStaysInItsField) {
 
 TEST_F(Entry, ShortRecordIsWrittenWithoutReadingPastItsValues) {
     makeText(1);
-    w->base->record[1]->removefield(3);
-    w->base->record[1]->removefield(2);
+    w->base()->record[1]->removefield(3);
+    w->base()->record[1]->removefield(2);
     edit(1, [](w_Input* in) {
         EXPECT_EQ(in->Field(2)->text(), "");
         in->Field(2)->setText("third");
@@ -954,7 +950,7 @@ TEST_F(Entry, WindowManagerCloseCountsAsCancel) {
         t->close();
         EXPECT_FALSE(t->OK);
     });
-    w->base->CrSet(1);
+    w->base()->CrSet(1);
     w->editRecord(-1);
     EXPECT_EQ(value(1, 1), "a1");
 }

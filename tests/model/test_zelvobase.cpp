@@ -219,8 +219,22 @@ TEST_F(ZelvobaseTest, DeleteRecordsEqualsSingleDeletesFromTheLast) {
         for (int i = 1; i <= n; ++i)
             if (rnd() % 2) del.append(i);
         std::shuffle(del.begin(), del.end(), rnd);
-        a->deleteRecords(del);
+        const OneList<RecordRef> before = a->record;
+        const OneList<qint64> shownBefore = a->sel;
+        std::vector<Zelvobase::Removed> removed;
+        a->deleteRecords(del, &removed);
         std::sort(del.begin(), del.end(), std::greater<>());
+        // The records taken out are handed over with their numbers and places.
+        ASSERT_EQ(qsizetype(removed.size()), del.size()) << round;
+        for (size_t k = 0; k < removed.size(); ++k) {
+            const Zelvobase::Removed& r = removed[k];
+            EXPECT_EQ(r.number, del[del.size() - 1 - qsizetype(k)]);
+            EXPECT_EQ(r.record, before[r.number]);
+            qint64 place = 0;
+            for (qint64 p = shownBefore.count(); p >= 1; --p)
+                if (shownBefore[p] == r.number) place = p;
+            EXPECT_EQ(r.position, place) << round;
+        }
         for (qint64 d : del) b->deleteRecord(d);
 
         ASSERT_EQ(a->record.count(), b->record.count()) << round;

@@ -99,13 +99,13 @@ protected:
                         qint64 width = 550) {
         auto l = std::make_shared<Layout>();
         l->name = name;
-        l->base = w->base;
+        l->base = w->base();
         l->headheight = head;
         l->detailheight = detail;
         l->footheight = foot;
         l->width = width;
-        w->lay.append(l);
-        w->currLay = w->lay.count();
+        w->document().layouts().append(l);
+        w->document().setCurrentLayoutIndex(w->document().layouts().count());
         return l;
     }
     QString pdf(const QString& name) const { return path(name); }

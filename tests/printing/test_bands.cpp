@@ -5,6 +5,8 @@
 
 #include "platform/gui/graphics.h"
 
+#include <QScrollBar>
+
 #include <limits>
 
 using namespace printingtest;
@@ -64,7 +66,7 @@ TEST_F(PrintBands, PagesBreakBeforeARecordAndTheFootWouldNotFit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         makeBase(c.records);
-        w->lay = {};
+        w->document().layouts() = {};
         const LayoutRef l = addLayout(QStringLiteral("Pages"), c.head, c.detail, c.foot);
         l->lo.append(rule(1, 1));
         l->lo.append(rule(2, 2));
@@ -78,17 +80,17 @@ TEST_F(PrintBands, PagesBreakBeforeARecordAndTheFootWouldNotFit) {
 TEST_F(PrintBands, ObjectsInListOrderFieldValuesOnlyInTheDetailBand) {
     makeBase(3);
     const LayoutRef l = addLayout(QStringLiteral("Mixed"), 20, 20, 20);
-    l->lo.append(field(w->base, 1, 1, 0)); // in the head: its separator only
+    l->lo.append(field(w->base(), 1, 1, 0)); // in the head: its separator only
     l->lo.append(rule(2, 2));
-    l->lo.append(field(w->base, 2, 1, 10));
+    l->lo.append(field(w->base(), 2, 1, 10));
     l->lo.append(text(2, 300, QStringLiteral("fixed")));
-    l->lo.append(field(w->base, 3, 2, 0)); // in the foot: its separator only
+    l->lo.append(field(w->base(), 3, 2, 0)); // in the foot: its separator only
 
     // Sorted and hidden: position 1 shows record 3, position 2 record 1.
     OneList<qint64> shown;
     shown.append(3);
     shown.append(1);
-    w->base->sel = shown;
+    w->base()->sel = shown;
 
     platform::RecordingGraphics g;
     w->print(g, PageArea(540, 720));
@@ -104,9 +106,13 @@ TEST_F(PrintBands, ObjectsInListOrderFieldValuesOnlyInTheDetailBand) {
         EXPECT_NE(c.color, 0xff3232c8u) << "no highlight colour";
 
     // The layout view's scrolling and highlight play no part.
-    w->currXScroll = 120;
-    w->currYScroll = 1;
-    w->base->record[1]->doselect();
+    w->s_x()->setMaximum(1000);
+    w->s_x()->setValue(120);
+    w->s_y()->setMaximum(10);
+    w->s_y()->setValue(1);
+    ASSERT_EQ(w->currXScroll(), 120);
+    ASSERT_EQ(w->currYScroll(), 1);
+    w->base()->record[1]->doselect();
     platform::RecordingGraphics scrolled;
     w->print(scrolled, PageArea(540, 720));
     ASSERT_EQ(scrolled.calls.size(), g.calls.size());
@@ -141,7 +147,7 @@ TEST_F(PrintBands, OnlyTheChosenPagesAreDrawnCopyAfterCopy) {
     makeBase(10);
     const LayoutRef l = addLayout(QStringLiteral("Pages"), 0, 25, 0);
     l->lo.append(rule(2, 2));
-    l->lo.append(field(w->base, 2, 1, 10));
+    l->lo.append(field(w->base(), 2, 1, 10));
     // Four records a page: pages of 1-4, 5-8 and 9-10.
     const struct {
         const char* name;
@@ -178,7 +184,7 @@ TEST_F(PrintBands, OnlyTheChosenSheetsOfLabels) {
     makeBase(8);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 360, 0, 180);
     l->lo.append(rule(2, 0));
-    l->lo.append(field(w->base, 2, 1, 0));
+    l->lo.append(field(w->base(), 2, 1, 0));
     // Three across, two down: sheets of 1-6 and 7-8.
     platform::RecordingGraphics g;
     w->printLabel(g, PageArea(540, 720, platform::PrintChoice{{{2, 2}}, 3}), 0, true, 1);
@@ -187,7 +193,7 @@ TEST_F(PrintBands, OnlyTheChosenSheetsOfLabels) {
               QStringList({"rec7", "rec8", "rec7", "rec8", "rec7", "rec8"}));
 
     // Copies of the current record: sheet 3 of a run of 15 holds labels 13 to 15.
-    w->base->CrSet(4);
+    w->base()->CrSet(4);
     platform::RecordingGraphics copies;
     w->printLabel(copies, PageArea(540, 720, platform::PrintChoice{{{3, 3}}}), 0, false, 15);
     EXPECT_EQ(labelPlaces(copies), QStringLiteral("(0,0) (180,0) (360,0)"));
@@ -223,8 +229,8 @@ TEST_F(PrintBands, LabelsInTheGrid) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         makeBase(c.records);
-        w->base->CrSet(2);
-        w->lay = {};
+        w->base()->CrSet(2);
+        w->document().layouts() = {};
         const LayoutRef l = addLayout(QStringLiteral("Labels"), 36, c.detail, 10, c.width);
         l->overlapW = c.overlapW;
         l->overlapH = c.overlapH;
@@ -247,24 +253,24 @@ TEST_F(PrintBands, LabelsInTheGrid) {
 TEST_F(PrintBands, LabelsShowTheirRecords) {
     makeBase(4);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 72, 0, 180);
-    l->lo.append(field(w->base, 2, 1, 0));
+    l->lo.append(field(w->base(), 2, 1, 0));
     l->lo.append(text(1, 0, QStringLiteral("head")));
 
     OneList<qint64> shown; // sorted, record 2 hidden
     for (qint64 n : {4, 1, 3})
         shown.append(n);
-    w->base->sel = shown;
+    w->base()->sel = shown;
     platform::RecordingGraphics all;
     w->printLabel(all, PageArea(540, 720), 0, true, 1);
     EXPECT_EQ(texts(all, "drawStringWrapped"), QStringList({"rec4", "rec1", "rec3"}));
     EXPECT_TRUE(texts(all, "drawString").isEmpty()) << "head objects never print on labels";
 
-    w->base->CrSet(3);
+    w->base()->CrSet(3);
     platform::RecordingGraphics copies;
     w->printLabel(copies, PageArea(540, 720), 0, false, 2);
     EXPECT_EQ(texts(copies, "drawStringWrapped"), QStringList({"rec3", "rec3"}));
 
-    w->base->CrSet(0);
+    w->base()->CrSet(0);
     platform::RecordingGraphics none;
     w->printLabel(none, PageArea(540, 720), 0, false, 2);
     EXPECT_EQ(texts(none, "drawStringWrapped"), QStringList({"Name", "Name"}));

@@ -149,7 +149,7 @@ protected:
             l->lo.append(
                 text(1, 0, QStringLiteral("LAYOUT%1").arg(QString::fromLatin1(n).toUpper())));
         }
-        w->currLay = 3;
+        w->document().setCurrentLayoutIndex(3);
     }
 };
 
@@ -157,17 +157,17 @@ TEST_F(PrintCommands, PageSetupOpensOnTheDefaultsAndKeepsOnlyWhatOKConfirms) {
     open(3);
     const QString defaults = platform::QtPrinterSetup().settingsString();
     const QString landscape = settingsFor(QPageSize::Letter, QPageLayout::Landscape, 18);
-    w->printerSettings = letter();
+    w->document().setPageSettings(letter());
 
     ui.pageSetupAnswers = {std::nullopt, landscape};
     EXPECT_FALSE(w->FilePageSetup_Action());
-    EXPECT_EQ(w->printerSettings, letter()) << "Cancel keeps the settings";
+    EXPECT_EQ(w->document().pageSettings(), letter()) << "Cancel keeps the settings";
     EXPECT_FALSE(w->FilePageSetup_Action());
-    EXPECT_EQ(w->printerSettings, landscape);
+    EXPECT_EQ(w->document().pageSettings(), landscape);
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
     EXPECT_EQ(ui.printSettingsShown, QStringList({defaults, defaults}))
         << "the dialog never opens on the stored settings";
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
@@ -178,13 +178,14 @@ TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
     ui.pageSetupAnswers = {std::nullopt};
     w->FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup"}));
-    EXPECT_TRUE(w->printerSettings.isEmpty());
+    EXPECT_TRUE(w->document().pageSettings().isEmpty());
 
     ui.pageSetupAnswers = {letter()};
     ui.printAnswers = {QString()};
     w->FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup", "print"}));
-    EXPECT_EQ(w->printerSettings, letter()) << "kept although the print dialog was cancelled";
+    EXPECT_EQ(w->document().pageSettings(), letter())
+        << "kept although the print dialog was cancelled";
     EXPECT_EQ(ui.printSettingsShown.last(), letter());
 
     ui.printAnswers = {out};
@@ -192,8 +193,8 @@ TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
     EXPECT_EQ(ui.printDialogsShown.mid(3), QStringList({"print"}));
     EXPECT_EQ(ui.printSettingsShown.last(), letter());
     EXPECT_EQ(pdfPages(out), 1);
-    EXPECT_EQ(w->currLay, 3);
-    EXPECT_FALSE(w->changed);
+    EXPECT_EQ(w->document().currentLayoutIndex(), 3);
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
 }
 
@@ -218,11 +219,11 @@ TEST_F(PrintCommands, WhichLayoutPrints) {
         w = newWindow();
         open(3);
         fourLayouts();
-        if (c.secondStandard) w->lay[4]->name = QStringLiteral("standard");
-        if (c.noStandard) w->lay[1]->name = QStringLiteral("Own");
+        if (c.secondStandard) w->document().layouts()[4]->name = QStringLiteral("standard");
+        if (c.noStandard) w->document().layouts()[1]->name = QStringLiteral("Own");
         w->TabPanel1()->setCurrentIndex(c.page);
-        w->currLay = 3;
-        w->printerSettings = letter();
+        w->document().setCurrentLayoutIndex(3);
+        w->document().setPageSettings(letter());
         const QString out = pdf(QStringLiteral("which%1.pdf").arg(&c - cases));
         ui.printAnswers = {out};
         w->FilePrint_Action();
@@ -234,13 +235,14 @@ TEST_F(PrintCommands, WhichLayoutPrints) {
                         page1.contains(QStringLiteral("rec3")))
                 << page1.toStdString();
         EXPECT_FALSE(page1.contains(QString::fromLatin1(c.absent))) << page1.toStdString();
-        EXPECT_EQ(w->currLay, c.currLayAfter);
+        EXPECT_EQ(w->document().currentLayoutIndex(), c.currLayAfter);
         if (c.secondStandard) {
-            EXPECT_EQ(w->lay[1]->lo.count(), 1) << "the first Standard is left alone";
-            EXPECT_EQ(w->lay[4]->name, QStringLiteral("Standard"));
-            EXPECT_EQ(w->lay[4]->lo.count(), 5);
+            EXPECT_EQ(w->document().layouts()[1]->lo.count(), 1)
+                << "the first Standard is left alone";
+            EXPECT_EQ(w->document().layouts()[4]->name, QStringLiteral("Standard"));
+            EXPECT_EQ(w->document().layouts()[4]->lo.count(), 5);
         }
-        EXPECT_FALSE(w->changed);
+        EXPECT_FALSE(w->document().isModified());
     }
 }
 
@@ -248,15 +250,15 @@ TEST_F(PrintCommands, ANonExistingLayoutIsSaidAndNothingIsAsked) {
     open(3);
     fourLayouts();
     w->TabPanel1()->setCurrentIndex(2);
-    w->currLay = 7;
-    w->printerSettings = letter();
+    w->document().setCurrentLayoutIndex(7);
+    w->document().setPageSettings(letter());
     w->FilePrint_Action();
     w->FilePrintLabel_Action();
     EXPECT_EQ(ui.messages, QStringList({"Warning: non existing layout selected! (7)",
                                         "Warning: non existing layout selected! (7)"}));
     EXPECT_TRUE(ui.printDialogsShown.isEmpty());
     EXPECT_TRUE(ui.modalShown.isEmpty());
-    EXPECT_EQ(w->currLay, 7);
+    EXPECT_EQ(w->document().currentLayoutIndex(), 7);
 }
 
 TEST_F(PrintCommands, EveryWindowKeepsItsOwnPageSettings) {
@@ -267,19 +269,19 @@ TEST_F(PrintCommands, EveryWindowKeepsItsOwnPageSettings) {
 
     ui.pageSetupAnswers = {letter()};
     w->FilePageSetup_Action();
-    EXPECT_EQ(w->printerSettings, letter());
-    EXPECT_TRUE(other->printerSettings.isEmpty());
+    EXPECT_EQ(w->document().pageSettings(), letter());
+    EXPECT_TRUE(other->document().pageSettings().isEmpty());
 
     ui.pageSetupAnswers = {std::nullopt};
     other->FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
-    EXPECT_FALSE(other->changed);
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(other->document().isModified());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     open(60);
-    w->printerSettings = letter();
+    w->document().setPageSettings(letter());
     const QString out = pdf(QStringLiteral("pages.pdf"));
     ui.printAnswers = {out};
     w->FilePrint_Action(); // the Standard layout: head 25, detail 25
@@ -305,8 +307,8 @@ TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
 // those of drawing everything.
 TEST_F(PrintCommands, PrintoutsShowWhatDrawingEverythingShowed) {
     open(60);
-    w->base->record[2]->setValue(1, QStringLiteral("a long name that wraps onto three lines"));
-    w->base->record[5]->setValue(2, QStringLiteral("Wörter überall, ǺṨ and ĳ"));
+    w->base()->record[2]->setValue(1, QStringLiteral("a long name that wraps onto three lines"));
+    w->base()->record[5]->setValue(2, QStringLiteral("Wörter überall, ǺṨ and ĳ"));
     const LayoutRef l = addLayout(QStringLiteral("Tricky"), 30, 25, 20, 1100);
     auto narrow = [](LayoutObjectRef o, qint64 width) {
         o->w = width;
@@ -321,17 +323,17 @@ TEST_F(PrintCommands, PrintoutsShowWhatDrawingEverythingShowed) {
     box->area = 2, box->x = 30, box->y = 4, box->w = 50, box->h = 12;
     l->lo.append(box);
     for (qint64 k = 0; k < 12; ++k)
-        l->lo.append(narrow(field(w->base, 2, 1 + k % 2, k * 61), 60));
+        l->lo.append(narrow(field(w->base(), 2, 1 + k % 2, k * 61), 60));
     l->lo.append(text(3, 0, QStringLiteral("FOOT")));
     const LayoutRef labels = addLayout(QStringLiteral("Wide labels"), 0, 40, 0, 180);
-    labels->lo.append(narrow(field(w->base, 2, 1, 0), 250)); // into the next label
-    labels->lo.append(narrow(field(w->base, 2, 2, 100), 60));
+    labels->lo.append(narrow(field(w->base(), 2, 1, 0), 250)); // into the next label
+    labels->lo.append(narrow(field(w->base(), 2, 2, 100), 60));
 
     platform::QtPrinterSetup setup;
     ASSERT_TRUE(setup.setSettingsString(letter()));
-    const qint64 tricky = w->lay.count() - 1;
+    const qint64 tricky = w->document().layouts().count() - 1;
     for (const qint64 layout : {tricky, tricky + 1}) {
-        w->currLay = layout;
+        w->document().setCurrentLayoutIndex(layout);
         const bool asLabels = layout != tricky;
         SCOPED_TRACE(asLabels ? "labels" : "pages");
         const QString now = pdf(QStringLiteral("now%1.pdf").arg(layout));
@@ -373,8 +375,8 @@ TEST_F(PrintCommands, LabelsGoIntoTheGridOfAPdf) {
     open(5);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 36, 72, 0, 180);
-    l->lo.append(field(w->base, 2, 1, 0));
-    w->printerSettings = letter();
+    l->lo.append(field(w->base(), 2, 1, 0));
+    w->document().setPageSettings(letter());
     const QString out = pdf(QStringLiteral("labels.pdf"));
     ui.modalScripts = {[](QWidget* d) {
         auto* dialog = static_cast<LabelWindow*>(d);
@@ -399,16 +401,16 @@ TEST_F(PrintCommands, LabelsGoIntoTheGridOfAPdf) {
         EXPECT_NEAR(p.x(), 36 + expected[i].x(), 2) << i;
         EXPECT_NEAR(p.y(), 36 + expected[i].y(), 6) << i;
     }
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(PrintCommands, CopiesOfTheCurrentRecordAndNothingForNone) {
     open(5);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 72, 0, 180);
-    l->lo.append(field(w->base, 2, 1, 0));
-    w->base->CrSet(2);
-    w->printerSettings = letter();
+    l->lo.append(field(w->base(), 2, 1, 0));
+    w->base()->CrSet(2);
+    w->document().setPageSettings(letter());
     const QString three = pdf(QStringLiteral("three.pdf"));
     const QString none = pdf(QStringLiteral("none.pdf"));
     ui.modalScripts = {copies("3"), copies("0")};
@@ -442,19 +444,19 @@ TEST_F(PrintCommands, CancelledLabelDialogAsksNothingMoreAndTheNextStartsFresh) 
     w->FilePrintLabel_Action();
     EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow", "LabelWindow"}));
     EXPECT_TRUE(ui.printDialogsShown.isEmpty());
-    EXPECT_TRUE(w->printerSettings.isEmpty());
+    EXPECT_TRUE(w->document().pageSettings().isEmpty());
 }
 
 TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     open(3);
-    w->printerSettings = letter();
-    w->file = pdf(QStringLiteral("open.zd"));
-    QFile doc(w->file);
+    w->document().setPageSettings(letter());
+    w->document().setFilePath(pdf(QStringLiteral("open.zd")));
+    QFile doc(w->document().filePath());
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.write("keep me");
     doc.close();
 
-    ui.printAnswers = {w->file, pdf(QStringLiteral("missing/folder/out.pdf"))};
+    ui.printAnswers = {w->document().filePath(), pdf(QStringLiteral("missing/folder/out.pdf"))};
     w->FilePrint_Action();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("is an open ZelvoData document")));
@@ -465,16 +467,16 @@ TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     w->FilePrint_Action();
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.messages[1].startsWith(QStringLiteral("Printing could not start")));
-    w->file.clear();
+    w->document().setFilePath(QString());
 }
 
 TEST_F(PrintCommands, ACancelledPrintoutIsNotWrittenAndAnEarlierFileStaysWhole) {
     open(100);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     const LayoutRef l = addLayout(QStringLiteral("Labels"), 0, 72, 0, 180);
-    l->lo.append(field(w->base, 2, 1, 0));
-    w->currLay = 1;
-    w->printerSettings = letter();
+    l->lo.append(field(w->base(), 2, 1, 0));
+    w->document().setCurrentLayoutIndex(1);
+    w->document().setPageSettings(letter());
     // An earlier printout of that name, and a name not yet taken.
     const QString pages = pdf(QStringLiteral("pages.pdf"));
     const QString labels = pdf(QStringLiteral("labels.pdf"));
@@ -487,7 +489,7 @@ TEST_F(PrintCommands, ACancelledPrintoutIsNotWrittenAndAnEarlierFileStaysWhole) 
     ui.progressCancelAfter = {2, 2};
     ui.printAnswers = {pages, labels};
     w->FilePrint_Action(); // 27 records a page: 4 pages
-    w->currLay = 2;
+    w->document().setCurrentLayoutIndex(2);
     ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
     w->FilePrintLabel_Action(); // 30 labels a sheet: 4 sheets
     EXPECT_EQ(read(QStringLiteral("pages.pdf")), earlier) << "the earlier file, byte for byte";
@@ -507,7 +509,7 @@ TEST_F(PrintCommands, ACancelledPrintoutIsNotWrittenAndAnEarlierFileStaysWhole) 
 
 TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
     open(60); // through Standard on Letter: 27 records a page, 3 pages
-    w->printerSettings = letter();
+    w->document().setPageSettings(letter());
     const struct {
         const char* name;
         platform::PrintChoice choice;
@@ -541,7 +543,7 @@ TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
 
     // Labels: 30 a sheet, sheets of 1-30, 31-60.
-    addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)->lo.append(field(w->base, 2, 1, 0));
+    addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)->lo.append(field(w->base(), 2, 1, 0));
     const QString labels = pdf(QStringLiteral("labels.pdf"));
     ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
     ui.printAnswers = {labels};
@@ -557,7 +559,7 @@ TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
     const QString none = pdf(QStringLiteral("none.pdf"));
     ui.printAnswers = {none};
     ui.printChoices = {platform::PrintChoice{{{5, 6}}}};
-    w->currLay = 1;
+    w->document().setCurrentLayoutIndex(1);
     w->TabPanel1()->setCurrentIndex(0);
     w->FilePrint_Action();
     EXPECT_FALSE(QFile::exists(none));
@@ -569,8 +571,8 @@ TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
     open(3);
     addLayout(QStringLiteral("Standard"), 0, 0, 0);
     // 48 labels a sheet on Letter: three across, sixteen down.
-    addLayout(QStringLiteral("Labels"), 0, 45, 0, 180)->lo.append(field(w->base, 2, 1, 0));
-    w->printerSettings = letter();
+    addLayout(QStringLiteral("Labels"), 0, 45, 0, 180)->lo.append(field(w->base(), 2, 1, 0));
+    w->document().setPageSettings(letter());
     const QString out = pdf(QStringLiteral("many.pdf"));
 
     // "Print only the current record 1e9 times": declined, nothing starts.
@@ -626,7 +628,7 @@ TEST_F(PrintCommands, ADetailBandWithoutHeightOrWidthIsNotPrinted) {
         open(3);
         addLayout(QStringLiteral("Standard"), 0, 25, 0);
         addLayout(QStringLiteral("Flat"), 0, c.detail, 0, c.width)
-            ->lo.append(field(w->base, 2, 1, 0));
+            ->lo.append(field(w->base(), 2, 1, 0));
         w->TabPanel1()->setCurrentIndex(1);
         ui.messages.clear();
         ui.printDialogsShown.clear();
@@ -638,6 +640,6 @@ TEST_F(PrintCommands, ADetailBandWithoutHeightOrWidthIsNotPrinted) {
         EXPECT_EQ(ui.messages, QStringList({QString::fromLatin1(c.message)}));
         EXPECT_TRUE(ui.printDialogsShown.isEmpty()) << "nothing asked, nothing printed";
         EXPECT_TRUE(ui.modalShown.isEmpty());
-        EXPECT_EQ(w->currLay, 2);
+        EXPECT_EQ(w->document().currentLayoutIndex(), 2);
     }
 }

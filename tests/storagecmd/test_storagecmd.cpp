@@ -108,13 +108,13 @@ protected:
 
     static QStringList values(const w_Base& w, qint64 record) {
         QStringList out;
-        for (const QString& v : w.base->record[record]->values())
+        for (const QString& v : w.base()->record[record]->values())
             out << v;
         return out;
     }
     static QStringList fieldNames(const w_Base& w) {
         QStringList out;
-        for (const QString& n : w.base->fieldName)
+        for (const QString& n : w.base()->fieldName)
             out << n;
         return out;
     }
@@ -124,11 +124,11 @@ protected:
 Window smallDatabase() {
     Window w(new w_Base);
     w->init(0);
-    w->base->addfield(0, "Name", 0, false);
-    w->base->addfield(0, "Note", 0, false);
-    w->base->makeRecord("Ann\ta<b>\rc", "\t");
-    w->base->makeRecord("Bob\tx\r\ny", "\t");
-    w->base->makeRecord("Cid\tz", "\t");
+    w->base()->addfield(0, "Name", 0, false);
+    w->base()->addfield(0, "Note", 0, false);
+    w->base()->makeRecord("Ann\ta<b>\rc", "\t");
+    w->base()->makeRecord("Bob\tx\r\ny", "\t");
+    w->base()->makeRecord("Cid\tz", "\t");
     return w;
 }
 
@@ -136,13 +136,13 @@ Window smallDatabase() {
 
 TEST_F(StorageCommands, NewDatabaseIsEmptyUnsavedAndOnTheSettingsPage) {
     Window w = window(0);
-    EXPECT_TRUE(w->OK);
-    EXPECT_TRUE(w->file.isEmpty());
-    EXPECT_TRUE(w->changed);
-    EXPECT_EQ(w->base->dbname, "Untitled.zd");
+    EXPECT_TRUE(w->OK());
+    EXPECT_TRUE(w->document().filePath().isEmpty());
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->base()->dbname, "Untitled.zd");
     EXPECT_EQ(w->windowTitle(), "Untitled.zd");
-    EXPECT_EQ(w->base->fieldName.count(), 0);
-    EXPECT_EQ(w->base->record.count(), 0);
+    EXPECT_EQ(w->base()->fieldName.count(), 0);
+    EXPECT_EQ(w->base()->record.count(), 0);
     EXPECT_EQ(w->TabPanel1()->currentIndex(), 2);
     EXPECT_FALSE(w->isVisible());
 }
@@ -150,37 +150,37 @@ TEST_F(StorageCommands, NewDatabaseIsEmptyUnsavedAndOnTheSettingsPage) {
 TEST_F(StorageCommands, OpensAVersion06FileWrittenByHand) {
     write("People.zd", handWritten06());
     Window w = open("People.zd");
-    ASSERT_TRUE(w->OK);
-    EXPECT_EQ(w->file, path("People.zd"));
-    EXPECT_FALSE(w->changed);
+    ASSERT_TRUE(w->OK());
+    EXPECT_EQ(w->document().filePath(), path("People.zd"));
+    EXPECT_FALSE(w->document().isModified());
     // The header names two fields; the third value of Lee's record has no name.
     EXPECT_EQ(ui.messages,
               QStringList({"The header of the file People.zd names 2 fields, but its records "
                            "hold up to 3 values. The field without a name was named \u201Cfield "
                            "3\u201D; you can rename it on the Settings page."}));
-    EXPECT_EQ(w->base->dbname, "People.zd");
+    EXPECT_EQ(w->base()->dbname, "People.zd");
     EXPECT_EQ(w->windowTitle(), "People.zd");
     EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3"}));
-    EXPECT_EQ(w->base->fieldType[2], 2);
-    EXPECT_FALSE(w->base->fieldPop[1]);
-    EXPECT_TRUE(w->base->fieldPop[2]);
-    ASSERT_EQ(w->base->record.count(), 3);
+    EXPECT_EQ(w->base()->fieldType[2], 2);
+    EXPECT_FALSE(w->base()->fieldPop[1]);
+    EXPECT_TRUE(w->base()->fieldPop[2]);
+    ASSERT_EQ(w->base()->record.count(), 3);
     EXPECT_EQ(values(*w, 1), QStringList({QString::fromUtf8("Müller"), "1.2.1990", ""}));
     EXPECT_EQ(values(*w, 3), QStringList({"Lee", "3.4.2000", "extra"}));
-    EXPECT_EQ(w->base->sel.count(), 3);
-    ASSERT_EQ(w->lay.count(), 2);
-    EXPECT_EQ(w->lay[1]->name, "List");
-    EXPECT_EQ(w->lay[2]->name, "Cards");
-    EXPECT_EQ(w->lay[2]->detailheight, 30);
-    EXPECT_EQ(w->lay[1]->lo.count(), 3);
-    EXPECT_EQ(w->lay[1]->base, w->base);
-    EXPECT_EQ(w->currLay, 2);
+    EXPECT_EQ(w->base()->sel.count(), 3);
+    ASSERT_EQ(w->document().layouts().count(), 2);
+    EXPECT_EQ(w->document().layouts()[1]->name, "List");
+    EXPECT_EQ(w->document().layouts()[2]->name, "Cards");
+    EXPECT_EQ(w->document().layouts()[2]->detailheight, 30);
+    EXPECT_EQ(w->document().layouts()[1]->lo.count(), 3);
+    EXPECT_EQ(w->document().layouts()[1]->base, w->base());
+    EXPECT_EQ(w->document().currentLayoutIndex(), 2);
     // 500 is below the window's smallest width.
     EXPECT_EQ(w->contentGeometry().size(), QSize(600, 400));
-    EXPECT_EQ(w->myInputWidth, 313);
-    EXPECT_EQ(w->myInputHeight, 214);
-    EXPECT_EQ(w->myLayouterTop, 21);
-    EXPECT_EQ(w->myLayouterWidth, 623);
+    EXPECT_EQ(w->document().windowNumbers().input.width, 313);
+    EXPECT_EQ(w->document().windowNumbers().input.height, 214);
+    EXPECT_EQ(w->document().windowNumbers().layouter.top, 21);
+    EXPECT_EQ(w->document().windowNumbers().layouter.width, 623);
     EXPECT_EQ(w->TabPanel1()->currentIndex(), 0);
 }
 
@@ -188,7 +188,7 @@ TEST_F(StorageCommands, StoredGeometryIsTheContentBelowTheMenuBar) {
     write("Bar.zd", "ZeDa0.6\r<w.top>40\r<w.left>30\r<w.width>700\r<w.height>500\r"
                     "<w.currLay>1\r\1");
     Window w = open("Bar.zd");
-    ASSERT_TRUE(w->OK);
+    ASSERT_TRUE(w->OK());
     w->setMenuBar(new QMenuBar);
     w->menuBar()->addMenu(QStringLiteral("File"));
     w->show();
@@ -201,7 +201,7 @@ TEST_F(StorageCommands, StoredGeometryIsKeptOnTheScreen) {
     write("Huge.zd", "ZeDa0.6\r<w.top>-900\r<w.left>99999\r<w.width>90000\r<w.height>70000\r"
                      "<w.currLay>1\r\1");
     Window w = open("Huge.zd");
-    ASSERT_TRUE(w->OK);
+    ASSERT_TRUE(w->OK());
     const QRect avail = w->screen()->availableGeometry();
     EXPECT_TRUE(avail.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
 }
@@ -209,17 +209,17 @@ TEST_F(StorageCommands, StoredGeometryIsKeptOnTheScreen) {
 TEST_F(StorageCommands, OpensAVersion05FileWrittenByHand) {
     write("Old", handWritten05());
     Window w = open("Old");
-    ASSERT_TRUE(w->OK);
-    EXPECT_EQ(w->base->dbname, "Old.zd");
+    ASSERT_TRUE(w->OK());
+    EXPECT_EQ(w->base()->dbname, "Old.zd");
     // The incomplete triple is ignored; the third value of a record adds a field.
     EXPECT_EQ(fieldNames(*w), QStringList({"Name", "City", "field 3"}));
-    EXPECT_TRUE(w->base->fieldPop[2]);
-    ASSERT_EQ(w->base->record.count(), 2);
+    EXPECT_TRUE(w->base()->fieldPop[2]);
+    ASSERT_EQ(w->base()->record.count(), 2);
     EXPECT_EQ(values(*w, 1), QStringList({"Ann", "Rome", "31"}));
     EXPECT_EQ(values(*w, 2), QStringList({"Bob", "Oslo", ""}));
-    ASSERT_EQ(w->lay.count(), 1);
-    EXPECT_EQ(w->lay[1]->name, "Old list");
-    EXPECT_EQ(w->currLay, 1);
+    ASSERT_EQ(w->document().layouts().count(), 1);
+    EXPECT_EQ(w->document().layouts()[1]->name, "Old list");
+    EXPECT_EQ(w->document().currentLayoutIndex(), 1);
 }
 
 TEST_F(StorageCommands, AltOpensTheFileAsMacRoman) {
@@ -229,7 +229,7 @@ TEST_F(StorageCommands, AltOpensTheFileAsMacRoman) {
               QByteArray(1, '\0'));
     ui.mods.alt = true;
     Window w = open("Roman.zd");
-    ASSERT_TRUE(w->OK);
+    ASSERT_TRUE(w->OK());
     EXPECT_EQ(ui.messages, QStringList({"Opening file as 'MacRoman'"}));
     EXPECT_EQ(fieldNames(*w), QStringList({QString::fromUtf8("Straße")}));
     EXPECT_EQ(values(*w, 1), QStringList({QString::fromUtf8("Grüße")}));
@@ -239,9 +239,9 @@ TEST_F(StorageCommands, ConvertingAnEmptyFileOpensOnTheSettingsPage) {
     write("empty.txt", "\r\n\n");
     chooseText("empty.txt");
     Window w = window(2);
-    EXPECT_TRUE(w->OK);
-    EXPECT_FALSE(w->changed);
-    EXPECT_EQ(w->base->record.count(), 0);
+    EXPECT_TRUE(w->OK());
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_EQ(w->base()->record.count(), 0);
     EXPECT_EQ(w->TabPanel1()->currentIndex(), 2);
     EXPECT_EQ(w->windowTitle(), "Untitled.zd");
 }
@@ -262,18 +262,17 @@ TEST_F(StorageCommands, RefusedOrUnreadableFilesLeaveNoDocument) {
         ui.messages.clear();
         write("Bad.zd", c.bytes);
         Window w = open("Bad.zd");
-        EXPECT_FALSE(w->OK);
-        EXPECT_TRUE(w->file.isEmpty());
+        EXPECT_FALSE(w->OK());
+        EXPECT_TRUE(w->document().filePath().isEmpty());
         EXPECT_EQ(ui.messages, QStringList({c.message}));
-        EXPECT_EQ(w->base->dbname, "Untitled.zd");
+        EXPECT_EQ(w->base()->dbname, "Untitled.zd");
     }
     // Mode 3 with a file that is not there.
     ui.messages.clear();
     Window w(new w_Base);
-    w->file = path("missing.zd");
-    w->init(3);
-    EXPECT_FALSE(w->OK);
-    EXPECT_TRUE(w->file.isEmpty());
+    w->init(3, path("missing.zd"));
+    EXPECT_FALSE(w->OK());
+    EXPECT_TRUE(w->document().filePath().isEmpty());
     EXPECT_EQ(ui.messages.size(), 1);
 }
 
@@ -281,9 +280,9 @@ TEST_F(StorageCommands, CancelledChooserLeavesNoDocumentAndSaysNothing) {
     for (qint64 mode : {1, 2}) {
         ui.openAnswers.push_back("");
         Window w = window(mode);
-        EXPECT_FALSE(w->OK);
-        EXPECT_TRUE(w->file.isEmpty());
-        EXPECT_FALSE(w->changed);
+        EXPECT_FALSE(w->OK());
+        EXPECT_TRUE(w->document().filePath().isEmpty());
+        EXPECT_FALSE(w->document().isModified());
     }
     EXPECT_TRUE(ui.messages.isEmpty());
 }
@@ -291,13 +290,13 @@ TEST_F(StorageCommands, CancelledChooserLeavesNoDocumentAndSaysNothing) {
 TEST_F(StorageCommands, SameNameQuestionAnsweredBothWays) {
     write("People.zd", handWritten06());
     Window first = open("People.zd");
-    ASSERT_TRUE(first->OK);
+    ASSERT_TRUE(first->OK());
 
     answerQuestion(false);
     Window declined = open("People.zd");
-    EXPECT_FALSE(declined->OK);
-    EXPECT_TRUE(declined->file.isEmpty());
-    EXPECT_EQ(declined->base->record.count(), 0);
+    EXPECT_FALSE(declined->OK());
+    EXPECT_TRUE(declined->document().filePath().isEmpty());
+    EXPECT_EQ(declined->base()->record.count(), 0);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0], "A database with the name People.zd is already open.\rOpen it anyway?");
 
@@ -305,20 +304,20 @@ TEST_F(StorageCommands, SameNameQuestionAnsweredBothWays) {
     write("PEOPLE.ZD", handWritten06());
     answerQuestion(true);
     Window confirmed = open("PEOPLE.ZD");
-    EXPECT_TRUE(confirmed->OK);
-    EXPECT_EQ(confirmed->base->record.count(), 3);
+    EXPECT_TRUE(confirmed->OK());
+    EXPECT_EQ(confirmed->base()->record.count(), 3);
     write("People", handWritten06());
     Window noQuestion = open("People");
-    EXPECT_TRUE(noQuestion->OK);
+    EXPECT_TRUE(noQuestion->OK());
     EXPECT_EQ(questions.size(), 2);
 
     // A text file of an open database's name asks too.
     write("people.zd.csv", "a,b\n");
-    first->base->dbname = "people.zd.csv";
+    first->base()->dbname = "people.zd.csv";
     answerQuestion(false);
     ui.openAnswers.push_back(path("people.zd.csv"));
     Window converted = window(2);
-    EXPECT_FALSE(converted->OK);
+    EXPECT_FALSE(converted->OK());
     EXPECT_EQ(questions.size(), 3);
 }
 
@@ -326,55 +325,55 @@ TEST_F(StorageCommands, SameNameQuestionAnsweredBothWays) {
 TEST_F(StorageCommands, AFileNamedUntitledAsksOnlyWhenAnotherWindowHasTheName) {
     write("Untitled.zd", handWritten06());
     Window alone = open("Untitled.zd");
-    EXPECT_TRUE(alone->OK);
+    EXPECT_TRUE(alone->OK());
     EXPECT_TRUE(questions.isEmpty());
     alone.reset();
 
     Window fresh = window(0); // a new database, named Untitled.zd
     answerQuestion(false);
     Window second = open("Untitled.zd");
-    EXPECT_FALSE(second->OK);
+    EXPECT_FALSE(second->OK());
     EXPECT_EQ(questions.size(), 1);
 
     // Importing a file of the window's own database name asks nothing.
     write("People.zd", handWritten06());
     write("people.zd.csv", "a,b\n");
     Window people = open("People.zd");
-    people->base->dbname = "people.zd.csv";
+    people->base()->dbname = "people.zd.csv";
     chooseText("people.zd.csv");
     people->FileImport_Action();
-    EXPECT_EQ(people->base->record.count(), 4);
+    EXPECT_EQ(people->base()->record.count(), 4);
     EXPECT_EQ(questions.size(), 1);
 }
 
 TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
     write("People.zd", handWritten06());
     Window w = open("People.zd");
-    w->base->record[2]->setValue(1, QString::fromUtf8("Smith-Ølsen"));
-    w->changed = true;
+    w->base()->record[2]->setValue(1, QString::fromUtf8("Smith-Ølsen"));
+    w->document().setModifiedApart(true);
     w->FileSave_Action();
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(ui.saveTitles.isEmpty()); // a document with a file is saved in place
     EXPECT_TRUE(read("People.zd").startsWith("ZeDa0.6\r"));
     const auto sizeBefore = read("People.zd").size();
 
     answerQuestion(true); // People.zd is still open in w
     Window again = open("People.zd");
-    ASSERT_TRUE(again->OK);
+    ASSERT_TRUE(again->OK());
     EXPECT_EQ(fieldNames(*again), fieldNames(*w));
-    ASSERT_EQ(again->base->record.count(), 3);
+    ASSERT_EQ(again->base()->record.count(), 3);
     for (qint64 i = 1; i <= 3; ++i)
         EXPECT_EQ(values(*again, i), values(*w, i));
-    EXPECT_EQ(again->base->fieldPop[2], true);
-    ASSERT_EQ(again->lay.count(), 2);
-    EXPECT_EQ(again->lay[2]->LayoutToString(), w->lay[2]->LayoutToString());
-    EXPECT_EQ(again->currLay, 2);
-    EXPECT_EQ(again->myInputWidth, 313);
-    EXPECT_EQ(again->myLayouterHeight, 424);
+    EXPECT_EQ(again->base()->fieldPop[2], true);
+    ASSERT_EQ(again->document().layouts().count(), 2);
+    EXPECT_EQ(again->document().layouts()[2]->LayoutToString(), w->document().layouts()[2]->LayoutToString());
+    EXPECT_EQ(again->document().currentLayoutIndex(), 2);
+    EXPECT_EQ(again->document().windowNumbers().input.width, 313);
+    EXPECT_EQ(again->document().windowNumbers().layouter.height, 424);
 
     // Shorter content leaves none of the old bytes behind.
-    w->base->deleteRecord(3);
-    w->base->deleteRecord(2);
+    w->base()->deleteRecord(3);
+    w->base()->deleteRecord(2);
     w->FileSave_Action();
     EXPECT_LT(read("People.zd").size(), sizeBefore);
     EXPECT_TRUE(read("People.zd").endsWith(QByteArray("1.2.1990\t", 9) + QByteArray(1, '\0')));
@@ -385,54 +384,54 @@ TEST_F(StorageCommands, FirstSaveTakesTheNameTypedInTheChooser) {
     ui.saveAnswers.push_back(path("typed.zd"));
     EXPECT_TRUE(w->fSave());
     EXPECT_EQ(ui.saveDefaultNames, QStringList({"Untitled.zd"}));
-    EXPECT_EQ(w->file, path("typed.zd"));
+    EXPECT_EQ(w->document().filePath(), path("typed.zd"));
     EXPECT_TRUE(read("typed.zd").startsWith("ZeDa0.6"));
     EXPECT_FALSE(QFileInfo::exists(path("Untitled.zd")));
-    EXPECT_EQ(w->base->dbname, "typed.zd");
+    EXPECT_EQ(w->base()->dbname, "typed.zd");
     EXPECT_EQ(w->windowTitle(), "typed.zd");
     EXPECT_EQ(w->windowFilePath(), path("typed.zd")); // where the next chooser opens
-    EXPECT_TRUE(w->changed);                          // fSave leaves the flag to its callers
+    EXPECT_FALSE(w->document().isModified()); // written: the document is saved
 
     // The extension is added to a typed name that lacks it.
     Window a = window(0);
-    a->base->dbname = "Adressen";
+    a->base()->dbname = "Adressen";
     ui.saveAnswers.push_back(path("Adressen"));
     a->FileSave_Action();
-    EXPECT_FALSE(a->changed);
-    EXPECT_EQ(a->file, path("Adressen.zd"));
-    EXPECT_EQ(a->base->dbname, "Adressen.zd");
+    EXPECT_FALSE(a->document().isModified());
+    EXPECT_EQ(a->document().filePath(), path("Adressen.zd"));
+    EXPECT_EQ(a->base()->dbname, "Adressen.zd");
     EXPECT_EQ(a->windowTitle(), "Adressen.zd");
 
     // A cancelled chooser writes nothing and keeps everything.
     Window c = window(0);
     ui.saveAnswers.push_back("");
     c->FileSave_Action();
-    EXPECT_TRUE(c->changed);
-    EXPECT_TRUE(c->file.isEmpty());
+    EXPECT_TRUE(c->document().isModified());
+    EXPECT_TRUE(c->document().filePath().isEmpty());
 }
 
 TEST_F(StorageCommands, RenamedDatabaseMovesItsFileWithoutClobbering) {
     write("Old.zd", handWritten06());
     Window w = open("Old.zd");
-    w->base->dbname = "New.zd";
+    w->base()->dbname = "New.zd";
     w->FileSave_Action();
-    EXPECT_EQ(w->file, path("New.zd"));
+    EXPECT_EQ(w->document().filePath(), path("New.zd"));
     EXPECT_TRUE(QFileInfo::exists(path("New.zd")));
     EXPECT_FALSE(QFileInfo::exists(path("Old.zd")));
     EXPECT_TRUE(questions.isEmpty());
 
     // Another file of the new name is replaced only when the user agrees.
     write("Other.zd", "precious");
-    w->base->dbname = "Other.zd";
-    w->changed = true;
+    w->base()->dbname = "Other.zd";
+    w->document().setModifiedApart(true);
     answerQuestion(false);
     EXPECT_FALSE(w->fSave());
     answerQuestion(false);
     w->FileSave_Action();
     EXPECT_EQ(read("Other.zd"), "precious");
     EXPECT_TRUE(QFileInfo::exists(path("New.zd")));
-    EXPECT_EQ(w->file, path("New.zd"));
-    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->document().filePath(), path("New.zd"));
+    EXPECT_TRUE(w->document().isModified());
     ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].startsWith("A file with the name Other.zd already exists"));
 
@@ -440,7 +439,7 @@ TEST_F(StorageCommands, RenamedDatabaseMovesItsFileWithoutClobbering) {
     w->FileSave_Action();
     EXPECT_TRUE(read("Other.zd").startsWith("ZeDa0.6"));
     EXPECT_FALSE(QFileInfo::exists(path("New.zd")));
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
 }
 
 // The chooser asked before it returned an existing file: that file, and no
@@ -449,12 +448,12 @@ TEST_F(StorageCommands, PickedExistingFileIsTheOneWrittenAndNoOtherIsTouched) {
     write("Notes.zd", "notes");
     write("Untitled.zd", "someone else's");
     Window w = window(0);
-    w->base->makeRecord("a\tb", "\t");
+    w->base()->makeRecord("a\tb", "\t");
     ui.saveAnswers.push_back(path("Notes.zd"));
     EXPECT_TRUE(w->fSave());
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_EQ(w->file, path("Notes.zd"));
-    EXPECT_EQ(w->base->dbname, "Notes.zd");
+    EXPECT_EQ(w->document().filePath(), path("Notes.zd"));
+    EXPECT_EQ(w->base()->dbname, "Notes.zd");
     EXPECT_TRUE(read("Notes.zd").startsWith("ZeDa0.6"));
     EXPECT_EQ(read("Untitled.zd"), "someone else's");
 
@@ -469,7 +468,7 @@ TEST_F(StorageCommands, PickedExistingFileIsTheOneWrittenAndNoOtherIsTouched) {
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].startsWith("A file with the name Memo.zd already exists"));
     EXPECT_EQ(read("Memo.zd"), "old memo");
-    EXPECT_TRUE(m->file.isEmpty());
+    EXPECT_TRUE(m->document().filePath().isEmpty());
     ui.saveAnswers.push_back(path("Memo"));
     answerQuestion(true);
     EXPECT_TRUE(m->fSave());
@@ -494,11 +493,11 @@ TEST_F(StorageCommands, FileNameFromTheDatabaseNameStaysInTheFolder) {
         Window w = window(0);
         ui.saveAnswers.push_back(docs + "/x.zd");
         ASSERT_TRUE(w->fSave());
-        w->base->dbname = c.dbname;
+        w->base()->dbname = c.dbname;
         ASSERT_TRUE(w->fSave()) << c.fileName.toStdString();
         EXPECT_FALSE(QFileInfo::exists(docs + "/x.zd"));
-        EXPECT_EQ(w->file, docs + "/" + c.fileName);
-        EXPECT_EQ(w->base->dbname, c.fileName);
+        EXPECT_EQ(w->document().filePath(), docs + "/" + c.fileName);
+        EXPECT_EQ(w->base()->dbname, c.fileName);
         EXPECT_TRUE(QFileInfo::exists(docs + "/" + c.fileName));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
@@ -509,32 +508,32 @@ TEST_F(StorageCommands, SaveFailureKeepsTheWindowChangedAndOpenAndTheOldFileWhol
     // A folder that is a regular file cannot hold a document, even for root.
     write("plain", "not a folder");
     Window w = window(0);
-    w->base->makeRecord("a\tb", "\t");
+    w->base()->makeRecord("a\tb", "\t");
     ui.saveAnswers.push_back(path("plain/doc.zd"));
     EXPECT_FALSE(w->fSave());
-    EXPECT_TRUE(w->file.isEmpty());
+    EXPECT_TRUE(w->document().filePath().isEmpty());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].contains("could not be written"));
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
 
     // The close prompt's Save fails: the window stays open with its changes.
     ui.saveAnswers.push_back(path("plain/doc.zd"));
     ui.modalScripts.push_back([](QWidget* d) { qobject_cast<SaveChanges*>(d)->b_OK()->click(); });
     EXPECT_TRUE(w->Event_CancelClose(false));
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
 
     // A document whose new name is taken by a folder: the old file stays whole.
     write("Keep.zd", handWritten06());
     Window k = open("Keep.zd");
     const QByteArray before = read("Keep.zd");
     QDir(dir.path()).mkdir("Taken.zd");
-    k->base->dbname = "Taken.zd";
-    k->changed = true;
+    k->base()->dbname = "Taken.zd";
+    k->document().setModifiedApart(true);
     answerQuestion(true);
     k->FileSave_Action();
-    EXPECT_TRUE(k->changed);
+    EXPECT_TRUE(k->document().isModified());
     EXPECT_EQ(read("Keep.zd"), before);
-    EXPECT_EQ(k->file, path("Keep.zd"));
+    EXPECT_EQ(k->document().filePath(), path("Keep.zd"));
 }
 
 TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
@@ -542,36 +541,36 @@ TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
     const QByteArray before = read("Orig.zd");
     Window w = open("Orig.zd");
     ui.messages.clear(); // what opening said about the third value
-    w->changed = true;
+    w->document().setModifiedApart(true);
     ui.saveAnswers.push_back(path("Copy"));
     w->FileSaveAs_Action();
     EXPECT_EQ(ui.saveDefaultNames, QStringList({"Orig.zd"}));
-    EXPECT_EQ(w->file, path("Copy"));
-    EXPECT_EQ(w->base->dbname, "Copy");
+    EXPECT_EQ(w->document().filePath(), path("Copy"));
+    EXPECT_EQ(w->base()->dbname, "Copy");
     EXPECT_EQ(w->windowTitle(), "Copy");
-    EXPECT_FALSE(w->changed);
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_EQ(read("Orig.zd"), before);
     EXPECT_TRUE(read("Copy").startsWith("ZeDa0.6"));
 
     // The next Save adds the extension by renaming.
     w->FileSave_Action();
-    EXPECT_EQ(w->file, path("Copy.zd"));
+    EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
     EXPECT_FALSE(QFileInfo::exists(path("Copy")));
 
     // Cancelled: nothing changes.
-    w->changed = true;
+    w->document().setModifiedApart(true);
     ui.saveAnswers.push_back("");
     w->FileSaveAs_Action();
-    EXPECT_TRUE(w->changed);
-    EXPECT_EQ(w->file, path("Copy.zd"));
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
 
     // Failure: reported, nothing adopted.
     write("plain", "x");
     ui.saveAnswers.push_back(path("plain/Other"));
     w->FileSaveAs_Action();
-    EXPECT_TRUE(w->changed);
-    EXPECT_EQ(w->file, path("Copy.zd"));
-    EXPECT_EQ(w->base->dbname, "Copy.zd");
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
+    EXPECT_EQ(w->base()->dbname, "Copy.zd");
     EXPECT_EQ(ui.messages.size(), 1);
 }
 
@@ -600,12 +599,12 @@ TEST_F(StorageCommands, ConvertsCommaSemicolonAndTabTextInBothEncodings) {
         write("in.txt", c.macRoman ? storage::encodeMacRoman(c.text) : c.text.toUtf8());
         chooseText("in.txt", c.macRoman ? DialogButton::Alternate : DialogButton::Action);
         Window w = window(2);
-        ASSERT_TRUE(w->OK);
-        EXPECT_TRUE(w->file.isEmpty());
-        EXPECT_FALSE(w->changed);
-        EXPECT_EQ(w->base->dbname, "Untitled.zd");
+        ASSERT_TRUE(w->OK());
+        EXPECT_TRUE(w->document().filePath().isEmpty());
+        EXPECT_FALSE(w->document().isModified());
+        EXPECT_EQ(w->base()->dbname, "Untitled.zd");
         EXPECT_EQ(fieldNames(*w), QStringList({"field 1", "field 2", "field 3"}));
-        ASSERT_EQ(w->base->record.count(), 2);
+        ASSERT_EQ(w->base()->record.count(), 2);
         EXPECT_EQ(values(*w, 1), QStringList({umlaut, "Main St, 5", "say \"hi\""}));
         EXPECT_EQ(values(*w, 2), QStringList({"Bob", "", "x"}));
     }
@@ -620,7 +619,7 @@ TEST_F(StorageCommands, ADocumentWithOneBadByteKeepsItsLettersThroughASave) {
     bytes.insert(at + 5, '\xFF');
     write("People.zd", bytes);
     Window w = open("People.zd");
-    ASSERT_TRUE(w->OK);
+    ASSERT_TRUE(w->OK());
     ASSERT_EQ(ui.messages.size(), 2); // the second says what the third value was named
     EXPECT_EQ(ui.messages[0], QString::fromUtf8("In the file People.zd, 1 byte that is not "
                                                 "UTF-8 was replaced with \u201C\uFFFD\u201D; "
@@ -638,8 +637,8 @@ TEST_F(StorageCommands, ACutShortDocumentSaysHowManyRecordsWereRead) {
     const QByteArray whole = handWritten06();
     write("Cut.zd", whole.left(whole.indexOf("Lee") + 2));
     Window w = open("Cut.zd");
-    ASSERT_TRUE(w->OK);
-    EXPECT_EQ(w->base->record.count(), 2);
+    ASSERT_TRUE(w->OK());
+    EXPECT_EQ(w->base()->record.count(), 2);
     EXPECT_EQ(ui.messages, QStringList({"The file Cut.zd ends inside a record; it may have been "
                                         "cut short. 2 records were read."}));
 }
@@ -651,19 +650,19 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
     write("bad.csv", "Name,City\nM\xFCller,K\xF6ln\n");
     chooseText("bad.csv");
     Window w = window(2);
-    ASSERT_TRUE(w->OK);
+    ASSERT_TRUE(w->OK());
     EXPECT_EQ(ui.messages, QStringList({QString::fromUtf8(
                                "In the file bad.csv, 2 bytes are not UTF-8 and were "
                                "replaced with \u201C\uFFFD\u201D.\rIf letters look "
                                "wrong, convert the file again and choose MacRoman.")}));
-    ASSERT_EQ(w->base->record.count(), 2);
+    ASSERT_EQ(w->base()->record.count(), 2);
 
     ui.messages.clear();
     write("quote.csv", "a,b\r\n\"c\",d\r\ne,\"f\ng\nh,i\n");
     chooseText("quote.csv");
     Window q = window(2);
-    ASSERT_TRUE(q->OK);
-    ASSERT_EQ(q->base->record.count(), 3);
+    ASSERT_TRUE(q->OK());
+    ASSERT_EQ(q->base()->record.count(), 3);
     EXPECT_EQ(values(*q, 3), QStringList({"e", "f\ng\nh,i"}));
     EXPECT_EQ(ui.messages,
               QStringList({"In the file quote.csv, the double quote in line 3 is never "
@@ -675,7 +674,7 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
                      "City\n");
     chooseText("bom.csv");
     Window bom = window(2);
-    ASSERT_TRUE(bom->OK);
+    ASSERT_TRUE(bom->OK());
     EXPECT_EQ(values(*bom, 1), QStringList({"Name", QString(QChar(0xFEFF)) + "City"}));
     EXPECT_TRUE(ui.messages.isEmpty());
 
@@ -684,7 +683,7 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
     write("nul.csv", QByteArray("a\0,b\n\0c,\"d\0\"\n", 13));
     chooseText("nul.csv");
     Window nul = window(2);
-    ASSERT_TRUE(nul->OK);
+    ASSERT_TRUE(nul->OK());
     EXPECT_EQ(values(*nul, 1), QStringList({"a", "b"}));
     EXPECT_EQ(values(*nul, 2), QStringList({"c", "d"}));
     EXPECT_EQ(ui.messages, QStringList({"In the file nul.csv, 3 NUL characters (character code "
@@ -695,7 +694,7 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
     write("fine.csv", "\"a\nb\",c\n\"d\"");
     chooseText("fine.csv");
     Window fine = window(2);
-    ASSERT_TRUE(fine->OK);
+    ASSERT_TRUE(fine->OK());
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(values(*fine, 2), QStringList({"d", ""}));
 }
@@ -716,7 +715,7 @@ TEST_F(StorageCommands, UnreadableFilesSayWhichAndWhy) {
             ui.messages.clear();
             ui.openAnswers.push_back(path(c.name));
             Window w = window(mode);
-            EXPECT_FALSE(w->OK);
+            EXPECT_FALSE(w->OK());
             EXPECT_EQ(ui.messages, QStringList({"The file " + path(c.name) +
                                                 " could not be read: " + c.reason}));
         }
@@ -771,16 +770,16 @@ TEST_F(StorageCommands, ConvertCancelledAtEitherQuestionMakesNothing) {
     // Escape or the close box at the encoding question come back as Cancel.
     chooseText("in.csv", DialogButton::Cancel);
     Window w = window(2);
-    EXPECT_FALSE(w->OK);
-    EXPECT_TRUE(w->file.isEmpty());
-    EXPECT_EQ(w->base->record.count(), 0);
+    EXPECT_FALSE(w->OK());
+    EXPECT_TRUE(w->document().filePath().isEmpty());
+    EXPECT_EQ(w->base()->record.count(), 0);
 
     ui.mods.alt = true;
     chooseText("in.csv");
     ui.modalScripts.push_back([](QWidget* d) { d->close(); });
     Window v = window(2);
-    EXPECT_FALSE(v->OK);
-    EXPECT_EQ(v->base->record.count(), 0);
+    EXPECT_FALSE(v->OK());
+    EXPECT_EQ(v->base()->record.count(), 0);
     EXPECT_EQ(ui.modalShown, QStringList({"w_convert"}));
     EXPECT_TRUE(ui.messages.isEmpty());
 }
@@ -802,10 +801,10 @@ TEST_F(StorageCommands, AltLetsTheUserChooseTheDelimiter) {
         c->bOK()->click();
     });
     Window w = window(2);
-    ASSERT_TRUE(w->OK);
+    ASSERT_TRUE(w->OK());
     EXPECT_EQ(preset, "44");
     EXPECT_EQ(ui.messages.size(), 1);
-    ASSERT_EQ(w->base->record.count(), 1);
+    ASSERT_EQ(w->base()->record.count(), 1);
     EXPECT_EQ(values(*w, 1), QStringList({"a", "b,c"}));
 }
 
@@ -818,19 +817,19 @@ TEST_F(StorageCommands, ConvertedValuesReadBackTheSameAfterSaving) {
     write("odd.csv", bytes);
     chooseText("odd.csv");
     Window w = window(2);
-    ASSERT_TRUE(w->OK);
-    ASSERT_EQ(w->base->record.count(), 1);
-    for (const QString& v : w->base->record[1]->values()) {
+    ASSERT_TRUE(w->OK());
+    ASSERT_EQ(w->base()->record.count(), 1);
+    for (const QString& v : w->base()->record[1]->values()) {
         EXPECT_FALSE(v.contains(QChar(0)));
         EXPECT_FALSE(v.contains(QChar(1)));
         EXPECT_FALSE(v.contains(QChar(9)));
     }
     ui.saveAnswers.push_back(path("odd.zd"));
     ASSERT_TRUE(w->fSave());
-    EXPECT_EQ(w->base->dbname, "odd.zd");
+    EXPECT_EQ(w->base()->dbname, "odd.zd");
     answerQuestion(true); // the converted window is named odd.zd now
     Window again = open("odd.zd");
-    ASSERT_EQ(again->base->record.count(), 1);
+    ASSERT_EQ(again->base()->record.count(), 1);
     EXPECT_EQ(values(*again, 1), values(*w, 1));
     EXPECT_EQ(fieldNames(*again), fieldNames(*w));
 }
@@ -838,30 +837,30 @@ TEST_F(StorageCommands, ConvertedValuesReadBackTheSameAfterSaving) {
 TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     write("People.zd", handWritten06());
     Window w = open("People.zd");
-    w->base->record[1]->doselect();
+    w->base()->record[1]->doselect();
     write("more.csv", storage::encodeMacRoman(QString::fromUtf8("Ann;x;y;z;w\nÖz;1;2\n")));
     chooseText("more.csv", DialogButton::Alternate); // Mac Roman
     w->FileImport_Action();
-    EXPECT_TRUE(w->changed);
-    EXPECT_TRUE(w->file.isEmpty());
-    EXPECT_EQ(w->base->dbname, "People.zd");
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(w->document().filePath().isEmpty());
+    EXPECT_EQ(w->base()->dbname, "People.zd");
     EXPECT_EQ(w->windowTitle(), "People.zd");
-    EXPECT_EQ(w->lay.count(), 2);
-    EXPECT_TRUE(w->base->record[1]->sel());
+    EXPECT_EQ(w->document().layouts().count(), 2);
+    EXPECT_TRUE(w->base()->record[1]->sel());
     EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3", "field 4", "field 5"}));
-    ASSERT_EQ(w->base->record.count(), 5);
+    ASSERT_EQ(w->base()->record.count(), 5);
     EXPECT_EQ(values(*w, 1).last(), "");
     EXPECT_EQ(values(*w, 4), QStringList({"Ann", "x", "y", "z", "w"}));
     EXPECT_EQ(values(*w, 5), QStringList({QString::fromUtf8("Öz"), "1", "2", "", ""}));
-    EXPECT_EQ(w->base->sel.count(), 5);
-    EXPECT_EQ(w->base->sel[5], 5);
+    EXPECT_EQ(w->base()->sel.count(), 5);
+    EXPECT_EQ(w->base()->sel[5], 5);
 
     // The next Save asks where and writes the file of the name typed there.
     QDir(dir.path()).mkdir("elsewhere");
     ui.saveAnswers.push_back(dir.filePath("elsewhere/any"));
     w->FileSave_Action();
-    EXPECT_EQ(w->file, dir.filePath("elsewhere/any.zd"));
-    EXPECT_EQ(w->base->dbname, "any.zd");
+    EXPECT_EQ(w->document().filePath(), dir.filePath("elsewhere/any.zd"));
+    EXPECT_EQ(w->base()->dbname, "any.zd");
     EXPECT_TRUE(read("People.zd") == handWritten06());
 }
 
@@ -869,8 +868,8 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
 // first line taken as names: the same fields and records in a new window.
 TEST_F(StorageCommands, CsvExportConvertsBackWithTheFirstLineAsNames) {
     Window w = smallDatabase();
-    w->base->fieldName[2] = QString::fromUtf8("Note, Zoë");
-    w->base->makeRecord(QStringLiteral("\tsaid \"hi\""), QStringLiteral("\t"));
+    w->base()->fieldName[2] = QString::fromUtf8("Note, Zoë");
+    w->base()->makeRecord(QStringLiteral("\tsaid \"hi\""), QStringLiteral("\t"));
     answerExport(3, false, true);
     ui.saveAnswers.push_back(path("Shop.csv"));
     w->FileExport_Action();
@@ -886,10 +885,10 @@ TEST_F(StorageCommands, CsvExportConvertsBackWithTheFirstLineAsNames) {
         c->bOK()->click();
     });
     Window back = window(2);
-    ASSERT_TRUE(back->OK);
+    ASSERT_TRUE(back->OK());
     EXPECT_EQ(preset, "44");
     EXPECT_EQ(fieldNames(*back), fieldNames(*w));
-    ASSERT_EQ(back->base->record.count(), 4);
+    ASSERT_EQ(back->base()->record.count(), 4);
     for (qint64 i = 1; i <= 4; ++i) {
         // A CR inside a value comes back as the LF a converted line break is.
         QStringList expected = values(*w, i);
@@ -931,7 +930,7 @@ TEST_F(StorageCommands, TheFirstLineChoiceIsRememberedAndNeverActsUnseen) {
     Window again = window(2);
     EXPECT_TRUE(shownTicked);
     EXPECT_EQ(fieldNames(*again), QStringList({"field 1", "field 2"}));
-    EXPECT_EQ(again->base->record.count(), 2);
+    EXPECT_EQ(again->base()->record.count(), 2);
 
     chooseText("in.csv");
     Window off = window(2);
@@ -953,9 +952,9 @@ TEST_F(StorageCommands, ImportWithTheFirstLineAsNamesSkipsIt) {
         c->bOK()->click();
     });
     w->FileImport_Action();
-    EXPECT_TRUE(w->changed);
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3", "Zip", "Name 2"}));
-    ASSERT_EQ(w->base->record.count(), 4);
+    ASSERT_EQ(w->base()->record.count(), 4);
     EXPECT_EQ(values(*w, 4), QStringList({"Ann", "1.2.1990", "", "0150", "x"}));
 }
 
@@ -969,15 +968,15 @@ TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
     chooseText("more.csv", DialogButton::Cancel);
     w->FileImport_Action();
     Window other = window(0);
-    other->base->dbname = "more.csv";
+    other->base()->dbname = "more.csv";
     ui.openAnswers.push_back(path("more.csv"));
     answerQuestion(false);
     w->FileImport_Action();
     EXPECT_EQ(questions.size(), 1);
-    EXPECT_EQ(w->file, path("People.zd"));
-    EXPECT_FALSE(w->changed);
-    EXPECT_TRUE(w->OK);
-    EXPECT_EQ(w->base->record.count(), 3);
+    EXPECT_EQ(w->document().filePath(), path("People.zd"));
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_TRUE(w->OK());
+    EXPECT_EQ(w->base()->record.count(), 3);
 }
 
 TEST_F(StorageCommands, TextThatWouldMakeAnAbsurdDatabaseIsRefused) {
@@ -985,7 +984,7 @@ TEST_F(StorageCommands, TextThatWouldMakeAnAbsurdDatabaseIsRefused) {
     write("bomb.txt", QByteArray(8000, '\t') + '\n' + QByteArray("a\n").repeated(8000));
     chooseText("bomb.txt");
     Window w = window(2);
-    EXPECT_FALSE(w->OK);
+    EXPECT_FALSE(w->OK());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].startsWith("This file would make a database of 8001 fields"));
 
@@ -996,10 +995,10 @@ TEST_F(StorageCommands, TextThatWouldMakeAnAbsurdDatabaseIsRefused) {
     chooseText("bomb.txt");
     doc->FileImport_Action();
     EXPECT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(doc->file, path("People.zd"));
-    EXPECT_FALSE(doc->changed);
-    EXPECT_EQ(doc->base->fieldName.count(), 3);
-    EXPECT_EQ(doc->base->record.count(), 3);
+    EXPECT_EQ(doc->document().filePath(), path("People.zd"));
+    EXPECT_FALSE(doc->document().isModified());
+    EXPECT_EQ(doc->base()->fieldName.count(), 3);
+    EXPECT_EQ(doc->base()->record.count(), 3);
 }
 
 TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
@@ -1030,13 +1029,13 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(n);
         Window w = smallDatabase();
-        w->base->dbname = "Shop.zd";
-        w->base->record[3]->doselect();
-        w->base->record[2]->doselect();
+        w->base()->dbname = "Shop.zd";
+        w->base()->record[3]->doselect();
+        w->base()->record[2]->doselect();
         // Record 1 hidden, the others shown in another order.
-        w->base->sel.clear();
-        w->base->sel.append(3);
-        w->base->sel.append(2);
+        w->base()->sel.clear();
+        w->base()->sel.append(3);
+        w->base()->sel.append(2);
         const QString out = QString("out%1").arg(n++);
         answerExport(c.format, c.selectionOnly, c.fieldNames);
         ui.saveAnswers.push_back(path(out));
@@ -1056,15 +1055,15 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         } else {
             EXPECT_EQ(got, c.expected);
         }
-        EXPECT_EQ(w->base->dbname, "Shop.zd");
-        EXPECT_TRUE(w->file.isEmpty());
+        EXPECT_EQ(w->base()->dbname, "Shop.zd");
+        EXPECT_TRUE(w->document().filePath().isEmpty());
         if (c.selectionOnly) {
-            ASSERT_EQ(w->base->sel.count(), 2);
-            EXPECT_EQ(w->base->sel[1], 2);
-            EXPECT_EQ(w->base->CrGet(), 0);
+            ASSERT_EQ(w->base()->sel.count(), 2);
+            EXPECT_EQ(w->base()->sel[1], 2);
+            EXPECT_EQ(w->base()->CrGet(), 0);
         } else {
-            ASSERT_EQ(w->base->sel.count(), 2);
-            EXPECT_EQ(w->base->sel[1], 3);
+            ASSERT_EQ(w->base()->sel.count(), 2);
+            EXPECT_EQ(w->base()->sel[1], 3);
         }
     }
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -1082,7 +1081,7 @@ TEST_F(StorageCommands, ExportProposesNamesFromTheDatabaseName) {
     };
     for (const auto& c : cases) {
         Window w = window(0);
-        w->base->dbname = c.dbname;
+        w->base()->dbname = c.dbname;
         for (int format = 0; format < 4; ++format) {
             answerExport(format, false, false);
             ui.saveAnswers.push_back("");
@@ -1094,15 +1093,15 @@ TEST_F(StorageCommands, ExportProposesNamesFromTheDatabaseName) {
 
 TEST_F(StorageCommands, CancelledExportChangesNothing) {
     Window w = smallDatabase();
-    w->base->record[2]->doselect();
+    w->base()->record[2]->doselect();
     answerExport(1, true, false, false);
     w->FileExport_Action();
     EXPECT_TRUE(ui.saveTitles.isEmpty());
     answerExport(1, true, false);
     ui.saveAnswers.push_back("");
     w->FileExport_Action();
-    EXPECT_EQ(w->base->sel.count(), 3);
-    EXPECT_TRUE(w->changed);
+    EXPECT_EQ(w->base()->sel.count(), 3);
+    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(StorageCommands, TextExportOverAnOpenDocumentIsRefused) {
@@ -1122,16 +1121,16 @@ TEST_F(StorageCommands, TextExportOverAnOpenDocumentIsRefused) {
         }
     }
     EXPECT_EQ(read("People.zd"), before);
-    EXPECT_EQ(w->base->sel.count(), 3); // refused before anything was narrowed
+    EXPECT_EQ(w->base()->sel.count(), 3); // refused before anything was narrowed
 
     // A document-format export over the own file is a save under another flag.
-    w->changed = true;
+    w->document().setModifiedApart(true);
     answerExport(0, false, false);
     ui.saveAnswers.push_back(path("People.zd"));
     w->FileExport_Action();
     EXPECT_TRUE(read("People.zd").startsWith("ZeDa0.6"));
-    EXPECT_TRUE(w->changed);
-    EXPECT_EQ(w->file, path("People.zd"));
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().filePath(), path("People.zd"));
 }
 
 TEST_F(StorageCommands, ExportFailureIsReported) {
@@ -1147,23 +1146,23 @@ TEST_F(StorageCommands, ExportFailureIsReported) {
 TEST_F(StorageCommands, SelectionOnlyShowsTheHighlightedRecordsInStorageOrder) {
     Window w = window(0);
     for (int i = 1; i <= 10; ++i)
-        w->base->makeRecord(QString::number(i), "\t");
+        w->base()->makeRecord(QString::number(i), "\t");
     for (int i : {2, 5, 9})
-        w->base->record[i]->doselect();
-    w->base->sel.clear();
+        w->base()->record[i]->doselect();
+    w->base()->sel.clear();
     for (int i : {9, 1, 2, 3, 4})
-        w->base->sel.append(i); // 5 hidden, order sorted otherwise
-    w->base->CrSet(2);
-    const bool changedBefore = w->changed;
+        w->base()->sel.append(i); // 5 hidden, order sorted otherwise
+    w->base()->CrSet(2);
+    const bool changedBefore = w->document().isModified();
     w->SelectionOnly();
     w->SelectionOnly();
-    ASSERT_EQ(w->base->sel.count(), 3);
-    EXPECT_EQ(w->base->sel[1], 2);
-    EXPECT_EQ(w->base->sel[2], 5);
-    EXPECT_EQ(w->base->sel[3], 9);
-    EXPECT_EQ(w->base->CrGet(), 0);
-    EXPECT_EQ(w->base->zd_selected(), 3);
-    EXPECT_EQ(w->changed, changedBefore);
+    ASSERT_EQ(w->base()->sel.count(), 3);
+    EXPECT_EQ(w->base()->sel[1], 2);
+    EXPECT_EQ(w->base()->sel[2], 5);
+    EXPECT_EQ(w->base()->sel[3], 9);
+    EXPECT_EQ(w->base()->CrGet(), 0);
+    EXPECT_EQ(w->base()->zd_selected(), 3);
+    EXPECT_EQ(w->document().isModified(), changedBefore);
 }
 
 // A failed write names the file with its folder and gives the system's reason;
@@ -1189,7 +1188,7 @@ TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
         ui.messages.clear();
         Window w = smallDatabase();
         for (int i = 0; i < 50; ++i)
-            w->base->makeRecord("more\tvalues", "\t");
+            w->base()->makeRecord("more\tvalues", "\t");
         ui.saveAnswers.push_back(c.target);
         rlimit old{};
         void (*oldHandler)(int) = SIG_DFL;
@@ -1208,8 +1207,8 @@ TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_EQ(ui.messages[0], "The file " + c.target + " could not be written: " + c.reason +
                                       "\rAny earlier version of the file is unchanged.");
-        EXPECT_TRUE(w->changed);
-        EXPECT_TRUE(w->file.isEmpty());
+        EXPECT_TRUE(w->document().isModified());
+        EXPECT_TRUE(w->document().filePath().isEmpty());
     }
     EXPECT_EQ(read("Keep.zd"), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers

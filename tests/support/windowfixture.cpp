@@ -21,7 +21,7 @@ WindowTest::~WindowTest() {
     // Before the menus and the scripted desktop go: a window may still use them.
     for (const QPointer<w_Base>& w : windows_) {
         if (!w) continue;
-        w->changed = false;
+        w->document().setModifiedApart(false);
         delete w.data();
     }
     platform::setMenus(previousMenus_);
@@ -34,12 +34,13 @@ w_Base* WindowTest::newWindow() {
 }
 
 void WindowTest::fillBase(w_Base& w, int n) {
-    w.base = std::make_shared<Zelvobase>();
-    w.base->init();
-    w.base->addfield(0, QStringLiteral("Name"), 0, false);
-    w.base->addfield(0, QStringLiteral("City"), 0, false);
+    w.document().setBase(std::make_shared<Zelvobase>());
+    w.base()->init();
+    w.base()->addfield(0, QStringLiteral("Name"), 0, false);
+    w.base()->addfield(0, QStringLiteral("City"), 0, false);
     for (int i = 1; i <= n; ++i)
-        w.base->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i % 3), QStringLiteral("\t"));
+        w.base()->makeRecord(QStringLiteral("rec%1\tcity%2").arg(i).arg(i % 3),
+                             QStringLiteral("\t"));
 }
 
 void WindowTest::showWith(w_Base& w, int n) {

@@ -1,0 +1,208 @@
+#include "document/document.h"
+
+#include "model/shownset.h"
+#include "platform/core/ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+
+QString writeFailureMessage(const QString& path, const QString& reason) {
+    // The whole path: the user may not know which folder a chooser was in.
+    return QStringLiteral("The file ") +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+           QStringLiteral(" could not be written: ") + reason + QChar(13) +
+           QStringLiteral("Any earlier version of the file is unchanged.");
+}
+
+Document::Document(QObject* parent) : QObject(parent), base_(std::make_shared<Zelvobase>()) {
+    base_->init();
+    connect(&undo_, &UndoStack::cleanChanged, this, [this] { updateModified(); });
+}
+
+Document::~Document() = default;
+
+void Document::setBase(ZelvobaseRef base) {
+    base_ = std::move(base);
+    undo_.clear();
+    notify(Everything);
+}
+
+void Document::setCurrentLayoutIndex(qint64 index, bool tell) {
+    if (index == currentLayout_) return;
+    currentLayout_ = index;
+    if (tell) notify(CurrentLayout);
+}
+
+LayoutRef Document::currentLayout() const {
+    return layouts_.inRange(currentLayout_) ? layouts_[currentLayout_] : LayoutRef();
+}
+
+void Document::setDatabaseName(const QString& name) {
+    if (name == base_->dbname) return;
+    base_->dbname = name;
+    notify(DatabaseName);
+}
+
+void Document::setFilePath(const QString& path) {
+    if (path == filePath_) return;
+    filePath_ = path;
+    emit filePathChanged(filePath_);
+}
+
+Document::Outcome Document::open(const QString& path, bool macRoman) {
+    auto fresh = std::make_shared<Zelvobase>();
+    fresh->init();
+    storage::ReadResult r = storage::readDocumentFile(path, fresh, macRoman);
+    Outcome out{r.ok, std::move(r.messages)};
+    if (!r.ok) return out;
+
+    base_ = std::move(fresh);
+    layouts_ = std::move(r.lay);
+    // A group the file does not hold leaves what the document had.
+    const storage::WindowNumbers& n = r.window;
+    if (n.hasWindow) {
+        numbers_.hasWindow = true;
+        numbers_.window = n.window;
+        currentLayout_ = n.currLay;
+    }
+    if (n.hasInput) {
+        numbers_.hasInput = true;
+        numbers_.input = n.input;
+    }
+    if (n.hasLayouter) {
+        numbers_.hasLayouter = true;
+        numbers_.layouter = n.layouter;
+    }
+    numbers_.LiBoWidths = n.LiBoWidths;
+    undo_.clear();
+    modifiedApart_ = false;
+    setFilePath(path);
+    updateModified();
+    notify(Everything);
+    return out;
+}
+
+bool Document::write(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow) {
+    if (selectionOnly) {
+        shownset::selectionOnly(*base_);
+        base_->CrSet(0);
+        notify(ShownSet);
+    }
+    storage::WindowNumbers n = numbers_;
+    n.currLay = currentLayout_;
+    return storage::save(stream, *base_, layouts_, n, mode, selectionOnly, fieldNameRow);
+}
+
+bool Document::writeFile(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
+                         QString* error) {
+    return storage::writeFileSafely(
+        path, [&](QIODevice& s) { return write(s, mode, selectionOnly, fieldNameRow); }, error);
+}
+
+Document::Outcome Document::save(const QString& path) {
+    QString error;
+    if (!writeFile(path, storage::ModeDocument, false, false, &error))
+        return {false, {writeFailureMessage(path, error)}};
+    setFilePath(path);
+    modifiedApart_ = false;
+    undo_.setClean();
+    updateModified();
+    return {true, {}};
+}
+
+Document::Outcome Document::exportTo(const QString& path, qint64 mode, bool selectionOnly,
+                                     bool fieldNameRow) {
+    QString error;
+    if (!writeFile(path, mode, selectionOnly, fieldNameRow, &error))
+        return {false, {writeFailureMessage(path, error)}};
+    return {true, {}};
+}
+
+bool Document::push(std::unique_ptr<UndoCommand> step) {
+    const qint64 limit = historyLimit();
+    if (step->memory() > limit) {
+        platform::MessageDialogInfo info;
+        info.icon = platform::MessageDialogInfo::Icon::Caution;
+        info.message = QStringLiteral("This can't be undone. Go on?");
+        info.actionCaption = QStringLiteral("Yes");
+        info.cancelCaption = QStringLiteral("No");
+        if (platform::ui().messageDialog(info) != platform::DialogButton::Action) return false;
+        step->setRunsOnce(true);
+        step->redo();
+        step.reset();
+        changedApart({});
+        return true;
+    }
+    undo_.setMemoryLimit(limit);
+    undo_.push(step.release());
+    return true;
+}
+
+qint64 Document::recordMemory(const Record& r) {
+    // The record and its shared pointer's block, the value ends and the characters.
+    qint64 chars = 0;
+    for (qint64 i = 1; i <= r.count(); ++i)
+        chars += r.value(i).size();
+    return qint64(sizeof(Record)) + 32 + 4 * r.count() + 2 * chars;
+}
+
+namespace {
+
+// Reading every value of a million records to weigh them would cost more than
+// the step itself: a few hundred evenly spread stand for all.
+constexpr qint64 kSamples = 256;
+
+// The memory of `count` records, of which record(i) is the i-th (0-based).
+template <class At> qint64 sampled(qint64 count, At&& record) {
+    if (count <= 0) return 0;
+    const qint64 samples = std::min(count, kSamples);
+    qint64 sum = 0;
+    for (qint64 i = 0; i < samples; ++i)
+        if (const Record* r = record(i * count / samples)) sum += Document::recordMemory(*r);
+    return sum * count / samples;
+}
+
+} // namespace
+
+qint64 Document::recordsMemory(const Zelvobase& db, const QList<qint64>& numbers) {
+    return sampled(numbers.size(), [&](qint64 i) {
+        const qint64 n = numbers[i];
+        return db.record.inRange(n) ? db.record[n].get() : nullptr;
+    });
+}
+
+qint64 Document::approximateSize() const {
+    const qint64 n = base_->record.count();
+    const qint64 records = sampled(n, [&](qint64 i) { return base_->record[i + 1].get(); });
+    return records + 8 * (n + base_->sel.count());
+}
+
+qint64 Document::historyLimit() const {
+    return std::max(approximateSize() / 4, kMinimumHistoryLimit);
+}
+
+void Document::changedApart(Changes what, bool modified) {
+    if (modified) modifiedApart_ = true;
+    undo_.clear();
+    updateModified();
+    if (what) notify(what);
+}
+
+void Document::setModifiedApart(bool on) {
+    modifiedApart_ = on;
+    updateModified();
+}
+
+void Document::updateModified() {
+    const bool now = isModified();
+    if (now == lastModified_) return;
+    lastModified_ = now;
+    emit modifiedChanged(now);
+}
+
+void Document::notify(Changes what) {
+    emit changed(what);
+}

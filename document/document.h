@@ -1,0 +1,165 @@
+#pragma once
+// One open document, without widgets: the database, its layouts and current
+// layout, the file it came from, what the file stores of the windows, the
+// page settings, and the history of changes. Windows show it and refresh from
+// its signals; every change to what Save writes is a step on its history, so
+// it can be taken back.
+//
+// The document counts as modified exactly when the history is away from the
+// state that was last saved, or when a change happened apart from the
+// history (a new document, an import, and the edits that are no steps yet).
+// Such a change also drops the history: its steps could not be replayed over
+// a state they did not leave.
+
+#include "document/undostack.h"
+#include "layout/layout.h"
+#include "model/onelist.h"
+#include "model/zelvobase.h"
+#include "storage/document.h"
+
+#include <QFlags>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QIODevice;
+
+using LayoutRef = std::shared_ptr<Layout>;
+
+class Document : public QObject {
+    Q_OBJECT
+public:
+    // What a step changed; one signal carries all of it, so a window refreshes
+    // once per step, and only what it shows of the parts that changed.
+    enum Change : int {
+        Records = 0x01,       // values; records added, removed or reordered
+        Fields = 0x02,        // the fields' names, types, popup flags and order
+        DatabaseName = 0x04,  // the database's name
+        Layouts = 0x08,       // the list of layouts or what a layout holds
+        CurrentLayout = 0x10, // which layout is the current one
+        ShownSet = 0x20,      // the shown set, highlight or current row (never saved)
+        Everything = 0x3f,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    Q_FLAG(Changes)
+
+    // The outcome of open and save: the messages for the user, in order.
+    struct Outcome {
+        bool ok = false;
+        QStringList messages;
+    };
+
+    // An empty database (Zelvobase::init done), no layouts, no file.
+    explicit Document(QObject* parent = nullptr);
+    ~Document() override;
+
+    // The database. Changes to what Save writes go through steps (commands/,
+    // entry/, designer/ ...); the shown set, highlight and current row belong
+    // to the views, which change them directly and then call notify(ShownSet).
+    const ZelvobaseRef& base() const { return base_; }
+    Zelvobase& db() const { return *base_; }
+    // Takes a whole other database (a conversion, a test): the history goes.
+    void setBase(ZelvobaseRef base);
+
+    OneList<LayoutRef>& layouts() { return layouts_; }
+    const OneList<LayoutRef>& layouts() const { return layouts_; }
+    // The current layout's number as stored; it may name no layout.
+    qint64 currentLayoutIndex() const { return currentLayout_; }
+    // notify false: the caller tells the views of this with the rest of its step.
+    void setCurrentLayoutIndex(qint64 index, bool notify = true);
+    // The current layout, or nullptr when the number names none.
+    LayoutRef currentLayout() const;
+    void setDatabaseName(const QString& name);
+
+    // The document's file; empty for a document never saved.
+    const QString& filePath() const { return filePath_; }
+    void setFilePath(const QString& path);
+
+    // What the file stores of the windows: the document window's place and
+    // size, the record entry window's and the designer's, the list's column
+    // widths text (which the record list takes over when it shows them). The
+    // windows keep these up to date; they are no changes.
+    const storage::WindowNumbers& windowNumbers() const { return numbers_; }
+    void setWindowGeometry(const storage::Geometry& g) { numbers_.window = g; }
+    void setInputGeometry(const storage::Geometry& g) { numbers_.input = g; }
+    void setDesignerGeometry(const storage::Geometry& g) { numbers_.layouter = g; }
+    const QString& columnWidths() const { return numbers_.LiBoWidths; }
+    void setColumnWidths(const QString& text) { numbers_.LiBoWidths = text; }
+
+    // The page settings text chosen in page setup; kept while the document is
+    // open, not saved.
+    const QString& pageSettings() const { return pageSettings_; }
+    void setPageSettings(const QString& text) { pageSettings_ = text; }
+
+    // Reads the document file at path into this (empty) document. On refusal
+    // nothing changes; the messages say why.
+    Outcome open(const QString& path, bool macRoman);
+    // Writes the document to path as a whole, through a temporary file that
+    // replaces the old one only when everything was written. On success path
+    // becomes the document's file and the document is no longer modified; on
+    // failure the message names the file and the reason.
+    Outcome save(const QString& path);
+    // Writes in mode (storage::SaveMode) to path the same way, the field names
+    // first when fieldNameRow; selectionOnly first narrows the shown set to
+    // the highlighted records. The document's file and state stay.
+    Outcome exportTo(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow);
+    // The same onto a stream; false when the stream refused a write.
+    bool write(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow);
+
+    // The history. push runs a step and keeps it; a step that would keep more
+    // than historyLimit() is first announced ("This can't be undone. Go on?");
+    // on yes it runs and the history is cleared, on no nothing happens and
+    // push returns false.
+    UndoStack& undoStack() { return undo_; }
+    const UndoStack& undoStack() const { return undo_; }
+    bool push(std::unique_ptr<UndoCommand> step);
+    // A quarter of what the document holds, but never less than a small floor,
+    // so that small documents keep a useful history.
+    qint64 historyLimit() const;
+    static constexpr qint64 kMinimumHistoryLimit = qint64(1) << 20;
+    // About how many bytes the records hold (estimated from a sample).
+    qint64 approximateSize() const;
+    // What one record holds in memory, about.
+    static qint64 recordMemory(const Record& r);
+    // What the records of the given numbers hold together, estimated from a
+    // sample of them (numbers that name no record count as none).
+    static qint64 recordsMemory(const Zelvobase& db, const QList<qint64>& numbers);
+
+    bool isModified() const { return modifiedApart_ || !undo_.isClean(); }
+    // A change that is no step of the history (see above): marks the document
+    // modified, drops the history and tells the views.
+    // modified false: the change leaves the modified state as it is (entry
+    // windows that only normalised what they show).
+    void changedApart(Changes what, bool modified = true);
+    // Sets or clears the modified-apart state alone.
+    void setModifiedApart(bool on);
+
+    // Tells the views what changed: steps call this once per do and undo.
+    void notify(Changes what);
+
+signals:
+    void changed(Document::Changes what);
+    void filePathChanged(const QString& path);
+    void modifiedChanged(bool modified);
+
+private:
+    void updateModified();
+    bool writeFile(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
+                   QString* error);
+
+    ZelvobaseRef base_;
+    OneList<LayoutRef> layouts_;
+    qint64 currentLayout_ = 0;
+    QString filePath_;
+    storage::WindowNumbers numbers_;
+    QString pageSettings_;
+    UndoStack undo_;
+    bool modifiedApart_ = false;
+    bool lastModified_ = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Document::Changes)
+
+// "The file PATH could not be written: REASON" and that the old one is whole.
+QString writeFailureMessage(const QString& path, const QString& reason);
