@@ -117,13 +117,13 @@ void SetValue::redo() {
     for (Written& w : written_) {
         Record& r = *db.record[w.number];
         if (capture) {
-            old_.append(r.value(field_));
+            old_ += r.value(field_);
             w.end = quint32(old_.size());
             w.count = quint32(r.count());
         }
         if (append_) {
             joined.truncate(0);
-            joined.append(r.value(field_));
+            joined += r.value(field_);
             joined.append(text_);
             r.setValue(field_, QStringView(joined));
         } else {

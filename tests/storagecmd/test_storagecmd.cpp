@@ -746,21 +746,20 @@ TEST_F(StorageCommands, NoFileToReadIsRefusedAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         ui.messages.clear();
-        EXPECT_FALSE(open(c.name)->OK);
+        EXPECT_FALSE(open(c.name)->OK());
         EXPECT_EQ(ui.messages, QStringList{c.message});
 
         ui.messages.clear();
         Window fromCommandLine(new w_Base);
-        fromCommandLine->file = path(c.name);
-        fromCommandLine->init(3);
-        EXPECT_FALSE(fromCommandLine->OK);
+        fromCommandLine->init(3, path(c.name));
+        EXPECT_FALSE(fromCommandLine->OK());
         EXPECT_EQ(ui.messages, QStringList{c.message});
     }
     for (const QString name : {"pipe.zd", "zero.zd"}) {
         ui.messages.clear();
         ui.openAnswers.push_back(path(name));
         Window w = window(2); // no encoding answer queued: the question must not come
-        EXPECT_FALSE(w->OK);
+        EXPECT_FALSE(w->OK());
         EXPECT_EQ(ui.messages, QStringList{"The file " + path(name) + notRegular});
     }
 }
