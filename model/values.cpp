@@ -247,7 +247,10 @@ bool TextFinder::foundIn(QLatin1StringView text) const {
     if (n < m) return false;
     // Neither character that folds into ASCII is below 256.
     if (ascii_) return foundAscii(reinterpret_cast<const uchar*>(text.data()), n);
-    return text.contains(QStringView(needle_), Qt::CaseInsensitive);
+    // Qt's own search of one-byte text misses needle letters beyond 255 that
+    // fold into it (the long s, the Kelvin sign): the text as UTF-16.
+    Widened buf;
+    return matcher_.indexIn(widened(text, buf)) >= 0;
 }
 
 bool TextFinder::foundIn(ValueView value) const {

@@ -63,8 +63,7 @@ inline QString& operator+=(QString& s, ValueView v) {
     return v.visit([&](auto text) -> QString& { return s.append(text); });
 }
 
-// Compares as QString::compare with the same letter-case choice would, also
-// across the two forms.
-inline int compareValues(ValueView a, ValueView b, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
-    return QAnyStringView::compare(a, b, cs);
-}
+// Compares as QString::compare with the same letter-case choice does, also
+// across the two forms. (Qt's own comparison of one-byte text ignoring case
+// folds only within Latin-1, so a micro sign would order otherwise there.)
+int compareValues(ValueView a, ValueView b, Qt::CaseSensitivity cs = Qt::CaseSensitive);

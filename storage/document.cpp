@@ -370,10 +370,6 @@ bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByte
     return false;
 }
 
-bool isAscii(QByteArrayView bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
 // Which encoding the bytes are read in, with the notes for the user. This
 // program writes only UTF-8. Bytes that are not UTF-8 anywhere are an older
 // Mac file; a file that holds UTF-8 letters is UTF-8 with a few damaged
@@ -428,7 +424,7 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
         const storage::Utf8Scan scan = storage::scanUtf8(header);
         invalid += scan.invalidBytes;
         multiByte = multiByte || scan.multiByte;
-    } else if (!alt && !isAscii(header)) {
+    } else if (!alt && !storage::detail::isAscii(header)) {
         multiByte = true;
     }
     const storage::Encoding encoding = chooseEncoding(alt, invalid, multiByte, fileName, r);

@@ -73,22 +73,7 @@ qint64 nextRowStart(const ByteSource& src, qint64 from, qint64 to) {
     return to;
 }
 
-bool isAscii(QByteArrayView bytes) {
-    const char* p = bytes.data();
-    const qsizetype n = bytes.size();
-    quint64 any = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, p + i, sizeof w);
-        any |= w;
-    }
-    for (; i < n; ++i)
-        any |= uchar(p[i]);
-    return (any & 0x8080808080808080ULL) == 0;
-}
-
-// Makes the records of the NUL-ended rows of block into out from *next on,
+// Makes the records of the NUL-ended rows of block into out[next] on,
 // at most until limit; false when the block holds more rows than that.
 class RowMaker {
 public:
@@ -138,6 +123,21 @@ private:
 };
 
 } // namespace
+
+bool isAscii(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, sizeof w);
+        any |= w;
+    }
+    for (; i < n; ++i)
+        any |= uchar(p[i]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
 
 bool ByteSource::read(qint64 from, qint64 len, QByteArray& buffer, QByteArrayView& out) const {
     from = std::clamp<qint64>(from, 0, size_);

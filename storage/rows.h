@@ -40,7 +40,10 @@ private:
     mutable std::atomic<int> errno_{-1};
 };
 
-// A piece of whole rows: it starts at the source's start or right after a NUL.
+// Whether every byte is below 0x80, eight at a time.
+bool isAscii(QByteArrayView bytes);
+
+// A piece of whole rows: it starts where the range does or right after a NUL.
 struct Piece {
     qint64 from = 0;
     qint64 to = 0;

@@ -81,6 +81,46 @@ TEST(RecordForm, EndOffsetsGrowWithTheLength) {
     }
 }
 
+// Values compare as QString compares them, in either form and across forms,
+// also where a letter beyond 255 folds into one below (the long s, the Kelvin
+// sign, the capital sharp s, the micro sign's Greek mu).
+TEST(RecordForm, ComparisonsAcrossFormsAgreeWithQString) {
+    const QStringList texts = {"",
+                               "s",
+                               "S",
+                               QStringLiteral("\u017F"),
+                               "k",
+                               "K",
+                               QStringLiteral("\u212A"),
+                               QStringLiteral("\u00E4"),
+                               QStringLiteral("\u00C4"),
+                               QStringLiteral("\u00DF"),
+                               QStringLiteral("\u1E9E"),
+                               QStringLiteral("\u00B5"),
+                               QStringLiteral("\u03BC"),
+                               QStringLiteral("\u00FF"),
+                               QStringLiteral("\u0178"),
+                               QStringLiteral("\u0428"),
+                               QStringLiteral("\U00010400"),
+                               QStringLiteral("\U00010428"),
+                               QStringLiteral("\U00010400\u00E9"),
+                               "ab",
+                               "aB",
+                               "abc"};
+    auto sign = [](int c) { return (c > 0) - (c < 0); };
+    for (const QString& a : texts) {
+        for (const QString& b : texts) {
+            const Record ra(QStringList{a}), rb(QStringList{b});
+            for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                EXPECT_EQ(sign(compareValues(ra.value(1), rb.value(1), cs)), sign(a.compare(b, cs)))
+                    << a.toStdString() << " / " << b.toStdString() << " " << cs;
+            }
+            EXPECT_EQ(ra.value(1) == rb.value(1), a == b)
+                << a.toStdString() << " / " << b.toStdString();
+        }
+    }
+}
+
 // Random operations on records of each alphabet and of short and long values,
 // held against a plain list; sameValues also compares across the forms.
 TEST(RecordForm, OperationsEqualAPlainListInEveryForm) {
