@@ -24,18 +24,9 @@ quint8 endBytesFor(qint64 chars) {
     return chars <= 0xFF ? 1 : chars <= 0xFFFF ? 2 : 4;
 }
 
-// Whether every character is below 256 (words of four characters at a time).
+// Whether every character is below 256.
 bool fitsLatin1(const char16_t* p, qsizetype n) {
-    quint64 any = 0;
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        quint64 w;
-        std::memcpy(&w, p + i, sizeof w);
-        any |= w;
-    }
-    for (; i < n; ++i)
-        any |= p[i];
-    return (any & 0xFF00FF00FF00FF00ULL) == 0;
+    return (unitBits(p, n * 2) & 0xFF00FF00FF00FF00ULL) == 0;
 }
 
 bool fitsLatin1(ValueView v) {

@@ -1,5 +1,7 @@
 #include "model/valueview.h"
 
+#include <cstring>
+
 namespace {
 
 // The units of a text as QString's comparison ignoring case sees them: each
@@ -38,4 +40,18 @@ int compareValues(ValueView a, ValueView b, Qt::CaseSensitivity cs) {
         if (p != q) return p < q ? -1 : 1;
     }
     return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
+
+quint64 unitBits(const void* data, qsizetype bytes) {
+    const char* p = static_cast<const char*>(data);
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, sizeof w);
+        any |= w;
+    }
+    quint64 tail = 0;
+    if (i < bytes) std::memcpy(&tail, p + i, size_t(bytes - i));
+    return any | tail;
 }

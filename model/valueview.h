@@ -67,3 +67,8 @@ inline QString& operator+=(QString& s, ValueView v) {
 // across the two forms. (Qt's own comparison of one-byte text ignoring case
 // folds only within Latin-1, so a micro sign would order otherwise there.)
 int compareValues(ValueView a, ValueView b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// The bits set anywhere in a run of bytes, gathered eight bytes at a time into
+// one word whose lanes keep the bytes' order: a mask per lane then tells
+// whether any byte, or any 16-bit unit, has bits beyond it.
+quint64 unitBits(const void* data, qsizetype bytes);

@@ -125,18 +125,7 @@ private:
 } // namespace
 
 bool isAscii(QByteArrayView bytes) {
-    const char* p = bytes.data();
-    const qsizetype n = bytes.size();
-    quint64 any = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, p + i, sizeof w);
-        any |= w;
-    }
-    for (; i < n; ++i)
-        any |= uchar(p[i]);
-    return (any & 0x8080808080808080ULL) == 0;
+    return (unitBits(bytes.data(), bytes.size()) & 0x8080808080808080ULL) == 0;
 }
 
 bool ByteSource::read(qint64 from, qint64 len, QByteArray& buffer, QByteArrayView& out) const {
