@@ -4,10 +4,11 @@
 #   tools/open_side_by_side.sh [BUILD_DIR] [RECORDS ...]
 # BUILD_DIR is a Release build (default build-bench) with zelvodata,
 # zelvo_sample and zelvo_startprobe built; RECORDS default to 100000 1000000.
-# Each figure is the median of three starts, less a start on three records
-# (the program until its record list is first painted, on the offscreen
-# platform; sqlite3 until its import ends). Memory is the peak resident
-# memory above that small start.
+# ZELVO_PROGRAM names another build of the program to time (the one before a
+# change, say). Each figure is the median of three starts, less a start on
+# three records (the program until its record list is first painted, on the
+# offscreen platform; sqlite3 until its import ends). Memory is the peak
+# resident memory above that small start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -27,7 +28,7 @@ for t in app/zelvodata tools/zelvo_sample tools/zelvo_startprobe; do
         exit 1
     fi
 done
-program=$build/app/zelvodata
+program=${ZELVO_PROGRAM:-$build/app/zelvodata}
 sample=$build/tools/zelvo_sample
 probe=$build/tools/zelvo_startprobe
 export QT_QPA_PLATFORM=offscreen
