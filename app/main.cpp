@@ -2,6 +2,7 @@
 // application object with its version data, menu bar and menu handlers; the
 // event loop then delivers the open event before any document request.
 
+#include "app/batch.h"
 #include "app/links.h"
 #include "app/quitafterpaint.h"
 #include "app/version.h"
@@ -12,11 +13,43 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
+#include <QTextStream>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <optional>
 
+namespace {
+
+// Batch work runs without a display: Qt's offscreen platform gives the fonts
+// and the PDF writer, and no window is ever made.
+int runBatch(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (no XDG_RUNTIME_DIR, say) are no business of a batch
+    // run, whose stderr carries its own messages alone.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
+    QGuiApplication qtApp(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("ZelvoData"));
+    QGuiApplication::setApplicationVersion(version::number());
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    QTextStream out(stdout), err(stderr);
+    return batch::run(args, out, err);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        if (batch::wanted(args)) return runBatch(argc, argv);
+    }
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoData"));
     QApplication::setApplicationVersion(version::number());

@@ -33,6 +33,7 @@ const Entry fileEntries[] = {
     {"UntitledMenu10", "-", "", false, S},
     {"FilePageSetup", "Page setup…", "Ctrl+Alt+P", false, P},
     {"FilePrint", "Print…", "Ctrl+P", false, P},
+    {"FilePrintPreview", "Print preview…", "Ctrl+Shift+P", false, P},
     {"FilePrintLabel", "Print labels…", "Ctrl+L", false, P},
     {"UntitledMenu9", "-", "", false, S},
     {"FileQuit", "Quit", "Ctrl+Q", true, Kind::Quit},

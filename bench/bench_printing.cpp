@@ -74,6 +74,9 @@ struct Letter {
                                                   QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
                                                   QPageLayout::Point));
         setup.setPdfOutput(dir.filePath(QStringLiteral("out.pdf")));
+        // As laid out, the columns past the paper's edge cut off: the
+        // printout the bare loops draw and earlier figures measured.
+        setup.setWideLayout(platform::WideLayout::CutOff);
     }
     double fileMegabytes() const {
         return double(QFile(dir.filePath(QStringLiteral("out.pdf"))).size()) / (1024.0 * 1024.0);
@@ -91,6 +94,27 @@ void BM_PrintPages(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     w.document().setCurrentLayoutIndex(1);
     Letter letter;
+    qint64 pages = 0;
+    PeakGrowth peak;
+    for (auto _ : state) {
+        platform::PrintJob job(letter.setup);
+        w.print(job.graphics(), letter.setup, [&](qint64 page) {
+            pages = page;
+            return true;
+        });
+        if (!job.finish()) state.SkipWithError("the job failed");
+    }
+    report(state, peak, letter, pages);
+}
+
+// The same pages fitted to the paper's width, as Print makes them by default
+// for the Standard layout's ten columns (1,010 points on 540): all columns
+// drawn, 52 records a page.
+void BM_PrintPagesFitted(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.document().setCurrentLayoutIndex(1);
+    Letter letter;
+    letter.setup.setWideLayout(platform::WideLayout::FitWidth);
     qint64 pages = 0;
     PeakGrowth peak;
     for (auto _ : state) {
@@ -243,6 +267,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_PrintPages)->Apply(sizes);
+BENCHMARK(BM_PrintPagesFitted)->Apply(sizes);
 BENCHMARK(BM_PrintLabels)->Apply(sizes);
 BENCHMARK(BM_PrintPdfBare)->Apply(sizes);
 BENCHMARK(BM_PrintLabelsBare)->Apply(sizes);

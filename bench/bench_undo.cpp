@@ -1,7 +1,11 @@
 // The record steps on a document without a window: the step done, undone
 // and redone, each timed on its own, and the memory the step keeps.
 #include "benchwindow.h"
+#include "commands/importcommand.h"
 #include "commands/recordcommands.h"
+#include "designer/layoutcommands.h"
+#include "entry/recordedits.h"
+#include "storage/delimited.h"
 #include "tools/sampledata.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +62,63 @@ void doUndoRedo(benchmark::State& state, Document& doc, const std::function<bool
 }
 
 #define SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+
+// The record entry window's OK after it wrote ten records while moving: the
+// step keeps those ten records as they were.
+void BM_UndoEntryEdit(benchmark::State& state) {
+    Document& doc = sample(state.range(0));
+    doUndoRedo(state, doc, [&] {
+        entry::RecordEdits edits(doc);
+        for (qint64 n = 1; n <= 10; ++n) {
+            QStringList values = doc.db().record[n]->values();
+            values[sampledata::Notes - 1] = QStringLiteral("written by the entry window");
+            edits.write(n, values);
+        }
+        return edits.commit();
+    });
+}
+BENCHMARK(BM_UndoEntryEdit) SIZES;
+
+// A record entered at the end; undone, it leaves the shown set in one pass.
+void BM_UndoNewRecord(benchmark::State& state) {
+    Document& doc = sample(state.range(0));
+    bench::showAll(doc.db());
+    const QStringList values = doc.db().record[1]->values();
+    doUndoRedo(state, doc, [&] { return entry::newRecord(doc, values); });
+}
+BENCHMARK(BM_UndoNewRecord) SIZES;
+
+// 1,000 lines imported, each a value longer than the records: the import adds
+// a field, which every record gets a value of, and undoing takes away again.
+void BM_UndoImport(benchmark::State& state) {
+    Document& doc = sample(state.range(0));
+    bench::showAll(doc.db());
+    const QString text = sampledata::recordLines(1000).join(QStringLiteral("\textra\n"));
+    doUndoRedo(state, doc, [&] {
+        return importcommand::importInto(doc, [&](Zelvobase& db) {
+            return storage::convertDelimited(db, text, storage::kTab) > 0;
+        });
+    });
+}
+BENCHMARK(BM_UndoImport) SIZES;
+
+// The designer's OK: the step only puts the layout in place.
+void BM_UndoLayoutEdit(benchmark::State& state) {
+    Document& doc = sample(state.range(0));
+    if (doc.layouts().isEmpty()) {
+        auto l = std::make_shared<Layout>();
+        l->initStandard(doc.base(), {});
+        doc.layouts().append(l);
+        doc.setCurrentLayoutIndex(1);
+    }
+    doUndoRedo(state, doc, [&] {
+        auto edited = std::make_shared<Layout>();
+        edited->clone(*doc.layouts()[1]);
+        edited->width += 10;
+        return layoutcommands::takeEdited(doc, 1, edited);
+    });
+}
+BENCHMARK(BM_UndoLayoutEdit) SIZES;
 
 // Every tenth record deleted: the step keeps those records (shared) with
 // their places.

@@ -1,8 +1,9 @@
 // The way into the layout designer: a working copy of a layout is edited in a
-// modal w_Layouter and taken back only when the designer ends with OK or its
-// close box.
+// modal w_Layouter and taken back, as one step, only when the designer ends
+// with OK or its close box.
 #include "docwindow/w_base.h"
 
+#include "designer/layoutcommands.h"
 #include "designer/w_layouter.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/onscreen.h"
@@ -53,12 +54,8 @@ void w_Base::editLayout(bool isNew, qint64 kind, qint64 source) {
 
     const QRect g = designer.geometry();
     doc_.setDesignerGeometry({g.top(), g.left(), g.width(), g.height()});
-    if (!isNew) {
-        currentLayout()->clone(*copy);
-    } else {
-        doc_.layouts().append(copy);
-        doc_.setCurrentLayoutIndex(doc_.layouts().count(), false);
-    }
-    if (const LayoutRef l = currentLayout()) l->update();
-    doc_.changedApart(Document::Layouts | Document::CurrentLayout);
+    if (isNew)
+        layoutcommands::addLayout(doc_, copy);
+    else
+        layoutcommands::takeEdited(doc_, doc_.currentLayoutIndex(), copy);
 }

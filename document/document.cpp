@@ -184,8 +184,8 @@ qint64 Document::historyLimit() const {
     return std::max(approximateSize() / 4, kMinimumHistoryLimit);
 }
 
-void Document::changedApart(Changes what, bool modified) {
-    if (modified) modifiedApart_ = true;
+void Document::changedApart(Changes what) {
+    modifiedApart_ = true;
     undo_.clear();
     updateModified();
     if (what) notify(what);

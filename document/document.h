@@ -7,7 +7,7 @@
 //
 // The document counts as modified exactly when the history is away from the
 // state that was last saved, or when a change happened apart from the
-// history (a new document, an import, and the edits that are no steps yet).
+// history (a new document, and the edits that are no steps yet).
 // Such a change also drops the history: its steps could not be replayed over
 // a state they did not leave.
 
@@ -129,9 +129,7 @@ public:
     bool isModified() const { return modifiedApart_ || !undo_.isClean(); }
     // A change that is no step of the history (see above): marks the document
     // modified, drops the history and tells the views.
-    // modified false: the change leaves the modified state as it is (entry
-    // windows that only normalised what they show).
-    void changedApart(Changes what, bool modified = true);
+    void changedApart(Changes what);
     // Sets or clears the modified-apart state alone.
     void setModifiedApart(bool on);
 

@@ -460,6 +460,7 @@ void w_Base::AddMenuHandlers() {
         {"FilePageSetup", &w_Base::FilePageSetup_Action},
         {"FilePrint", &w_Base::FilePrint_Action},
         {"FilePrintLabel", &w_Base::FilePrintLabel_Action},
+        {"FilePrintPreview", &w_Base::FilePrintPreview_Action},
         {"DatabaseFind", &w_Base::DatabaseFind_Action},
         {"DatabaseResetWindows", &w_Base::DatabaseResetWindows_Action},
         {"EditUndo", &w_Base::EditUndo_Action},
@@ -478,7 +479,7 @@ void w_Base::Event_EnableMenuItems() {
     for (const char* n : {"FileImport", "FileClose", "FileSave", "FileSaveas", "FileExport"})
         on(n);
     if (base()->sel.count() > 0)
-        for (const char* n : {"FilePageSetup", "FilePrint", "FilePrintLabel"})
+        for (const char* n : {"FilePageSetup", "FilePrint", "FilePrintPreview", "FilePrintLabel"})
             on(n);
     for (const char* n : {"DatabaseNewrecord", "DatabaseDuplicateRecord", "DatabaseSort",
                           "DatabaseShowall", "DatabaseInvertSelection", "DatabaseShowselection",

@@ -31,7 +31,11 @@ class QToolButton;
 namespace platform {
 class Graphics;
 class PrinterSetup;
+class QtPrinterSetup;
 } // namespace platform
+namespace printing {
+struct LabelChoice;
+}
 
 class LayoutCanvas;    // the layout view's drawing surface (docwindow/)
 class Sortwindow;      // the sort dialog, made on the first sort and kept (commands/)
@@ -178,6 +182,7 @@ public:
     bool FilePageSetup_Action();
     bool FilePrint_Action();
     bool FilePrintLabel_Action();
+    bool FilePrintPreview_Action();
     bool DatabaseFind_Action();
     bool DatabaseResetWindows_Action();
     // Undo and Redo: the text field that has the focus, else the document's history.
@@ -276,6 +281,13 @@ private:
     void storeWindowNumbers();
     // Writes the document to path, reporting a failure; true when written.
     bool saveTo(const QString& path);
+    // The layout Print and its preview print (on the list page the Standard
+    // layout, rebuilt first), or nullptr after saying why there is none.
+    LayoutRef layoutToPrint();
+    // The jobs of Print and Print labels once the print dialog has chosen.
+    void printPages(const Layout& l, platform::QtPrinterSetup& setup);
+    void printLabels(const Layout& l, platform::QtPrinterSetup& setup,
+                     const printing::LabelChoice& choice);
 
     Document doc_;
     bool ok_ = false;

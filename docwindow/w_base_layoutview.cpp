@@ -4,6 +4,7 @@
 #include "docwindow/w_base.h"
 
 #include "designer/designedit.h"
+#include "designer/layoutcommands.h"
 #include "designer/w_newlayout.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/yesno.h"
@@ -264,7 +265,5 @@ void w_Base::LayoutDelete_Action() {
     if (!Globals::Question(QStringLiteral("Are you sure you want to delete the layout '") +
                            l->name + QStringLiteral("'?")))
         return;
-    doc_.layouts().removeAt(doc_.currentLayoutIndex());
-    doc_.setCurrentLayoutIndex(1, false);
-    doc_.changedApart(Document::Layouts | Document::CurrentLayout);
+    layoutcommands::deleteLayout(doc_, doc_.currentLayoutIndex());
 }

@@ -6,6 +6,7 @@
 #include "commands/commandinput.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/recordlist.h"
+#include "layout/band.h"
 #include "model/shownset.h"
 #include "platform/core/ui.h"
 
@@ -119,7 +120,8 @@ void w_Base::setListSelection() {
     for (int r = 0; r < rows; ++r) {
         // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
         const qint64 nr = base()->sel.inRange(r + 1) ? base()->sel[r + 1] : 0;
-        const bool on = base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
+        const bool on =
+            base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
         if (on && runStart < 0) runStart = r;
         if (!on) closeRun(r - 1);
     }
@@ -187,8 +189,8 @@ void w_Base::refreshSettingsPage() {
 }
 
 void w_Base::writeStatus() {
-    status_->setText(
-        statusLine(base()->zd_selected(), base()->sel.count(), base()->record.count(), base()->CrGet()));
+    status_->setText(statusLine(base()->zd_selected(), base()->sel.count(), base()->record.count(),
+                                base()->CrGet()));
 }
 
 QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current) {
@@ -204,13 +206,7 @@ LayoutRef w_Base::currentLayout() const {
 qint64 w_Base::layoutRightEdge() const {
     const LayoutRef l = currentLayout();
     if (!l) return 0;
-    // Texts and fields are what there is to see; rules and frames may run far
-    // past them (the Standard layout's head rule is 10,000 wide).
-    qint64 right = l->width;
-    for (const LayoutObjectRef& o : l->lo)
-        if (o && o->w >= 0 && dynamic_cast<const TextObject*>(o.get()))
-            right = std::max(right, o->x + o->w);
-    return right;
+    return std::max(l->width, contentRight(*l));
 }
 
 qint64 w_Base::rowsPerPage() const {

@@ -9,12 +9,10 @@
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/mnemonic.h"
 #include "platform/widgets/onscreen.h"
-#include "storage/document.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -209,10 +207,6 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
             Field_LostFocus(m);
         return false;
     });
-    field_.onEvent(QEvent::KeyPress, [this](ValueField* m, QEvent* e) {
-        return Field_KeyDown(m, static_cast<QKeyEvent*>(e)->text());
-    });
-    field_.on(&QLineEdit::textEdited, [this](ValueField* m) { Field_TextEdited(m); });
     popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
     checkField_.on(&QCheckBox::toggled, [this](QCheckBox* m) { CheckField_Action(m); });
     fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
@@ -266,6 +260,7 @@ void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint
                    qint64 start) {
     wBase = window;
     base = window ? window->base() : nullptr;
+    if (window) edits_ = std::make_unique<entry::RecordEdits>(*window);
     fieldAnz = base ? base->fieldName.count() : 0;
     startfield = start;
     for (qint64 i = 1; i < fieldAnz; ++i)
@@ -464,15 +459,6 @@ void w_Input::Field_LostFocus(QLineEdit* member) {
     startfield = -1;
 }
 
-bool w_Input::Field_KeyDown(QLineEdit*, const QString&) {
-    if (wBase) wBase->setModifiedApart(true);
-    return false;
-}
-
-void w_Input::Field_TextEdited(QLineEdit*) {
-    if (wBase) wBase->setModifiedApart(true);
-}
-
 void w_Input::PopField_Change(EntryPopup* member) {
     if (ignoreChange || !member->isEnabled()) return;
     const int i = popField_.indexOf(member);
@@ -489,7 +475,6 @@ void w_Input::PopField_Change(EntryPopup* member) {
         f->setEnabled(true);
         f->setFocus(Qt::OtherFocusReason);
     }
-    if (wBase) wBase->setModifiedApart(true);
 }
 
 void w_Input::CheckField_Action(QCheckBox* member) {
@@ -497,7 +482,6 @@ void w_Input::CheckField_Action(QCheckBox* member) {
     const int i = checkField_.indexOf(member);
     if (i < 0) return;
     Field(i)->setValue(member->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
-    if (wBase) wBase->setModifiedApart(true);
 }
 
 void w_Input::FieldTriangle_Action(QToolButton* member) {
@@ -509,10 +493,7 @@ void w_Input::FieldTriangle_Action(QToolButton* member) {
         editor.setWindowTitle(base->fieldName.inRange(i + 1) ? base->fieldName[i + 1] : QString());
         editor.setText(Field(i)->value());
         platform::ui().runModal(&editor);
-        if (editor.OK && editor.changed) {
-            Field(i)->setValue(editor.tw_text_Text());
-            if (wBase) wBase->setModifiedApart(true);
-        }
+        if (editor.OK && editor.changed) Field(i)->setValue(editor.tw_text_Text());
     }
     member->setArrowType(Qt::RightArrow);
     member->setChecked(false);
@@ -557,47 +538,41 @@ void w_Input::takeFocusAway() {
     if (edit && !lostFocusRan_ && field_.indexOf(edit) >= 0) Field_LostFocus(edit);
 }
 
-bool w_Input::writeBack() {
-    Record* rec = currentRecord();
-    if (!rec) return false;
-    bool wrote = false;
-    for (qint64 k = 1; k <= fieldAnz; ++k) {
-        const QString v = storage::safeValue(Field(k - 1)->value());
-        if (valueOf(*rec, k) == ValueView(v)) continue;
-        rec->setValue(k, v);
+QStringList w_Input::rowValues() const {
+    QStringList values;
+    values.reserve(fieldAnz);
+    for (qint64 i = 0; i < fieldAnz; ++i)
+        values << Field(i)->value();
+    return values;
+}
+
+void w_Input::writeBack() {
+    const qint64 cr = base->CrGet();
+    if (!edits_ || cr <= 0) return;
+    for (qint64 k : edits_->write(cr, rowValues()))
         PopField(k - 1)->rows()->markStale();
-        wrote = true;
-    }
-    return wrote;
 }
 
 void w_Input::bOK_Action() {
-    if (!base) return;
+    if (!base || !wBase) return;
     takeFocusAway();
-    bool wrote = true;
     if (base->CrGet() > 0) {
-        wrote = writeBack();
-    } else {
-        // Values hold no Tab once made safe, so the line gives exactly one
-        // value per field and no field is added.
-        QStringList values;
-        values.reserve(fieldAnz);
-        for (qint64 i = 0; i < fieldAnz; ++i)
-            values << storage::safeValue(Field(i)->value());
-        base->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+        writeBack();
+        // Declined as too large to undo: the window stays open with its work.
+        if (!edits_->commit()) return;
+    } else if (!entry::newRecord(*wBase, rowValues())) {
+        return;
     }
-    if (wBase) {
-        const QRect g = geometry();
-        wBase->setInputGeometry({g.y(), g.x(), g.width(), g.height()});
-        // What was written counts as a change only once a key was pressed (see
-        // the key handlers): OK on a record merely normalised changes nothing.
-        if (wrote) wBase->changedApart(Document::Records | Document::ShownSet, false);
-    }
+    const QRect g = geometry();
+    wBase->setInputGeometry({g.y(), g.x(), g.width(), g.height()});
     OK = true;
     hide();
 }
 
 void w_Input::bCancel_Action() {
+    // What the moves wrote stays, as a step of its own; a step declined as
+    // too large to undo leaves nothing.
+    if (edits_ && !edits_->commit()) edits_->discard();
     OK = false;
     hide();
 }

@@ -4,6 +4,7 @@
 // shown records, writing back and making new records.
 
 #include "entry/entrycore.h"
+#include "entry/recordedits.h"
 #include "entry/valuefield.h"
 #include "model/zelvobase.h"
 #include "platform/widgets/buttondialog.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <memory>
 
 class QPushButton;
 class QScrollBar;
@@ -97,9 +100,6 @@ public:
     bool FieldName_MouseDown(QLabel* member, int x, int y);
     void FieldName_MouseUp(QLabel* member, int x, int y);
     void Field_LostFocus(QLineEdit* member);
-    bool Field_KeyDown(QLineEdit* member, const QString& key);
-    // Any other edit by the user: paste, drop, input-method commit.
-    void Field_TextEdited(QLineEdit* member);
     void PopField_Change(EntryPopup* member);
     void CheckField_Action(QCheckBox* member);
     void bOK_Action();
@@ -129,8 +129,9 @@ private:
     void addRow();
     // Every popup list that is out of date, in one pass over the records.
     void refreshPopupLists();
-    // True when a value differed and was written.
-    bool writeBack();
+    QStringList rowValues() const;
+    // Writes the rows into the current record (none for a new record).
+    void writeBack();
     bool isBooleanField(qint64 k) const;
     // A popup field that is not Boolean: a Boolean row shows its check box.
     bool isPopupField(qint64 k) const;
@@ -153,6 +154,8 @@ private:
     QPushButton* bNext_ = nullptr;
     QPushButton* bLast_ = nullptr;
     QScrollBar* nameScroll_ = nullptr;
+    // What this window has written.
+    std::unique_ptr<entry::RecordEdits> edits_;
     bool redrawing_ = false; // focus moves of the layout pass are not the user's
     bool lostFocusRan_ = false;
     int wheelRest_ = 0; // wheel movement not yet worth a row

@@ -13,6 +13,9 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
     qint64 right = VisibleArea::kNone;
     qint64 bottom = VisibleArea::kNone;
     if (const auto* t = dynamic_cast<const TextObject*>(&o)) {
+        // Its box, at least a unit wide, against where texts go.
+        if (left >= visible.textTo || addSat(left, std::max<qint64>(o.w, 1)) <= visible.textFrom)
+            return false;
         // The drawing context draws sizes of 0 or less as 12 and caps them at 1000.
         const qint64 size = t->size <= 0 ? 12 : std::min<qint64>(t->size, 1000);
         left = addSat(left, -size);
@@ -24,6 +27,15 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
     }
     return left < visible.right && top < visible.bottom && right > visible.left &&
            bottom > visible.top;
+}
+
+qint64 contentRight(const Layout& l) {
+    qint64 right = 0;
+    for (const LayoutObjectRef& o : l.lo)
+        if (o && o->area >= AreaHead && o->area <= AreaFoot && o->w >= 0 &&
+            dynamic_cast<const TextObject*>(o.get()))
+            right = std::max(right, printplan::addSat(o->x, o->w));
+    return right;
 }
 
 VisibleArea sheetOf(const platform::Graphics& g) {

@@ -18,7 +18,17 @@ struct VisibleArea {
     qint64 top = -kNone;
     qint64 right = kNone;
     qint64 bottom = kNone;
+    // Texts and fields whose box lies wholly left of textFrom or at textTo and
+    // beyond are drawn elsewhere: a printout continued on further pages puts
+    // each on the pages its box reaches, and cuts pages between them.
+    qint64 textFrom = -kNone;
+    qint64 textTo = kNone;
 };
+
+// The right edge of what a layout shows: its texts and fields in the three
+// bands (rules and frames may run far past them, as the Standard layout's head
+// rule does); 0 when it has none.
+qint64 contentRight(const Layout& l);
 
 // Whether anything object o draws, with its band's origin at (ox, oy), can
 // land inside `visible`. A rectangle marks its box and nothing when it has no

@@ -2,6 +2,24 @@
 
 namespace shownset {
 
+void dropLastRecords(Zelvobase& db, qint64 first, qint64 last) {
+    const qint64 current = db.CrGet();
+    qint64 newCurrent = current;
+    OneList<qint64> kept;
+    kept.reserve(db.sel.count());
+    for (qint64 p = 1; p <= db.sel.count(); ++p) {
+        if (db.sel[p] < first || db.sel[p] > last) {
+            kept.append(db.sel[p]);
+        } else if (p == current) {
+            newCurrent = 0;
+        } else if (p < current && newCurrent > 0) {
+            --newCurrent;
+        }
+    }
+    db.sel = std::move(kept);
+    db.CrSet(newCurrent);
+}
+
 void deselectAll(Zelvobase& db) {
     for (qint64 i = 1; i <= db.sel.count(); ++i) {
         const qint64 nr = db.sel[i];

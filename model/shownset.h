@@ -10,6 +10,11 @@
 
 namespace shownset {
 
+// The last records, numbers first..last, have gone: their entries leave the
+// shown set, and the current row stays on its record (none when it was one of
+// them).
+void dropLastRecords(Zelvobase& db, qint64 first, qint64 last);
+
 // Clears the highlight of every shown record; hidden records keep theirs.
 void deselectAll(Zelvobase& db);
 

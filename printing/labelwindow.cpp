@@ -55,6 +55,8 @@ LabelWindow::LabelWindow(QWidget* parent) : ButtonDialog(parent, labelFrame()) {
     platform::setPixelFont(b_ok_, 12);
     b_cancel_ =
         addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), {13, 117, 100, 20});
+    b_preview_ =
+        addButton(QStringLiteral("b_preview"), QStringLiteral("Pre&view…"), {120, 117, 72, 20});
     setDefaultButton(b_ok_);
     setCancelButton(b_cancel_);
     setAcceptButton(b_ok_);
@@ -64,6 +66,7 @@ LabelWindow::LabelWindow(QWidget* parent) : ButtonDialog(parent, labelFrame()) {
     connect(r_current_, &QRadioButton::clicked, this, &LabelWindow::r_current_Action);
     connect(b_ok_, &QPushButton::clicked, this, &LabelWindow::b_ok_Action);
     connect(b_cancel_, &QPushButton::clicked, this, &LabelWindow::b_cancel_Action);
+    connect(b_preview_, &QPushButton::clicked, this, &LabelWindow::b_preview_Action);
 }
 
 void LabelWindow::r_all_Action() {
@@ -83,12 +86,19 @@ void LabelWindow::b_ok_Action() {
 
 void LabelWindow::b_cancel_Action() {
     OK = false;
+    previewRequested = false;
     hide();
 }
 
-LabelChoice readLabelChoice(const LabelWindow& dialog) {
+void LabelWindow::b_preview_Action() {
+    OK = true;
+    previewRequested = true;
+    hide();
+}
+
+printing::LabelChoice readLabelChoice(const LabelWindow& dialog) {
     const zvalues::NumberReader reader;
-    LabelChoice c;
+    printing::LabelChoice c;
     c.blank = printplan::wholeCount(reader.read(dialog.e_blank()->text()));
     c.all = dialog.r_all()->isChecked();
     c.copies = printplan::wholeCount(reader.read(dialog.e_ntimes()->text()));

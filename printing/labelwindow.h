@@ -4,6 +4,7 @@
 // asks; the caller reads its controls after the modal run.
 
 #include "platform/widgets/buttondialog.h"
+#include "printing/printout.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,9 @@ public:
     explicit LabelWindow(QWidget* parent = nullptr);
 
     bool OK = false;
+    // Ended with Preview: the answers hold (OK is set), and the labels are
+    // shown before they print.
+    bool previewRequested = false;
 
     QLabel* StaticText1() const { return staticText1_; }
     QRadioButton* r_all() const { return r_all_; }
@@ -25,11 +29,13 @@ public:
     QLineEdit* e_ntimes() const { return e_ntimes_; }
     QPushButton* b_ok() const { return b_ok_; }
     QPushButton* b_cancel() const { return b_cancel_; }
+    QPushButton* b_preview() const { return b_preview_; }
 
     void r_all_Action();
     void r_current_Action();
     void b_ok_Action();
     void b_cancel_Action();
+    void b_preview_Action();
 
 private:
     QLabel* staticText1_ = nullptr;
@@ -40,13 +46,9 @@ private:
     QLineEdit* e_ntimes_ = nullptr;
     QPushButton* b_ok_ = nullptr;
     QPushButton* b_cancel_ = nullptr;
+    QPushButton* b_preview_ = nullptr;
 };
 
 // What Print labels reads from a confirmed dialog: both numbers in the default
 // locale, truncated toward zero and clamped to the 64-bit range.
-struct LabelChoice {
-    qint64 blank = 0;
-    bool all = true;
-    qint64 copies = 0;
-};
-LabelChoice readLabelChoice(const LabelWindow& dialog);
+printing::LabelChoice readLabelChoice(const LabelWindow& dialog);

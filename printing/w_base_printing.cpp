@@ -1,34 +1,47 @@
-// Page setup, printing the shown records through a layout page by page, and
-// printing them as labels.
+// Page setup, printing the shown records through a layout page by page,
+// printing them as labels, and the preview of both. What the pages hold is
+// printing/printout.h's; these gather the choices and run the job.
 
 #include "docwindow/w_base.h"
 #include "docwindow/yesno.h"
 
-#include "layout/band.h"
 #include "layout/printplan.h"
 #include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
+#include "printing/printout.h"
+#include "printing/printpreview.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QPrinter>
 #include <QTabWidget>
 
-#include <algorithm>
-
 namespace {
 
 const QChar CR(13);
 
-// The print dialog, offering a PDF named after the database.
+// How a wide layout prints, as the print dialog or the preview chose it,
+// kept with the page settings for the next printout.
+void keepWideChoice(Document& doc, const platform::PrinterSetup& setup) {
+    platform::QtPrinterSetup stored;
+    if (stored.setSettingsString(doc.pageSettings()) && stored.wideLayout() != setup.wideLayout()) {
+        stored.setWideLayout(setup.wideLayout());
+        doc.setPageSettings(stored.settingsString());
+    }
+}
+
+// The print dialog, offering a PDF named after the database. A wide-layout
+// choice made there is kept with the page settings.
 bool printDialog(w_Base& w, platform::QtPrinterSetup& setup) {
     const QString name = w.base()->dbname;
     setup.printer().setDocName(
         name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name);
-    return platform::ui().printDialog(setup);
+    if (!platform::ui().printDialog(setup)) return false;
+    keepWideChoice(w.document(), setup);
+    return true;
 }
 
 // The page settings to print with: the window's, or the page-setup dialog's
@@ -68,7 +81,7 @@ QString targetName(platform::QtPrinterSetup& setup) {
 // stop it after any page, and reports a job that could not be started or
 // finished. A cancelled job leaves no output behind.
 void runJob(platform::QtPrinterSetup& setup, qint64 pages,
-            const std::function<void(platform::Graphics&, const w_Base::PageDone&)>& draw) {
+            const std::function<void(platform::Graphics&, const printing::PageDone&)>& draw) {
     if (refusedTarget(setup)) return;
     platform::PrintJob job(setup);
     if (!job.started()) {
@@ -114,33 +127,16 @@ bool jobWanted(const printplan::Run& run, qint64 total) {
         QStringLiteral("This prints %1 sheets. Print them?").arg(QLocale().toString(run.sheets)));
 }
 
-// A detail band without height or width would give nothing but blank pages.
 bool bandRefused(const Layout& l) {
-    if (l.detailheight >= 1 && l.width >= 1) return false;
-    platform::ui().msgBox(QStringLiteral("The layout '") + l.name +
-                          QStringLiteral("' cannot be printed: its detail band is 0 ") +
-                          (l.detailheight < 1 ? QStringLiteral("high.") : QStringLiteral("wide.")));
-    return true;
+    const QString why = printing::refusal(l);
+    if (!why.isEmpty()) platform::ui().msgBox(why);
+    return !why.isEmpty();
 }
 
-// The label grid of a layout on a setup's printable area.
-printplan::LabelGrid::Input labelSheet(const Layout& l, const platform::PrinterSetup& ps,
-                                       qint64 blank) {
-    printplan::LabelGrid::Input in;
-    in.printableWidth = ps.printableWidth();
-    in.printableHeight = ps.printableHeight();
-    in.width = l.width;
-    in.detailheight = l.detailheight;
-    in.headheight = l.headheight;
-    in.overlapW = l.overlapW;
-    in.overlapH = l.overlapH;
-    in.blank = blank;
-    return in;
-}
-
-printplan::PagePlan pagePlan(const Layout& l, const platform::PrinterSetup& ps, qint64 records) {
-    return printplan::PagePlan(l.headheight, l.detailheight, l.footheight, ps.printableHeight(),
-                               records);
+void warnTooWide(const printing::LabelPrintout& out) {
+    if (out.tooWide())
+        platform::ui().msgBox(
+            QStringLiteral("Attention: Label is wider than page. Some data may be missing."));
 }
 
 } // namespace
@@ -151,117 +147,137 @@ bool w_Base::FilePageSetup_Action() {
     return false;
 }
 
-bool w_Base::FilePrint_Action() {
+LayoutRef w_Base::layoutToPrint() {
     CreateStandardLayout();
-    const qint64 remembered = doc_.currentLayoutIndex();
-    if (tabPanel1_->currentIndex() == ListPage) {
-        // The list prints through the Standard layout just rebuilt from its columns.
+    LayoutRef l = currentLayout();
+    // The list prints through the Standard layout just rebuilt from its columns.
+    if (tabPanel1_->currentIndex() == ListPage)
         if (const qint64 standard = shownset::lastNamed(doc_.layouts(), QStringLiteral("Standard")))
-            doc_.setCurrentLayoutIndex(standard);
-    }
-    if (!currentLayout()) {
+            l = doc_.layouts()[standard];
+    if (!l) {
         platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
-    } else if (!bandRefused(*currentLayout())) {
-        platform::QtPrinterSetup setup;
-        if (usePageSettings(*this, setup) && printDialog(*this, setup)) {
-            const qint64 pages =
-                pagePlan(*currentLayout(), setup, base()->sel.count()).pages();
-            const printplan::Run run = printplan::printRun(pages, setup.printChoice());
-            if (jobWanted(run, pages))
-                runJob(setup, run.drawnPages(),
-                       [&](platform::Graphics& g, const PageDone& done) { print(g, setup, done); });
-        }
+        return nullptr;
     }
-    doc_.setCurrentLayoutIndex(remembered);
+    return bandRefused(*l) ? nullptr : l;
+}
+
+void w_Base::printPages(const Layout& l, platform::QtPrinterSetup& setup) {
+    const printing::PagePrintout out(doc_, l, setup);
+    if (out.cutOff())
+        platform::ui().msgBox(
+            QStringLiteral("Attention: The layout '") + l.name +
+            QStringLiteral("' is wider than the page; what lies past its right edge is not "
+                           "printed.") +
+            CR +
+            QStringLiteral("The print dialog's options offer \"Fit to page width\" and "
+                           "\"Continue on further pages\"."));
+    const platform::PrintChoice choice = setup.printChoice();
+    const printplan::Run run = printplan::printRun(out.pages(), choice);
+    if (!jobWanted(run, out.pages())) return;
+    runJob(setup, run.drawnPages(), [&](platform::Graphics& g, const printing::PageDone& done) {
+        out.draw(g, choice, done);
+    });
+}
+
+void w_Base::printLabels(const Layout& l, platform::QtPrinterSetup& setup,
+                         const printing::LabelChoice& choice) {
+    const printing::LabelPrintout out(doc_, l, setup, choice);
+    // Nothing to print: no job, so no empty file or sheet.
+    if (out.labels() < 1) return;
+    const platform::PrintChoice pick = setup.printChoice();
+    const printplan::Run run = printplan::printRun(out.sheets(), pick);
+    if (!jobWanted(run, out.sheets())) return;
+    warnTooWide(out);
+    runJob(setup, run.drawnPages(),
+           [&](platform::Graphics& g, const printing::PageDone& done) { out.draw(g, pick, done); });
+}
+
+bool w_Base::FilePrint_Action() {
+    const LayoutRef l = layoutToPrint();
+    if (!l) return false;
+    platform::QtPrinterSetup setup;
+    setup.setOffersWideLayout(true);
+    if (usePageSettings(*this, setup) && printDialog(*this, setup)) printPages(*l, setup);
+    return false;
+}
+
+bool w_Base::FilePrintPreview_Action() {
+    const LayoutRef l = layoutToPrint();
+    if (!l) return false;
+    platform::QtPrinterSetup setup;
+    setup.setOffersWideLayout(true);
+    if (!usePageSettings(*this, setup)) return false;
+    bool print = false;
+    {
+        PrintPreview preview(
+            setup,
+            [&](platform::Graphics& g) { printing::PagePrintout(doc_, *l, setup).draw(g, {}); },
+            true);
+        platform::ui().runModal(&preview);
+        print = preview.printRequested();
+    }
+    keepWideChoice(doc_, setup);
+    if (print && printDialog(*this, setup)) printPages(*l, setup);
     return false;
 }
 
 bool w_Base::FilePrintLabel_Action() {
     CreateStandardLayout();
-    if (!currentLayout()) {
+    const LayoutRef l = currentLayout();
+    if (!l) {
         platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
         return false;
     }
-    if (bandRefused(*currentLayout())) return false;
-    LabelChoice choice;
+    if (bandRefused(*l)) return false;
+    printing::LabelChoice choice;
+    bool preview = false;
     {
         LabelWindow dialog;
         platform::ui().runModal(&dialog);
         if (!dialog.OK) return false;
         choice = readLabelChoice(dialog);
+        preview = dialog.previewRequested;
     }
     platform::QtPrinterSetup setup;
-    if (!usePageSettings(*this, setup) || !printDialog(*this, setup)) return false;
-    // Nothing to print: no job, so no empty file or sheet.
-    const qint64 labels = printplan::labelCount(choice.all, base()->sel.count(), choice.copies);
-    if (labels < 1) return false;
-    const qint64 sheets =
-        printplan::LabelGrid(labelSheet(*currentLayout(), setup, choice.blank)).sheets(labels);
-    const printplan::Run run = printplan::printRun(sheets, setup.printChoice());
-    if (!jobWanted(run, sheets)) return false;
-    runJob(setup, run.drawnPages(), [&](platform::Graphics& g, const PageDone& done) {
-        printLabel(g, setup, choice.blank, choice.all, choice.copies, done);
-    });
+    if (!usePageSettings(*this, setup)) return false;
+    if (preview) {
+        bool print = false;
+        {
+            const printing::LabelPrintout out(doc_, *l, setup, choice);
+            PrintPreview dialog(
+                setup, [&](platform::Graphics& g) { out.draw(g, {}); }, false);
+            platform::ui().runModal(&dialog);
+            print = dialog.printRequested();
+        }
+        if (!print) return false;
+    }
+    if (printDialog(*this, setup)) printLabels(*l, setup, choice);
     return false;
 }
 
-// Both loops draw only the pages of the run, copy after copy; the pages
-// before and between them are reached by arithmetic, not drawn.
 void w_Base::print(platform::Graphics& g, const platform::PrinterSetup& ps,
                    const PageDone& pageDone) {
-    const LayoutRef l = currentLayout();
-    if (!l) return;
-    const printplan::PagePlan plan = pagePlan(*l, ps, base()->sel.count());
-    qint64 drawn = 0;
-    printplan::forEachPage(printplan::printRun(plan.pages(), ps.printChoice()), [&](qint64 page) {
-        if (drawn > 0) g.nextPage();
-        printHead(g);
-        const qint64 first = plan.firstRecord(page), last = plan.lastRecord(page);
-        for (qint64 i = first; i <= last; ++i)
-            printDetail(g, i, plan.detailTop(i - first));
-        printFoot(g, plan.footTop(std::max<qint64>(last - first + 1, 0)));
-        ++drawn;
-        return !pageDone || pageDone(drawn);
-    });
+    if (const LayoutRef l = currentLayout())
+        printing::PagePrintout(doc_, *l, ps).draw(g, ps.printChoice(), pageDone);
 }
 
 void w_Base::printHead(platform::Graphics& g) {
-    if (const LayoutRef l = currentLayout())
-        drawBand(g, *l, AreaHead, 0, 0, 0, DrawPrinting, sheetOf(g));
+    if (const LayoutRef l = currentLayout()) printing::drawHead(g, *l);
 }
 
 void w_Base::printDetail(platform::Graphics& g, qint64 i, qint64 y) {
-    if (const LayoutRef l = currentLayout())
-        drawBand(g, *l, AreaDetail, 0, y, i, DrawPrinting, sheetOf(g));
+    if (const LayoutRef l = currentLayout()) printing::drawDetail(g, *l, i, y);
 }
 
 void w_Base::printFoot(platform::Graphics& g, qint64 y) {
-    if (const LayoutRef l = currentLayout())
-        drawBand(g, *l, AreaFoot, 0, y, 0, DrawPrinting, sheetOf(g));
+    if (const LayoutRef l = currentLayout()) printing::drawFoot(g, *l, y);
 }
 
 void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank,
                         bool all, qint64 copies, const PageDone& pageDone) {
     const LayoutRef l = currentLayout();
     if (!l) return;
-    printplan::LabelGrid grid(labelSheet(*l, ps, blank));
-    if (grid.tooWide())
-        platform::ui().msgBox(
-            QStringLiteral("Attention: Label is wider than page. Some data may be missing."));
-    const qint64 count = printplan::labelCount(all, base()->sel.count(), copies);
-    const qint64 current = base()->CrGet();
-    qint64 drawn = 0;
-    printplan::forEachPage(printplan::printRun(grid.sheets(count), ps.printChoice()),
-                           [&](qint64 sheet) {
-                               if (drawn > 0) g.nextPage();
-                               grid.startSheet(sheet);
-                               const qint64 last = grid.lastLabel(sheet, count);
-                               for (qint64 i = grid.firstLabel(sheet); i <= last; ++i) {
-                                   const auto place = grid.next();
-                                   drawBand(g, *l, AreaDetail, place.x, place.top,
-                                            all ? i : current, DrawPrinting, sheetOf(g));
-                               }
-                               ++drawn;
-                               return !pageDone || pageDone(drawn);
-                           });
+    const printing::LabelPrintout out(doc_, *l, ps, {blank, all, copies});
+    warnTooWide(out);
+    out.draw(g, ps.printChoice(), pageDone);
 }

@@ -5,6 +5,7 @@
 
 #include "docwindow/w_base.h"
 
+#include "commands/importcommand.h"
 #include "docwindow/yesno.h"
 
 #include "model/filetype.h"
@@ -299,15 +300,6 @@ bool w_Base::FileExport_Action() {
 bool w_Base::FileImport_Action() {
     const QString path = chooseFile(InitConvert, QString());
     if (path.isEmpty()) return false;
-    const Zelvobase& db = doc_.db();
-    const qint64 records = db.record.count(), fields = db.fieldName.count();
-    if (FileConvert(path, doc_.db())) {
-        // The file no longer holds what the window shows: the next save asks where.
-        doc_.setFilePath(QString());
-        doc_.changedApart(Document::Everything);
-    } else if (db.record.count() != records || db.fieldName.count() != fields) {
-        // A conversion that stopped halfway has still added what it read.
-        doc_.changedApart(Document::Everything);
-    }
+    importcommand::importInto(doc_, [&](Zelvobase& db) { return FileConvert(path, db); });
     return false;
 }

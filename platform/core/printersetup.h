@@ -24,6 +24,11 @@ struct PrintChoice {
     bool deviceCopies = false;
 };
 
+// How page printing treats a layout wider than the printable area: scaled
+// down to its width, or what lies past the edge on further pages, or neither
+// (cut off at the paper's edge). Part of the page settings.
+enum class WideLayout { FitWidth, Continue, CutOff };
+
 class PrinterSetup {
 public:
     virtual ~PrinterSetup() = default;
@@ -46,6 +51,18 @@ public:
     // prints every page once.
     virtual PrintChoice printChoice() const { return {}; }
     virtual void setPrintChoice(const PrintChoice&) {}
+
+    // Fitting is the default: nothing of a wide layout is lost unasked.
+    WideLayout wideLayout() const { return wide_; }
+    void setWideLayout(WideLayout w) { wide_ = w; }
+    // Whether the print dialog offers that choice: page printing has it,
+    // labels have none.
+    bool offersWideLayout() const { return offersWide_; }
+    void setOffersWideLayout(bool on) { offersWide_ = on; }
+
+private:
+    WideLayout wide_ = WideLayout::FitWidth;
+    bool offersWide_ = false;
 };
 
 } // namespace platform

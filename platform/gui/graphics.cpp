@@ -347,6 +347,13 @@ bool PainterGraphics::nextPage() {
     return d->pages->newPage();
 }
 
+void PainterGraphics::scale(double factor) {
+    if (!(factor > 0) || factor == 1) return;
+    painter_.scale(factor, factor);
+    d->width /= factor;
+    d->height /= factor;
+}
+
 QRectF Graphics::sheet() const {
     return QRectF(0, 0, width(), height());
 }
@@ -421,6 +428,13 @@ void PaperGraphics::drawStringWrapped(const QString& text, double x, double y, d
 
 QRectF PaperGraphics::sheet() const {
     return sheet_;
+}
+
+void PaperGraphics::scale(double factor) {
+    if (!(factor > 0) || factor == 1) return;
+    PainterGraphics::scale(factor);
+    sheet_ = QRectF(sheet_.topLeft() / factor, sheet_.size() / factor);
+    ink_->clear();
 }
 
 bool PaperGraphics::nextPage() {
@@ -537,6 +551,11 @@ double RecordingGraphics::height() const {
 
 QRectF RecordingGraphics::sheet() const {
     return inner_->sheet();
+}
+
+void RecordingGraphics::scale(double factor) {
+    record(QStringLiteral("scale"), factor, 0, 0, 0);
+    inner_->scale(factor);
 }
 
 bool RecordingGraphics::nextPage() {

@@ -71,6 +71,11 @@ public:
     // Ends the page and starts a new one with the same origin. False where the
     // context has no pages (screen, image) or the device refused.
     virtual bool nextPage() = 0;
+
+    // Draws everything after this `factor` times as large about the origin, so
+    // a layout wider than the paper can be fitted onto it; width(), height()
+    // and sheet() then answer in the new units. Called before anything is drawn.
+    virtual void scale(double factor) = 0;
 };
 
 // The family that text in the named font is drawn with: the font itself when
@@ -111,6 +116,7 @@ public:
     double width() const override;
     double height() const override;
     bool nextPage() override;
+    void scale(double factor) override;
 
     QPainter& painter() { return painter_; }
 
@@ -148,6 +154,7 @@ public:
     void drawStringWrapped(const QString& text, double x, double y, double wrapWidth) override;
     QRectF sheet() const override;
     bool nextPage() override;
+    void scale(double factor) override;
 
 private:
     QRectF sheet_;
@@ -164,7 +171,7 @@ class RecordingGraphics : public Graphics {
 public:
     struct Call {
         QString op;                        // "fillRect", "drawRect", "drawLine", "drawString",
-                                           // "drawStringWrapped", "nextPage"
+                                           // "drawStringWrapped", "nextPage", "scale"
         double a = 0, b = 0, c = 0, d = 0; // the coordinates in argument order
         QString text;                      // the text of a string call
         quint32 color = 0;                 // the ink at the time of the call
@@ -204,6 +211,7 @@ public:
     double height() const override;
     QRectF sheet() const override;
     bool nextPage() override;
+    void scale(double factor) override;
 
 private:
     struct Own;

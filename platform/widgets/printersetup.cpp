@@ -1,17 +1,16 @@
 #include "platform/widgets/printersetup.h"
 
 #include "platform/gui/graphics.h"
+#include "platform/gui/pdfjob.h"
 
-#include <QFileInfo>
+#include <QHash>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
 
@@ -24,8 +23,17 @@ namespace platform {
 namespace {
 
 // The first field names the format and its version; a later version may add
-// fields, which this one then refuses rather than half-reads.
-const QLatin1String kHeader("ZelvoPageSetup 1");
+// fields, which this one then refuses rather than half-reads. Version 2 added
+// how a wide layout prints; version 1 texts still read, as fitted.
+const QLatin1String kHeader("ZelvoPageSetup 2");
+const QLatin1String kHeaderV1("ZelvoPageSetup 1");
+
+struct WideName {
+    WideLayout wide;
+    const char* name;
+};
+constexpr WideName kWide[] = {
+    {WideLayout::FitWidth, "fit"}, {WideLayout::Continue, "continue"}, {WideLayout::CutOff, "cut"}};
 
 struct UnitName {
     QPageLayout::Unit unit;
@@ -71,7 +79,9 @@ std::optional<QPageSize::PageSizeId> pageSizeFrom(QStringView key) {
 // The fields of a settings string, or nothing when a field is missing or doubled.
 std::optional<QHash<QString, QString>> fieldsOf(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(';'));
-    if (parts.isEmpty() || parts.first() != kHeader) return std::nullopt;
+    if (parts.isEmpty() || (parts.first() != kHeader && parts.first() != kHeaderV1))
+        return std::nullopt;
+    const bool v1 = parts.first() == kHeaderV1;
     QHash<QString, QString> fields;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const qsizetype eq = parts[i].indexOf(QLatin1Char('='));
@@ -83,7 +93,12 @@ std::optional<QHash<QString, QString>> fieldsOf(const QString& text) {
     static const QStringList kKeys = {QStringLiteral("printer"), QStringLiteral("page"),
                                       QStringLiteral("size"), QStringLiteral("orientation"),
                                       QStringLiteral("margins")};
-    if (fields.size() != kKeys.size()) return std::nullopt;
+    if (v1) {
+        if (fields.contains(QStringLiteral("wide"))) return std::nullopt;
+        fields.insert(QStringLiteral("wide"), QStringLiteral("fit"));
+    }
+    if (fields.size() != kKeys.size() + 1 || !fields.contains(QStringLiteral("wide")))
+        return std::nullopt;
     for (const QString& k : kKeys)
         if (!fields.contains(k)) return std::nullopt;
     return fields;
@@ -130,6 +145,18 @@ std::optional<QPageLayout> layoutFrom(const QHash<QString, QString>& f) {
     return layout;
 }
 
+std::optional<WideLayout> wideFrom(QStringView s) {
+    for (const auto& w : kWide)
+        if (s == QLatin1String(w.name)) return w.wide;
+    return std::nullopt;
+}
+
+QString wideName(WideLayout wide) {
+    for (const auto& w : kWide)
+        if (w.wide == wide) return QString::fromLatin1(w.name);
+    return QStringLiteral("fit");
+}
+
 } // namespace
 
 QtPrinterSetup::QtPrinterSetup() {
@@ -139,6 +166,7 @@ QtPrinterSetup::~QtPrinterSetup() = default;
 
 void QtPrinterSetup::reset() {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    setWideLayout(WideLayout::FitWidth);
 }
 
 qint64 QtPrinterSetup::printableWidth() const {
@@ -167,7 +195,8 @@ QString QtPrinterSetup::settingsString() const {
                                                    ? QStringLiteral("landscape")
                                                    : QStringLiteral("portrait"))
           << QStringLiteral("margins=") + number(m.left()) + u' ' + number(m.top()) + u' ' +
-                 number(m.right()) + u' ' + number(m.bottom()) + u' ' + unitName(layout.units());
+                 number(m.right()) + u' ' + number(m.bottom()) + u' ' + unitName(layout.units())
+          << QStringLiteral("wide=") + wideName(wideLayout());
     return parts.join(QLatin1Char(';'));
 }
 
@@ -176,7 +205,8 @@ bool QtPrinterSetup::setSettingsString(const QString& text) {
     const auto fields = fieldsOf(text);
     if (!fields) return false;
     const auto layout = layoutFrom(*fields);
-    if (!layout) return false;
+    const auto wide = wideFrom(fields->value(QStringLiteral("wide")));
+    if (!layout || !wide) return false;
     const QString printerName =
         QUrl::fromPercentEncoding(fields->value(QStringLiteral("printer")).toLatin1());
     if (printerName.isEmpty()) {
@@ -189,6 +219,7 @@ bool QtPrinterSetup::setSettingsString(const QString& text) {
         reset();
         return false;
     }
+    setWideLayout(*wide);
     return true;
 }
 
@@ -222,38 +253,13 @@ void QtPrinterSetup::setPrintChoice(const PrintChoice& choice) {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Remembers a page the device refused, so the job can report it at the end.
-class JobGraphics final : public PaperGraphics {
-public:
-    using PaperGraphics::PaperGraphics;
-    bool failed = false;
-    bool nextPage() override {
-        const bool ok = PaperGraphics::nextPage();
-        if (!ok) failed = true;
-        return ok;
-    }
-};
-
-// The whole sheet in points, from the printable area's top left corner:
-// what is drawn in the margins shows on paper too.
-QRectF sheetOf(const QPageLayout& layout) {
-    const QRectF paper = layout.fullRect(QPageLayout::Point);
-    const QRectF printable = layout.paintRect(QPageLayout::Point);
-    return paper.translated(-printable.topLeft());
-}
-
-} // namespace
-
 struct PrintJob::State {
     QPrinter& printer;
-    // PDF output goes through a file of our own: QPrinter neither reports a
+    // PDF output is written by a job of its own: QPrinter neither reports a
     // failed write (a full disk) nor keeps an older file whole when one happens.
-    std::unique_ptr<QFileDevice> file;
-    std::unique_ptr<QPdfWriter> pdf;
+    std::unique_ptr<PdfJob> pdf;
     QPainter painter;
-    std::unique_ptr<JobGraphics> g;
+    std::unique_ptr<SheetGraphics> g;
     bool started = false;
     bool ended = false;
     bool ok = false;
@@ -262,36 +268,21 @@ struct PrintJob::State {
 
 PrintJob::PrintJob(QtPrinterSetup& setup) : d(std::make_unique<State>(setup.printer())) {
     QPrinter& printer = d->printer;
-    QPagedPaintDevice* device = &printer;
-    int resolution = printer.resolution();
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        if (printer.outputFileName().isEmpty()) return;
-        const QString path = printer.outputFileName();
-        const QFileInfo info(path);
-        if (info.exists() && !info.isFile()) {
-            // A device or pipe: renaming a finished file over it would replace it.
-            d->file = std::make_unique<QFile>(path);
-        } else {
-            auto save = std::make_unique<QSaveFile>(path);
-            save->setDirectWriteFallback(true);
-            d->file = std::move(save);
-        }
-        if (!d->file->open(QIODevice::WriteOnly)) return;
-        d->pdf = std::make_unique<QPdfWriter>(d->file.get());
-        d->pdf->setPageLayout(printer.pageLayout());
-        d->pdf->setResolution(resolution);
-        d->pdf->setPdfVersion(QPagedPaintDevice::PdfVersion(printer.pdfVersion()));
-        d->pdf->setTitle(printer.docName());
-        d->pdf->setCreator(printer.creator());
-        device = d->pdf.get();
-        resolution = d->pdf->resolution();
+        PdfOptions options;
+        options.resolution = printer.resolution();
+        options.title = printer.docName();
+        options.creator = printer.creator();
+        options.version = QPagedPaintDevice::PdfVersion(printer.pdfVersion());
+        d->pdf = std::make_unique<PdfJob>(printer.outputFileName(), printer.pageLayout(), options);
+        d->started = d->pdf->started();
+        return;
     }
-    if (!d->painter.begin(device)) return;
+    if (!d->painter.begin(&printer)) return;
     d->started = true;
-    d->painter.scale(resolution / 72.0, resolution / 72.0);
-    d->g = std::make_unique<JobGraphics>(d->painter, double(setup.printableWidth()),
-                                         double(setup.printableHeight()),
-                                         sheetOf(printer.pageLayout()), device);
+    const double scale = printer.resolution() / 72.0;
+    d->painter.scale(scale, scale);
+    d->g = std::make_unique<SheetGraphics>(d->painter, printer.pageLayout(), &printer);
 }
 
 PrintJob::~PrintJob() {
@@ -303,55 +294,34 @@ bool PrintJob::started() const {
 }
 
 Graphics& PrintJob::graphics() {
-    return *d->g;
+    return d->pdf ? d->pdf->graphics() : *d->g;
 }
 
 bool PrintJob::pageFailed() const {
-    return d->g && d->g->failed;
+    return d->pdf ? d->pdf->pageFailed() : d->g && d->g->failed;
 }
 
 bool PrintJob::finish() {
+    if (d->pdf) return d->pdf->finish();
     if (!d->started) return false;
     if (d->ended) return d->ok;
     d->ended = true;
     const bool failedPage = d->g->failed;
     d->g.reset();
-    bool ok = d->painter.end() && !failedPage;
-    if (d->file) {
-        d->pdf.reset();
-        if (auto* save = dynamic_cast<QSaveFile*>(d->file.get())) {
-            if (ok) {
-                ok = save->commit();
-            } else {
-                save->cancelWriting();
-            }
-        } else {
-            ok = d->file->flush() && d->file->error() == QFileDevice::NoError && ok;
-            d->file->close();
-        }
-    } else {
-        ok = ok && d->printer.printerState() != QPrinter::Error;
-    }
-    d->ok = ok;
+    d->ok = d->painter.end() && !failedPage && d->printer.printerState() != QPrinter::Error;
     return d->ok;
 }
 
 void PrintJob::abort() {
+    if (d->pdf) return d->pdf->abort();
     if (!d->started || d->ended) return;
     d->ended = true;
     d->ok = false;
     // QPrinter hands its job to the printer system when painting ends; abort()
     // is its way to drop it instead.
-    if (!d->file) d->printer.abort();
+    d->printer.abort();
     d->g.reset();
     d->painter.end();
-    if (d->file) {
-        d->pdf.reset();
-        if (auto* save = dynamic_cast<QSaveFile*>(d->file.get()))
-            save->cancelWriting();
-        else
-            d->file->close();
-    }
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/mnemonic.h"
 #include "platform/widgets/printersetup.h"
+#include "platform/widgets/widelayoutchoice.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -226,7 +227,15 @@ bool QtUi::printDialog(PrinterSetup& setup) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
+    WideLayoutChoice* wide = nullptr;
+    if (setup.offersWideLayout()) {
+        wide = new WideLayoutChoice;
+        wide->setValue(setup.wideLayout());
+        dialog.setOptionTabs({wide});
+    }
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (wide) setup.setWideLayout(wide->value());
+    return true;
 }
 
 } // namespace platform

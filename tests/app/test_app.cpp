@@ -56,6 +56,7 @@ const Row menuTable[] = {
     {"FileMenu", "UntitledMenu10", "-", "", false, N},
     {"FileMenu", "FilePageSetup", "Page setup…", "Ctrl+Alt+P", false, N},
     {"FileMenu", "FilePrint", "Print…", "Ctrl+P", false, N},
+    {"FileMenu", "FilePrintPreview", "Print preview…", "Ctrl+Shift+P", false, N},
     {"FileMenu", "FilePrintLabel", "Print labels…", "Ctrl+L", false, N},
     {"FileMenu", "UntitledMenu9", "-", "", false, N},
     {"FileMenu", "FileQuit", "Quit", "Ctrl+Q", true, QAction::QuitRole},
@@ -186,7 +187,7 @@ TEST_F(AppTest, MenuBarHoldsEveryItemAsDefined) {
     QMenuBar* bar = app->applicationWindow()->menuBar();
     const QList<QAction*> titles = bar->actions();
     ASSERT_EQ(titles.size(), 4);
-    const int counts[] = {15, 9, 17, 3};
+    const int counts[] = {16, 9, 17, 3};
     for (int m = 0; m < 4; ++m) {
         // Each title opens with Alt and its first letter.
         EXPECT_EQ(titles[m]->text(), "&" + menuCaptions[m]);
@@ -273,7 +274,8 @@ TEST_F(AppTest, EnablingWithNoWindowEmptyDatabaseAndShownRecords) {
     ASSERT_NE(shown, nullptr);
     registry.setTarget(shown);
     registry.enablePass();
-    EXPECT_EQ(enabledItems(), docItems + names("FilePageSetup FilePrint FilePrintLabel"));
+    EXPECT_EQ(enabledItems(),
+              docItems + names("FilePageSetup FilePrint FilePrintPreview FilePrintLabel"));
     registry.unpinTarget();
 }
 
@@ -389,14 +391,16 @@ TEST_F(AppTest, PrintShortcutsActOnlyWhileRecordsAreShown) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
     registry.enablePass();
-    ui.pageSetupAnswers = {std::nullopt, std::nullopt};
+    ui.pageSetupAnswers = {std::nullopt, std::nullopt, std::nullopt};
     ui.modalScripts = {[](QWidget* d) {
         if (auto* b = d->findChild<QPushButton*>(QStringLiteral("b_cancel"))) b->click();
     }};
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(w, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
+    EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup", "pageSetup"}))
+        << "page setup, then Print and Print preview ask for page settings first";
     EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow"}));
 
     app->FileNew_Action();
@@ -408,8 +412,9 @@ TEST_F(AppTest, PrintShortcutsActOnlyWhileRecordsAreShown) {
     registry.enablePass();
     QTest::keyClick(empty, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     QTest::keyClick(empty, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(empty, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(empty, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(ui.printDialogsShown.size(), 2) << "no records shown: nothing to print";
+    EXPECT_EQ(ui.printDialogsShown.size(), 3) << "no records shown: nothing to print";
     EXPECT_EQ(ui.modalShown.size(), 1);
 }
 

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,8 +31,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -206,7 +209,8 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
         EXPECT_TRUE(ui.modalScripts.empty());
         const qint64 count = c.isNew && c.taken ? 3 : 2;
         ASSERT_EQ(w->document().layouts().count(), count);
-        EXPECT_EQ(w->document().layouts()[2], mine);
+        // An edit taken puts the designer's copy in place of the layout.
+        if (c.isNew || !c.taken) EXPECT_EQ(w->document().layouts()[2], mine);
         EXPECT_EQ(w->document().currentLayoutIndex(), count);
         EXPECT_EQ(w->document().isModified(), c.taken);
         if (!c.taken) {
@@ -220,11 +224,77 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
             EXPECT_EQ(taken->lo[taken->lo.count()]->x, 0);
             EXPECT_EQ(w->document().windowNumbers().layouter.width, 600);
             EXPECT_EQ(w->document().windowNumbers().layouter.height, 400);
-            if (!c.isNew) {
-                EXPECT_NE(mine->LayoutToString(), before);
-            }
+            // One step: undone, the document holds the layouts it had.
+            EXPECT_EQ(w->document().undoStack().count(), 1);
+            EXPECT_EQ(w->document().undoStack().undoText(), c.isNew ? "New layout" : "Edit layout");
+            EXPECT_EQ(mine->LayoutToString(), before);
+            w->document().undoStack().undo();
+            EXPECT_EQ(w->document().layouts().count(), 2);
+            EXPECT_EQ(w->document().layouts()[2], mine);
+            EXPECT_EQ(w->document().currentLayoutIndex(), 2);
+            EXPECT_FALSE(w->document().isModified());
+            w->document().undoStack().redo();
+            EXPECT_EQ(w->document().layouts()[w->document().currentLayoutIndex()], taken);
         }
     }
+}
+
+TEST_F(Designer, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
+    QTemporaryDir dir;
+    // Named after the database, as Save names it.
+    const QString file = dir.filePath(w->base()->dbname);
+    auto readFile = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(w->document().save(file).ok);
+    registry.buildMenuBar(w);
+    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // OK without a change is no step; it only remembers where the designer was.
+    onModal([](QWidget* dw) { QTest::mouseClick(designerOf(dw)->b_OK(), Qt::LeftButton); });
+    QTest::mouseClick(w->LayoutEdit(), Qt::LeftButton);
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_FALSE(w->document().undoStack().canUndo());
+    // The file as this window writes it.
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    const QByteArray original = readFile();
+    ASSERT_FALSE(original.isEmpty());
+
+    // The rectangle of "Mine" (detail band at 25) held and dropped 40 further right.
+    onModal([&](QWidget* dw) {
+        w_Layouter* d = designerOf(dw);
+        std::unique_ptr<QMimeData> caught;
+        d->startDrag = [&](QMimeData* m) { caught.reset(m); };
+        QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(22, 32));
+        ui.tick += 200;
+        d->pressHeld();
+        ASSERT_TRUE(caught);
+        EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), {62, 32}));
+        QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(62, 32));
+        EXPECT_EQ(d->lay->lo[2]->x, 60);
+        QTest::mouseClick(d->b_OK(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->LayoutEdit(), Qt::LeftButton);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    auto rectX = [&] { return w->document().layouts()[2]->lo[2]->x; };
+    EXPECT_EQ(rectX(), 60);
+    EXPECT_TRUE(w->document().isModified());
+    registry.enablePass();
+    EXPECT_EQ(registry.item("EditUndo")->action()->text(), "Undo Edit layout");
+
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rectX(), 20);
+    EXPECT_FALSE(w->document().isModified());
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readFile(), original);
+
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(rectX(), 60);
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
 }
 
 TEST_F(Designer, EditLayoutIgnoresLayoutNumbersThatNameNone) {

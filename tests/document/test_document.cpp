@@ -156,8 +156,6 @@ TEST_F(DocumentTest, ModifiedExactlyWhileTheHistoryIsAwayFromTheSavedState) {
     EXPECT_TRUE(doc.isModified());
     EXPECT_FALSE(doc.undoStack().canUndo());
     EXPECT_EQ(changed.count(), 1);
-    doc.changedApart(Document::Records, false);
-    EXPECT_TRUE(doc.isModified());
     doc.setModifiedApart(false);
     EXPECT_FALSE(doc.isModified());
 }

@@ -1,6 +1,7 @@
 // The record entry window and the long-text editor, driven through real input
 // events offscreen, with the desktop scripted.
 
+#include "app/menu.h"
 #include "docwindow/w_base.h"
 #include "entry/w_input.h"
 #include "entry/w_text.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -54,6 +56,11 @@ protected:
         for (int i = 1; i <= records; ++i)
             lines << QStringLiteral("a%1\tb%1\tc%1").arg(i);
         makeBase({{"A", 0, false}, {"B", 0, false}, {"C", 0, false}}, lines);
+    }
+    // The document as if just saved, with no history.
+    void saved() {
+        w->document().setModifiedApart(false);
+        w->document().undoStack().clear();
     }
     void put(qint64 record, qint64 field, const QString& v) {
         w->base()->record[record]->setValue(field, v);
@@ -177,7 +184,14 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
     // The series brought rows into view; it highlighted none.
     for (const RecordRef& r : w->base()->record)
         EXPECT_FALSE(r->sel());
-    EXPECT_FALSE(w->document().isModified()); // no key was pressed
+    // Each record of the series is a step of its own.
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().count(), 2);
+    EXPECT_EQ(w->document().undoStack().undoText(), "New record");
+    w->document().undoStack().undo();
+    EXPECT_EQ(w->base()->record.count(), 41);
+    EXPECT_EQ(w->base()->sel.count(), 41);
+    EXPECT_EQ(value(41, 1), "new1");
 }
 
 TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
@@ -200,6 +214,68 @@ TEST_F(Entry, DoubleClickInTheListOpensTheRecordAtItsColumn) {
     // The click highlighted the record, and the list still shows it so.
     EXPECT_TRUE(w->base()->record[3]->sel());
     EXPECT_EQ(selectedRows(), QList<int>{2});
+}
+
+TEST_F(Entry, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
+    Menu_();
+    makeText(3);
+    ASSERT_TRUE(w->document().save(path("Entry.zd")).ok);
+    w = newWindow();
+    w->init(w_Base::InitOpenFile, path("Entry.zd"));
+    registry.buildMenuBar(w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+    const QPoint firstCell = list->visualRect(list->model()->index(0, 0)).center();
+    // OK without a change is no step; it only remembers where the window was.
+    script([&](w_Input* in) {
+        showActive(in);
+        click(in->bOK());
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, firstCell);
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_FALSE(w->document().undoStack().canUndo());
+    // The file as this window writes it (its own place, its column widths and
+    // the entry window's place).
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+    const QByteArray original = read("Entry.zd");
+    ASSERT_FALSE(original.isEmpty());
+
+    script([&](w_Input* in) {
+        showActive(in);
+        EXPECT_EQ(in->focusWidget(), in->Field(0));
+        QTest::keyClicks(in->Field(0), "first"); // over the selected "a1"
+        click(in->bNext());
+        EXPECT_EQ(in->windowTitle(), "Record 2 from 3");
+        EXPECT_FALSE(w->document().isModified());
+        QTest::mouseClick(in->Field(1), Qt::LeftButton);
+        in->Field(1)->selectAll();
+        QTest::keyClicks(in->Field(1), "second");
+        click(in->bOK());
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, firstCell);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    EXPECT_EQ(value(1, 1), "first");
+    EXPECT_EQ(value(2, 2), "second");
+    EXPECT_TRUE(w->document().isModified());
+    registry.enablePass();
+    EXPECT_EQ(registry.item("EditUndo")->action()->text(), "Undo Edit 2 records");
+
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(value(1, 1), "a1");
+    EXPECT_EQ(value(2, 2), "b2");
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "a1");
+    EXPECT_FALSE(w->document().isModified());
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(read("Entry.zd"), original);
+
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(value(1, 1), "first");
+    EXPECT_EQ(value(2, 2), "second");
+    EXPECT_EQ(list->model()->index(1, 1).data().toString(), "second");
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
 }
 
 // ---- Rows ------------------------------------------------------------------------
@@ -380,7 +456,7 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
         QTest::keyClick(p, Qt::Key_Down); // a pick by the keyboard
         EXPECT_EQ(p->currentIndex(), 2);
         EXPECT_EQ(in->Field(0)->text(), "banana");
-        EXPECT_TRUE(w->document().isModified());
+        EXPECT_FALSE(w->document().isModified()); // the step of OK marks it
         QTest::keyClick(p, Qt::Key_Down);
         QTest::keyClick(p, Qt::Key_Down); // over the separator to "New entry..."
         EXPECT_EQ(p->currentIndex(), 5);
@@ -392,6 +468,7 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
         click(in->bOK());
     });
     EXPECT_EQ(value(5, 1), "kiwi");
+    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(Entry, PopupOfOnlyEmptyValues) {
@@ -456,7 +533,10 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
     EXPECT_EQ(value(7, 1), "seven");
     EXPECT_EQ(value(1, 1), "a1");
     EXPECT_EQ(w->base()->CrGet(), 1);
-    EXPECT_FALSE(w->document().isModified());
+    // What the move wrote is a step, which marks the document.
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().count(), 1);
+    EXPECT_EQ(w->document().undoStack().undoText(), "Edit record");
     EXPECT_TRUE(ui.messages.isEmpty());
     // A move without a target (the buttons are disabled then) says so and reloads.
     edit(1, [&](w_Input* in) {
@@ -536,7 +616,7 @@ TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
     EXPECT_EQ(value(2, 1), "12/25/2023");
 }
 
-TEST_F(Entry, NormalisingOnOkMarksNothing) {
+TEST_F(Entry, NormalisingOnOkIsAStepThatCanBeUndone) {
     makeBase({{"D", 2, false}}, {"5/6"});
     edit(
         1,
@@ -546,6 +626,10 @@ TEST_F(Entry, NormalisingOnOkMarksNothing) {
         },
         0);
     EXPECT_EQ(value(1, 1), "05/06/2024");
+    // The value written differs from the saved one: the document says so.
+    EXPECT_TRUE(w->document().isModified());
+    w->document().undoStack().undo();
+    EXPECT_EQ(value(1, 1), "5/6");
     EXPECT_FALSE(w->document().isModified());
 }
 
@@ -600,41 +684,54 @@ TEST_F(Entry, DatesLeftByTheUser) {
     }
 }
 
-TEST_F(Entry, UserEditsMarkTheDocumentChanged) {
+TEST_F(Entry, UserEditsMarkTheDocumentOnlyThroughTheStepOfOk) {
     makeText(1);
-    using Action = std::function<void(w_Input*)>;
-    const std::pair<const char*, Action> cases[] = {
-        {"arrow key", [](w_Input* in) { QTest::keyClick(in->Field(0), Qt::Key_Left); }},
+    struct Case {
+        const char* name;
+        std::function<void(w_Input*)> act;
+        const char* after; // the value OK writes
+    };
+    const Case cases[] = {
+        {"arrow key", [](w_Input* in) { QTest::keyClick(in->Field(0), Qt::Key_Left); }, "a1"},
         {"paste",
          [](w_Input* in) {
              QGuiApplication::clipboard()->setText("pasted");
              in->Field(0)->paste();
-         }},
+         },
+         "pasted"},
         {"input method",
          [](w_Input* in) {
              QInputMethodEvent e;
              e.setCommitString("ü");
              QApplication::sendEvent(in->Field(0), &e);
-         }},
+         },
+         "ü"},
     };
-    for (const auto& [name, act] : cases) {
-        SCOPED_TRACE(name);
-        w->document().setModifiedApart(false);
-        edit(
-            1,
-            [&](w_Input* in) {
-                showActive(in);
-                EXPECT_FALSE(w->document().isModified()); // loading marks nothing
-                act(in);
-                click(in->bCancel());
-            },
-            0);
-        EXPECT_TRUE(w->document().isModified());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool ok : {false, true}) {
+            saved();
+            edit(
+                1,
+                [&](w_Input* in) {
+                    showActive(in);
+                    c.act(in);
+                    // The window has written nothing yet.
+                    EXPECT_FALSE(w->document().isModified());
+                    click(ok ? in->bOK() : in->bCancel());
+                },
+                0);
+            const bool changes = ok && QString::fromUtf8(c.after) != "a1";
+            EXPECT_EQ(value(1, 1), changes ? QString::fromUtf8(c.after) : "a1");
+            EXPECT_EQ(w->document().isModified(), changes);
+            EXPECT_EQ(w->document().undoStack().count(), changes ? 1 : 0);
+            if (changes) {
+                w->document().undoStack().undo();
+                EXPECT_EQ(value(1, 1), "a1");
+                EXPECT_FALSE(w->document().isModified());
+            }
+        }
     }
-    // Program changes (loading, normalising, moves, OK) mark nothing.
-    w->document().setModifiedApart(false);
-    edit(1, [](w_Input* in) { click(in->bOK()); });
-    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Entry, CheckBoxWritesYesOrNo) {
@@ -726,11 +823,11 @@ TEST_F(Entry, EditorTakesBackOnlyWhatTheUserEdited) {
              QTest::keyClick(t->tw_text(), Qt::Key_Left);
              click(t->b_OK());
          },
-         "a1", true},
+         "a1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w->document().setModifiedApart(false);
+        saved();
         script([&](w_Input* in) {
             click(in->FieldTriangle(0));
             EXPECT_FALSE(in->FieldTriangle(0)->isChecked());

@@ -104,8 +104,11 @@ TEST(PrinterSetup, UnreadableTextOrVanishedPrinterGivesTheDefaults) {
     const QString bad[] = {
         QString(),
         QStringLiteral("garbage"),
-        QString(good).replace(QStringLiteral("ZelvoPageSetup 1"),
-                              QStringLiteral("ZelvoPageSetup 2")),
+        QString(good).replace(QStringLiteral("ZelvoPageSetup 2"),
+                              QStringLiteral("ZelvoPageSetup 3")),
+        QString(good).replace(QStringLiteral("ZelvoPageSetup 2"),
+                              QStringLiteral("ZelvoPageSetup 1")),
+        with(QStringLiteral("wide"), QStringLiteral("squeeze")),
         good + QStringLiteral(";extra=1"),
         good + QStringLiteral(";page=A4"),
         good.section(u';', 0, 3),
@@ -128,6 +131,39 @@ TEST(PrinterSetup, UnreadableTextOrVanishedPrinterGivesTheDefaults) {
         EXPECT_FALSE(setup.setSettingsString(text));
         EXPECT_EQ(setup.settingsString(), defaults);
     }
+}
+
+TEST(PrinterSetup, HowAWideLayoutPrintsIsPartOfTheSettings) {
+    QtPrinterSetup fresh;
+    EXPECT_EQ(fresh.wideLayout(), platform::WideLayout::FitWidth);
+    for (const auto wide : {platform::WideLayout::FitWidth, platform::WideLayout::Continue,
+                            platform::WideLayout::CutOff}) {
+        QtPrinterSetup first;
+        first.setWideLayout(wide);
+        QtPrinterSetup second;
+        ASSERT_TRUE(second.setSettingsString(first.settingsString()));
+        EXPECT_EQ(second.wideLayout(), wide);
+        EXPECT_EQ(second.settingsString(), first.settingsString());
+        // Unreadable text starts over from the defaults, fitting included.
+        second.setSettingsString(QStringLiteral("garbage"));
+        EXPECT_EQ(second.wideLayout(), platform::WideLayout::FitWidth);
+    }
+}
+
+// Texts written before the wide-layout choice existed still give their page.
+TEST(PrinterSetup, SettingsOfTheFirstVersionStillRead) {
+    const QString v1 =
+        QStringLiteral("ZelvoPageSetup 1;printer=;page=Letter;size=8.5 11 in;orientation=landscape;"
+                       "margins=18 18 18 18 pt");
+    QtPrinterSetup setup;
+    setup.setWideLayout(platform::WideLayout::CutOff);
+    ASSERT_TRUE(setup.setSettingsString(v1));
+    EXPECT_EQ(setup.wideLayout(), platform::WideLayout::FitWidth);
+    EXPECT_TRUE(setup.printer().pageLayout().isEquivalentTo(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(18, 18, 18, 18),
+                    QPageLayout::Point)));
+    EXPECT_EQ(setup.printableWidth(), 756);
+    EXPECT_TRUE(setup.settingsString().startsWith(QStringLiteral("ZelvoPageSetup 2;")));
 }
 
 TEST(PrinterSetup, JobDrawsPointsIntoPagesOfAPdf) {

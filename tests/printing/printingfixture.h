@@ -4,12 +4,12 @@
 
 #include "docwindow/w_base.h"
 #include "platform/core/printersetup.h"
+#include "tests/printing/pdftext.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
-#include <QProcess>
 #include <QTest>
 
 #include <iostream>
@@ -58,25 +58,6 @@ inline LayoutObjectRef field(const ZelvobaseRef& base, qint64 area, qint64 n, qi
     f->init(base, n, x, 0, 200);
     f->area = area;
     return f;
-}
-
-inline QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-inline int pdfPages(const QString& path) {
-    for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
-        if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
-    return 0;
-}
-
-inline QString pdfText(const QString& path, int page) {
-    return run(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
 }
 
 class PrintingTest : public testsupport::WindowTest {

@@ -6,11 +6,15 @@
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
+#include "printing/printpreview.h"
+#include "tests/support/mnemonics.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QPrintPreviewWidget>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
@@ -18,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include "platform/widgets/widelayoutchoice.h"
 #include <QRegularExpression>
 #include <QTabWidget>
 
@@ -331,6 +336,8 @@ TEST_F(PrintCommands, PrintoutsShowWhatDrawingEverythingShowed) {
 
     platform::QtPrinterSetup setup;
     ASSERT_TRUE(setup.setSettingsString(letter()));
+    // Not fitted: what lies past the paper stays there.
+    setup.setWideLayout(platform::WideLayout::CutOff);
     const qint64 tricky = w->document().layouts().count() - 1;
     for (const qint64 layout : {tricky, tricky + 1}) {
         w->document().setCurrentLayoutIndex(layout);
@@ -642,4 +649,181 @@ TEST_F(PrintCommands, ADetailBandWithoutHeightOrWidthIsNotPrinted) {
         EXPECT_TRUE(ui.modalShown.isEmpty());
         EXPECT_EQ(w->document().currentLayoutIndex(), 2);
     }
+}
+
+// The preview ---------------------------------------------------------------------
+
+namespace {
+
+// A layout of ten columns of 100 across 1,010 points: wider than Letter's 540.
+void tenColumns(PrintingTest& t, const LayoutRef& l, const ZelvobaseRef& base) {
+    (void)t;
+    for (qint64 k = 0; k < 10; ++k) {
+        auto head = text(1, 1 + k * 101, QStringLiteral("HEAD%1").arg(k + 1));
+        head->w = 100;
+        l->lo.append(head);
+        auto f = field(base, 2, 1 + k % 2, 1 + k * 101);
+        f->w = 100;
+        l->lo.append(f);
+    }
+}
+
+} // namespace
+
+class PrintPreviewTest : public PrintCommands {
+protected:
+    // Draws what the preview shows into a PDF on Letter.
+    static void previewInto(PrintPreview* p, const QString& out) {
+        platform::QtPrinterSetup s;
+        ASSERT_TRUE(s.setSettingsString(letter()));
+        s.setPdfOutput(out);
+        p->renderTo(s.printer());
+    }
+};
+
+TEST_F(PrintPreviewTest, ShowsThePagesPrintMakesAndPrintsThem) {
+    open(60); // the Standard layout from the list: 3 pages on Letter
+    w->document().setPageSettings(letter());
+    const QString shown = pdf(QStringLiteral("preview.pdf"));
+    const QString fromPreview = pdf(QStringLiteral("frompreview.pdf"));
+    const QString printed = pdf(QStringLiteral("printed.pdf"));
+    int pages = 0;
+    ui.modalScripts = {[&](QWidget* d) {
+        auto* p = qobject_cast<PrintPreview*>(d);
+        ASSERT_NE(p, nullptr);
+        pages = p->pageCount();
+        EXPECT_EQ(p->currentPage(), 1);
+        EXPECT_EQ(p->pageLabel()->text(), QStringLiteral("Page 1 of 3"));
+        EXPECT_FALSE(p->b_previous()->isEnabled());
+        p->b_next()->click();
+        p->b_next()->click();
+        EXPECT_EQ(p->currentPage(), 3);
+        EXPECT_EQ(p->pageLabel()->text(), QStringLiteral("Page 3 of 3"));
+        EXPECT_FALSE(p->b_next()->isEnabled());
+        p->b_previous()->click();
+        EXPECT_EQ(p->currentPage(), 2);
+        const qreal zoom = p->view()->zoomFactor();
+        p->b_zoomIn()->click();
+        EXPECT_GT(p->view()->zoomFactor(), zoom);
+        p->b_zoomOut()->click();
+        p->b_zoomOut()->click();
+        EXPECT_LT(p->view()->zoomFactor(), zoom);
+        ASSERT_NE(p->wideChoice(), nullptr);
+        const testsupport::Mnemonics keys =
+            testsupport::mnemonicsOf(p, {p->pageLabel(), p->wideChoice()->findChild<QLabel*>()});
+        EXPECT_TRUE(keys.clean()) << testsupport::describe(keys).toStdString();
+        previewInto(p, shown);
+        p->b_print()->click();
+    }};
+    ui.printAnswers = {fromPreview, printed};
+    w->FilePrintPreview_Action();
+    EXPECT_EQ(ui.modalShown, QStringList({"PrintPreview"}));
+    w->FilePrint_Action();
+
+    ASSERT_EQ(pages, 3);
+    ASSERT_EQ(pdfPages(shown), 3);
+    ASSERT_EQ(pdfPages(fromPreview), 3);
+    ASSERT_EQ(pdfPages(printed), 3);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(pdfText(shown, page), pdfText(printed, page));
+        EXPECT_EQ(pdfText(fromPreview, page), pdfText(printed, page));
+    }
+    EXPECT_TRUE(pdfText(shown, 2).contains(QStringLiteral("rec28")));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+}
+
+TEST_F(PrintPreviewTest, AWideLayoutsChoiceShowsAtOnceAndIsKept) {
+    open(30);
+    addLayout(QStringLiteral("Standard"), 0, 0, 0);
+    const LayoutRef l = addLayout(QStringLiteral("Wide"), 25, 25, 0);
+    tenColumns(*this, l, w->base());
+    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+    w->document().setPageSettings(letter());
+    const QString shown = pdf(QStringLiteral("continued.pdf"));
+    ui.modalScripts = {[&](QWidget* d) {
+        auto* p = qobject_cast<PrintPreview*>(d);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->wideChoice()->fitButton()->isChecked()) << "fitted by default";
+        EXPECT_EQ(p->pageCount(), 1) << "fitted: 30 records on one page";
+        p->wideChoice()->continueButton()->click();
+        EXPECT_EQ(p->pageCount(), 4) << "27 records a page, two pages across";
+        previewInto(p, shown);
+        p->b_close()->click();
+    }};
+    w->FilePrintPreview_Action();
+    EXPECT_TRUE(ui.printDialogsShown.isEmpty()) << "closed: nothing printed";
+    ASSERT_EQ(pdfPages(shown), 4);
+    EXPECT_TRUE(pdfText(shown, 1).contains(QStringLiteral("HEAD5")));
+    EXPECT_FALSE(pdfText(shown, 1).contains(QStringLiteral("HEAD6")));
+    EXPECT_TRUE(pdfText(shown, 2).contains(QStringLiteral("HEAD10")));
+
+    // The choice stays with the page settings: Print now continues too.
+    platform::QtPrinterSetup kept;
+    ASSERT_TRUE(kept.setSettingsString(w->document().pageSettings()));
+    EXPECT_EQ(kept.wideLayout(), platform::WideLayout::Continue);
+    const QString printed = pdf(QStringLiteral("printed.pdf"));
+    ui.printAnswers = {printed};
+    w->FilePrint_Action();
+    EXPECT_EQ(pdfPages(printed), 4);
+    EXPECT_FALSE(w->document().isModified());
+}
+
+TEST_F(PrintPreviewTest, NeitherFittedNorContinuedAWideLayoutIsSaidBeforePrinting) {
+    open(3);
+    addLayout(QStringLiteral("Standard"), 0, 0, 0);
+    const LayoutRef l = addLayout(QStringLiteral("Wide"), 25, 25, 0);
+    tenColumns(*this, l, w->base());
+    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+    w->document().setPageSettings(letter());
+    const QString cut = pdf(QStringLiteral("cut.pdf"));
+    const QString fitted = pdf(QStringLiteral("fitted.pdf"));
+    ui.printAnswers = {cut, fitted};
+    ui.printWide = {platform::WideLayout::CutOff, platform::WideLayout::FitWidth};
+    w->FilePrint_Action();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0],
+              QStringLiteral("Attention: The layout 'Wide' is wider than the page; what lies past "
+                             "its right edge is not printed.\r"
+                             "The print dialog's options offer \"Fit to page width\" and "
+                             "\"Continue on further pages\"."));
+    EXPECT_EQ(pdfPages(cut), 1) << "printed after the warning";
+    EXPECT_FALSE(pdfText(cut, 1).contains(QStringLiteral("HEAD7")));
+    w->FilePrint_Action();
+    EXPECT_EQ(ui.messages.size(), 1) << "fitted: nothing to say";
+    EXPECT_TRUE(pdfText(fitted, 1).contains(QStringLiteral("HEAD10")));
+}
+
+TEST_F(PrintPreviewTest, LabelsArePreviewedFromTheLabelDialog) {
+    open(40);
+    addLayout(QStringLiteral("Standard"), 0, 0, 0);
+    addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)->lo.append(field(w->base(), 2, 1, 0));
+    w->document().setPageSettings(letter());
+    auto preview = [](QWidget* d) { static_cast<LabelWindow*>(d)->b_preview()->click(); };
+    const QString shown = pdf(QStringLiteral("labels-shown.pdf"));
+    const QString printed = pdf(QStringLiteral("labels.pdf"));
+    ui.modalScripts = {preview,
+                       [&](QWidget* d) {
+                           auto* p = qobject_cast<PrintPreview*>(d);
+                           ASSERT_NE(p, nullptr);
+                           EXPECT_EQ(p->wideChoice(), nullptr) << "labels have no such choice";
+                           EXPECT_EQ(p->pageCount(), 2) << "30 labels a sheet";
+                           p->b_close()->click();
+                       },
+                       preview,
+                       [&](QWidget* d) {
+                           auto* p = static_cast<PrintPreview*>(d);
+                           previewInto(p, shown);
+                           p->b_print()->click();
+                       }};
+    ui.printAnswers = {printed};
+    w->FilePrintLabel_Action();
+    EXPECT_TRUE(ui.printDialogsShown.isEmpty()) << "closed: nothing printed";
+    w->FilePrintLabel_Action();
+    EXPECT_EQ(ui.printDialogsShown, QStringList({"print"}));
+    ASSERT_EQ(pdfPages(printed), 2);
+    ASSERT_EQ(pdfPages(shown), 2);
+    for (int page : {1, 2})
+        EXPECT_EQ(pdfText(shown, page), pdfText(printed, page));
+    EXPECT_TRUE(pdfText(printed, 2).contains(QStringLiteral("rec31")));
 }

@@ -3,6 +3,7 @@
 #include "printing/labelwindow.h"
 
 #include "tests/support/fakeui.h"
+#include "tests/support/mnemonics.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +67,27 @@ TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
     // Creation order is the tab order.
     QStringList chain;
     QWidget* wdg = dialog.StaticText1();
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         wdg = wdg->nextInFocusChain();
         chain << wdg->objectName();
     }
     EXPECT_EQ(chain, QStringList({"r_all", "r_current", "StaticText2", "e_blank", "e_ntimes",
-                                  "b_ok", "b_cancel", "LabelWindow"}));
+                                  "b_ok", "b_cancel", "b_preview", "LabelWindow"}));
+    const testsupport::Mnemonics keys = testsupport::mnemonicsOf(&dialog);
+    EXPECT_TRUE(keys.clean()) << testsupport::describe(keys).toStdString();
+    EXPECT_TRUE(keys.captions.contains(QStringLiteral("Pre&view…")));
+}
+
+// Preview ends the dialog with its answers, as OK does, and asks for a look first.
+TEST_F(LabelDialog, PreviewKeepsTheAnswers) {
+    showIt();
+    dialog.r_current()->click();
+    dialog.e_ntimes()->setText(QStringLiteral("3"));
+    dialog.b_preview()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.OK);
+    EXPECT_TRUE(dialog.previewRequested);
+    EXPECT_EQ(readLabelChoice(dialog).copies, 3);
 }
 
 TEST_F(LabelDialog, RadioButtonsSwitchTheCopiesFieldAndMoveTheFocus) {
@@ -96,7 +112,7 @@ TEST_F(LabelDialog, RadioButtonsSwitchTheCopiesFieldAndMoveTheFocus) {
     dialog.r_current()->setChecked(true);
     EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
 
-    const LabelChoice c = readLabelChoice(dialog);
+    const printing::LabelChoice c = readLabelChoice(dialog);
     EXPECT_FALSE(c.all);
     EXPECT_EQ(c.copies, 3);
 }
@@ -155,7 +171,7 @@ TEST_F(LabelDialog, NumbersAreTruncatedTowardZeroInTheLocale) {
         LabelWindow d;
         d.e_blank()->setText(QString::fromLatin1(c.blank));
         d.e_ntimes()->setText(QString::fromLatin1(c.copies));
-        const LabelChoice choice = readLabelChoice(d);
+        const printing::LabelChoice choice = readLabelChoice(d);
         EXPECT_EQ(choice.blank, c.wantBlank);
         EXPECT_EQ(choice.copies, c.wantCopies);
         EXPECT_TRUE(choice.all);

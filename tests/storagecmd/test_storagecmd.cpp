@@ -863,6 +863,36 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     EXPECT_TRUE(read("People.zd") == handWritten06());
 }
 
+TEST_F(StorageCommands, ImportIsOneStepThatUndoTakesBackToTheSavedFile) {
+    write("People.zd", handWritten06());
+    Window w = open("People.zd");
+    // The file as this window writes it.
+    w->FileSave_Action();
+    const QByteArray original = read("People.zd");
+    const QStringList namesBefore = fieldNames(*w);
+    write("more.csv", "Ann,x,y,z,w\nBo,1,2\n");
+    chooseText("more.csv");
+    w->FileImport_Action();
+    ASSERT_EQ(w->base()->record.count(), 5);
+    EXPECT_EQ(w->document().undoStack().undoText(), "Import");
+
+    w->document().undoStack().undo();
+    EXPECT_EQ(fieldNames(*w), namesBefore);
+    EXPECT_EQ(w->base()->record.count(), 3);
+    EXPECT_EQ(w->base()->sel.count(), 3);
+    EXPECT_FALSE(w->document().isModified());
+    // The document is its file's again: Save writes there, without asking.
+    EXPECT_EQ(w->document().filePath(), path("People.zd"));
+    w->FileSave_Action();
+    EXPECT_TRUE(ui.saveTitles.isEmpty());
+    EXPECT_TRUE(read("People.zd") == original);
+
+    w->document().undoStack().redo();
+    EXPECT_EQ(w->base()->record.count(), 5);
+    EXPECT_EQ(fieldNames(*w).size(), 5);
+    EXPECT_TRUE(w->document().filePath().isEmpty());
+}
+
 // Exported as CSV with the field names, then converted with Alt held and the
 // first line taken as names: the same fields and records in a new window.
 TEST_F(StorageCommands, CsvExportConvertsBackWithTheFirstLineAsNames) {

@@ -103,6 +103,10 @@ bool FakeUi::printDialog(platform::PrinterSetup& setup) {
         setup.setPrintChoice(printChoices.front());
         printChoices.pop_front();
     }
+    if (setup.offersWideLayout() && !printWide.empty()) {
+        setup.setWideLayout(printWide.front());
+        printWide.pop_front();
+    }
     return true;
 }
 

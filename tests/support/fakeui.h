@@ -52,6 +52,9 @@ public:
     // The pages and copies each confirmed print dialog chooses, from the front;
     // none left: every page once.
     std::deque<platform::PrintChoice> printChoices;
+    // How a wide layout prints, as each confirmed print dialog that offers the
+    // choice sets it, from the front; none left: as the setup had it.
+    std::deque<platform::WideLayout> printWide;
     // "pageSetup" and "print", in the order shown, and the settings each showed.
     QStringList printDialogsShown;
     QStringList printSettingsShown;

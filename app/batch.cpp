@@ -1,0 +1,396 @@
+#include "app/batch.h"
+
+#include "app/version.h"
+#include "document/document.h"
+#include "model/shownset.h"
+#include "platform/gui/pdfjob.h"
+#include "printing/printout.h"
+#include "storage/capacity.h"
+#include "storage/delimited.h"
+#include "storage/utf8scan.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageLayout>
+#include <QTextStream>
+
+#include <optional>
+
+namespace batch {
+namespace {
+
+const QStringList kCommands = {QStringLiteral("--print"), QStringLiteral("--export"),
+                               QStringLiteral("--convert"), QStringLiteral("--help"),
+                               QStringLiteral("--version")};
+
+// Thrown nowhere: every failure is one of these, reported by run().
+struct Failure {
+    QString file;
+    QString cause;
+};
+
+// One line: the program, the file (unless the cause names it) and the cause.
+QString line(const Failure& f) {
+    QString cause = f.cause;
+    cause.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    cause.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    cause.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const bool named =
+        f.file.isEmpty() || cause.contains(f.file) || cause.contains(QFileInfo(f.file).fileName());
+    return QStringLiteral("zelvodata: ") + (named ? QString() : f.file + QStringLiteral(": ")) +
+           cause;
+}
+
+// The arguments of one command: its values, options and the rest.
+struct Arguments {
+    QStringList values;
+    QHash<QString, QString> options;
+    QStringList flags;
+    QStringList rest;
+};
+
+// Reads `count` values after the command, then options (those in `withValue`
+// take the next argument) and anything else as the rest.
+std::optional<Arguments> parse(const QStringList& args, qsizetype count,
+                               const QStringList& withValue, const QStringList& flags,
+                               QString* error) {
+    Arguments a;
+    qsizetype i = 1;
+    for (; i <= count; ++i) {
+        if (i >= args.size()) {
+            *error = args[0] + QStringLiteral(" needs ") + QString::number(count) +
+                     (count == 1 ? QStringLiteral(" file") : QStringLiteral(" arguments")) +
+                     QStringLiteral(" (see --help)");
+            return std::nullopt;
+        }
+        a.values << args[i];
+    }
+    for (; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (withValue.contains(arg)) {
+            if (i + 1 >= args.size()) {
+                *error = arg + QStringLiteral(" needs a value (see --help)");
+                return std::nullopt;
+            }
+            a.options.insert(arg, args[++i]);
+        } else if (flags.contains(arg)) {
+            a.flags << arg;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("unknown option ") + arg + QStringLiteral(" (see --help)");
+            return std::nullopt;
+        } else {
+            a.rest << arg;
+        }
+    }
+    return a;
+}
+
+// The document at path, or the reason it is none.
+std::optional<Failure> openDocument(Document& doc, const QString& path, QTextStream& err) {
+    const Document::Outcome r = doc.open(path, false);
+    if (!r.ok)
+        return Failure{path, r.messages.isEmpty() ? QStringLiteral("It could not be read.")
+                                                  : r.messages.last()};
+    for (const QString& note : r.messages)
+        err << line({path, note}) << Qt::endl;
+    return std::nullopt;
+}
+
+// The paper named, or the locale's: Letter where inches are the custom, A4
+// elsewhere; half an inch of margin all round.
+std::optional<QPageLayout> paper(const QString& name) {
+    QPageSize::PageSizeId id;
+    if (name.isEmpty())
+        id = QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                        : QPageSize::A4;
+    else if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
+        id = QPageSize::A4;
+    else if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
+        id = QPageSize::Letter;
+    else if (name.compare(QLatin1String("Legal"), Qt::CaseInsensitive) == 0)
+        id = QPageSize::Legal;
+    else
+        return std::nullopt;
+    return QPageLayout(QPageSize(id), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
+                       QPageLayout::Point);
+}
+
+// The layout to print: the one named (the last of that name, letter case
+// ignored, as Print finds the Standard layout), else the current one, else
+// the Standard layout the record list would print.
+LayoutRef layoutFor(Document& doc, const QString& name) {
+    if (!name.isNull()) {
+        const qint64 i = shownset::lastNamed(doc.layouts(), name);
+        return i > 0 ? doc.layouts()[i] : nullptr;
+    }
+    if (LayoutRef l = doc.currentLayout()) return l;
+    OneList<qint64> widths;
+    for (const QString& w : doc.columnWidths().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        widths.append(w.trimmed().toLongLong());
+    auto l = std::make_shared<Layout>();
+    l->initStandard(doc.base(), widths);
+    l->name = QStringLiteral("Standard");
+    return l;
+}
+
+bool samePlace(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+int print(const QStringList& args, QTextStream& err) {
+    QString error;
+    const auto a = parse(args, 1, {QStringLiteral("--layout"), QStringLiteral("--paper")},
+                         {QStringLiteral("--labels")}, &error);
+    if (!a) return err << line({{}, error}) << Qt::endl, 1;
+    if (a->rest.size() != 1)
+        return err << line({{}, QStringLiteral("--print needs one document (see --help)")})
+                   << Qt::endl,
+               1;
+    const QString out = a->values[0], path = a->rest[0];
+    const auto page = paper(a->options.value(QStringLiteral("--paper")));
+    if (!page)
+        return err << line({{},
+                            QStringLiteral("unknown paper ") +
+                                a->options.value(QStringLiteral("--paper")) +
+                                QStringLiteral(" (A4, Letter or Legal)")})
+                   << Qt::endl,
+               1;
+    if (samePlace(out, path))
+        return err << line({out, QStringLiteral("is the document itself; print under another "
+                                                "name.")})
+                   << Qt::endl,
+               1;
+
+    Document doc;
+    if (const auto f = openDocument(doc, path, err)) return err << line(*f) << Qt::endl, 1;
+    const QString wanted = a->options.contains(QStringLiteral("--layout"))
+                               ? a->options.value(QStringLiteral("--layout"))
+                               : QString();
+    const LayoutRef l = layoutFor(doc, wanted);
+    if (!l)
+        return err << line({path, QStringLiteral("it has no layout named '") + wanted +
+                                      QStringLiteral("'.")})
+                   << Qt::endl,
+               1;
+    if (const QString why = printing::refusal(*l); !why.isEmpty())
+        return err << line({path, why}) << Qt::endl, 1;
+
+    platform::PdfSetup setup(*page);
+    setup.setWideLayout(platform::WideLayout::FitWidth);
+    const bool labels = a->flags.contains(QStringLiteral("--labels"));
+    std::optional<printing::PagePrintout> pages;
+    std::optional<printing::LabelPrintout> sheets;
+    if (labels) {
+        sheets.emplace(doc, *l, setup, printing::LabelChoice{0, true, 0});
+        if (sheets->labels() < 1)
+            return err << line({path, QStringLiteral("it shows no records to print as labels.")})
+                       << Qt::endl,
+                   1;
+        if (sheets->tooWide())
+            err << line({path, QStringLiteral("Attention: Label is wider than page. Some data may "
+                                              "be missing.")})
+                << Qt::endl;
+    } else {
+        pages.emplace(doc, *l, setup);
+    }
+
+    platform::PdfOptions options;
+    const QString name = doc.db().dbname;
+    options.title =
+        name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name;
+    options.creator = QStringLiteral("ZelvoData ") + version::number();
+    platform::PdfJob job(out, *page, options);
+    if (!job.started())
+        return err << line({out, QStringLiteral("could not be written: ") + job.errorString()})
+                   << Qt::endl,
+               1;
+    if (labels)
+        sheets->draw(job.graphics(), {});
+    else
+        pages->draw(job.graphics(), {});
+    if (!job.finish())
+        return err << line({out, QStringLiteral("could not be written: ") + job.errorString()})
+                   << Qt::endl,
+               1;
+    return 0;
+}
+
+int exportTo(const QStringList& args, QTextStream& err) {
+    QString error;
+    const auto a = parse(args, 2, {}, {}, &error);
+    if (!a) return err << line({{}, error}) << Qt::endl, 1;
+    if (a->rest.size() != 1)
+        return err << line({{}, QStringLiteral("--export needs one document (see --help)")})
+                   << Qt::endl,
+               1;
+    const QString format = a->values[0].toLower(), out = a->values[1], path = a->rest[0];
+    qint64 mode;
+    if (format == QLatin1String("tab"))
+        mode = storage::ModeTabText;
+    else if (format == QLatin1String("html"))
+        mode = storage::ModeHtml;
+    else if (format == QLatin1String("csv"))
+        mode = storage::ModeCsv;
+    else
+        return err << line({{},
+                            QStringLiteral("unknown export format ") + a->values[0] +
+                                QStringLiteral(" (tab, html or csv)")})
+                   << Qt::endl,
+               1;
+    if (samePlace(out, path))
+        return err << line({out, QStringLiteral("is the document itself; export under another "
+                                                "name.")})
+                   << Qt::endl,
+               1;
+    Document doc;
+    if (const auto f = openDocument(doc, path, err)) return err << line(*f) << Qt::endl, 1;
+    // With the field names first, so a conversion with --header gives them back.
+    const Document::Outcome r = doc.exportTo(out, mode, false, true);
+    if (!r.ok)
+        return err << line({out, r.messages.isEmpty() ? QStringLiteral("could not be written.")
+                                                      : r.messages.last()})
+                   << Qt::endl,
+               1;
+    return 0;
+}
+
+int convert(const QStringList& args, QTextStream& err) {
+    QString error;
+    const auto a = parse(args, 2, {QStringLiteral("--delimiter"), QStringLiteral("--encoding")},
+                         {QStringLiteral("--header")}, &error);
+    if (!a) return err << line({{}, error}) << Qt::endl, 1;
+    if (!a->rest.isEmpty())
+        return err << line({{},
+                            QStringLiteral("unexpected argument ") + a->rest[0] +
+                                QStringLiteral(" (see --help)")})
+                   << Qt::endl,
+               1;
+    const QString in = a->values[0], out = a->values[1];
+
+    storage::Encoding encoding = storage::Encoding::Utf8;
+    const QString enc = a->options.value(QStringLiteral("--encoding"), QStringLiteral("utf8"));
+    if (enc.compare(QLatin1String("macroman"), Qt::CaseInsensitive) == 0)
+        encoding = storage::Encoding::MacRoman;
+    else if (enc.compare(QLatin1String("utf8"), Qt::CaseInsensitive) != 0)
+        return err << line({{},
+                            QStringLiteral("unknown encoding ") + enc +
+                                QStringLiteral(" (utf8 or macroman)")})
+                   << Qt::endl,
+               1;
+
+    std::optional<qint64> delimiter;
+    if (a->options.contains(QStringLiteral("--delimiter"))) {
+        const QString d = a->options.value(QStringLiteral("--delimiter"));
+        if (d.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0 || d == QLatin1String("\\t"))
+            delimiter = storage::kTab;
+        else if (d.size() == 1)
+            delimiter = d[0].unicode();
+        else
+            return err << line({{},
+                                QStringLiteral("the delimiter must be one character or "
+                                               "\"tab\", not ") +
+                                    d})
+                       << Qt::endl,
+                   1;
+    }
+
+    const QString unreadable = QStringLiteral("It could not be read to its end.");
+    if (QFileInfo(in).isDir())
+        return err << line({in, storage::readFailureMessage(in, QStringLiteral("It is a folder."))})
+                   << Qt::endl,
+               1;
+    if (!QFileInfo(in).isReadable())
+        return err << line({in, storage::readFailureMessage(
+                                    in, QStringLiteral("It does not exist or cannot be read."))})
+                   << Qt::endl,
+               1;
+    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in);
+    if (!delimiter)
+        return err << line({in, storage::readFailureMessage(in, unreadable)}) << Qt::endl, 1;
+
+    auto base = std::make_shared<Zelvobase>();
+    base->init();
+    const storage::DelimitedResult r = storage::convertDelimitedFile(
+        *base, in, encoding, *delimiter, a->flags.contains(QStringLiteral("--header")));
+    if (r.unreadable)
+        return err << line({in, storage::readFailureMessage(in, unreadable)}) << Qt::endl, 1;
+    if (r.made < 0) return err << line({in, storage::tooLargeMessage(r.size)}) << Qt::endl, 1;
+    const QString name = QFileInfo(in).fileName();
+    if (r.invalidUtf8Bytes > 0)
+        err << line({in, storage::replacedInTextMessage(name, r.invalidUtf8Bytes)}) << Qt::endl;
+    if (r.droppedNuls > 0)
+        err << line({in, storage::droppedNulsMessage(name, r.droppedNuls)}) << Qt::endl;
+    if (r.openQuoteLine > 0)
+        err << line({in, QStringLiteral("the double quote in line ") +
+                             QString::number(r.openQuoteLine) +
+                             QStringLiteral(" is never closed: everything after it was read "
+                                            "into one value.")})
+            << Qt::endl;
+
+    Document doc;
+    doc.setBase(base);
+    // Named after its file, as Save names a document.
+    doc.setDatabaseName(QFileInfo(out).fileName());
+    const Document::Outcome saved = doc.save(out);
+    if (!saved.ok)
+        return err << line({out, saved.messages.isEmpty() ? QStringLiteral("could not be written.")
+                                                          : saved.messages.last()})
+                   << Qt::endl,
+               1;
+    return 0;
+}
+
+} // namespace
+
+bool wanted(const QStringList& args) {
+    for (const QString& a : args)
+        if (kCommands.contains(a)) return true;
+    return false;
+}
+
+QString usage() {
+    return QStringLiteral(
+        "Usage: zelvodata [DOCUMENT.zd ...]\n"
+        "       zelvodata --print OUT.pdf [--layout NAME] [--labels] [--paper A4|Letter|Legal] "
+        "DOCUMENT.zd\n"
+        "       zelvodata --export tab|html|csv OUT DOCUMENT.zd\n"
+        "       zelvodata --convert IN OUT.zd [--delimiter CHAR] [--encoding utf8|macroman] "
+        "[--header]\n"
+        "       zelvodata --help | --version\n"
+        "\n"
+        "Without a command the program opens the documents named in its windows.\n"
+        "The commands need no display and open no window:\n"
+        "  --print     prints the document's records into a PDF file through its current layout\n"
+        "              (or the one named), or as labels; the paper is the locale's unless\n"
+        "              given; a layout wider than the page is fitted to its width.\n"
+        "  --export    writes the records with their field names first as tab-separated text,\n"
+        "              an HTML table or CSV.\n"
+        "  --convert   makes a document of delimited text: the delimiter is guessed unless\n"
+        "              given (a character, or \"tab\"), the text read as UTF-8 unless told;\n"
+        "              --header takes the first line's values as the field names.\n"
+        "Each exits with 0 on success and 1 with a message otherwise. An earlier file of the\n"
+        "output's name is replaced only when the new one was written whole.\n");
+}
+
+int run(const QStringList& args, QTextStream& out, QTextStream& err) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < args.size() && at < 0; ++i)
+        if (kCommands.contains(args[i])) at = i;
+    if (at < 0)
+        return err << line({{}, QStringLiteral("nothing to do (see --help)")}) << Qt::endl, 1;
+    if (at > 0)
+        return err << line({{},
+                            QStringLiteral("the command comes first: ") + args[at] +
+                                QStringLiteral(" (see --help)")})
+                   << Qt::endl,
+               1;
+    const QString& command = args[0];
+    if (command == QLatin1String("--help")) return out << usage(), 0;
+    if (command == QLatin1String("--version")) return out << version::shortVersion() << Qt::endl, 0;
+    if (command == QLatin1String("--print")) return print(args, err);
+    if (command == QLatin1String("--export")) return exportTo(args, err);
+    return convert(args, err);
+}
+
+} // namespace batch

@@ -1,0 +1,178 @@
+#include "printing/printout.h"
+
+#include "layout/band.h"
+#include "platform/gui/graphics.h"
+
+#include <algorithm>
+
+namespace printing {
+namespace {
+
+// More pages side by side than any paper needs; it only bounds the work for
+// a printable area of a point or two.
+constexpr qint64 kMostAcross = 100000;
+
+printplan::LabelGrid::Input labelSheet(const Layout& l, const platform::PrinterSetup& ps,
+                                       qint64 blank) {
+    printplan::LabelGrid::Input in;
+    in.printableWidth = ps.printableWidth();
+    in.printableHeight = ps.printableHeight();
+    in.width = l.width;
+    in.detailheight = l.detailheight;
+    in.headheight = l.headheight;
+    in.overlapW = l.overlapW;
+    in.overlapH = l.overlapH;
+    in.blank = blank;
+    return in;
+}
+
+// Where the pages of a run start when what lies past one page's width goes on
+// the next: each cut falls before the leftmost text or field that would
+// otherwise be split (one wider than a page is split all the same).
+QList<qint64> pageStarts(const Layout& l, qint64 pageWidth, qint64 right) {
+    struct Box {
+        qint64 left, right;
+    };
+    QList<Box> boxes;
+    for (const LayoutObjectRef& o : l.lo)
+        if (o && o->area >= AreaHead && o->area <= AreaFoot && o->w >= 0 &&
+            dynamic_cast<const TextObject*>(o.get()))
+            boxes.append({o->x, printplan::addSat(o->x, o->w)});
+    QList<qint64> starts{0};
+    for (qint64 start = 0; starts.size() < kMostAcross;) {
+        const qint64 end = printplan::addSat(start, pageWidth);
+        if (right <= end) break;
+        qint64 next = end;
+        for (const Box& b : boxes)
+            if (b.left > start && b.left < next && b.right > end) next = b.left;
+        starts.append(next);
+        start = next;
+    }
+    return starts;
+}
+
+} // namespace
+
+QString refusal(const Layout& l) {
+    if (l.detailheight >= 1 && l.width >= 1) return {};
+    return QStringLiteral("The layout '") + l.name +
+           QStringLiteral("' cannot be printed: its detail band is 0 ") +
+           (l.detailheight < 1 ? QStringLiteral("high.") : QStringLiteral("wide."));
+}
+
+void drawHead(platform::Graphics& g, const Layout& l) {
+    drawBand(g, l, AreaHead, 0, 0, 0, DrawPrinting, sheetOf(g));
+}
+
+void drawDetail(platform::Graphics& g, const Layout& l, qint64 i, qint64 y) {
+    drawBand(g, l, AreaDetail, 0, y, i, DrawPrinting, sheetOf(g));
+}
+
+void drawFoot(platform::Graphics& g, const Layout& l, qint64 y) {
+    drawBand(g, l, AreaFoot, 0, y, 0, DrawPrinting, sheetOf(g));
+}
+
+// ---- Pages ----------------------------------------------------------------------
+
+namespace {
+
+struct Fitting {
+    bool wide = false;
+    double scale = 1;
+    qint64 height = 0; // the printable height in layout units
+};
+
+Fitting fitting(const Layout& l, const platform::PrinterSetup& ps) {
+    Fitting f;
+    const qint64 width = ps.printableWidth();
+    const qint64 right = contentRight(l);
+    f.height = ps.printableHeight();
+    f.wide = width >= 1 && right > width;
+    if (f.wide && ps.wideLayout() == platform::WideLayout::FitWidth) {
+        f.scale = double(width) / double(right);
+        // Exact in whole numbers: the page holds as many bands as the scale allows.
+        f.height = printplan::mulSat(f.height, right) / width;
+    }
+    return f;
+}
+
+} // namespace
+
+PagePrintout::PagePrintout(const Document& doc, const Layout& layout,
+                           const platform::PrinterSetup& setup)
+    : doc_(doc), layout_(layout), wideLayout_(setup.wideLayout()),
+      plan_(layout.headheight, layout.detailheight, layout.footheight,
+            fitting(layout, setup).height, doc.db().sel.count()) {
+    const Fitting f = fitting(layout, setup);
+    wide_ = f.wide;
+    scale_ = f.scale;
+    if (wide_ && wideLayout_ == platform::WideLayout::Continue)
+        starts_ = pageStarts(layout, setup.printableWidth(), contentRight(layout));
+}
+
+qint64 PagePrintout::pages() const {
+    return printplan::mulSat(plan_.pages(), across());
+}
+
+// The pages before and between the chosen ones are reached by arithmetic, not drawn.
+void PagePrintout::draw(platform::Graphics& g, const platform::PrintChoice& choice,
+                        const PageDone& done) const {
+    if (scale_ != 1) g.scale(scale_);
+    qint64 drawn = 0;
+    printplan::forEachPage(printplan::printRun(pages(), choice), [&](qint64 page) {
+        if (drawn > 0) g.nextPage();
+        drawPage(g, page);
+        ++drawn;
+        return !done || done(drawn);
+    });
+}
+
+void PagePrintout::drawPage(platform::Graphics& g, qint64 page) const {
+    const qint64 run = (page - 1) / across() + 1;
+    const qsizetype part = qsizetype((page - 1) % across());
+    const qint64 ox = -starts_[part];
+    VisibleArea visible = sheetOf(g);
+    if (across() > 1) {
+        // Texts and fields only on the pages their boxes reach (the cuts fall
+        // between them), not also where the text itself runs on; rules and
+        // frames on every page they cross.
+        if (part > 0) visible.textFrom = 0;
+        if (part + 1 < starts_.size()) visible.textTo = starts_[part + 1] - starts_[part];
+    }
+    const Layout& l = layout_;
+    drawBand(g, l, AreaHead, ox, 0, 0, DrawPrinting, visible);
+    const qint64 first = plan_.firstRecord(run), last = plan_.lastRecord(run);
+    for (qint64 i = first; i <= last; ++i)
+        drawBand(g, l, AreaDetail, ox, plan_.detailTop(i - first), i, DrawPrinting, visible);
+    drawBand(g, l, AreaFoot, ox, plan_.footTop(std::max<qint64>(last - first + 1, 0)), 0,
+             DrawPrinting, visible);
+}
+
+// ---- Labels ---------------------------------------------------------------------
+
+LabelPrintout::LabelPrintout(const Document& doc, const Layout& layout,
+                             const platform::PrinterSetup& setup, const LabelChoice& choice)
+    : doc_(doc), layout_(layout), choice_(choice), grid_(labelSheet(layout, setup, choice.blank)),
+      labels_(printplan::labelCount(choice.all, doc.db().sel.count(), choice.copies)) {}
+
+void LabelPrintout::draw(platform::Graphics& g, const platform::PrintChoice& choice,
+                         const PageDone& done) const {
+    printplan::LabelGrid grid = grid_;
+    const qint64 current = doc_.db().CrGet();
+    const VisibleArea visible = sheetOf(g);
+    qint64 drawn = 0;
+    printplan::forEachPage(printplan::printRun(grid.sheets(labels_), choice), [&](qint64 sheet) {
+        if (drawn > 0) g.nextPage();
+        grid.startSheet(sheet);
+        const qint64 last = grid.lastLabel(sheet, labels_);
+        for (qint64 i = grid.firstLabel(sheet); i <= last; ++i) {
+            const auto place = grid.next();
+            drawBand(g, layout_, AreaDetail, place.x, place.top, choice_.all ? i : current,
+                     DrawPrinting, visible);
+        }
+        ++drawn;
+        return !done || done(drawn);
+    });
+}
+
+} // namespace printing

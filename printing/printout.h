@@ -1,0 +1,112 @@
+#pragma once
+// What a printout of a document holds and how each of its pages looks: the
+// shown records page by page through a layout, or as labels in a grid. The
+// print commands, the preview and printing from the command line all draw
+// through these onto whatever drawing context they have (a printer, a PDF
+// file, the preview's pages), so they make the same pages.
+
+#include "document/document.h"
+#include "layout/printplan.h"
+#include "platform/core/printersetup.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class Graphics;
+}
+
+namespace printing {
+
+// Hears of every finished page or sheet (counted from 1 within the job) and
+// stops the printout by returning false.
+using PageDone = std::function<bool(qint64 page)>;
+
+// Why a layout cannot be printed ("The layout 'X' cannot be printed: its
+// detail band is 0 high."), or nothing: a detail band without height or width
+// gives nothing but blank pages.
+QString refusal(const Layout& l);
+
+// The band drawers of page printing, origin 0, the printing draw mode: the
+// head at the top of a page, the detail band of shown position i at y, the
+// foot at y. Only what the page's sheet can show is drawn.
+void drawHead(platform::Graphics& g, const Layout& l);
+void drawDetail(platform::Graphics& g, const Layout& l, qint64 i, qint64 y);
+void drawFoot(platform::Graphics& g, const Layout& l, qint64 y);
+
+// The shown records of a document through a layout, page by page: the head
+// at the top of every page, one detail band per record in display order, the
+// foot right below each page's last record.
+//
+// A layout wider than the printable area (by its texts and fields) prints as
+// the setup's WideLayout says: scaled down to the printable width, and so
+// also to more records a page; or continued on further pages, each run of
+// records printed as several pages side by side, cut before a text or field
+// that would not fit whole (as spreadsheets print); or cut off at the edge.
+class PagePrintout {
+public:
+    // doc and layout must outlive the printout; layout need not be one of doc's.
+    PagePrintout(const Document& doc, const Layout& layout, const platform::PrinterSetup& setup);
+
+    // Wider than the printable area, and what is past the edge then is lost.
+    bool wide() const { return wide_; }
+    bool cutOff() const { return wide_ && wideLayout_ == platform::WideLayout::CutOff; }
+    // The scale the whole printout is drawn at (1 unless fitted).
+    double scale() const { return scale_; }
+    // Pages side by side for one run of records (1 unless continued).
+    qint64 across() const { return qint64(starts_.size()); }
+    // Pages of one copy of the whole printout, at least 1.
+    qint64 pages() const;
+
+    // Draws the pages the choice picks, copy after copy. Scales g first when
+    // fitted; a page after the first starts with g's next page.
+    void draw(platform::Graphics& g, const platform::PrintChoice& choice,
+              const PageDone& done = {}) const;
+
+private:
+    void drawPage(platform::Graphics& g, qint64 page) const;
+
+    const Document& doc_;
+    const Layout& layout_;
+    platform::WideLayout wideLayout_;
+    bool wide_ = false;
+    double scale_ = 1;
+    printplan::PagePlan plan_;
+    // Where each page of a run starts, in layout units from the left edge.
+    QList<qint64> starts_{0};
+};
+
+// What label printing prints: blank positions at the top of the first sheet,
+// then every shown record or copies of the current one.
+struct LabelChoice {
+    qint64 blank = 0;
+    bool all = true;
+    qint64 copies = 0;
+};
+
+// The detail band of a layout as labels in a grid, sheet after sheet.
+class LabelPrintout {
+public:
+    LabelPrintout(const Document& doc, const Layout& layout, const platform::PrinterSetup& setup,
+                  const LabelChoice& choice);
+
+    // No whole label fits across the page: printing warns, then uses one column.
+    bool tooWide() const { return grid_.tooWide(); }
+    qint64 labels() const { return labels_; }
+    // Sheets of one copy; 0 without labels.
+    qint64 sheets() const { return grid_.sheets(labels_); }
+
+    void draw(platform::Graphics& g, const platform::PrintChoice& choice,
+              const PageDone& done = {}) const;
+
+private:
+    const Document& doc_;
+    const Layout& layout_;
+    LabelChoice choice_;
+    printplan::LabelGrid grid_;
+    qint64 labels_ = 0;
+};
+
+} // namespace printing

@@ -1,0 +1,274 @@
+// Page and label printouts of a document without a window: what each page
+// shows, fitted to the paper, continued on further pages or cut off, read
+// back from real PDFs and from a recording drawing context.
+
+#include "printing/printout.h"
+
+#include "layout/band.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/pdfjob.h"
+#include "tests/printing/pdftext.h"
+
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace printingtest;
+using platform::WideLayout;
+
+namespace {
+
+// Letter with margins of half an inch: a printable area of 540 x 720.
+QPageLayout letter() {
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                       QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+}
+
+// A document of `fields` fields named F1.. and `records` records whose values
+// say where they stand: "r3f7" is record 3, field 7.
+std::unique_ptr<Document> document(int fields, int records) {
+    auto doc = std::make_unique<Document>();
+    auto base = std::make_shared<Zelvobase>();
+    base->init();
+    for (int f = 1; f <= fields; ++f)
+        base->addfield(f, QStringLiteral("F%1").arg(f), 0, false);
+    for (int r = 1; r <= records; ++r) {
+        QStringList values;
+        for (int f = 1; f <= fields; ++f)
+            values << QStringLiteral("r%1f%2").arg(r).arg(f);
+        base->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+    }
+    doc->setBase(base);
+    return doc;
+}
+
+// The Standard layout: a column of 100 per field, 1,010 wide for ten fields.
+std::shared_ptr<Layout> standard(const Document& doc) {
+    auto l = std::make_shared<Layout>();
+    l->initStandard(doc.base(), {});
+    l->name = QStringLiteral("Standard");
+    return l;
+}
+
+class Printout : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    // The pages of the layout's printout in a PDF, one text per page.
+    QStringList printed(const Document& doc, const Layout& l, WideLayout wide) {
+        platform::PdfSetup setup(letter());
+        setup.setWideLayout(wide);
+        const QString path = dir.filePath(QStringLiteral("out%1.pdf").arg(++files_));
+        const printing::PagePrintout out(doc, l, setup);
+        {
+            platform::PdfJob job(path, letter());
+            EXPECT_TRUE(job.started());
+            out.draw(job.graphics(), {});
+            EXPECT_TRUE(job.finish());
+        }
+        QStringList pages;
+        for (int p = 1; p <= pdfPages(path); ++p)
+            pages << pdfText(path, p);
+        EXPECT_EQ(pages.size(), out.pages());
+        return pages;
+    }
+
+    // Which of record r's ten values a page shows: "1 2 3 4 5".
+    static QString fieldsOf(const QString& page, int r) {
+        QStringList out;
+        for (int f = 1; f <= 10; ++f)
+            if (page.contains(QRegularExpression(QStringLiteral("\\br%1f%2\\b").arg(r).arg(f))))
+                out << QString::number(f);
+        return out.join(u' ');
+    }
+
+private:
+    int files_ = 0;
+};
+
+} // namespace
+
+TEST_F(Printout, TheStandardLayoutOfTenFieldsIsWiderThanLetter) {
+    const auto doc = document(10, 3);
+    const auto l = standard(*doc);
+    EXPECT_EQ(contentRight(*l), 1010);
+    platform::PdfSetup setup(letter());
+    EXPECT_EQ(setup.printableWidth(), 540);
+    const printing::PagePrintout out(*doc, *l, setup);
+    EXPECT_TRUE(out.wide());
+    EXPECT_FALSE(out.cutOff()) << "fitted by default";
+    EXPECT_DOUBLE_EQ(out.scale(), 540.0 / 1010.0);
+}
+
+TEST_F(Printout, FittedEveryColumnOfRecordOneIsOnPageOne) {
+    const auto doc = document(10, 60);
+    const auto l = standard(*doc);
+    const QStringList pages = printed(*doc, *l, WideLayout::FitWidth);
+    ASSERT_EQ(pages.size(), 2) << "scaled down, a page holds more records: 52 of 60";
+    EXPECT_EQ(fieldsOf(pages[0], 1), QStringLiteral("1 2 3 4 5 6 7 8 9 10"));
+    EXPECT_EQ(fieldsOf(pages[0], 52), QStringLiteral("1 2 3 4 5 6 7 8 9 10"));
+    EXPECT_EQ(fieldsOf(pages[1], 53), QStringLiteral("1 2 3 4 5 6 7 8 9 10"));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("F10"))) << "the head on every page";
+}
+
+TEST_F(Printout, ContinuedTheColumnsPastTheEdgeFollowOnTheNextPage) {
+    const auto doc = document(10, 30);
+    const auto l = standard(*doc);
+    const QStringList pages = printed(*doc, *l, WideLayout::Continue);
+    // 27 records a page, each run of records on two pages side by side.
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_EQ(fieldsOf(pages[0], 1), QStringLiteral("1 2 3 4 5"));
+    EXPECT_EQ(fieldsOf(pages[1], 1), QStringLiteral("6 7 8 9 10"));
+    EXPECT_EQ(fieldsOf(pages[1], 27), QStringLiteral("6 7 8 9 10"));
+    EXPECT_EQ(fieldsOf(pages[2], 28), QStringLiteral("1 2 3 4 5"));
+    EXPECT_EQ(fieldsOf(pages[3], 30), QStringLiteral("6 7 8 9 10"));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("F6")) && !pages[1].contains(QStringLiteral("F5")))
+        << "each page its own column heads";
+}
+
+TEST_F(Printout, CutOffWhatIsPastTheEdgeIsLost) {
+    const auto doc = document(10, 3);
+    const auto l = standard(*doc);
+    platform::PdfSetup setup(letter());
+    setup.setWideLayout(WideLayout::CutOff);
+    EXPECT_TRUE(printing::PagePrintout(*doc, *l, setup).cutOff());
+    const QStringList pages = printed(*doc, *l, WideLayout::CutOff);
+    ASSERT_EQ(pages.size(), 1);
+    // The sixth column starts at 506, inside the 540 points.
+    EXPECT_EQ(fieldsOf(pages[0], 1), QStringLiteral("1 2 3 4 5 6"));
+}
+
+TEST_F(Printout, ALayoutWithinThePagePrintsAsItIsWhateverTheChoice) {
+    const auto doc = document(4, 3); // 405 wide
+    const auto l = standard(*doc);
+    for (const auto wide : {WideLayout::FitWidth, WideLayout::Continue, WideLayout::CutOff}) {
+        platform::PdfSetup setup(letter());
+        setup.setWideLayout(wide);
+        const printing::PagePrintout out(*doc, *l, setup);
+        EXPECT_FALSE(out.wide());
+        EXPECT_FALSE(out.cutOff());
+        EXPECT_EQ(out.scale(), 1);
+        EXPECT_EQ(out.across(), 1);
+        platform::RecordingGraphics g(540, 720);
+        out.draw(g, {});
+        EXPECT_TRUE(g.callsOf(QStringLiteral("scale")).isEmpty());
+    }
+}
+
+// Pages are cut before a text or field that would not fit whole, so each is
+// drawn on one page, unless it is wider than a page; rules run across all.
+TEST_F(Printout, ContinuedPagesAreCutBetweenObjects) {
+    const auto doc = document(2, 1);
+    auto l = std::make_shared<Layout>();
+    l->initEmpty(doc->base());
+    l->headheight = 20;
+    l->detailheight = 20;
+    auto text = [&](qint64 x, qint64 w, const char* s) {
+        auto t = std::make_shared<TextObject>();
+        t->area = AreaHead, t->x = x, t->w = w, t->h = 16, t->size = 12;
+        t->font = QStringLiteral("DejaVu Sans");
+        t->text = QString::fromLatin1(s);
+        l->lo.append(t);
+    };
+    text(0, 300, "A");    // page 1
+    text(400, 200, "B");  // would cross 540: starts page 2 at 400
+    text(850, 100, "C");  // 850..950 fits on page 2 (400..940)? no: page 3 at 850
+    text(1000, 900, "D"); // wider than a page: pages 4 and 5
+    auto rule = std::make_shared<LayoutObject>();
+    rule->area = AreaHead, rule->y = 18, rule->w = 3000, rule->h = 1;
+    l->lo.append(rule);
+
+    platform::PdfSetup setup(letter());
+    setup.setWideLayout(WideLayout::Continue);
+    const printing::PagePrintout out(*doc, *l, setup);
+    ASSERT_EQ(out.across(), 5);
+    EXPECT_EQ(out.pages(), 5);
+    platform::RecordingGraphics g(540, 720);
+    out.draw(g, {});
+    QStringList seen;
+    for (const auto& c : g.calls) {
+        if (c.op == QLatin1String("nextPage")) seen << QStringLiteral("|");
+        if (c.op == QLatin1String("drawString") || c.op == QLatin1String("drawStringWrapped"))
+            seen << QStringLiteral("%1@%2").arg(c.text).arg(c.a);
+        if (c.op == QLatin1String("drawRect") || c.op == QLatin1String("fillRect"))
+            if (c.d == 1) seen << QStringLiteral("rule@%1").arg(c.a);
+    }
+    EXPECT_EQ(seen.join(u' '), QStringLiteral("A@0 rule@0 | B@0 rule@-400 | C@0 rule@-850 | "
+                                              "D@0 rule@-1000 | D@-540 rule@-1540"));
+}
+
+TEST_F(Printout, FittingScalesFirstAndFillsTheLongerPage) {
+    const auto doc = document(10, 60);
+    const auto l = standard(*doc);
+    platform::PdfSetup setup(letter());
+    const printing::PagePrintout out(*doc, *l, setup);
+    // 720 points are 1,346 layout units at 540/1010: the head and 52 records.
+    EXPECT_EQ(out.pages(), 2);
+    platform::RecordingGraphics g(540, 720);
+    out.draw(g, {});
+    ASSERT_FALSE(g.calls.isEmpty());
+    EXPECT_EQ(g.calls.first().op, QStringLiteral("scale"));
+    EXPECT_DOUBLE_EQ(g.calls.first().a, 540.0 / 1010.0);
+    EXPECT_EQ(g.callsOf(QStringLiteral("scale")).size(), 1);
+    EXPECT_NEAR(g.height(), 720 * 1010.0 / 540.0, 1e-9);
+}
+
+TEST_F(Printout, PageRangesAndCopiesCountTheContinuedPages) {
+    const auto doc = document(10, 30);
+    const auto l = standard(*doc);
+    platform::PdfSetup setup(letter());
+    setup.setWideLayout(WideLayout::Continue);
+    const printing::PagePrintout out(*doc, *l, setup);
+    ASSERT_EQ(out.pages(), 4);
+    platform::RecordingGraphics g(540, 720);
+    qint64 last = 0;
+    out.draw(g, platform::PrintChoice{{{2, 3}}, 2}, [&](qint64 page) {
+        last = page;
+        return true;
+    });
+    EXPECT_EQ(last, 4) << "pages 2 and 3, twice";
+    EXPECT_EQ(g.callsOf(QStringLiteral("nextPage")).size(), 3);
+}
+
+TEST_F(Printout, LabelsWithoutAWindow) {
+    const auto doc = document(2, 5);
+    auto l = std::make_shared<Layout>();
+    l->initEmpty(doc->base());
+    l->width = 180;
+    l->detailheight = 72;
+    l->headheight = 36;
+    auto f = std::make_shared<FieldObject>();
+    f->init(doc->base(), 1, 0, 0, 170);
+    f->area = AreaDetail;
+    l->lo.append(f);
+    platform::PdfSetup setup(letter());
+    setup.setWideLayout(WideLayout::CutOff); // no meaning for labels
+    const printing::LabelPrintout out(*doc, *l, setup, {4, true, 0});
+    EXPECT_FALSE(out.tooWide());
+    EXPECT_EQ(out.labels(), 5);
+    EXPECT_EQ(out.sheets(), 1);
+    platform::RecordingGraphics g(540, 720);
+    out.draw(g, {});
+    QStringList places;
+    for (const auto& c : g.calls)
+        if (c.op == QLatin1String("drawStringWrapped"))
+            places << QStringLiteral("%1@%2").arg(c.text).arg(c.a);
+    EXPECT_EQ(places, QStringList({"r1f1@180", "r2f1@360", "r3f1@0", "r4f1@180", "r5f1@360"}));
+}
+
+TEST(PrintoutRefusal, ADetailBandWithoutHeightOrWidth) {
+    Layout l;
+    l.name = QStringLiteral("Flat");
+    l.width = 100;
+    l.detailheight = 0;
+    EXPECT_EQ(printing::refusal(l),
+              QStringLiteral("The layout 'Flat' cannot be printed: its detail band is 0 high."));
+    l.detailheight = 10;
+    l.width = 0;
+    EXPECT_EQ(printing::refusal(l),
+              QStringLiteral("The layout 'Flat' cannot be printed: its detail band is 0 wide."));
+    l.width = 1;
+    EXPECT_TRUE(printing::refusal(l).isEmpty());
+}
