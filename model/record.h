@@ -97,7 +97,6 @@ public:
 
 private:
     friend class RecordRef;
-    friend RecordRef newRecord();
 
     // buf_: n_ ends (endBytes_ each), padding to the character size, then the
     // characters of all values (one byte each, or UTF-16 when wide_).
