@@ -180,7 +180,8 @@ Record& Record::operator=(const Record& other) {
 Record::Record(Record&& other) noexcept
     : buf_(std::exchange(other.buf_, nullptr)), n_(std::exchange(other.n_, 0)),
       selected(other.selected), pooled_(std::exchange(other.pooled_, false)),
-      wide_(std::exchange(other.wide_, false)), endBytes_(std::exchange(other.endBytes_, 1)) {}
+      wide_(std::exchange(other.wide_, false)), endBytes_(std::exchange(other.endBytes_, 1)),
+      spare_(std::exchange(other.spare_, 0)) {}
 
 Record& Record::operator=(Record&& other) noexcept {
     if (this != &other) {
@@ -190,6 +191,7 @@ Record& Record::operator=(Record&& other) noexcept {
         pooled_ = std::exchange(other.pooled_, false);
         wide_ = std::exchange(other.wide_, false);
         endBytes_ = std::exchange(other.endBytes_, 1);
+        spare_ = std::exchange(other.spare_, 0);
         selected = other.selected;
     }
     return *this;
@@ -226,6 +228,7 @@ void Record::adopt(qint64 n, qint64 chars, bool wide, bool inBulk) {
     release(buf_, pooled_);
     buf_ = nullptr;
     pooled_ = false;
+    spare_ = 0;
     n_ = quint32(n);
     wide_ = wide;
     endBytes_ = endBytesFor(chars);
@@ -282,32 +285,43 @@ bool Record::sameValues(const Record& other) const {
     return true;
 }
 
-void Record::setValue(qint64 i, ValueView v) {
-    if (i < 1) return;
-    // A value no longer than the old one is written in place when this record's
-    // form can hold it: commands that overwrite one field of many records need
-    // no new buffer per record. A view into this record's own buffer takes the
-    // rebuild below.
+void Record::keepRoom(size_t capacity) {
+    spare_ = quint16(std::min<size_t>(capacity - bufferBytes(), 0xFFFF));
+}
+
+bool Record::holds(ValueView v) const {
     const char* data =
         v.isLatin1() ? v.latin1().data() : reinterpret_cast<const char*>(v.utf16().utf16());
     const std::less_equal<const char*> le; // defined for unrelated pointers too
     const char* own = static_cast<const char*>(buf_);
-    const bool inside = buf_ && le(own, data) && le(data, own + bufferBytes());
-    if (i <= qint64(n_) && !inside && (wide_ || fitsLatin1(v))) {
+    return buf_ && le(own, data) && le(data, own + bufferBytes());
+}
+
+void Record::setValue(qint64 i, ValueView v) {
+    if (i < 1) return;
+    // A value no longer than the old one, or longer by no more than the room
+    // at the buffer's end, is written in place when this record's form can
+    // hold it: commands that overwrite one field of many records, and their
+    // undoing, need no new buffer per record. A view into this record's own
+    // buffer takes the rebuild below.
+    if (i <= qint64(n_) && !holds(v) && (wide_ || fitsLatin1(v))) {
+        const size_t cb = charBytes();
         const quint32 from = i == 1 ? 0 : endAt(i - 2);
         const quint32 to = endAt(i - 1);
-        if (quint64(v.size()) <= quint64(to - from)) {
-            const size_t cb = charBytes();
+        const quint32 total = totalChars();
+        const qint64 grow = v.size() - qint64(to - from);
+        const size_t cap = capacity();
+        if (endsReach(quint64(qint64(total) + grow)) &&
+            textOffset() + size_t(qint64(total) + grow) * cb <= cap) {
             char* t = text();
             const quint32 len = quint32(v.size());
-            putChars(t + from * cb, wide_, v, 0, len);
-            const quint32 shrink = (to - from) - len;
-            if (shrink > 0) {
-                const quint32 total = totalChars();
+            if (grow != 0) {
                 std::memmove(t + (from + len) * cb, t + to * cb, size_t(total - to) * cb);
                 for (qint64 k = i; k <= qint64(n_); ++k)
-                    setEnd(k - 1, endAt(k - 1) - shrink);
+                    setEnd(k - 1, quint32(qint64(endAt(k - 1)) + grow));
             }
+            putChars(t + from * cb, wide_, v, 0, len);
+            keepRoom(cap);
             return;
         }
     }
@@ -320,6 +334,37 @@ void Record::setValue(qint64 i, ValueView v) {
 
 void Record::insertValue(qint64 i, ValueView v) {
     i = std::clamp<qint64>(i, 1, qint64(n_) + 1);
+    if (n_ > 0 && !holds(v) && (wide_ || fitsLatin1(v))) {
+        // In place, into the room at the end: the characters after the new
+        // value move up by it and by what the new end slot takes, those
+        // before it by the slot alone.
+        const size_t cb = charBytes();
+        const quint32 from = i == 1 ? 0 : endAt(i - 2);
+        const quint32 len = quint32(v.size());
+        const quint32 total = totalChars();
+        const size_t cap = capacity();
+        const size_t oldOffset = textOffset();
+        ++n_;
+        const size_t newOffset = textOffset();
+        if (endsReach(quint64(total) + len) && newOffset + size_t(total + len) * cb <= cap) {
+            char* b = static_cast<char*>(buf_);
+            std::memmove(b + newOffset + (from + len) * cb, b + oldOffset + from * cb,
+                         size_t(total - from) * cb);
+            std::memmove(b + newOffset, b + oldOffset, size_t(from) * cb);
+            putChars(b + newOffset + from * cb, wide_, v, 0, len);
+            // The ends from i on move up one slot, each larger by len.
+            quint32 end = from + len;
+            for (qint64 k = i - 1; k < qint64(n_); ++k) {
+                const quint32 next = k < qint64(n_) - 1 ? endAt(k) + len : 0;
+                setEnd(k, end);
+                end = next;
+            }
+            if (newOffset > size_t(n_) * endBytes_) b[newOffset - 1] = 0;
+            keepRoom(cap);
+            return;
+        }
+        --n_;
+    }
     const Record old = std::move(*this);
     selected = old.selected;
     rebuild(qint64(old.n_) + 1, [&](qint64 k) {
@@ -336,6 +381,7 @@ void Record::removefield(qint64 i) {
         const quint32 from = i == 1 ? 0 : endAt(i - 2);
         const quint32 to = endAt(i - 1);
         const quint32 total = totalChars();
+        const size_t cap = capacity();
         const char* oldText = text();
         for (qint64 k = i; k < qint64(n_); ++k)
             setEnd(k - 1, endAt(k) - (to - from));
@@ -344,6 +390,7 @@ void Record::removefield(qint64 i) {
         std::memmove(t, oldText, size_t(from) * cb);
         std::memmove(t + from * cb, oldText + to * cb, size_t(total - to) * cb);
         if (wide_ && textOffset() > size_t(n_) * endBytes_) t[-1] = 0;
+        keepRoom(cap);
         return;
     }
     const Record old = std::move(*this);

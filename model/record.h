@@ -109,6 +109,10 @@ private:
     bool pooled_ = false; // buf_ lies in a bulk block, not on the heap
     bool wide_ = false;
     quint8 endBytes_ = 1;
+    // Bytes free at the buffer's end, which a value removed or shortened in
+    // place left there (counted up to 65535): putting such a value back, as
+    // undoing does, fits in place again instead of taking a new buffer.
+    quint16 spare_ = 0;
 
     quint32 endAt(qint64 k) const {
         const uchar* b = static_cast<const uchar*>(buf_);
@@ -131,6 +135,15 @@ private:
     const char* text() const { return static_cast<const char*>(buf_) + textOffset(); }
     quint32 totalChars() const { return n_ ? endAt(n_ - 1) : 0; }
     size_t bufferBytes() const { return textOffset() + size_t(totalChars()) * charBytes(); }
+    // Whether v lies in this record's own buffer (a rebuild must copy it first).
+    bool holds(ValueView v) const;
+    // The buffer's size: what the values take and the room after them.
+    size_t capacity() const { return buf_ ? bufferBytes() + spare_ : 0; }
+    void keepRoom(size_t capacity);
+    // Whether the ends, as wide as they are, can count up to total characters.
+    bool endsReach(quint64 total) const {
+        return endBytes_ == 4 || total < (quint64(1) << (8 * endBytes_));
+    }
 
     // Replaces the buffer by one for n values holding chars characters, one
     // byte each unless wide.
