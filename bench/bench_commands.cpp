@@ -52,7 +52,7 @@ QStringList columnOf(const Zelvobase& db, qint64 f) {
     QStringList out;
     out.reserve(db.record.count());
     for (const RecordRef& r : db.record)
-        out << QStringView(r->value(f)).toString();
+        out << r->valueString(f);
     return out;
 }
 

@@ -3,6 +3,8 @@
 // in one buffer and where each ends, so that a million values are two
 // allocations. (QString::append costs several times more per value.)
 
+#include "model/valueview.h"
+
 #include <QStringView>
 
 #include <vector>
@@ -13,8 +15,14 @@ public:
         ends_.reserve(values);
         chars_.reserve(chars);
     }
-    void append(QStringView v) {
-        chars_.insert(chars_.end(), v.utf16(), v.utf16() + v.size());
+    void append(ValueView v) {
+        if (v.isLatin1()) {
+            for (const char c : v.latin1())
+                chars_.push_back(uchar(c));
+        } else {
+            const QStringView t = v.utf16();
+            chars_.insert(chars_.end(), t.utf16(), t.utf16() + t.size());
+        }
         ends_.push_back(quint32(chars_.size()));
     }
     // Value i, counted from 0 in the order they were appended.

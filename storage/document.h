@@ -11,6 +11,7 @@
 #include "layout/layout.h"
 #include "model/onelist.h"
 #include "model/zelvobase.h"
+#include "storage/inputfile.h"
 #include "storage/progress.h"
 
 #include <QByteArray>
@@ -73,9 +74,9 @@ struct ReadResult {
     QStringList messages;  // for the user, in the order they arose
 };
 
-// The refusal messages of the magic check.
+// The refusal messages of the magic check; the second names the file.
 QString oldVersionMessage();
-QString notZelvoDataMessage();
+QString notZelvoDataMessage(const QString& fileName);
 
 // Reads a document file's bytes into `base`, which must be a fresh database
 // (Zelvobase::init done, no fields, no records). fileName is the file's name
@@ -103,20 +104,21 @@ QString notZelvoDataMessage();
 // is shown here. On refusal `base` is untouched and result.ok is false; never
 // throws, whatever the bytes.
 //
-// progress hears the bytes read after each block of records. When it stops
-// the reading, result.canceled is set and `base` holds part of the records:
-// the caller drops it.
+// progress hears the bytes read after each block of the body, which is read
+// twice (surveyed, then made into records; a version 0.5 file is read whole
+// and not reported). When it stops the reading, result.canceled is set, no
+// messages are given and `base` is as it was.
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
                         bool macRoman, const ProgressFn& progress = {});
 
-// Reads the file at path as readDocument does, without holding all of its
-// bytes in memory together with the records. A file that cannot be read (or
-// a folder) ends as a refusal with readFailureMessage's text.
+// Reads the file at path as readDocument does, a piece at a time on several
+// threads, without holding its bytes beside the records. Anything but a
+// regular file (a FIFO, a device, a folder) is refused before it is read, and
+// so is an empty file; a file that is no document is refused after its first
+// bytes. A file that cannot be read ends as a refusal with readFailureMessage's
+// text (inputfile.h), and `base` is then as it was.
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
                             const ProgressFn& progress = {});
-
-// "The file PATH could not be read: REASON", the path made absolute.
-QString readFailureMessage(const QString& path, const QString& reason);
 
 // The body of the document window's Save: writes the database in `mode`
 // (0 document, 1 tab text, 2 HTML table, 3 CSV; anything else counts as 0) to
@@ -158,3 +160,18 @@ QString safeFieldName(const QString& name);
 QString safeValue(const QString& value);
 
 } // namespace storage
+
+namespace storage::detail {
+
+// How reading a file is cut up; the tests choose small pieces and several
+// threads to reach every seam with little data.
+struct ReadTuning {
+    int threads = 0;                               // 0: as many as the bytes repay, at most 8
+    qint64 blockBytes = 4 * storage::blockBytes(); // read at a time by one thread
+    qint64 bytesPerThread = 4 << 20;
+};
+
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
+                            const ReadTuning& tuning, const ProgressFn& progress = {});
+
+} // namespace storage::detail

@@ -139,7 +139,7 @@ TEST_F(ZelvobaseTest, AddRecordJoinsTheEndOfTheShownSet) {
     db->sel.append(2);
     db->sel.append(5);
     db->CrSet(2);
-    auto r = std::make_shared<Record>();
+    auto r = newRecord();
     r->init(*db);
     r->doselect();
     db->addRecord(r);
@@ -208,7 +208,7 @@ TEST_F(ZelvobaseTest, DeleteRecordsEqualsSingleDeletesFromTheLast) {
         b->init();
         b->addfield(0, "v", 0, false);
         for (const RecordRef& r : a->record) {
-            auto c = std::make_shared<Record>();
+            auto c = newRecord();
             c->clone(*r);
             b->record.append(c);
         }
@@ -507,7 +507,7 @@ TEST(MovefieldTest, EqualsNeighbourSwaps) {
             for (int k = 0; k < count; ++k)
                 values << QString(int(rnd() % 4), QChar(u'a' + k)) + QString::number(r);
             for (auto* db : {one.get(), two.get()})
-                db->addRecord(std::make_shared<Record>(values));
+                db->addRecord(newRecord(values));
         }
         const qint64 from = 1 + qint64(rnd() % fields);
         const qint64 to = 1 + qint64(rnd() % fields);

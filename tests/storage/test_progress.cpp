@@ -56,6 +56,12 @@ ZelvobaseRef someRecords(int n) {
     return db;
 }
 
+ZelvobaseRef fresh() {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    return db;
+}
+
 QByteArray written(const Zelvobase& db, qint64 mode, const storage::ProgressFn& progress = {}) {
     QByteArray out;
     QBuffer buf(&out);
@@ -149,27 +155,35 @@ TEST(Progress, AStoppedOpenReadsNothing) {
     const QByteArray bytes = written(*someRecords(30), storage::ModeDocument);
     const QString path = dir.filePath("Some.zd");
     writeFile(path, bytes);
-    for (const bool fromFile : {false, true}) {
-        SCOPED_TRACE(fromFile ? "from a file" : "from memory");
-        const auto open = [&](const ZelvobaseRef& db, const storage::ProgressFn& p) {
-            return fromFile ? storage::readDocumentFile(path, db, false, p)
-                            : storage::readDocument(bytes, "Some.zd", db, false, p);
-        };
+    // The body is read twice: surveyed, then made into records.
+    const qint64 body = bytes.size() - (bytes.indexOf('\1') + 1);
+    storage::detail::ReadTuning threads;
+    threads.threads = 3;
+    const auto open = [&](int how, const ZelvobaseRef& db, const storage::ProgressFn& p) {
+        return how == 0   ? storage::readDocument(bytes, "Some.zd", db, false, p)
+               : how == 1 ? storage::readDocumentFile(path, db, false, p)
+                          : storage::detail::readDocumentFile(path, db, false, threads, p);
+    };
+    for (const int how : {0, 1, 2}) {
+        SCOPED_TRACE(how == 0 ? "from memory" : how == 1 ? "from a file" : "on three threads");
         Reports all;
-        const ZelvobaseRef whole = someRecords(0);
-        const storage::ReadResult r = open(whole, all.fn());
+        const ZelvobaseRef whole = fresh();
+        const storage::ReadResult r = open(how, whole, all.fn());
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(whole->record.count(), 31); // the field names row too
-        expectRising(all, bytes.size());
+        expectRising(all, 2 * body);
 
         for (int k = 1; k <= all.seen.size(); ++k) {
             Reports stopping{k};
-            const storage::ReadResult s = open(someRecords(0), stopping.fn());
+            const ZelvobaseRef db = fresh();
+            const storage::ReadResult s = open(how, db, stopping.fn());
             EXPECT_FALSE(s.ok) << "stopped at " << k;
             EXPECT_TRUE(s.canceled);
             EXPECT_TRUE(s.messages.isEmpty());
             EXPECT_TRUE(s.lay.isEmpty());
             EXPECT_EQ(stopping.seen.size(), k);
+            EXPECT_EQ(db->record.count(), 0);
+            EXPECT_EQ(db->fieldName.count(), 0);
         }
     }
 }

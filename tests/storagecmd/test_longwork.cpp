@@ -172,7 +172,7 @@ protected:
     }
 
 private:
-    storagetest::SmallBlocks blocks_;
+    storagetest::SmallBlocks blocks_{32};
     QByteArray document_;
 };
 
