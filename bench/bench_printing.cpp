@@ -1,11 +1,13 @@
 // Printing on Letter into a PDF: pages through the Standard layout, labels,
 // and the same bands drawn straight into Qt's PDF writer (the yardsticks). Each
 // reports how far the process's peak memory rose above the open database.
+#include "benchui.h"
 #include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "layout/printplan.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
+#include "printing/printpreview.h"
 #include "tools/sampledata.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +18,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -260,6 +265,43 @@ void BM_PrintLabelsBare(benchmark::State& state) {
     report(state, peak, letter, sheets);
 }
 
+// File > Print preview… on the Standard layout, fitted to Letter as Print
+// makes it by default: the time until the preview has painted its first page,
+// and how much memory the open preview holds (resident) and took at its peak.
+void BM_PreviewOpen(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.document().setCurrentLayoutIndex(1);
+    {
+        Letter letter;
+        letter.setup.setWideLayout(platform::WideLayout::FitWidth);
+        w.document().setPageSettings(letter.setup.settingsString());
+    }
+    bench::InstalledUi installed;
+    qint64 pages = 0;
+    double heldMB = 0;
+    PeakGrowth peak;
+    for (auto _ : state) {
+        const qint64 before = statusBytes("VmRSS:");
+        QElapsedTimer clock;
+        double seconds = 0;
+        installed.ui.script = bench::on<PrintPreview>([&](PrintPreview& p) {
+            p.show();
+            (void)p.grab();
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            pages = p.pageCount();
+            heldMB = double(statusBytes("VmRSS:") - before) / (1024.0 * 1024.0);
+            p.b_close()->click();
+        });
+        clock.start();
+        w.FilePrintPreview_Action();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["records"] = double(state.range(0));
+    state.counters["pages"] = double(pages);
+    state.counters["held_MB"] = heldMB;
+    state.counters["peak_growth_MB"] = peak.megabytes();
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -271,3 +313,4 @@ BENCHMARK(BM_PrintPagesFitted)->Apply(sizes);
 BENCHMARK(BM_PrintLabels)->Apply(sizes);
 BENCHMARK(BM_PrintPdfBare)->Apply(sizes);
 BENCHMARK(BM_PrintLabelsBare)->Apply(sizes);
+BENCHMARK(BM_PreviewOpen)->Apply(sizes)->UseManualTime();
