@@ -72,6 +72,7 @@ void PageView::fitToWidth() {
 
 void PageView::fitInView() {
     setZoom(Zoom::FitPage, scale_);
+    setCurrentPage(current_);
 }
 
 void PageView::drawSheet(QPainter& painter, const QPageLayout& paper, const DrawPage& draw,
