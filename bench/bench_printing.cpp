@@ -7,6 +7,7 @@
 #include "layout/printplan.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
+#include "printing/pageview.h"
 #include "printing/printpreview.h"
 #include "tools/sampledata.h"
 
@@ -302,6 +303,39 @@ void BM_PreviewOpen(benchmark::State& state) {
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
 
+// Paging through the open preview: Next page and the view painted, the
+// mean of 50 turns from the middle of the printout.
+void BM_PreviewNextPage(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    w.document().setCurrentLayoutIndex(1);
+    {
+        Letter letter;
+        letter.setup.setWideLayout(platform::WideLayout::FitWidth);
+        w.document().setPageSettings(letter.setup.settingsString());
+    }
+    bench::InstalledUi installed;
+    constexpr int kTurns = 50;
+    for (auto _ : state) {
+        double seconds = 0;
+        installed.ui.script = bench::on<PrintPreview>([&](PrintPreview& p) {
+            p.show();
+            p.view()->setCurrentPage(p.pageCount() / 2);
+            (void)p.grab();
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < kTurns; ++i) {
+                p.b_next()->click();
+                (void)p.view()->viewport()->grab();
+            }
+            seconds = double(clock.nsecsElapsed()) / 1e9 / kTurns;
+            p.b_close()->click();
+        });
+        w.FilePrintPreview_Action();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["records"] = double(state.range(0));
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -314,3 +348,4 @@ BENCHMARK(BM_PrintLabels)->Apply(sizes);
 BENCHMARK(BM_PrintPdfBare)->Apply(sizes);
 BENCHMARK(BM_PrintLabelsBare)->Apply(sizes);
 BENCHMARK(BM_PreviewOpen)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_PreviewNextPage)->Apply(sizes)->UseManualTime();
