@@ -26,6 +26,8 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace {
 
 // Linux: the resident set now, and its peak since the last reset, in bytes.
@@ -266,9 +268,16 @@ void BM_PrintLabelsBare(benchmark::State& state) {
     report(state, peak, letter, sheets);
 }
 
+// The heap in use, in bytes: unlike the resident set it falls again when
+// memory is freed, so repetitions measure alike.
+qint64 heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
 // File > Print preview… on the Standard layout, fitted to Letter as Print
 // makes it by default: the time until the preview has painted its first page,
-// and how much memory the open preview holds (resident) and took at its peak.
+// and the memory the open preview holds.
 void BM_PreviewOpen(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     w.document().setCurrentLayoutIndex(1);
@@ -280,9 +289,8 @@ void BM_PreviewOpen(benchmark::State& state) {
     bench::InstalledUi installed;
     qint64 pages = 0;
     double heldMB = 0;
-    PeakGrowth peak;
     for (auto _ : state) {
-        const qint64 before = statusBytes("VmRSS:");
+        const qint64 before = heapInUse();
         QElapsedTimer clock;
         double seconds = 0;
         installed.ui.script = bench::on<PrintPreview>([&](PrintPreview& p) {
@@ -290,7 +298,7 @@ void BM_PreviewOpen(benchmark::State& state) {
             (void)p.grab();
             seconds = double(clock.nsecsElapsed()) / 1e9;
             pages = p.pageCount();
-            heldMB = double(statusBytes("VmRSS:") - before) / (1024.0 * 1024.0);
+            heldMB = double(heapInUse() - before) / (1024.0 * 1024.0);
             p.b_close()->click();
         });
         clock.start();
@@ -300,7 +308,6 @@ void BM_PreviewOpen(benchmark::State& state) {
     state.counters["records"] = double(state.range(0));
     state.counters["pages"] = double(pages);
     state.counters["held_MB"] = heldMB;
-    state.counters["peak_growth_MB"] = peak.megabytes();
 }
 
 // Paging through the open preview: Next page and the view painted, the
