@@ -275,17 +275,22 @@ qint64 heapInUse() {
     return qint64(m.uordblks + m.hblkhd);
 }
 
+// The window whose Standard layout the preview shows, on Letter, fitted to
+// the page's width as Print makes it by default.
+w_Base& previewed(qint64 records) {
+    w_Base& w = window(records);
+    w.document().setCurrentLayoutIndex(1);
+    Letter letter;
+    letter.setup.setWideLayout(platform::WideLayout::FitWidth);
+    w.document().setPageSettings(letter.setup.settingsString());
+    return w;
+}
+
 // File > Print preview… on the Standard layout, fitted to Letter as Print
 // makes it by default: the time until the preview has painted its first page,
 // and the memory the open preview holds.
 void BM_PreviewOpen(benchmark::State& state) {
-    w_Base& w = window(state.range(0));
-    w.document().setCurrentLayoutIndex(1);
-    {
-        Letter letter;
-        letter.setup.setWideLayout(platform::WideLayout::FitWidth);
-        w.document().setPageSettings(letter.setup.settingsString());
-    }
+    w_Base& w = previewed(state.range(0));
     bench::InstalledUi installed;
     qint64 pages = 0;
     double heldMB = 0;
@@ -313,13 +318,7 @@ void BM_PreviewOpen(benchmark::State& state) {
 // Paging through the open preview: Next page and the view painted, the
 // mean of 50 turns from the middle of the printout.
 void BM_PreviewNextPage(benchmark::State& state) {
-    w_Base& w = window(state.range(0));
-    w.document().setCurrentLayoutIndex(1);
-    {
-        Letter letter;
-        letter.setup.setWideLayout(platform::WideLayout::FitWidth);
-        w.document().setPageSettings(letter.setup.settingsString());
-    }
+    w_Base& w = previewed(state.range(0));
     bench::InstalledUi installed;
     constexpr int kTurns = 50;
     for (auto _ : state) {
