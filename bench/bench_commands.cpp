@@ -39,6 +39,8 @@ void reset(w_Base& w, int every = 10) {
     bench::showAll(db);
     bench::highlightEvery(db, every);
     db.CrSet(0);
+    // What the last iteration's step kept would otherwise be dropped in the next one's time.
+    w.document().undoStack().clear();
     w.document().setModifiedApart(false);
 }
 
@@ -50,7 +52,7 @@ QStringList columnOf(const Zelvobase& db, qint64 f) {
     QStringList out;
     out.reserve(db.record.count());
     for (const RecordRef& r : db.record)
-        out << QStringView(r->value(f)).toString();
+        out << r->valueString(f);
     return out;
 }
 
@@ -173,6 +175,7 @@ void BM_SetValue(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         restoreColumn(*w.base(), field, original);
+        w.document().undoStack().clear();
         state.ResumeTiming();
         w.DatabaseSetValue_Action();
     }
@@ -193,12 +196,24 @@ void BM_SerialNumbers(benchmark::State& state) {
         d.e_start()->setText(QStringLiteral("1000"));
         d.b_OK()->click();
     });
-    for (auto _ : state)
+    for (auto _ : state) {
         w.DatabaseSerialNumber_Action();
+        state.PauseTiming();
+        w.document().undoStack().clear();
+        state.ResumeTiming();
+    }
     restoreColumn(*w.base(), field, original);
     reset(w);
 }
 BENCHMARK(BM_SerialNumbers) SIZES;
+
+// The field edits put back by their own undo, and the history emptied.
+void undoAll(w_Base& w) {
+    UndoStack& history = w.document().undoStack();
+    while (history.canUndo())
+        history.undo();
+    history.clear();
+}
 
 // The field editor acts on the Settings page; its list shows the fields.
 void settingsPage(w_Base& w) {
@@ -213,7 +228,7 @@ void BM_FieldAdd(benchmark::State& state) {
         w.Fieldlist()->setCurrentRow(0);
         w.b_add_Action(); // before field 1
         state.PauseTiming();
-        w.base()->deletefield(1);
+        undoAll(w);
         settingsPage(w);
         state.ResumeTiming();
     }
@@ -226,17 +241,13 @@ void BM_FieldDelete(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     settingsPage(w);
     const qint64 field = sampledata::Street;
-    const QString name = w.base()->fieldName[field];
-    const qint64 type = w.base()->fieldType[field];
-    const QStringList original = columnOf(*w.base(), field);
     InstalledUi installed;
     installed.ui.script = on<YesNo>([](YesNo& d) { d.b_OK()->click(); });
     for (auto _ : state) {
         w.Fieldlist()->setCurrentRow(int(field - 1));
         w.b_delete_Action();
         state.PauseTiming();
-        w.base()->addfield(field, name, type, false);
-        restoreColumn(*w.base(), field, original);
+        undoAll(w);
         settingsPage(w);
         state.ResumeTiming();
     }
@@ -253,8 +264,8 @@ void BM_FieldDrag(benchmark::State& state) {
         w.Fieldlist_DragRow(0);
         w.Fieldlist_DragReorderRows(last, -1); // field 1 to the end
         state.PauseTiming();
-        w.Fieldlist_DragRow(last);
-        w.Fieldlist_DragReorderRows(0, -1);
+        undoAll(w);
+        settingsPage(w);
         state.ResumeTiming();
     }
     listPage(w);

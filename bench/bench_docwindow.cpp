@@ -30,7 +30,7 @@ void BM_ListRefresh(benchmark::State& state) {
         w.initPage();
     state.counters["records"] = double(state.range(0));
 }
-BENCHMARK(BM_ListRefresh)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRefresh)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_FilterKeystroke(benchmark::State& state) {
     w_Base& w = window(state.range(0));
@@ -48,7 +48,7 @@ void BM_FilterKeystroke(benchmark::State& state) {
         w.e_filter()->clear();
     }
 }
-BENCHMARK(BM_FilterKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterKeystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutViewPaint(benchmark::State& state) {
     w_Base& w = window(state.range(0));

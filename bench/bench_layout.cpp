@@ -20,7 +20,7 @@ ZelvobaseRef tenFieldBase(int records) {
         db->fieldPop.append(false);
     }
     for (int r = 1; r <= records; ++r) {
-        auto rec = std::make_shared<Record>();
+        auto rec = newRecord();
         for (int f = 1; f <= 10; ++f) {
             // Every fourth value is long enough to wrap in its 100-pixel column.
             rec->appendValue(f % 4 == 0

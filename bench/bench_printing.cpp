@@ -182,7 +182,7 @@ struct BarePdf {
         p.fillRect(box, Qt::white);
         QRectF used;
         p.drawText(QRectF(box.x(), box.y(), box.width(), 10000), Qt::TextWordWrap,
-                   QStringView(r.value(f.fieldnr[1])).toString(), &used);
+                   r.valueString(f.fieldnr[1]), &used);
         if (used.height() > box.height()) {
             p.fillRect(QRectF(box.x(), box.bottom(), box.width(), detailheight - f.y - f.h),
                        Qt::white);

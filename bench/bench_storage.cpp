@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <malloc.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace {
 
 QByteArray documentBytes(qint64 n) {
@@ -83,21 +87,93 @@ void BM_OpenZd(benchmark::State& state) {
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 
-// The open as a user meets it: the probe opens a document file in a process
-// of its own, so every page and allocation is new. Reported time is the
-// probe's own measure of the open (process start-up excluded).
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The values of a "key=value key=value" line.
+QHash<QString, double> fieldsOf(const QByteArray& line) {
+    QHash<QString, double> got;
+    for (const QByteArray& item : line.trimmed().split(' ')) {
+        const qsizetype eq = item.indexOf('=');
+        if (eq > 0) got.insert(QString::fromUtf8(item.left(eq)), item.mid(eq + 1).toDouble());
+    }
+    return got;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One start of the real program on the document, until its record list is
+// first painted: wall time and peak memory, from a small launcher.
+std::optional<QHash<QString, double>> startProgram(const QString& document) {
+    QProcess launcher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    launcher.setProcessEnvironment(env);
+    // Another build of the program (the one before a change, say) may stand in.
+    const QString program =
+        qEnvironmentVariable("ZELVO_BENCH_PROGRAM", QStringLiteral(ZELVO_PROGRAM));
+    launcher.start(QStringLiteral(ZELVO_STARTPROBE),
+                   {program, QStringLiteral("--quit-after-paint"), document});
+    if (!launcher.waitForFinished(600000) || launcher.exitCode() != 0) return std::nullopt;
+    QHash<QString, double> got = fieldsOf(launcher.readAllStandardOutput());
+    if (got.value(QStringLiteral("status"), -1) != 0) return std::nullopt;
+    return got;
+}
+
+// The open as a user meets it: the real program is started on the document
+// and quits right after its record list is first painted. Reported are the
+// time and the peak memory above a start on a document of three records, in
+// the same iteration, so what the program needs to start at all drops out.
 void BM_OpenZdFreshProcess(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Fresh.zd"));
+    const QString tiny = dir.filePath(QStringLiteral("Tiny.zd"));
     const QByteArray bytes = documentBytes(state.range(0));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-            state.SkipWithError("the document could not be written");
-            return;
-        }
+    if (!writeFile(path, bytes) || !writeFile(tiny, documentBytes(3))) {
+        state.SkipWithError("the documents could not be written");
+        return;
     }
-    double peakAbove = 0, peak = 0, anon = 0;
+    std::vector<double> ms, mb, emptyMs, emptyMb;
+    for (auto _ : state) {
+        const auto empty = startProgram(tiny);
+        const auto full = startProgram(path);
+        if (!empty || !full) {
+            state.SkipWithError("the program did not show its record list");
+            break;
+        }
+        const double above = full->value(QStringLiteral("ms")) - empty->value(QStringLiteral("ms"));
+        state.SetIterationTime(std::max(above, 0.0) / 1000.0);
+        ms.push_back(above);
+        mb.push_back(full->value(QStringLiteral("peak_mb")) -
+                     empty->value(QStringLiteral("peak_mb")));
+        emptyMs.push_back(empty->value(QStringLiteral("ms")));
+        emptyMb.push_back(empty->value(QStringLiteral("peak_mb")));
+    }
+    const double fileMB = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["above_start_MB"] = median(mb);
+    state.counters["file_MB"] = fileMB;
+    state.counters["x_file"] = median(mb) / fileMB;
+    state.counters["empty_start_ms"] = median(emptyMs);
+    state.counters["empty_start_MB"] = median(emptyMb);
+}
+
+// The open alone (zelvo_openprobe: the reader and what the list reads
+// first, in a process of its own, without the window).
+void BM_OpenZdProbe(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Fresh.zd"));
+    const QByteArray bytes = documentBytes(state.range(0));
+    if (!writeFile(path, bytes)) {
+        state.SkipWithError("the document could not be written");
+        return;
+    }
+    std::vector<double> above;
     for (auto _ : state) {
         QProcess probe;
         probe.start(QStringLiteral(ZELVO_OPENPROBE), {path});
@@ -105,25 +181,34 @@ void BM_OpenZdFreshProcess(benchmark::State& state) {
             state.SkipWithError("the probe failed");
             break;
         }
-        QHash<QString, double> got;
-        for (const QByteArray& item : probe.readAllStandardOutput().trimmed().split(' ')) {
-            const qsizetype eq = item.indexOf('=');
-            if (eq > 0) got.insert(QString::fromUtf8(item.left(eq)), item.mid(eq + 1).toDouble());
-        }
+        const QHash<QString, double> got = fieldsOf(probe.readAllStandardOutput());
         if (qint64(got.value(QStringLiteral("records"))) != state.range(0)) {
             state.SkipWithError("the document was not read whole");
             break;
         }
         state.SetIterationTime(got.value(QStringLiteral("ms")) / 1000.0);
-        peak = std::max(peak, got.value(QStringLiteral("peak_mb")));
-        anon = std::max(anon, got.value(QStringLiteral("anon_mb")));
-        peakAbove = std::max(peakAbove, got.value(QStringLiteral("peak_mb")) -
-                                            got.value(QStringLiteral("start_mb")));
+        above.push_back(got.value(QStringLiteral("peak_mb")) -
+                        got.value(QStringLiteral("start_mb")));
     }
-    state.counters["peak_MB"] = peak;
-    state.counters["above_start_MB"] = peakAbove;
-    state.counters["anon_after_MB"] = anon;
+    state.counters["above_start_MB"] = median(above);
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+
+// A header of n field lines and one short record.
+void BM_OpenZdManyFields(benchmark::State& state) {
+    QByteArray bytes = "ZeDa0.6\r";
+    for (qint64 k = 1; k <= state.range(0); ++k)
+        bytes += "<w.field" + QByteArray::number(k) + ">f" + QByteArray::number(k) + "\t0\t0\r";
+    bytes += QByteArray("\1a\tb\0", 5);
+    for (auto _ : state) {
+        auto db = freshDb();
+        const storage::ReadResult r =
+            storage::readDocument(bytes, QStringLiteral("Fields.zd"), db, false);
+        if (!r.ok || db->fieldName.count() != state.range(0)) {
+            state.SkipWithError("the header was not read whole");
+            break;
+        }
+    }
 }
 
 // Writing a whole database in one of the Save modes into memory.
@@ -174,6 +259,13 @@ BENCHMARK(BM_OpenZdFreshProcess)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenZdProbe)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenZdManyFields)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveZd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertCsv)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportHtml)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

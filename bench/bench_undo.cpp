@@ -1,6 +1,7 @@
-// The record steps on a document without a window: the step done, undone
-// and redone, each timed on its own, and the memory the step keeps.
+// The steps on a document without a window: the step done, undone and
+// redone, each timed on its own, and the memory the step keeps.
 #include "benchwindow.h"
+#include "commands/fieldcommands.h"
 #include "commands/importcommand.h"
 #include "commands/recordcommands.h"
 #include "designer/layoutcommands.h"
@@ -24,6 +25,12 @@ Document& sample(qint64 n) {
     if (!doc) {
         doc = std::make_unique<Document>();
         doc->setBase(sampledata::makeDatabase(n));
+        // A layout with a field object for every field: the designer's step
+        // edits it, the field steps repair it.
+        auto standard = std::make_shared<Layout>();
+        standard->initStandard(doc->base(), OneList<qint64>());
+        doc->layouts().append(standard);
+        doc->setCurrentLayoutIndex(1);
     }
     return *doc;
 }
@@ -105,12 +112,6 @@ BENCHMARK(BM_UndoImport) SIZES;
 // The designer's OK: the step only puts the layout in place.
 void BM_UndoLayoutEdit(benchmark::State& state) {
     Document& doc = sample(state.range(0));
-    if (doc.layouts().isEmpty()) {
-        auto l = std::make_shared<Layout>();
-        l->initStandard(doc.base(), {});
-        doc.layouts().append(l);
-        doc.setCurrentLayoutIndex(1);
-    }
     doUndoRedo(state, doc, [&] {
         auto edited = std::make_shared<Layout>();
         edited->clone(*doc.layouts()[1]);
@@ -140,5 +141,33 @@ void BM_UndoSetValue(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_UndoSetValue) SIZES;
+
+// The ID field of every record numbered: the step keeps its old values.
+void BM_UndoSerialNumbers(benchmark::State& state) {
+    Document& doc = sample(state.range(0));
+    bench::showAll(doc.db());
+    doUndoRedo(state, doc,
+               [&] { return recordcommands::serialNumbers(doc, sampledata::ID, 1000); });
+}
+BENCHMARK(BM_UndoSerialNumbers) SIZES;
+
+// The Street field deleted: the step keeps its values as one column, and the
+// layout's repair.
+void BM_UndoFieldDelete(benchmark::State& state) {
+    Document& doc = sample(state.range(0));
+    doUndoRedo(state, doc, [&] { return fieldcommands::deleteField(doc, sampledata::Street); });
+}
+BENCHMARK(BM_UndoFieldDelete) SIZES;
+
+// Every record sorted by three keys: the step keeps the old order.
+void BM_UndoSort(benchmark::State& state) {
+    Document& doc = sample(state.range(0));
+    bench::showAll(doc.db());
+    doUndoRedo(state, doc, [&] {
+        return recordcommands::sort(
+            doc, {sampledata::City, sampledata::LastName, sampledata::Amount}, true);
+    });
+}
+BENCHMARK(BM_UndoSort) SIZES;
 
 } // namespace

@@ -39,12 +39,11 @@ std::array<int, 3> sortPresetRows(const Zelvobase& db, qint64 field) {
     return rows;
 }
 
-void applySort(Zelvobase& db, const std::array<int, 3>& rows, bool ascending) {
-    db.sortorder.clear();
-    for (int row : rows)
-        db.sortorder.append(row >= 0 ? row + 1 : 0);
-    db.sortAscending = ascending;
-    db.zd_sort();
+std::array<qint64, 3> sortKeys(const std::array<int, 3>& rows) {
+    std::array<qint64, 3> keys{};
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys[i] = rows[i] >= 0 ? rows[i] + 1 : 0;
+    return keys;
 }
 
 SerialStart serialStart(const QString& text, qint64 count, const QLocale& locale) {

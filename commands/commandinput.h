@@ -25,9 +25,8 @@ QString conditionValue(qint64 typeCode, bool checked, const QString& text);
 // else fields 1, 2, 3 as far as they exist; field > 0 presets the first popup.
 std::array<int, 3> sortPresetRows(const Zelvobase& db, qint64 field);
 
-// Sort: stores the three popups' rows as keys (row + 1, no row = key 0) and the
-// direction, then sorts the shown set.
-void applySort(Zelvobase& db, const std::array<int, 3>& rows, bool ascending);
+// Sort: the keys the three popups' rows stand for (row + 1, no row = key 0).
+std::array<qint64, 3> sortKeys(const std::array<int, 3>& rows);
 
 // Serial numbers: the first number for a start text, read by the locale (a
 // whole number exactly, else a decimal number truncated toward zero), checked

@@ -86,15 +86,12 @@ qint64 deleteHighlighted(Document& doc) {
     return before - doc.db().record.count();
 }
 
-SetValue::SetValue(Document& doc, qint64 field, const QString& text, bool append)
-    : doc_(doc), field_(field), text_(text), append_(append) {
-    setText(QStringLiteral("Set value"));
+WriteField::WriteField(Document& doc, qint64 field, bool writesNothing) : field_(field), doc_(doc) {
+    if (writesNothing) return;
     const Zelvobase& db = doc_.db();
-    // Appending nothing writes nothing.
-    if (append_ && text_.isEmpty()) return;
     written_.reserve(size_t(db.sel.count()));
     for (qint64 s : db.sel)
-        if (db.record.inRange(s) && db.record[s]) written_.push_back({s, 0, 0});
+        if (db.record.inRange(s) && db.record[s]) written_.push_back({s, 0});
     // The old values are read while the first run writes, so that each record
     // is visited once; until then a sample tells their size.
     const qint64 n = qint64(written_.size());
@@ -102,57 +99,244 @@ SetValue::SetValue(Document& doc, qint64 field, const QString& text, bool append
     qint64 chars = 0;
     for (qint64 i = 0; i < samples; ++i)
         chars += db.record[written_[size_t(i * n / samples)].number]->value(field_).size();
-    estimate_ = samples ? 2 * chars * n / samples : 0;
+    estimatedChars_ = samples ? chars * n / samples : 0;
 }
 
-qint64 SetValue::memory() const {
+qint64 WriteField::memory() const {
     return qint64(written_.size()) * qint64(sizeof(Written)) +
-           (captured_ ? 2 * old_.size() : estimate_) + 2 * text_.size();
+           (captured_ ? old_.memory() : 2 * estimatedChars_ + 4 * qint64(written_.size()));
 }
 
-void SetValue::redo() {
+void WriteField::redo() {
     Zelvobase& db = doc_.db();
     const bool capture = !captured_ && !runsOnce();
-    QString joined;
-    for (Written& w : written_) {
+    if (capture) old_.reserve(written_.size(), size_t(estimatedChars_));
+    for (size_t i = 0; i < written_.size(); ++i) {
+        Written& w = written_[i];
         Record& r = *db.record[w.number];
         if (capture) {
             old_.append(r.value(field_));
-            w.end = quint32(old_.size());
-            w.count = quint32(r.count());
+            w.count = r.count();
         }
-        if (append_) {
-            joined.truncate(0);
-            joined.append(r.value(field_));
-            joined.append(text_);
-            r.setValue(field_, QStringView(joined));
-        } else {
-            // setValue pads a record that is short of values.
-            r.setValue(field_, text_);
-        }
+        write(r, qsizetype(i));
     }
     captured_ = true;
     doc_.notify(Document::Records);
 }
 
-void SetValue::undo() {
+void WriteField::undo() {
     Zelvobase& db = doc_.db();
     // Backwards, so that a record shown twice ends with the value it had before both.
     for (size_t i = written_.size(); i-- > 0;) {
         const Written& w = written_[i];
-        const quint32 from = i == 0 ? 0 : written_[i - 1].end;
         Record& r = *db.record[w.number];
-        if (qint64(w.count) < field_)
+        if (w.count < field_)
             r.resize(w.count);
         else
-            r.setValue(field_, QStringView(old_).sliced(from, w.end - from));
+            r.setValue(field_, old_.at(i));
     }
     doc_.notify(Document::Records);
+}
+
+SetValue::SetValue(Document& doc, qint64 field, const QString& text, bool append)
+    // Appending nothing writes nothing.
+    : WriteField(doc, field, append && text.isEmpty()), text_(text), append_(append) {
+    setText(QStringLiteral("Set value"));
+}
+
+void SetValue::write(Record& r, qsizetype) {
+    if (append_) {
+        joined_.truncate(0);
+        joined_ += r.value(field_);
+        joined_ += text_;
+        r.setValue(field_, QStringView(joined_));
+    } else {
+        // setValue pads a record that is short of values.
+        r.setValue(field_, text_);
+    }
 }
 
 bool setValue(Document& doc, qint64 field, const QString& text, bool append) {
     if (!doc.db().fieldName.inRange(field)) return false;
     return doc.push(std::make_unique<SetValue>(doc, field, text, append));
+}
+
+SerialNumbers::SerialNumbers(Document& doc, qint64 field, qint64 first)
+    : WriteField(doc, field, false), first_(first) {
+    setText(QStringLiteral("Serialnumber"));
+}
+
+void SerialNumbers::write(Record& r, qsizetype i) {
+    char16_t digits[24];
+    // The caller checked that every number up to the last exists.
+    r.setValue(field_, shownset::decimal(first_ + i, digits));
+}
+
+bool serialNumbers(Document& doc, qint64 field, qint64 first) {
+    if (!doc.db().fieldName.inRange(field)) return false;
+    return doc.push(std::make_unique<SerialNumbers>(doc, field, first));
+}
+
+namespace {
+
+class DuplicateRecord : public UndoCommand {
+public:
+    DuplicateRecord(Document& doc, qint64 position) : doc_(doc), position_(position) {
+        setText(QStringLiteral("Duplicate record"));
+        const Zelvobase& db = doc_.db();
+        memory_ = Document::recordMemory(*db.record[db.sel[position_]]);
+    }
+    void redo() override {
+        Zelvobase& db = doc_.db();
+        // The highlight is the views' and may have changed since the last run.
+        lit_ = shownset::highlightedShown(db);
+        currentRow_ = db.CrGet();
+        if (!copy_) {
+            shownset::duplicateAt(db, position_);
+            copy_ = db.record[db.record.count()];
+        } else {
+            shownset::appendHighlighted(db, copy_);
+        }
+        doc_.notify(Document::Records | Document::ShownSet);
+    }
+    void undo() override {
+        Zelvobase& db = doc_.db();
+        // The newest record: later steps that added records are undone already.
+        const qint64 n = db.record.count();
+        db.record.truncate(n - 1);
+        shownset::dropLastRecords(db, n, n);
+        for (qint64 lit : lit_)
+            if (db.record.inRange(lit) && db.record[lit]) db.record[lit]->doselect();
+        db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
+        doc_.notify(Document::Records | Document::ShownSet);
+    }
+    qint64 memory() const override { return memory_ + 8 * qint64(lit_.size()); }
+
+private:
+    Document& doc_;
+    qint64 position_;
+    RecordRef copy_;
+    QList<qint64> lit_; // the shown records highlighted before
+    qint64 currentRow_ = 0;
+    qint64 memory_ = 0;
+};
+
+// The shown set takes the order `other` holds, and `other` the one it had, so
+// that the step keeps one order whether it is done or undone.
+void exchangeOrder(Zelvobase& db, OneList<qint64>& other) {
+    OneList<qint64>& sel = db.sel;
+    const qint64 n = db.record.count();
+    const auto valid = [n](qint64 s) { return s >= 1 && s <= n; };
+    // The usual case: the shown set holds the records `other` holds, as the
+    // views left it alone since (entries that name no record, which only a
+    // damaged shown set has, compared too).
+    bool same = sel.count() == other.count();
+    if (same) {
+        std::vector<qint32> balance(size_t(n) + 1, 0);
+        std::vector<qint64> strayOther, straySel;
+        for (qint64 s : other) {
+            if (valid(s))
+                ++balance[size_t(s)];
+            else
+                strayOther.push_back(s);
+        }
+        for (qint64 s : sel) {
+            if (!valid(s))
+                straySel.push_back(s);
+            else if (balance[size_t(s)]-- == 0)
+                same = false;
+        }
+        std::sort(strayOther.begin(), strayOther.end());
+        std::sort(straySel.begin(), straySel.end());
+        same = same && strayOther == straySel;
+    }
+    if (same) {
+        std::swap(sel, other);
+        return;
+    }
+    // Otherwise (a find or filter since) the records shown now that `other`
+    // holds take its order among themselves, in the places they have; the
+    // others stay where they are.
+    std::vector<quint32> rank(size_t(n) + 1, 0);
+    for (qint64 i = other.count(); i >= 1; --i)
+        if (valid(other[i])) rank[size_t(other[i])] = quint32(i);
+    std::vector<quint32> start(size_t(other.count()) + 2, 0);
+    for (qint64 s : sel)
+        if (valid(s) && rank[size_t(s)]) ++start[rank[size_t(s)] + 1];
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<qint64> placed(start.back());
+    for (qint64 s : sel)
+        if (valid(s) && rank[size_t(s)]) placed[start[rank[size_t(s)]]++] = s;
+    OneList<qint64> result = sel;
+    size_t next = 0;
+    for (qint64& s : result)
+        if (valid(s) && rank[size_t(s)]) s = placed[next++];
+    other = std::move(sel);
+    sel = std::move(result);
+}
+
+class SortRecords : public UndoCommand {
+public:
+    SortRecords(Document& doc, const std::array<qint64, 3>& keys, bool ascending)
+        : doc_(doc), ascending_(ascending) {
+        setText(QStringLiteral("Sort"));
+        for (qint64 k : keys)
+            keys_.append(k);
+        const Zelvobase& db = doc_.db();
+        oldKeys_ = db.sortorder;
+        oldAscending_ = db.sortAscending;
+    }
+    void redo() override {
+        Zelvobase& db = doc_.db();
+        currentRow_ = db.CrGet();
+        db.sortorder = keys_;
+        db.sortAscending = ascending_;
+        if (sorted_) {
+            exchangeOrder(db, order_);
+        } else {
+            if (!runsOnce()) order_ = db.sel;
+            db.zd_sort();
+            sorted_ = true;
+            // A sort that leaves the order as it was is no step.
+            if (!runsOnce() && order_ == db.sel) setObsolete(true);
+        }
+        db.CrSet(0);
+        doc_.notify(Document::Records | Document::ShownSet);
+    }
+    void undo() override {
+        Zelvobase& db = doc_.db();
+        db.sortorder = oldKeys_;
+        db.sortAscending = oldAscending_;
+        exchangeOrder(db, order_);
+        db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
+        doc_.notify(Document::Records | Document::ShownSet);
+    }
+    qint64 memory() const override {
+        // The order is taken by the first run; until then the shown set tells its size.
+        return qint64(sizeof(*this)) + 8 * (sorted_ ? order_.count() : doc_.db().sel.count());
+    }
+
+private:
+    Document& doc_;
+    OneList<qint64> keys_, oldKeys_;
+    bool ascending_, oldAscending_;
+    OneList<qint64> order_; // the order the shown set had before the last run
+    bool sorted_ = false;
+    qint64 currentRow_ = 0;
+};
+
+} // namespace
+
+qint64 duplicateRecord(Document& doc, qint64 p) {
+    const Zelvobase& db = doc.db();
+    if (!db.sel.inRange(p) || !db.record.inRange(db.sel[p]) || !db.record[db.sel[p]]) return 0;
+    if (!doc.push(std::make_unique<DuplicateRecord>(doc, p))) return 0;
+    return doc.db().sel.count();
+}
+
+bool sort(Document& doc, const std::array<qint64, 3>& keys, bool ascending) {
+    return doc.push(std::make_unique<SortRecords>(doc, keys, ascending));
 }
 
 } // namespace recordcommands

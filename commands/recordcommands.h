@@ -3,11 +3,14 @@
 // through Document::push, so it can be undone and redone, and tells the views
 // once per do, undo and redo. Dialogs gather the input; these do the work.
 
+#include "commands/packedvalues.h"
 #include "document/document.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace recordcommands {
@@ -20,6 +23,24 @@ qint64 deleteHighlighted(Document& doc);
 // followed by `text` when append. False when the field does not exist or the
 // user declined a step too large to undo.
 bool setValue(Document& doc, qint64 field, const QString& text, bool append);
+
+// Field `field` of the shown records, in display order, gets first, first + 1,
+// ... The caller makes sure the last number exists (commandinput::serialStart).
+// False when the field does not exist or the user declined.
+bool serialNumbers(Document& doc, qint64 field, qint64 first);
+
+// Appends a copy of the record at shown position p; the shown records lose
+// their highlight, the copy alone is highlighted and current. Returns the
+// copy's position, 0 when p is no position of the shown set or the user
+// declined.
+qint64 duplicateRecord(Document& doc, qint64 p);
+
+// Stores the sort keys (field numbers, 0 for none) and the direction, then
+// sorts the shown set; no current row afterwards. Undone, the shown records
+// take their order from before back: the order Save writes when all records
+// are shown. A sort that leaves the order as it was is no step. False when the
+// user declined a step too large to undo.
+bool sort(Document& doc, const std::array<qint64, 3>& keys, bool ascending);
 
 // The step of deleteHighlighted: the deleted records themselves are kept
 // (shared, not copied) with their numbers and places in the shown set.
@@ -39,32 +60,56 @@ private:
     qint64 memory_ = 0;
 };
 
-// The step of setValue: the old values of the one field, for the records
-// written, in one buffer.
-class SetValue : public UndoCommand {
+// A step that writes one field of the shown records: it keeps the old values
+// of that field for the records it writes, packed.
+class WriteField : public UndoCommand {
 public:
-    // Reads the shown set; the field must exist.
-    SetValue(Document& doc, qint64 field, const QString& text, bool append);
     void redo() override;
     void undo() override;
     qint64 memory() const override;
     // How many records the step writes.
     qsizetype count() const { return qsizetype(written_.size()); }
 
+protected:
+    // Reads the shown set (none of it when writesNothing); the field must exist.
+    WriteField(Document& doc, qint64 field, bool writesNothing);
+    // Writes the new value of the i-th record written (from 0).
+    virtual void write(Record& r, qsizetype i) = 0;
+    qint64 field_;
+
 private:
     struct Written {
         qint64 number; // the record
-        quint32 end;   // where its old value ends in old_
-        quint32 count; // its number of values before (it may have been padded)
+        qint64 count;  // its number of values before (it may have been padded)
     };
     Document& doc_;
-    qint64 field_;
+    std::vector<Written> written_;
+    PackedValues old_; // the old values, read by the first run
+    bool captured_ = false;
+    qint64 estimatedChars_ = 0; // of the old values, before they are read
+};
+
+// The step of setValue.
+class SetValue : public WriteField {
+public:
+    SetValue(Document& doc, qint64 field, const QString& text, bool append);
+    qint64 memory() const override { return WriteField::memory() + 2 * text_.size(); }
+
+private:
+    void write(Record& r, qsizetype i) override;
     QString text_;
     bool append_;
-    std::vector<Written> written_;
-    QString old_;         // the old values, read by the first run
-    bool captured_ = false;
-    qint64 estimate_ = 0; // the size of old_ before it is read
+    QString joined_;
+};
+
+// The step of serialNumbers.
+class SerialNumbers : public WriteField {
+public:
+    SerialNumbers(Document& doc, qint64 field, qint64 first);
+
+private:
+    void write(Record& r, qsizetype i) override;
+    qint64 first_;
 };
 
 } // namespace recordcommands

@@ -33,15 +33,14 @@ bool w_Base::DatabaseDeleteSelection_Action() {
 }
 
 bool w_Base::DatabaseDuplicateRecord_Action() {
-    const qint64 p = shownset::duplicateAt(*base(), base()->CrGet());
-    if (p == 0) {
+    const qint64 cr = base()->CrGet();
+    if (!base()->sel.inRange(cr)) {
         // The current row may hold a record number after the entry window, or
         // nothing: only a position of the shown set is read.
         platform::ui().msgBox(QStringLiteral("Can't duplicate: No record selected."));
         return false;
     }
-    DrawSelRecord(p);
-    doc_.changedApart(Document::Records | Document::ShownSet);
+    if (const qint64 p = recordcommands::duplicateRecord(doc_, cr)) DrawSelRecord(p);
     return false;
 }
 
@@ -92,8 +91,7 @@ bool w_Base::DatabaseSerialNumber_Action() {
             QStringLiteral("The serial numbers would run past the largest possible number."));
         return false;
     }
-    if (!shownset::numberShown(*base(), d.p_field()->currentIndex() + 1, start.first)) return false;
-    doc_.changedApart(Document::Records);
+    recordcommands::serialNumbers(doc_, d.p_field()->currentIndex() + 1, start.first);
     return false;
 }
 
@@ -145,11 +143,10 @@ void w_Base::DoSort(qint64 column) {
     mySortWindow_->init(*base(), column);
     platform::ui().runModal(mySortWindow_);
     if (mySortWindow_->OK) {
-        commandinput::applySort(*base(), mySortWindow_->chosenRows(),
-                                mySortWindow_->ascending()->isChecked());
-        // The layout view too shows the new order at once, so that a click
-        // acts on the record that is drawn there.
-        doc_.notify(Document::ShownSet);
+        // The layout view too shows the new order at once (the step tells
+        // every page), so that a click acts on the record that is drawn there.
+        recordcommands::sort(doc_, commandinput::sortKeys(mySortWindow_->chosenRows()),
+                             mySortWindow_->ascending()->isChecked());
     }
     mySortWindow_->hide();
 }

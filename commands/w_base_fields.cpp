@@ -1,16 +1,16 @@
 // The field definitions editor on the Settings page: the database name and the
 // fields' names, types, popup flags, order and existence.
 //
-// Every real change marks the document as changed, so that a document whose
-// fields were edited is not closed without the save question; the window
+// Each real change is a step on the document's history (commands/fieldcommands),
+// so the document counts as changed and the change can be undone; the window
 // refreshes from the document's signal. Field objects of the layouts follow
 // their fields through inserts, deletes and moves.
 
 #include "docwindow/w_base.h"
 
-#include "docwindow/yesno.h"
-#include "layout/fieldrenumber.h"
 #include "commands/commandinput.h"
+#include "commands/fieldcommands.h"
+#include "docwindow/yesno.h"
 #include "model/globals.h"
 #include "platform/core/ui.h"
 
@@ -37,21 +37,8 @@ void selectRow(QListWidget* list, int row) {
 
 } // namespace
 
-// Field objects keep naming the same fields; one left with no field goes.
-static void followFieldChange(OneList<LayoutRef>& layouts, const FieldChange& change) {
-    for (const LayoutRef& l : layouts) {
-        if (!l) continue;
-        renumberFieldObjects(*l, change);
-        l->update();
-    }
-}
-
 void w_Base::e_dbname_TextChange() {
-    const QString name = commandinput::fieldNameText(e_dbname_->text());
-    if (name != base()->dbname) {
-        base()->dbname = name;
-        doc_.changedApart(Document::DatabaseName);
-    }
+    fieldcommands::renameDatabase(doc_, e_dbname_->text());
 }
 
 void w_Base::e_dbname_LostFocus() {
@@ -61,6 +48,10 @@ void w_Base::e_dbname_LostFocus() {
 }
 
 void w_Base::Fieldlist_Change() {
+    showSelectedField(true);
+}
+
+void w_Base::showSelectedField(bool focus) {
     const int k = selectedRow(fieldlist_);
     const bool on = k >= 0 && k < base()->fieldName.count();
     {
@@ -70,7 +61,10 @@ void w_Base::Fieldlist_Change() {
         const QSignalBlocker b3(c_popup_);
         if (on) {
             const qint64 f = k + 1;
-            e_fieldname_->setText(base()->fieldName[f]);
+            // After a change the text as typed stays while it stands for the
+            // name, so that typing goes on undisturbed.
+            if (focus || commandinput::fieldNameText(e_fieldname_->text()) != base()->fieldName[f])
+                e_fieldname_->setText(base()->fieldName[f]);
             const qint64 t = base()->fieldType.inRange(f) ? base()->fieldType[f] : 0;
             // A type code the popup has no item for shows as no item.
             p_fieldtype_->setCurrentIndex(t >= 0 && t < p_fieldtype_->count() ? int(t) : -1);
@@ -85,7 +79,7 @@ void w_Base::Fieldlist_Change() {
     p_fieldtype_->setEnabled(on);
     c_popup_->setEnabled(on);
     b_delete_->setEnabled(on);
-    if (on) {
+    if (on && focus) {
         e_fieldname_->setFocus(Qt::OtherFocusReason);
         e_fieldname_->selectAll();
     }
@@ -99,18 +93,13 @@ bool w_Base::Fieldlist_DragRow(int row) {
 bool w_Base::Fieldlist_DragReorderRows(int newPosition, int) {
     const qint64 d = draggedRow_;
     const qint64 n = newPosition;
-    const qint64 fields = base()->fieldName.count();
     if (n == d) {
         platform::ui().beep();
         return false;
     }
-    if (d < 0 || d >= fields || n < 0 || n >= fields) return false;
     // One pass over the records; the same as swapping neighbours one by one.
-    base()->movefield(d + 1, n + 1);
-    followFieldChange(doc_.layouts(), FieldChange::moved(d + 1, n + 1));
     // The list moved its row itself; its texts follow the model in the refresh.
-    doc_.changedApart(Document::Fields | Document::Layouts);
-    Fieldlist_Change();
+    if (fieldcommands::moveField(doc_, d + 1, n + 1)) Fieldlist_Change();
     return false;
 }
 
@@ -129,45 +118,28 @@ bool w_Base::e_fieldname_KeyDown(const QString& key) {
 
 void w_Base::e_fieldname_TextChange() {
     const int k = selectedRow(fieldlist_);
-    if (k < 0 || k >= base()->fieldName.count()) return;
-    const QString name = commandinput::fieldNameText(e_fieldname_->text());
-    if (name != base()->fieldName[k + 1]) {
-        base()->fieldName[k + 1] = name;
-        doc_.changedApart(Document::Fields);
-    }
+    if (k >= 0) fieldcommands::renameField(doc_, k + 1, e_fieldname_->text());
 }
 
 void w_Base::p_fieldtype_Change() {
     const int k = selectedRow(fieldlist_);
     const int t = p_fieldtype_->currentIndex();
-    if (k < 0 || t < 0 || !base()->fieldType.inRange(k + 1)) return;
-    if (base()->fieldType[k + 1] != t) {
-        base()->fieldType[k + 1] = t;
-        doc_.changedApart(Document::Fields);
-    }
+    if (k >= 0 && t >= 0) fieldcommands::setFieldType(doc_, k + 1, t);
 }
 
 void w_Base::c_popup_Action() {
     const int k = selectedRow(fieldlist_);
-    if (k < 0 || !base()->fieldPop.inRange(k + 1)) return;
-    const bool on = c_popup_->isChecked();
-    if (base()->fieldPop[k + 1] != on) {
-        base()->fieldPop[k + 1] = on;
-        doc_.changedApart(Document::Fields);
-    }
+    if (k >= 0) fieldcommands::setFieldPopup(doc_, k + 1, c_popup_->isChecked());
 }
 
 void w_Base::b_add_Action() {
     const qint64 fields = base()->fieldName.count();
     const int k = selectedRow(fieldlist_);
     const qint64 position = k >= 0 ? k + 1 : fields + 1;
-    const QString name = QStringLiteral("Field ") + QString::number(fields + 1);
-    base()->addfield(position, name, 0, false);
-    if (position <= fields) followFieldChange(doc_.layouts(), FieldChange::inserted(position));
     {
         // The new row is not the user's choice until it is selected below.
         const QSignalBlocker blocker(fieldlist_);
-        doc_.changedApart(Document::Fields | Document::Layouts);
+        if (!fieldcommands::addField(doc_, position)) return;
         fieldlist_->clearSelection();
     }
     if (position <= fields)
@@ -183,9 +155,7 @@ void w_Base::b_delete_Action() {
                            base()->fieldName[k + 1] +
                            QStringLiteral("? All data in this field will be lost!")))
         return;
-    base()->deletefield(k + 1);
-    followFieldChange(doc_.layouts(), FieldChange::deleted(k + 1));
-    doc_.changedApart(Document::Fields | Document::Records | Document::Layouts);
+    if (!fieldcommands::deleteField(doc_, k + 1)) return;
     selectRow(fieldlist_, k < fieldlist_->count() ? k : fieldlist_->count() - 1);
     Fieldlist_Change();
 }

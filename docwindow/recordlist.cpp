@@ -76,8 +76,10 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
                                  ? QGuiApplication::primaryScreen()->geometry()
                                  : QRect(0, 0, 4096, 4096);
         const QFontMetricsF metrics(QToolTip::font());
-        return platform::linesStart(r.value(field), metrics, screen.width(),
-                                    int(screen.height() / metrics.height()));
+        const ValueView v = r.value(field);
+        const int lines = int(screen.height() / metrics.height());
+        if (v.isLatin1()) return platform::linesStart(v.toString(), metrics, screen.width(), lines);
+        return platform::linesStart(v.utf16(), metrics, screen.width(), lines);
     }
     return r.valueString(field);
 }

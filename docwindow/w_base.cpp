@@ -109,13 +109,31 @@ QString keyText(const QKeyEvent* e) {
     }
 }
 
-// Events of the Settings page's text fields that Qt delivers as events.
+// A text field with a history of its own takes Undo and Redo; one with none
+// (just filled, or typed into only to be undone) leaves them to the document,
+// so that Ctrl+Z after a field edit that left the focus in the name box undoes
+// that edit.
+bool hasOwnHistory(const QLineEdit* e) {
+    return e && !e->isReadOnly() && (e->isUndoAvailable() || e->isRedoAvailable());
+}
+
+// Events of the window's text fields that Qt delivers as events.
 class FieldEditorEvents : public QObject {
 public:
     explicit FieldEditorEvents(w_Base* w) : QObject(w), w_(w) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // A text field claims the undo keys for itself; without a history
+            // of its own it lets the menu's shortcut have them.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) &&
+                !hasOwnHistory(qobject_cast<QLineEdit*>(watched))) {
+                event->ignore();
+                return true;
+            }
+        }
         if (watched == w_->e_dbname() && event->type() == QEvent::FocusOut) {
             // Losing the focus to another window is not leaving the field.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -406,6 +424,7 @@ void w_Base::CreateControls() {
     auto* editorEvents = new FieldEditorEvents(this);
     e_dbname_->installEventFilter(editorEvents);
     e_fieldname_->installEventFilter(editorEvents);
+    e_filter_->installEventFilter(editorEvents);
 
     connect(e_filter_, &QLineEdit::textChanged, this, [this] { e_filter_TextChange(); });
     connect(layoutNew_, &QToolButton::clicked, this, [this] { LayoutNew_Action(); });
@@ -491,12 +510,13 @@ void w_Base::Event_EnableMenuItems() {
 
 QLineEdit* w_Base::focusedTextField() const {
     auto* e = qobject_cast<QLineEdit*>(focusWidget());
-    return e && !e->isReadOnly() ? e : nullptr;
+    return hasOwnHistory(e) ? e : nullptr;
 }
 
 void w_Base::enableUndoItems() {
-    // While a text field has the focus, the items act on its text, as its own
-    // keys and context menu do; otherwise on the document's history.
+    // While a text field with a history of its own has the focus, the items
+    // act on its text, as its own keys and context menu do; otherwise on the
+    // document's history.
     QLineEdit* text = focusedTextField();
     const UndoStack& history = doc_.undoStack();
     auto show = [](const char* name, bool enabled, const QString& step) {

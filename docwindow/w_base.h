@@ -272,7 +272,8 @@ private:
     // The file to open or convert: the one given, else the user's choice; empty
     // when cancelled or when the user declines a second database of its name.
     QString chooseFile(qint64 mode, const QString& given);
-    // The focused text field that takes Undo and Redo, if any.
+    // The focused text field that takes Undo and Redo (one with a history of
+    // its own), if any.
     QLineEdit* focusedTextField() const;
     void enableUndoItems();
     // Refreshes what the window shows of the parts that changed.
@@ -307,6 +308,9 @@ private:
     void refreshListPage();
     void refreshLayoutPage();
     void refreshSettingsPage();
+    // The field editors show the field of the list's selected row; focus: the
+    // name box takes the focus with its text selected, for typing.
+    void showSelectedField(bool focus);
     // The position of a record number in the shown set, 0 when it is not shown.
     qint64 positionOf(qint64 recordNumber) const;
     void setListSelection();  // the highlighted shown records become the list's selection

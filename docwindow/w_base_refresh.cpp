@@ -175,7 +175,8 @@ void w_Base::refreshSettingsPage() {
     const OneList<QString>& names = base()->fieldName;
     const QSignalBlocker blocker(fieldlist_);
     if (fieldlist_->count() != names.count()) {
-        const int selected = fieldlist_->currentRow();
+        const QList<QListWidgetItem*> chosen = fieldlist_->selectedItems();
+        const int selected = chosen.isEmpty() ? -1 : fieldlist_->row(chosen.first());
         fieldlist_->clear();
         for (const QString& name : names)
             fieldlist_->addItem(name);
@@ -186,6 +187,8 @@ void w_Base::refreshSettingsPage() {
             if (fieldlist_->item(r)->text() != names[r + 1])
                 fieldlist_->item(r)->setText(names[r + 1]);
     }
+    // An undo or redo changes what the editors stand for.
+    showSelectedField(false);
 }
 
 void w_Base::writeStatus() {

@@ -79,6 +79,22 @@ QStringView folded(QStringView v, QString& buffer) {
     return buffer;
 }
 
+QStringView folded(ValueView v, QString& buffer) {
+    if (!v.isLatin1()) return folded(v.utf16(), buffer);
+    const QLatin1StringView s = v.latin1();
+    buffer.resize(s.size());
+    char16_t* d = reinterpret_cast<char16_t*>(buffer.data());
+    bool ascii = true;
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        const char16_t c = uchar(s.data()[k]);
+        if (c >= 0x80) ascii = false;
+        d[k] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    }
+    // ASCII folds to lower case; the rest is Qt's.
+    if (!ascii) buffer = buffer.toCaseFolded();
+    return buffer;
+}
+
 // Code-unit order, as QString's operator< gives, inline: most values are
 // short, and the sort compares them some million times.
 bool lessThan(QStringView a, QStringView b) {
@@ -121,7 +137,7 @@ quint64 prefixOf(QStringView k) {
 // One popup list in the making.
 class PopupBuilder {
 public:
-    void add(qint64 record, QStringView value) {
+    void add(qint64 record, ValueView value) {
         if (value.isEmpty()) return;
         const QStringView key = folded(value, buffer_);
         if (seen_.contains(key)) return;
@@ -158,20 +174,20 @@ private:
 
 } // namespace
 
-PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
+PopupValues popupValues(qint64 recordCount, const std::function<ValueView(qint64)>& valueOf,
                         const QString* current) {
     PopupBuilder b;
     for (qint64 r = 1; r <= recordCount; ++r)
         b.add(r, valueOf(r));
     PopupValues out = b.finish();
-    if (current) out.current = popupRow(out, valueOf, *current);
+    if (current) out.current = popupRow(out, valueOf, ValueView(*current));
     return out;
 }
 
 std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
-                                     const std::function<void(qint64, QStringView*)>& valuesOf) {
+                                     const std::function<void(qint64, ValueView*)>& valuesOf) {
     std::vector<PopupBuilder> builders(size_t(std::max<qsizetype>(lists, 0)));
-    std::vector<QStringView> values(builders.size());
+    std::vector<ValueView> values(builders.size());
     for (qint64 r = 1; r <= recordCount && !builders.empty(); ++r) {
         valuesOf(r, values.data());
         for (size_t i = 0; i < builders.size(); ++i)
@@ -184,8 +200,8 @@ std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
     return out;
 }
 
-qint64 popupRow(const PopupValues& list, const std::function<QStringView(qint64)>& valueOf,
-                QStringView value) {
+qint64 popupRow(const PopupValues& list, const std::function<ValueView(qint64)>& valueOf,
+                ValueView value) {
     if (value.isEmpty()) return 0;
     QString buffer, other;
     const QString key = folded(value, buffer).toString();

@@ -3,6 +3,8 @@
 // for a window height and scroll value, how a Boolean value reads, and the
 // value list of a popup field.
 
+#include "model/valueview.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -62,17 +64,17 @@ struct PopupValues {
 // valueOf(r) gives the field's value in record r, for r = 1..recordCount; the
 // views must stay valid until the function returns. current is the value to
 // select, or none (selecting row 0) for a new record.
-PopupValues popupValues(qint64 recordCount, const std::function<QStringView(qint64)>& valueOf,
+PopupValues popupValues(qint64 recordCount, const std::function<ValueView(qint64)>& valueOf,
                         const QString* current);
 
 // Several lists in one pass over the records, which is what reading them
 // costs: valuesOf(r, out) puts record r's value for list i at out[i].
 std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
-                                     const std::function<void(qint64, QStringView*)>& valuesOf);
+                                     const std::function<void(qint64, ValueView*)>& valuesOf);
 
 // The row that shows value (letter case ignored) in a list built by
 // popupValues over the same records: 0 for the empty value.
-qint64 popupRow(const PopupValues& list, const std::function<QStringView(qint64)>& valueOf,
-                QStringView value);
+qint64 popupRow(const PopupValues& list, const std::function<ValueView(qint64)>& valueOf,
+                ValueView value);
 
 } // namespace entry

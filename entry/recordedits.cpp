@@ -23,11 +23,11 @@ QList<qint64> RecordEdits::write(qint64 number, const QStringList& values) {
                                    [number](const Entry& e) { return e.number == number; });
     for (qint64 k = 1; k <= values.size(); ++k) {
         const QString v = storage::safeValue(values[k - 1]);
-        if (db.record[number]->value(k) == v) continue;
+        if (db.record[number]->value(k) == ValueView(v)) continue;
         if (changed.isEmpty() && seen == entries_.end()) {
             // The first write to this record: the copy takes it, the original stays whole.
             RecordRef original = db.record[number];
-            db.record[number] = std::make_shared<Record>(*original);
+            db.record[number] = newRecord(*original);
             entries_.push_back({number, std::move(original)});
         }
         db.record[number]->setValue(k, v);
@@ -96,7 +96,7 @@ bool newRecord(Document& doc, const QStringList& values) {
     safe.reserve(fields);
     for (qint64 k = 1; k <= fields; ++k)
         safe << (k <= values.size() ? storage::safeValue(values[k - 1]) : QString());
-    return doc.push(std::make_unique<NewRecord>(doc, std::make_shared<Record>(safe)));
+    return doc.push(std::make_unique<NewRecord>(doc, newRecord(safe)));
 }
 
 NewRecord::NewRecord(Document& doc, RecordRef record) : doc_(doc), record_(std::move(record)) {

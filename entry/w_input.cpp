@@ -33,7 +33,7 @@ namespace {
 constexpr int kDesignWidth = 420;
 constexpr int kDesignHeight = 400;
 
-QStringView valueOf(const Record& r, qint64 i) {
+ValueView valueOf(const Record& r, qint64 i) {
     return r.value(i);
 }
 
@@ -391,11 +391,11 @@ void w_Input::refreshPopupLists() {
     }
     if (rows.empty()) return;
     const auto& records = base->record;
-    std::vector<entry::PopupValues> lists = entry::popupValues(
-        records.count(), qsizetype(rows.size()), [&](qint64 r, QStringView* out) {
+    std::vector<entry::PopupValues> lists =
+        entry::popupValues(records.count(), qsizetype(rows.size()), [&](qint64 r, ValueView* out) {
             const Record* rec = records[r].get();
             for (size_t j = 0; j < rows.size(); ++j)
-                out[j] = rec ? valueOf(*rec, rows[j] + 1) : QStringView();
+                out[j] = rec ? valueOf(*rec, rows[j] + 1) : ValueView();
         });
     for (size_t j = 0; j < rows.size(); ++j)
         PopField(rows[j])->rows()->reset(base, rows[j] + 1, std::move(lists[j]));
@@ -407,7 +407,7 @@ void w_Input::initPopField(qint64 row, qint64 field) {
     const Record* rec = currentRecord();
     const auto& records = base->record;
     const auto valueOfRecord = [&](qint64 r) {
-        return records[r] ? valueOf(*records[r], field) : QStringView();
+        return records[r] ? valueOf(*records[r], field) : ValueView();
     };
     PopupRows* rows = p->rows();
     if (!rows->upToDate() || rows->field() != field)

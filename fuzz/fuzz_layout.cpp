@@ -30,10 +30,10 @@ ZelvobaseRef database() {
         db->fieldType.append(0);
         db->fieldPop.append(false);
     }
-    auto full = std::make_shared<Record>();
+    auto full = newRecord();
     for (const char* v : {"Ann Smith of the long name", "Oslo", "0150"})
         full->appendValue(QString::fromLatin1(v));
-    auto shortRec = std::make_shared<Record>();
+    auto shortRec = newRecord();
     shortRec->appendValue(QStringLiteral("x"));
     db->record.append(full);
     db->record.append(shortRec);

@@ -13,15 +13,15 @@ namespace {
 const QString oops = QStringLiteral("Oops...");
 
 // 1 for a true word, 0 for a false word, -1 for anything else.
-int booleanWord(QStringView v) {
+int booleanWord(ValueView v) {
     static const QLatin1String trueWords[] = {QLatin1String("Yes"), QLatin1String("true"),
                                               QLatin1String("1")};
     static const QLatin1String falseWords[] = {QLatin1String("No"), QLatin1String("false"),
                                                QLatin1String("0")};
     for (const auto& w : trueWords)
-        if (v.compare(w, Qt::CaseInsensitive) == 0) return 1;
+        if (compareValues(v, w, Qt::CaseInsensitive) == 0) return 1;
     for (const auto& w : falseWords)
-        if (v.compare(w, Qt::CaseInsensitive) == 0) return 0;
+        if (compareValues(v, w, Qt::CaseInsensitive) == 0) return 0;
     return -1;
 }
 
@@ -57,15 +57,15 @@ public:
             break;
         case 1:
             valid_ = op_ <= Ge;
-            number_ = zvalues::leadingNumber(operand_);
+            number_ = zvalues::leadingNumber(QStringView(operand_));
             break;
         case 2:
             valid_ = op_ <= Ge;
-            day_ = dayOf(operand_, parser_);
+            day_ = dayOf(QStringView(operand_), parser_);
             break;
         case 3:
             valid_ = op_ == Eq;
-            boolean_ = booleanWord(operand_);
+            boolean_ = booleanWord(QStringView(operand_));
             break;
         default:
             valid_ = false;
@@ -76,18 +76,19 @@ public:
     bool valid() const { return valid_; }
 
     // Whether the value meets the condition; only for a valid condition.
-    bool judge(QStringView value) const {
+    bool judge(ValueView value) const {
+        const ValueView operand{QStringView(operand_)};
         switch (type_) {
         case 0:
             switch (op_) {
             case Eq:
-                return value.compare(QStringView(operand_), Qt::CaseInsensitive) == 0;
+                return compareValues(value, operand, Qt::CaseInsensitive) == 0;
             case Ne:
-                return value.compare(QStringView(operand_), Qt::CaseInsensitive) != 0;
+                return compareValues(value, operand, Qt::CaseInsensitive) != 0;
             case Le:
-                return value.compare(QStringView(operand_), Qt::CaseInsensitive) <= 0;
+                return compareValues(value, operand, Qt::CaseInsensitive) <= 0;
             case Ge:
-                return value.compare(QStringView(operand_), Qt::CaseInsensitive) >= 0;
+                return compareValues(value, operand, Qt::CaseInsensitive) >= 0;
             case Contains:
                 return contains(value);
             case NotContains:
@@ -111,11 +112,11 @@ public:
 private:
     enum Op { Eq, Ne, Le, Ge, Contains, NotContains, Invalid };
 
-    static qint64 dayOf(QStringView v, const zvalues::ShortDate& parser) {
+    template <class Text> static qint64 dayOf(Text v, const zvalues::ShortDate& parser) {
         const QDate d = parser.parse(v);
         return d.isValid() ? d.toJulianDay() : zeroDay;
     }
-    bool contains(QStringView value) const { return finder_->foundIn(value); }
+    bool contains(ValueView value) const { return finder_->foundIn(value); }
     bool relation(double a, double b) const {
         switch (op_) {
         case Eq:
@@ -180,7 +181,7 @@ bool Zelvobase::zd_compare2(qint64 typeCode, const QString& value, const QString
         reportOnce(oops);
         return false;
     }
-    return c.judge(value);
+    return c.judge(ValueView(value));
 }
 
 void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString& value1,

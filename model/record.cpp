@@ -12,14 +12,49 @@
 #include <limits>
 #include <new>
 
-#include <sys/mman.h>
-
 namespace {
 
-// Offsets are 32 bits: a record holds at most this many characters in all,
-// and more is cut off rather than wrapped.
+// Offsets are at most 32 bits: a record holds at most this many characters in
+// all, and more is cut off rather than wrapped.
 constexpr qint64 kMaxChars = std::numeric_limits<quint32>::max();
 constexpr qint64 kMaxValues = std::numeric_limits<quint32>::max() / 8;
+
+// The width of a record's end offsets for chars characters in all.
+quint8 endBytesFor(qint64 chars) {
+    return chars <= 0xFF ? 1 : chars <= 0xFFFF ? 2 : 4;
+}
+
+// Whether every character is below 256.
+bool fitsLatin1(const char16_t* p, qsizetype n) {
+    return (unitBits(p, n * 2) & 0xFF00FF00FF00FF00ULL) == 0;
+}
+
+bool fitsLatin1(ValueView v) {
+    return v.isLatin1() || fitsLatin1(v.utf16().utf16(), v.size());
+}
+
+// len characters of v, from its character `from`, as characters of dest's form.
+void putChars(char* dest, bool wide, ValueView v, qsizetype from, qsizetype len) {
+    if (len <= 0) return;
+    if (v.isLatin1()) {
+        const char* s = v.latin1().data() + from;
+        if (!wide) {
+            std::memcpy(dest, s, size_t(len));
+        } else {
+            char16_t* d = reinterpret_cast<char16_t*>(dest);
+            for (qsizetype k = 0; k < len; ++k)
+                d[k] = uchar(s[k]);
+        }
+    } else {
+        const char16_t* s = v.utf16().utf16() + from;
+        if (wide) {
+            std::memcpy(dest, s, size_t(len) * 2);
+        } else {
+            for (qsizetype k = 0; k < len; ++k)
+                dest[k] = char(s[k]);
+        }
+    }
+}
 
 void* heapAllocate(size_t bytes) {
     void* p = std::malloc(bytes);
@@ -27,7 +62,7 @@ void* heapAllocate(size_t bytes) {
     return p;
 }
 
-// Bulk blocks: one transparent huge page each, aligned to its size so that
+// Bulk blocks of 2 MB, aligned to their size so that
 // any allocation finds its block's header by masking its address. A block
 // counts its live allocations (and the allocator's hold while it is the one
 // being filled); space freed inside a block is reused only with the block.
@@ -48,15 +83,18 @@ void dropBlock(Block* b) {
 
 class BulkAllocator {
 public:
-    explicit BulkAllocator(bool hugePages) : hugePages_(hugePages) {}
     ~BulkAllocator() {
         if (block_) dropBlock(block_);
     }
-    // nullptr when the size is better served by the heap.
-    void* take(size_t bytes) {
-        bytes = (bytes + 7) & ~size_t(7);
+    // nullptr when the size is better served by the heap. align is a power of
+    // two up to 8.
+    void* take(size_t bytes, size_t align = 8) {
         if (bytes > kLargestInBlock) return nullptr;
-        if (!block_ || size_t(end_ - next_) < bytes) refill();
+        const size_t skip = size_t(-reinterpret_cast<quintptr>(next_)) & (align - 1);
+        if (!block_ || size_t(end_ - next_) < bytes + skip)
+            refill();
+        else
+            next_ += skip;
         void* p = next_;
         next_ += bytes;
         block_->refs.fetch_add(1, std::memory_order_relaxed);
@@ -64,7 +102,6 @@ public:
     }
 
 private:
-    bool hugePages_;
     Block* block_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
@@ -72,9 +109,6 @@ private:
     void refill() {
         void* mem = std::aligned_alloc(kBlockSize, kBlockSize);
         if (!mem) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (hugePages_) madvise(mem, kBlockSize, MADV_HUGEPAGE);
-#endif
         if (block_) dropBlock(block_);
         block_ = new (mem) Block;
         next_ = static_cast<char*>(mem) + kBlockHeader;
@@ -84,46 +118,52 @@ private:
 
 // Records and their values in separate blocks: a pass over many records that
 // reads only their highlight or their buffer pointer then touches few lines.
-// Values take most of the memory and get huge pages; a huge page is taken
-// whole at its first touch, so the smaller record stream keeps small pages.
-thread_local BulkAllocator recordBlocks(false);
-thread_local BulkAllocator valueBlocks(true);
+// Each thread that makes records fills blocks of its own. No huge pages: a
+// block a thread leaves half filled would take its whole size, and on a busy
+// machine the kernel's search for a free huge page cost more than it saved.
+thread_local BulkAllocator recordBlocks;
+thread_local BulkAllocator valueBlocks;
 
 void freeInBlock(void* p) {
     dropBlock(reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1)));
 }
 
-// Places shared_ptr control blocks with their records in the bulk blocks.
-template <class T> struct BlockAllocator {
-    using value_type = T;
-    BlockAllocator() = default;
-    template <class U> BlockAllocator(const BlockAllocator<U>&) {}
-    T* allocate(size_t n) {
-        if (void* p = recordBlocks.take(n * sizeof(T))) return static_cast<T*>(p);
-        return static_cast<T*>(heapAllocate(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) {
-        if (((n * sizeof(T) + 7) & ~size_t(7)) <= kLargestInBlock)
-            freeInBlock(p);
-        else
-            std::free(p);
-    }
-    bool operator==(const BlockAllocator&) const { return true; }
-};
-
 } // namespace
 
 RecordRef newRecord() {
-    return std::allocate_shared<Record>(BlockAllocator<Record>());
+    static_assert(sizeof(Record) <= kLargestInBlock && alignof(Record) <= 8);
+    return RecordRef(new (recordBlocks.take(sizeof(Record), alignof(Record))) Record);
+}
+
+RecordRef newRecord(const QStringList& values) {
+    RecordRef r = newRecord();
+    r->setValues(values);
+    return r;
+}
+
+RecordRef newRecord(const Record& other) {
+    RecordRef r = newRecord();
+    *r = other;
+    return r;
+}
+
+void RecordRef::drop() {
+    if (p_ && p_->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        p_->~Record();
+        // Every record a RecordRef holds was made by newRecord in a block.
+        freeInBlock(p_);
+    }
+    p_ = nullptr;
 }
 
 Record::Record(const QStringList& values) {
     setValues(values);
 }
 
-Record::Record(const Record& other) : selected(other.selected) {
+Record::Record(const Record& other)
+    : selected(other.selected), wide_(other.wide_), endBytes_(other.endBytes_) {
     if (other.n_ == 0) return;
-    const size_t bytes = size_t(other.n_) * sizeof(quint32) + size_t(other.totalChars()) * 2;
+    const size_t bytes = other.bufferBytes();
     buf_ = heapAllocate(bytes);
     std::memcpy(buf_, other.buf_, bytes);
     n_ = other.n_;
@@ -139,7 +179,9 @@ Record& Record::operator=(const Record& other) {
 
 Record::Record(Record&& other) noexcept
     : buf_(std::exchange(other.buf_, nullptr)), n_(std::exchange(other.n_, 0)),
-      selected(other.selected), pooled_(std::exchange(other.pooled_, false)) {}
+      selected(other.selected), pooled_(std::exchange(other.pooled_, false)),
+      wide_(std::exchange(other.wide_, false)), endBytes_(std::exchange(other.endBytes_, 1)),
+      spare_(std::exchange(other.spare_, 0)) {}
 
 Record& Record::operator=(Record&& other) noexcept {
     if (this != &other) {
@@ -147,6 +189,9 @@ Record& Record::operator=(Record&& other) noexcept {
         buf_ = std::exchange(other.buf_, nullptr);
         n_ = std::exchange(other.n_, 0);
         pooled_ = std::exchange(other.pooled_, false);
+        wide_ = std::exchange(other.wide_, false);
+        endBytes_ = std::exchange(other.endBytes_, 1);
+        spare_ = std::exchange(other.spare_, 0);
         selected = other.selected;
     }
     return *this;
@@ -163,36 +208,61 @@ void Record::release(void* buf, bool pooled) {
         std::free(buf);
 }
 
-void Record::adopt(qint64 n, qint64 chars, bool inBulk) {
+void Record::setEnd(qint64 k, quint32 v) {
+    uchar* b = static_cast<uchar*>(buf_);
+    switch (endBytes_) {
+    case 1:
+        b[k] = uchar(v);
+        break;
+    case 2:
+        reinterpret_cast<quint16*>(b)[k] = quint16(v);
+        break;
+    default:
+        reinterpret_cast<quint32*>(b)[k] = v;
+        break;
+    }
+}
+
+void Record::adopt(qint64 n, qint64 chars, bool wide, bool inBulk) {
     // Callers that still read the old values keep them in a record of their own.
     release(buf_, pooled_);
     buf_ = nullptr;
     pooled_ = false;
+    spare_ = 0;
+    n_ = quint32(n);
+    wide_ = wide;
+    endBytes_ = endBytesFor(chars);
     if (n > 0) {
-        const size_t bytes = size_t(n) * sizeof(quint32) + size_t(chars) * 2;
-        if (inBulk) buf_ = valueBlocks.take(bytes);
+        const size_t offset = textOffset();
+        const size_t bytes = offset + size_t(chars) * charBytes();
+        const size_t align = std::max<size_t>(endBytes_, charBytes());
+        if (inBulk) buf_ = valueBlocks.take(bytes, align);
         pooled_ = buf_ != nullptr;
         if (!buf_) buf_ = heapAllocate(bytes);
+        // The byte between the ends and UTF-16 characters: records compare bytewise.
+        if (offset > size_t(n) * endBytes_) static_cast<char*>(buf_)[offset - 1] = 0;
     }
-    n_ = quint32(n);
 }
 
 template <class Piece> void Record::rebuild(qint64 count, Piece&& piece) {
     count = std::clamp<qint64>(count, 0, kMaxValues);
     qint64 chars = 0;
-    for (qint64 k = 1; k <= count; ++k)
-        chars += piece(k).size();
+    bool wide = false;
+    for (qint64 k = 1; k <= count; ++k) {
+        const ValueView v = piece(k);
+        chars += v.size();
+        if (!wide && !fitsLatin1(v)) wide = true;
+    }
     chars = std::min(chars, kMaxChars);
-    adopt(count, chars);
-    quint32* ends = this->ends();
-    char16_t* d = text();
+    adopt(count, chars, wide);
+    char* d = text();
     qint64 at = 0;
     for (qint64 k = 1; k <= count; ++k) {
-        const QStringView v = piece(k);
+        const ValueView v = piece(k);
         const qint64 len = std::min<qint64>(v.size(), chars - at);
-        if (len > 0) std::memcpy(d + at, v.utf16(), size_t(len) * 2);
+        putChars(d + at * qint64(charBytes()), wide, v, 0, len);
         at += len;
-        ends[k - 1] = quint32(at);
+        setEnd(k - 1, quint32(at));
     }
 }
 
@@ -207,32 +277,51 @@ QStringList Record::values() const {
 bool Record::sameValues(const Record& other) const {
     if (n_ != other.n_) return false;
     if (n_ == 0) return true;
-    return std::memcmp(buf_, other.buf_, size_t(n_) * sizeof(quint32) + size_t(totalChars()) * 2) ==
-           0;
+    if (wide_ == other.wide_ && endBytes_ == other.endBytes_)
+        return std::memcmp(buf_, other.buf_, bufferBytes()) == 0 &&
+               totalChars() == other.totalChars();
+    for (qint64 i = 1; i <= n_; ++i)
+        if (value(i) != other.value(i)) return false;
+    return true;
 }
 
-void Record::setValue(qint64 i, QStringView v) {
+void Record::keepRoom(size_t capacity) {
+    spare_ = quint16(std::min<size_t>(capacity - bufferBytes(), 0xFFFF));
+}
+
+bool Record::holds(ValueView v) const {
+    const char* data =
+        v.isLatin1() ? v.latin1().data() : reinterpret_cast<const char*>(v.utf16().utf16());
+    const std::less_equal<const char*> le; // defined for unrelated pointers too
+    const char* own = static_cast<const char*>(buf_);
+    return buf_ && le(own, data) && le(data, own + bufferBytes());
+}
+
+void Record::setValue(qint64 i, ValueView v) {
     if (i < 1) return;
-    // A value no longer than the old one is written in place: commands that
-    // overwrite one field of many records need no new buffer per record. A
-    // view into this record's own buffer takes the rebuild below.
-    const char16_t* data = v.utf16();
-    const std::less_equal<const char16_t*> le; // defined for unrelated pointers too
-    const bool own = buf_ && le(text(), data) && le(data, text() + totalChars());
-    if (i <= qint64(n_) && !own) {
-        quint32* e = ends();
-        const quint32 from = i == 1 ? 0 : e[i - 2];
-        const quint32 to = e[i - 1];
-        if (quint64(v.size()) <= quint64(to - from)) {
-            char16_t* t = text();
+    // A value no longer than the old one, or longer by no more than the room
+    // at the buffer's end, is written in place when this record's form can
+    // hold it: commands that overwrite one field of many records, and their
+    // undoing, need no new buffer per record. A view into this record's own
+    // buffer takes the rebuild below.
+    if (i <= qint64(n_) && !holds(v) && (wide_ || fitsLatin1(v))) {
+        const size_t cb = charBytes();
+        const quint32 from = i == 1 ? 0 : endAt(i - 2);
+        const quint32 to = endAt(i - 1);
+        const quint32 total = totalChars();
+        const qint64 grow = v.size() - qint64(to - from);
+        const size_t cap = capacity();
+        if (endsReach(quint64(qint64(total) + grow)) &&
+            textOffset() + size_t(qint64(total) + grow) * cb <= cap) {
+            char* t = text();
             const quint32 len = quint32(v.size());
-            if (len > 0) std::memcpy(t + from, data, size_t(len) * 2);
-            const quint32 shrink = (to - from) - len;
-            if (shrink > 0) {
-                std::memmove(t + from + len, t + to, size_t(totalChars() - to) * 2);
+            if (grow != 0) {
+                std::memmove(t + (from + len) * cb, t + to * cb, size_t(total - to) * cb);
                 for (qint64 k = i; k <= qint64(n_); ++k)
-                    e[k - 1] -= shrink;
+                    setEnd(k - 1, quint32(qint64(endAt(k - 1)) + grow));
             }
+            putChars(t + from * cb, wide_, v, 0, len);
+            keepRoom(cap);
             return;
         }
     }
@@ -243,8 +332,39 @@ void Record::setValue(qint64 i, QStringView v) {
     rebuild(n, [&](qint64 k) { return k == i ? v : old.value(k); });
 }
 
-void Record::insertValue(qint64 i, QStringView v) {
+void Record::insertValue(qint64 i, ValueView v) {
     i = std::clamp<qint64>(i, 1, qint64(n_) + 1);
+    if (n_ > 0 && !holds(v) && (wide_ || fitsLatin1(v))) {
+        // In place, into the room at the end: the characters after the new
+        // value move up by it and by what the new end slot takes, those
+        // before it by the slot alone.
+        const size_t cb = charBytes();
+        const quint32 from = i == 1 ? 0 : endAt(i - 2);
+        const quint32 len = quint32(v.size());
+        const quint32 total = totalChars();
+        const size_t cap = capacity();
+        const size_t oldOffset = textOffset();
+        ++n_;
+        const size_t newOffset = textOffset();
+        if (endsReach(quint64(total) + len) && newOffset + size_t(total + len) * cb <= cap) {
+            char* b = static_cast<char*>(buf_);
+            std::memmove(b + newOffset + (from + len) * cb, b + oldOffset + from * cb,
+                         size_t(total - from) * cb);
+            std::memmove(b + newOffset, b + oldOffset, size_t(from) * cb);
+            putChars(b + newOffset + from * cb, wide_, v, 0, len);
+            // The ends from i on move up one slot, each larger by len.
+            quint32 end = from + len;
+            for (qint64 k = i - 1; k < qint64(n_); ++k) {
+                const quint32 next = k < qint64(n_) - 1 ? endAt(k) + len : 0;
+                setEnd(k, end);
+                end = next;
+            }
+            if (newOffset > size_t(n_) * endBytes_) b[newOffset - 1] = 0;
+            keepRoom(cap);
+            return;
+        }
+        --n_;
+    }
     const Record old = std::move(*this);
     selected = old.selected;
     rebuild(qint64(old.n_) + 1, [&](qint64 k) {
@@ -256,19 +376,21 @@ void Record::removefield(qint64 i) {
     if (i < 1 || i > qint64(n_)) return;
     if (n_ > 1) {
         // In place: the ends close up, and the characters move down over the
-        // end slot and the removed value. The buffer keeps its size.
-        quint32* e = ends();
-        const quint32 from = i == 1 ? 0 : e[i - 2];
-        const quint32 to = e[i - 1];
+        // freed end slot and the removed value. The buffer keeps its size.
+        const size_t cb = charBytes();
+        const quint32 from = i == 1 ? 0 : endAt(i - 2);
+        const quint32 to = endAt(i - 1);
         const quint32 total = totalChars();
-        const char16_t* oldText = text();
-        std::memmove(e + i - 1, e + i, size_t(n_ - i) * sizeof(quint32));
+        const size_t cap = capacity();
+        const char* oldText = text();
         for (qint64 k = i; k < qint64(n_); ++k)
-            e[k - 1] -= to - from;
+            setEnd(k - 1, endAt(k) - (to - from));
         --n_;
-        char16_t* t = text();
-        std::memmove(t, oldText, size_t(from) * 2);
-        std::memmove(t + from, oldText + to, size_t(total - to) * 2);
+        char* t = text();
+        std::memmove(t, oldText, size_t(from) * cb);
+        std::memmove(t + from * cb, oldText + to * cb, size_t(total - to) * cb);
+        if (wide_ && textOffset() > size_t(n_) * endBytes_) t[-1] = 0;
+        keepRoom(cap);
         return;
     }
     const Record old = std::move(*this);
@@ -292,32 +414,34 @@ void Record::moveValue(qint64 from, qint64 to) {
     }
     to = std::min(to, n);
     if (from == to) return;
-    quint32* e = ends();
-    char16_t* t = text();
-    auto start = [e](qint64 k) { return k == 1 ? quint32(0) : e[k - 2]; };
+    const size_t cb = charBytes();
+    char* t = text();
+    auto start = [this](qint64 k) { return k == 1 ? quint32(0) : endAt(k - 2); };
     const qint64 lo = std::min(from, to);
     const qint64 hi = std::max(from, to);
     QVarLengthArray<quint32, 32> len;
     for (qint64 k = lo; k <= hi; ++k)
-        len.append(e[k - 1] - start(k));
-    const quint32 a = start(lo);
-    const quint32 b = e[hi - 1];
+        len.append(endAt(k - 1) - start(k));
+    const size_t a = start(lo) * cb;
+    const size_t b = endAt(hi - 1) * cb;
     // The moving value waits aside while the others shift over its place.
     if (from < to) {
-        const QVarLengthArray<char16_t, 256> moving(t + a, t + a + len.front());
-        std::memmove(t + a, t + a + len.front(), size_t(b - a - len.front()) * 2);
-        std::memcpy(t + b - len.front(), moving.data(), size_t(len.front()) * 2);
+        const size_t m = len.front() * cb;
+        const QVarLengthArray<char, 512> moving(t + a, t + a + m);
+        std::memmove(t + a, t + a + m, b - a - m);
+        std::memcpy(t + b - m, moving.data(), m);
         std::rotate(len.begin(), len.begin() + 1, len.end());
     } else {
-        const QVarLengthArray<char16_t, 256> moving(t + b - len.back(), t + b);
-        std::memmove(t + a + len.back(), t + a, size_t(b - a - len.back()) * 2);
-        std::memcpy(t + a, moving.data(), size_t(len.back()) * 2);
+        const size_t m = len.back() * cb;
+        const QVarLengthArray<char, 512> moving(t + b - m, t + b);
+        std::memmove(t + a + m, t + a, b - a - m);
+        std::memcpy(t + a, moving.data(), m);
         std::rotate(len.begin(), len.end() - 1, len.end());
     }
-    quint32 at = a;
+    quint32 at = start(lo);
     for (qint64 k = lo; k <= hi; ++k) {
         at += len[k - lo];
-        e[k - 1] = at;
+        setEnd(k - 1, at);
     }
 }
 
@@ -332,7 +456,7 @@ void Record::resize(qint64 n) {
 void Record::setValues(const QStringList& values) {
     const Record old = std::move(*this);
     selected = old.selected;
-    rebuild(values.size(), [&](qint64 k) { return QStringView(values[k - 1]); });
+    rebuild(values.size(), [&](qint64 k) { return ValueView(values[k - 1]); });
 }
 
 void Record::setFromLine(QStringView line, QStringView separator, qint64 minCount) {
@@ -345,7 +469,12 @@ void Record::setFromLineInBulk(QStringView line, QStringView separator, qint64 m
 
 void Record::setFromCutsInBulk(QStringView line, const qsizetype* cuts, qsizetype cutCount,
                                qint64 minCount) {
-    fillFromCuts(line, cuts, cutCount, 1, minCount, true);
+    fillFromCuts(line.utf16(), line.size(), cuts, cutCount, 1, minCount, true);
+}
+
+void Record::setFromCutsInBulk(QLatin1StringView line, const qsizetype* cuts, qsizetype cutCount,
+                               qint64 minCount) {
+    fillFromCuts(line.data(), line.size(), cuts, cutCount, 1, minCount, true);
 }
 
 void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCount, bool inBulk) {
@@ -362,35 +491,42 @@ void Record::fillFromLine(QStringView line, QStringView separator, qint64 minCou
         for (qsizetype at = 0; (at = line.indexOf(separator, at)) >= 0; at += sepSize)
             cuts.append(at);
     }
-    fillFromCuts(line, cuts.constData(), cuts.size(), sepSize, minCount, inBulk);
+    fillFromCuts(line.utf16(), line.size(), cuts.constData(), cuts.size(), sepSize, minCount,
+                 inBulk);
 }
 
-void Record::fillFromCuts(QStringView line, const qsizetype* cuts, qsizetype cutCount,
-                          qsizetype sepSize, qint64 minCount, bool inBulk) {
+template <class Char>
+void Record::fillFromCuts(const Char* line, qsizetype lineSize, const qsizetype* cuts,
+                          qsizetype cutCount, qsizetype sepSize, qint64 minCount, bool inBulk) {
     // The line may be one of this record's own values.
     const Record old = std::move(*this);
     selected = old.selected;
     const qint64 pieces = qint64(cutCount) + 1;
     const qint64 count = std::clamp<qint64>(std::max(pieces, minCount), 0, kMaxValues);
-    const qint64 chars = std::min<qint64>(line.size() - (pieces - 1) * sepSize, kMaxChars);
-    adopt(count, chars, inBulk);
-    quint32* ends = this->ends();
-    char16_t* d = text();
+    const qint64 chars = std::min<qint64>(lineSize - (pieces - 1) * sepSize, kMaxChars);
+    bool wide = false;
+    if constexpr (sizeof(Char) == 2) wide = !fitsLatin1(line, lineSize);
+    adopt(count, chars, wide, inBulk);
+    char* d = text();
+    const size_t cb = charBytes();
     qint64 at = 0, k = 0;
     qsizetype from = 0;
     auto put = [&](qsizetype start, qsizetype len) {
         len = std::min<qint64>(len, chars - at);
-        if (len > 0) std::memcpy(d + at, line.utf16() + start, size_t(len) * 2);
+        if constexpr (sizeof(Char) == 1)
+            putChars(d + at, false, QLatin1StringView(line + start, len), 0, len);
+        else
+            putChars(d + at * cb, wide, QStringView(line + start, len), 0, len);
         at += len;
-        ends[k++] = quint32(at);
+        setEnd(k++, quint32(at));
     };
     for (qsizetype c = 0; c < cutCount && k + 1 < count; ++c) {
         put(from, cuts[c] - from);
         from = cuts[c] + sepSize;
     }
-    if (k < count) put(from, line.size() - from);
+    if (k < count) put(from, lineSize - from);
     while (k < count)
-        ends[k++] = quint32(at);
+        setEnd(k++, quint32(at));
 }
 
 void Record::init(const Zelvobase& database) {

@@ -50,21 +50,6 @@ const Record* shownRecord(const Zelvobase& db, qint64 recordNumber) {
     return db.record.inRange(recordNumber) ? db.record[recordNumber].get() : nullptr;
 }
 
-// The plain decimal text of n (a leading minus, no grouping), written into
-// the end of buf; a view of it.
-QStringView decimal(qint64 n, char16_t (&buf)[24]) {
-    char16_t* end = buf + 24;
-    char16_t* p = end;
-    // Through the unsigned value, so that the smallest number has a positive twin.
-    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
-    do {
-        *--p = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (n < 0) *--p = u'-';
-    return QStringView(p, end - p);
-}
-
 } // namespace
 
 void showAll(Zelvobase& db) {
@@ -124,48 +109,32 @@ qint64 duplicateAt(Zelvobase& db, qint64 p) {
     if (!db.sel.inRange(p)) return 0;
     const Record* source = shownRecord(db, db.sel[p]);
     if (!source) return 0;
-    auto copy = std::make_shared<Record>();
+    RecordRef copy = newRecord();
     copy->clone(*source);
-    db.addRecord(copy);
+    return appendHighlighted(db, std::move(copy));
+}
+
+qint64 appendHighlighted(Zelvobase& db, RecordRef r) {
+    Record& added = *r;
+    db.addRecord(std::move(r));
     deselectAll(db);
-    copy->doselect();
+    added.doselect();
     const qint64 position = db.sel.count();
     db.CrSet(position);
     return position;
 }
 
-bool setValue(Zelvobase& db, qint64 k, const QString& text, bool append) {
-    if (!db.fieldName.inRange(k)) return false;
-    // One buffer for every joined value: no allocation per record but the record's own.
-    QString joined;
-    for (qint64 s : db.sel) {
-        Record* r = shownRecord(db, s);
-        if (!r) continue;
-        if (append) {
-            if (text.isEmpty()) continue;
-            joined.truncate(0);
-            joined.append(r->value(k));
-            joined.append(text);
-            r->setValue(k, QStringView(joined));
-        } else {
-            // setValue pads a record that is short of values.
-            r->setValue(k, text);
-        }
-    }
-    return true;
-}
-
-bool numberShown(Zelvobase& db, qint64 k, qint64 first) {
-    if (!db.fieldName.inRange(k)) return false;
-    char16_t digits[24];
-    qint64 n = first;
-    const qint64 shown = db.sel.count();
-    for (qint64 p = 1; p <= shown; ++p) {
-        if (Record* r = shownRecord(db, db.sel[p])) r->setValue(k, decimal(n, digits));
-        // The caller checked that every number up to the last exists.
-        if (p < shown) ++n;
-    }
-    return true;
+QStringView decimal(qint64 n, char16_t (&buf)[24]) {
+    char16_t* end = buf + 24;
+    char16_t* p = end;
+    // Through the unsigned value, so that the smallest number has a positive twin.
+    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) *--p = u'-';
+    return QStringView(p, end - p);
 }
 
 } // namespace shownset

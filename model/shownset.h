@@ -50,19 +50,16 @@ QList<qint64> highlightedShown(const Zelvobase& db);
 qint64 deleteHighlightedShown(Zelvobase& db);
 
 // Appends a copy of the record at shown position p (values and highlight) to
-// the records and the shown set; the shown records lose their highlight, the
-// copy alone is highlighted and current. Returns the copy's position, or 0
-// (nothing changed) when p is no position of the shown set.
+// the records and the shown set as appendHighlighted does. Returns the copy's
+// position, or 0 (nothing changed) when p is no position of the shown set.
 qint64 duplicateAt(Zelvobase& db, qint64 p);
 
-// Field k of every shown record, in display order, becomes the text (or its
-// old value followed by the text). A record short of values is padded. Writes
-// nothing and returns false when k names no field.
-bool setValue(Zelvobase& db, qint64 k, const QString& text, bool append);
+// Appends the record to the records and the shown set; the shown records lose
+// their highlight, it alone is highlighted and current. Returns its position.
+qint64 appendHighlighted(Zelvobase& db, RecordRef r);
 
-// Field k of the shown records, in display order, gets first, first + 1, ...
-// The caller makes sure the last number exists (commandinput::serialStart).
-// Writes nothing and returns false when k names no field.
-bool numberShown(Zelvobase& db, qint64 k, qint64 first);
+// The plain decimal text of n (a leading minus, no grouping), written into the
+// end of buf; a view of it.
+QStringView decimal(qint64 n, char16_t (&buf)[24]);
 
 } // namespace shownset

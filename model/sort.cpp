@@ -22,12 +22,11 @@ QString unknownTypeMessage(qint64 typeCode) {
 
 // Case-insensitive order. Folding first and comparing code units gives the
 // same order as QString::compare(..., Qt::CaseInsensitive).
-int compareText(QStringView a, QStringView b) {
-    return sign(a.compare(b, Qt::CaseInsensitive));
+int compareText(ValueView a, ValueView b) {
+    return sign(compareValues(a, b, Qt::CaseInsensitive));
 }
 
-int compareDates(const zvalues::DateKey& a, const zvalues::DateKey& b, QStringView ta,
-                 QStringView tb) {
+int compareDates(const zvalues::DateKey& a, const zvalues::DateKey& b, ValueView ta, ValueView tb) {
     if (a.isDate && b.isDate) return sign(double(a.day), double(b.day));
     if (a.isDate) return -1;
     if (b.isDate) return 1;
@@ -36,6 +35,16 @@ int compareDates(const zvalues::DateKey& a, const zvalues::DateKey& b, QStringVi
 
 // Appends the text as QString::compare(..., Qt::CaseInsensitive) sees it:
 // every unit folded, a low surrogate by the code point it completes.
+void appendFolded(QLatin1StringView s, std::vector<char16_t>& out) {
+    for (const char ch : s) {
+        const char16_t c = uchar(ch);
+        if (c < 0x80)
+            out.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        else
+            out.push_back(char16_t(QChar::toCaseFolded(char32_t(c))));
+    }
+}
+
 void appendFolded(QStringView s, std::vector<char16_t>& out) {
     const char16_t* p = s.utf16();
     const qsizetype n = s.size();
@@ -57,13 +66,13 @@ void appendFolded(QStringView s, std::vector<char16_t>& out) {
 
 // Dense ranks of the values in the case-insensitive order: values equal
 // apart from letter case share a rank.
-std::vector<quint64> textRanks(const std::vector<QStringView>& values) {
+std::vector<quint64> textRanks(const std::vector<ValueView>& values) {
     const size_t n = values.size();
     std::vector<char16_t> arena;
     std::vector<size_t> start(n + 1);
     for (size_t p = 0; p < n; ++p) {
         start[p] = arena.size();
-        appendFolded(values[p], arena);
+        values[p].visit([&](auto text) { appendFolded(text, arena); });
     }
     start[n] = arena.size();
 
@@ -129,8 +138,8 @@ qint64 Zelvobase::zd_compare(qint64 a, qint64 b) {
         const qint64 k = sortorder[i];
         // Key 0 reads element 0 of both records: two empty texts, a tie.
         if (k == 0 || !fieldType.inRange(k)) continue;
-        const QStringView va = x.value(k);
-        const QStringView vb = y.value(k);
+        const ValueView va = x.value(k);
+        const ValueView vb = y.value(k);
         int c = 0;
         switch (fieldType[k]) {
         case 0:
@@ -226,7 +235,7 @@ void Zelvobase::zd_sort() {
         auto makeColumn = [&](qint64 k) {
             KeyColumn col;
             col.typeCode = fieldType[k];
-            std::vector<QStringView> values;
+            std::vector<ValueView> values;
             values.reserve(size_t(n));
             for (const Record* r : rows)
                 values.push_back(r->value(k));
@@ -237,14 +246,14 @@ void Zelvobase::zd_sort() {
                 break;
             case 1:
                 col.summary.reserve(size_t(n));
-                for (const QStringView v : values)
+                for (const ValueView v : values)
                     col.summary.push_back(orderedBits(reader.read(v)));
                 break;
             case 2: {
                 // Dates first by day, then the values that are no date by
                 // text; only those need ranking.
                 col.summary.resize(size_t(n));
-                std::vector<QStringView> notDates;
+                std::vector<ValueView> notDates;
                 std::vector<size_t> notDateAt;
                 for (size_t p = 0; p < values.size(); ++p) {
                     const zvalues::DateKey d = zvalues::sortDateKey(values[p], parser);

@@ -1,11 +1,13 @@
 #include "model/values.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace zvalues {
@@ -45,13 +47,18 @@ double clampedToDouble(const std::string& buf, qint64 decimalMagnitude, bool neg
 
 } // namespace
 
-double leadingNumber(QStringView t) {
-    const qsizetype n = t.size();
+namespace {
+
+// leadingNumber over the characters p[0..n) of either form.
+template <class Char> double leadingNumberIn(const Char* p, qsizetype n) {
+    auto at = [p](qsizetype i) { return char16_t(p[i]); };
+    auto digit = [&](qsizetype i) { return at(i) >= u'0' && at(i) <= u'9'; };
     qsizetype i = 0;
-    while (i < n && (t[i] == u' ' || t[i] == u'\t')) ++i;
+    while (i < n && (at(i) == u' ' || at(i) == u'\t'))
+        ++i;
     bool negative = false;
-    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
-        negative = t[i] == u'-';
+    if (i < n && (at(i) == u'+' || at(i) == u'-')) {
+        negative = at(i) == u'-';
         ++i;
     }
     std::string buf;
@@ -61,39 +68,40 @@ double leadingNumber(QStringView t) {
     qint64 significantIntDigits = 0;
     qint64 zerosAfterPoint = 0;
     bool seenNonZero = false;
-    while (i < n && isAsciiDigit(t[i])) {
-        if (t[i] != u'0') seenNonZero = true;
+    while (i < n && digit(i)) {
+        if (at(i) != u'0') seenNonZero = true;
         if (seenNonZero) ++significantIntDigits;
-        buf.push_back(char(t[i].unicode()));
+        buf.push_back(char(at(i)));
         ++digits;
         ++i;
     }
-    if (i < n && t[i] == u'.') {
+    if (i < n && at(i) == u'.') {
         buf.push_back('.');
         ++i;
-        while (i < n && isAsciiDigit(t[i])) {
-            if (t[i] != u'0') seenNonZero = true;
+        while (i < n && digit(i)) {
+            if (at(i) != u'0')
+                seenNonZero = true;
             else if (!seenNonZero) ++zerosAfterPoint;
-            buf.push_back(char(t[i].unicode()));
+            buf.push_back(char(at(i)));
             ++digits;
             ++i;
         }
     }
     if (digits == 0) return 0;
     qint64 exponent = 0;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    if (i < n && (at(i) == u'e' || at(i) == u'E')) {
         qsizetype j = i + 1;
         bool expNegative = false;
-        if (j < n && (t[j] == u'+' || t[j] == u'-')) {
-            expNegative = t[j] == u'-';
+        if (j < n && (at(j) == u'+' || at(j) == u'-')) {
+            expNegative = at(j) == u'-';
             ++j;
         }
-        if (j < n && isAsciiDigit(t[j])) {
+        if (j < n && digit(j)) {
             buf.push_back('e');
             if (expNegative) buf.push_back('-');
-            while (j < n && isAsciiDigit(t[j])) {
-                exponent = std::min<qint64>(exponent * 10 + (t[j].unicode() - u'0'), 1000000000);
-                buf.push_back(char(t[j].unicode()));
+            while (j < n && digit(j)) {
+                exponent = std::min<qint64>(exponent * 10 + (at(j) - u'0'), 1000000000);
+                buf.push_back(char(at(j)));
                 ++j;
             }
             if (expNegative) exponent = -exponent;
@@ -102,6 +110,27 @@ double leadingNumber(QStringView t) {
     const qint64 magnitude =
         (significantIntDigits > 0 ? significantIntDigits : -zerosAfterPoint) + exponent;
     return clampedToDouble(buf, magnitude, negative);
+}
+
+// A value of the one-byte form as UTF-16, for the readers that need it.
+using Widened = QVarLengthArray<char16_t, 64>;
+QStringView widened(QLatin1StringView text, Widened& buf) {
+    buf.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        buf[i] = uchar(text.data()[i]);
+    return QStringView(buf.constData(), buf.size());
+}
+
+} // namespace
+
+double leadingNumber(QStringView t) {
+    return leadingNumberIn(t.utf16(), t.size());
+}
+
+double leadingNumber(ValueView v) {
+    if (v.isLatin1())
+        return leadingNumberIn(reinterpret_cast<const uchar*>(v.latin1().data()), v.size());
+    return leadingNumber(v.utf16());
 }
 
 qint64 leadingInteger(QStringView text) {
@@ -121,45 +150,60 @@ NumberReader::NumberReader(const QLocale& locale) : locale_(locale) {
     minusSign_ = locale.negativeSign() == QLatin1String("-");
 }
 
-double NumberReader::read(QStringView text) const {
+template <class Char>
+std::optional<double> NumberReader::readPlain(const Char* p, qsizetype n) const {
     // Plain digits with an optional sign and decimal part are by far the most
     // common values; read them without the locale machinery. The result is
     // the same correctly rounded double.
-    if (plainDigits_) {
-        const qsizetype n = text.size();
-        qsizetype i = 0;
-        bool negative = false;
-        if (n > 0 && text[0] == u'-' && minusSign_) {
-            negative = true;
-            i = 1;
-        }
-        char buf[64];
-        size_t len = 0;
-        qsizetype intDigits = 0, fracDigits = 0;
-        while (i < n && isAsciiDigit(text[i]) && len < sizeof buf) {
-            buf[len++] = char(text[i++].unicode());
-            ++intDigits;
-        }
-        bool plain = intDigits > 0;
-        if (plain && i < n && text[i] == decimalPoint_ && len < sizeof buf) {
-            buf[len++] = '.';
-            ++i;
-            while (i < n && isAsciiDigit(text[i]) && len < sizeof buf) {
-                buf[len++] = char(text[i++].unicode());
-                ++fracDigits;
-            }
-            plain = fracDigits > 0;
-        }
-        if (plain && i == n) {
-            double v = 0;
-            const auto res = std::from_chars(buf, buf + len, v);
-            if (res.ec == std::errc()) return negative ? -v : v;
-        }
+    if (!plainDigits_) return std::nullopt;
+    auto at = [p](qsizetype i) { return char16_t(p[i]); };
+    auto digit = [&](qsizetype i) { return at(i) >= u'0' && at(i) <= u'9'; };
+    qsizetype i = 0;
+    bool negative = false;
+    if (n > 0 && at(0) == u'-' && minusSign_) {
+        negative = true;
+        i = 1;
     }
+    char buf[64];
+    size_t len = 0;
+    qsizetype intDigits = 0, fracDigits = 0;
+    while (i < n && digit(i) && len < sizeof buf) {
+        buf[len++] = char(at(i++));
+        ++intDigits;
+    }
+    bool plain = intDigits > 0;
+    if (plain && i < n && at(i) == decimalPoint_.unicode() && len < sizeof buf) {
+        buf[len++] = '.';
+        ++i;
+        while (i < n && digit(i) && len < sizeof buf) {
+            buf[len++] = char(at(i++));
+            ++fracDigits;
+        }
+        plain = fracDigits > 0;
+    }
+    if (plain && i == n) {
+        double v = 0;
+        const auto res = std::from_chars(buf, buf + len, v);
+        if (res.ec == std::errc()) return negative ? -v : v;
+    }
+    return std::nullopt;
+}
+
+double NumberReader::read(QStringView text) const {
+    if (const auto v = readPlain(text.utf16(), text.size())) return *v;
     bool ok = false;
     const double v = locale_.toDouble(text, &ok);
     if (!ok || std::isnan(v)) return 0;
     return v;
+}
+
+double NumberReader::read(ValueView value) const {
+    if (!value.isLatin1()) return read(value.utf16());
+    const QLatin1StringView text = value.latin1();
+    if (const auto v = readPlain(reinterpret_cast<const uchar*>(text.data()), text.size()))
+        return *v;
+    Widened buf;
+    return read(widened(text, buf));
 }
 
 TextFinder::TextFinder(const QString& needle)
@@ -193,38 +237,62 @@ bool TextFinder::foundIn(QStringView text) const {
         for (qsizetype i = 0; i < n; ++i) any |= p[i];
         if (any >= 0x80) return matcher_.indexIn(text) >= 0;
     }
+    return foundAscii(p, n);
+}
+
+bool TextFinder::foundIn(QLatin1StringView text) const {
+    const qsizetype m = needle_.size();
+    if (m == 0) return true;
+    const qsizetype n = text.size();
+    if (n < m) return false;
+    // Neither character that folds into ASCII is below 256.
+    if (ascii_) return foundAscii(reinterpret_cast<const uchar*>(text.data()), n);
+    // Qt's own search of one-byte text misses needle letters beyond 255 that
+    // fold into it (the long s, the Kelvin sign): the text as UTF-16.
+    Widened buf;
+    return matcher_.indexIn(widened(text, buf)) >= 0;
+}
+
+bool TextFinder::foundIn(ValueView value) const {
+    return value.visit([this](auto text) { return foundIn(text); });
+}
+
+template <class Char> bool TextFinder::foundAscii(const Char* p, qsizetype n) const {
+    const qsizetype m = needle_.size();
     // Within ASCII only the letters fold, and upper and lower case differ in
     // bit 5 alone; a unit beyond ASCII stays beyond it under "| 0x20".
-    const char16_t first = char16_t(lower_[0]);
-    const char16_t firstFold = char16_t(fold_[0]);
+    const Char first = Char(lower_[0]);
+    const Char firstFold = Char(fold_[0]);
     auto matchesAt = [&](qsizetype i) {
-        if ((p[i] | firstFold) != first) return false;
+        if (Char(p[i] | firstFold) != first) return false;
         qsizetype j = 1;
-        while (j < m && (p[i + j] | char16_t(fold_[j])) == char16_t(lower_[j])) ++j;
+        while (j < m && Char(p[i + j] | Char(fold_[j])) == Char(lower_[j]))
+            ++j;
         return j == m;
     };
-    // Four start positions at a time: a block is looked at closely only when
-    // one of its units could start the needle (and, for a longer needle, the
-    // unit after it could continue it).
-    constexpr quint64 ones = 0x0001000100010001ULL;
-    constexpr quint64 highs = 0x8000800080008000ULL;
+    // A word of start positions at a time: a word is looked at closely only
+    // when one of its units could start the needle (and, for a longer needle,
+    // the unit after it could continue it).
+    constexpr qsizetype lanes = qsizetype(8 / sizeof(Char));
+    constexpr quint64 ones = sizeof(Char) == 1 ? 0x0101010101010101ULL : 0x0001000100010001ULL;
+    constexpr quint64 highs = ones << (8 * sizeof(Char) - 1);
     auto zeroLanes = [](quint64 x) { return (x - ones) & ~x & highs; }; // never misses a zero lane
     const quint64 foldAll = quint64(firstFold) * ones;
     const quint64 firstAll = quint64(first) * ones;
-    const quint64 fold2All = m > 1 ? quint64(char16_t(fold_[1])) * ones : 0;
-    const quint64 secondAll = m > 1 ? quint64(char16_t(lower_[1])) * ones : 0;
+    const quint64 fold2All = m > 1 ? quint64(Char(fold_[1])) * ones : 0;
+    const quint64 secondAll = m > 1 ? quint64(Char(lower_[1])) * ones : 0;
     const qsizetype lastStart = n - m;
     qsizetype i = 0;
-    for (; i + 3 <= lastStart; i += 4) {
+    for (; i + lanes - 1 <= lastStart; i += lanes) {
         quint64 v;
         std::memcpy(&v, p + i, sizeof v);
         quint64 hit = zeroLanes((v | foldAll) ^ firstAll);
         if (hit && m > 1) {
-            std::memcpy(&v, p + i + 1, sizeof v); // in range: i + 4 <= n - m + 1
+            std::memcpy(&v, p + i + 1, sizeof v); // in range: i + lanes <= n - m + 1
             hit &= zeroLanes((v | fold2All) ^ secondAll);
         }
         if (!hit) continue;
-        for (qsizetype k = 0; k < 4; ++k)
+        for (qsizetype k = 0; k < lanes; ++k)
             if (matchesAt(i + k)) return true;
     }
     for (; i <= lastStart; ++i)
@@ -308,6 +376,18 @@ const ShortDate& ShortDate::current() {
         cached = ShortDate(now);
     }
     return cached;
+}
+
+DateKey sortDateKey(ValueView value, const ShortDate& parser) {
+    if (!value.isLatin1()) return sortDateKey(value.utf16(), parser);
+    Widened buf;
+    return sortDateKey(widened(value.latin1(), buf), parser);
+}
+
+QDate ShortDate::parse(ValueView value) const {
+    if (!value.isLatin1()) return parse(value.utf16());
+    Widened buf;
+    return parse(widened(value.latin1(), buf));
 }
 
 DateKey sortDateKey(QStringView value, const ShortDate& parser) {

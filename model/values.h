@@ -11,6 +11,10 @@
 #include <QStringView>
 #include <QByteArray>
 
+#include "model/valueview.h"
+
+#include <optional>
+
 namespace zvalues {
 
 // The number written at the start of the text (leading blanks skipped, an
@@ -18,6 +22,7 @@ namespace zvalues {
 // does not begin with a number. The point is always ".", whatever the locale.
 // Values beyond the range of a double are clamped to the largest finite one.
 double leadingNumber(QStringView text);
+double leadingNumber(ValueView text);
 
 // leadingNumber truncated toward zero and clamped to the range of qint64.
 qint64 leadingInteger(QStringView text);
@@ -29,8 +34,11 @@ class NumberReader {
 public:
     explicit NumberReader(const QLocale& locale = QLocale());
     double read(QStringView text) const;
+    double read(ValueView text) const;
 
 private:
+    template <class Char> std::optional<double> readPlain(const Char* p, qsizetype n) const;
+
     QLocale locale_;
     bool plainDigits_ = false; // the locale writes ASCII digits
     QChar decimalPoint_;
@@ -43,8 +51,12 @@ class TextFinder {
 public:
     explicit TextFinder(const QString& needle);
     bool foundIn(QStringView text) const;
+    bool foundIn(QLatin1StringView text) const;
+    bool foundIn(ValueView text) const;
 
 private:
+    template <class Char> bool foundAscii(const Char* p, qsizetype n) const;
+
     QString needle_;
     QStringMatcher matcher_;
     bool ascii_ = true;
@@ -66,6 +78,7 @@ public:
 
     // An invalid QDate when the text is no date.
     QDate parse(QStringView text) const;
+    QDate parse(ValueView text) const;
 
     // Learned from the locale's short date of 7 August 2013, as the date
     // normalising needs them.
@@ -102,6 +115,7 @@ struct DateKey {
     qint64 day = 0; // Julian day
 };
 DateKey sortDateKey(QStringView value, const ShortDate& parser);
+DateKey sortDateKey(ValueView value, const ShortDate& parser);
 
 // Years of one or two digits: 51..99 are 1951..1999, 0..50 are 2000..2050.
 inline int twoDigitYear(qint64 y) { return int(y > 50 ? 1900 + y : 2000 + y); }

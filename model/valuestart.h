@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace zvalues {
 
 // Appends at most `room` characters of text to out, one fewer rather than
@@ -24,7 +26,12 @@ inline bool appendStart(QString& out, QStringView text, qsizetype room) {
 
 // The same for value `field` of a record, read in whatever form the record keeps it.
 inline bool appendValueStart(QString& out, const Record& record, qint64 field, qsizetype room) {
-    return appendStart(out, record.value(field), room);
+    const ValueView v = record.value(field);
+    if (!v.isLatin1()) return appendStart(out, v.utf16(), room);
+    // One byte per character: no pair to keep whole.
+    const QLatin1StringView text = v.latin1();
+    out.append(text.first(std::clamp<qsizetype>(room, 0, text.size())));
+    return text.size() > room;
 }
 
 } // namespace zvalues

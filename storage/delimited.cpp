@@ -1,5 +1,7 @@
 #include "storage/delimited.h"
+
 #include "storage/document.h"
+#include "storage/inputfile.h"
 #include "storage/utf8scan.h"
 
 #include <QFile>
@@ -155,8 +157,8 @@ private:
 // A file read piece after piece into one buffer; an empty piece at the end.
 class FilePieces {
 public:
-    FilePieces(const QString& path, qsizetype block) : file_(path), block_(block) {
-        failed_ = !file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    FilePieces(const QString& path, qsizetype block) : block_(block) {
+        failed_ = !openInputFile(path, file_).isEmpty();
     }
     QByteArrayView next() {
         if (failed_) return {};

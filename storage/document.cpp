@@ -4,6 +4,8 @@
 #include "model/values.h"
 #include "platform/core/ui.h"
 #include "storage/capacity.h"
+#include "storage/inputfile.h"
+#include "storage/rows.h"
 #include "storage/textcodec.h"
 #include "storage/utf8scan.h"
 
@@ -16,9 +18,6 @@
 
 #include <algorithm>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,12 +68,18 @@ qsizetype findTagLinear(QStringView text, const QString& tag) {
     }
 }
 
-// All line-start tags of a header, found in one pass, so that a header with
-// many field or layout lines is not searched once per line. Gives the same
-// answers as findTagLinear for tags that end with their only '>'.
+// The line-start tags of a header that a reader asks for, found in one pass,
+// so that a header with many field or layout lines is not searched once per
+// line. The numbered tags "<w.fieldK>" and "<w.layoutK>" are kept by number,
+// the other wanted tags by name; both give the same answers as findTagLinear.
 class HeaderIndex {
 public:
-    HeaderIndex(QStringView text, QStringList& messages) : text_(text), messages_(messages) {
+    HeaderIndex(QStringView text, QStringList& messages, const QStringList& wanted)
+        : text_(text), messages_(messages) {
+        for (const QString& tag : wanted)
+            after_.insert(tag.toCaseFolded(), -1);
+        // No header holds more numbered lines than lines.
+        const qsizetype lines = text.count(kCR) + 1;
         const qsizetype n = text.size();
         qsizetype start = 0;
         while (start < n) {
@@ -85,10 +90,7 @@ public:
             if (start > 0 && text.at(start) == kLF) ++tagStart;
             if (tagStart < end && text.at(tagStart) == u'<') {
                 const qsizetype gt = text.mid(tagStart, end - tagStart).indexOf(u'>');
-                if (gt >= 0) {
-                    const QString key = text.mid(tagStart, gt + 1).toString().toCaseFolded();
-                    if (!after_.contains(key)) after_.insert(key, tagStart + gt + 1);
-                }
+                if (gt >= 0) note(text.mid(tagStart, gt + 1), tagStart + gt + 1, lines);
             }
             start = end + 1;
         }
@@ -96,12 +98,24 @@ public:
 
     QString value(const QString& tag, bool report = true) const {
         qsizetype start = -1;
-        if (tag.endsWith(u'>') && tag.indexOf(u'>') == tag.size() - 1)
-            start = after_.value(tag.toCaseFolded(), -1);
+        const auto known = after_.constFind(tag.toCaseFolded());
+        if (known != after_.cend())
+            start = known.value();
         else
             start = findTagLinear(text_, tag);
         if (start < 0) return QString();
         return valueAt(text_, start, tag, report, &messages_);
+    }
+    // The values of "<w.fieldK>" and "<w.layoutK>".
+    QString field(qint64 k) const { return numbered(fields_, k, QStringLiteral("<w.field"), true); }
+    QString layout(qint64 k) const {
+        return numbered(layouts_, k, QStringLiteral("<w.layout"), true);
+    }
+    // Whether field(k) has a value, without making it.
+    bool hasField(qint64 k) const {
+        if (k < 1 || k > qint64(fields_.size()) || fields_[size_t(k - 1)] < 0) return false;
+        const qsizetype start = fields_[size_t(k - 1)];
+        return text_.indexOf(kCR, start) > start;
     }
 
     qint64 number(const QString& tag) const { return zvalues::leadingInteger(value(tag)); }
@@ -110,7 +124,62 @@ private:
     QStringView text_;
     QStringList& messages_;
     QHash<QString, qsizetype> after_;
+    std::vector<qsizetype> fields_, layouts_; // [k - 1]: after the tag, -1 when absent
+
+    // Only the first line of a tag counts.
+    void note(QStringView tag, qsizetype after, qsizetype lines) {
+        if (numberedTag(tag, u"<w.field", fields_, after, lines)) return;
+        if (numberedTag(tag, u"<w.layout", layouts_, after, lines)) return;
+        const auto it = after_.find(tag.toString().toCaseFolded());
+        if (it != after_.end() && it.value() < 0) it.value() = after;
+    }
+
+    // A tag of prefix and a number as QString::number writes it (no sign, no
+    // leading zero). Letter case of the prefix is ignored; no other character
+    // folds into one of its letters.
+    static bool numberedTag(QStringView tag, QStringView prefix, std::vector<qsizetype>& at,
+                            qsizetype after, qsizetype lines) {
+        if (!tag.startsWith(prefix, Qt::CaseInsensitive)) return false;
+        const QStringView digits = tag.sliced(prefix.size()).chopped(1);
+        if (digits.isEmpty() || digits.size() > 18 || digits.front() == u'0') return false;
+        qint64 k = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') return false;
+            k = k * 10 + (c.unicode() - u'0');
+        }
+        if (k > lines) return true; // never reached: fields end at the first gap
+        if (qsizetype(at.size()) < k) at.resize(size_t(k), -1);
+        if (at[size_t(k - 1)] < 0) at[size_t(k - 1)] = after;
+        return true;
+    }
+
+    QString numbered(const std::vector<qsizetype>& at, qint64 k, const QString& prefix,
+                     bool report) const {
+        if (k < 1 || k > qint64(at.size()) || at[size_t(k - 1)] < 0) return QString();
+        // As valueAt, with the tag spelled out only for the message.
+        const qsizetype start = at[size_t(k - 1)];
+        const qsizetype cr = text_.indexOf(kCR, start);
+        if (cr > start) return text_.mid(start, cr - start).toString();
+        if (report) messages_.append(endmarkerMessage(prefix + QString::number(k) + u'>'));
+        return QString();
+    }
 };
+
+// The tags of a version 0.6 header besides the numbered field and layout lines.
+const QStringList kHeaderTags = {QStringLiteral("<w.top>"),
+                                 QStringLiteral("<w.left>"),
+                                 QStringLiteral("<w.width>"),
+                                 QStringLiteral("<w.height>"),
+                                 QStringLiteral("<w.currLay>"),
+                                 QStringLiteral("<wInput.top>"),
+                                 QStringLiteral("<wInput.left>"),
+                                 QStringLiteral("<wInput.width>"),
+                                 QStringLiteral("<wInput.height>"),
+                                 QStringLiteral("<wLayouter.top>"),
+                                 QStringLiteral("<wLayouter.left>"),
+                                 QStringLiteral("<wLayouter.width>"),
+                                 QStringLiteral("<wLayouter.height>"),
+                                 QStringLiteral("<w.LiBoWidths>")};
 
 qint64 clampGeometry(qint64 v) {
     return std::clamp<qint64>(v, 0, storage::kMaxGeometry);
@@ -172,16 +241,12 @@ QStringView piece(QStringView text, QChar sep, qsizetype i) {
     return at < 0 ? text.mid(from) : text.mid(from, at - from);
 }
 
-// The bytes of a document and how to read them. Tab, NUL, CR and SOH are
-// single bytes that stand for themselves in both encodings, so the file is
-// cut into its parts and rows before anything is decoded, and the rows are
-// decoded a block at a time straight into records: the whole text never
-// exists at once.
+// The bytes of a version 0.5 document and how to read them. Tab, NUL, CR and
+// SOH are single bytes that stand for themselves in both encodings, so the
+// file is cut into its parts and rows before anything is decoded.
 struct Source {
     QByteArrayView bytes;
     storage::Encoding encoding;
-    // Called with an offset: the bytes before it are no longer needed.
-    const std::function<void(qsizetype)>* done = nullptr;
 
     // Piece i (0-based) of the bytes cut at sep; empty when there are fewer.
     QByteArrayView piece(char sep, qsizetype i) const {
@@ -198,9 +263,6 @@ struct Source {
     QString text(QByteArrayView part) const {
         storage::PieceDecoder d(encoding);
         return d.decode(part).toString();
-    }
-    void release(QByteArrayView upTo) const {
-        if (done && !upTo.isNull()) (*done)(upTo.data() + upTo.size() - bytes.data());
     }
 };
 
@@ -239,7 +301,6 @@ bool makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const Zel
         if (cut < 0) break;
         const QByteArrayView block = body.sliced(from, cut + 1 - from);
         forEachTerminated(decoder.decode(block), rowEnd, row);
-        src.release(block);
         from = cut + 1;
     }
     return from >= n;
@@ -296,7 +357,6 @@ bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByte
     if (rowEnd.unicode() < 0x80 && sep.unicode() < 0x80) {
         size = storage::sizeAfterRows(fields, base.record.count(), body, char(rowEnd.unicode()),
                                       char(sep.unicode()));
-        src.release(body);
     } else {
         size = storage::sizeAfterRows(fields, base.record.count(), src.text(body), rowEnd, sep);
     }
@@ -310,26 +370,83 @@ bool fitsInMemory(const Source& src, Zelvobase& base, qint64 headerFields, QByte
     return false;
 }
 
-QString fieldTag(qint64 k) {
-    return QStringLiteral("<w.field") + QString::number(k) + u'>';
+// Which encoding the bytes are read in, with the notes for the user. This
+// program writes only UTF-8. Bytes that are not UTF-8 anywhere are an older
+// Mac file; a file that holds UTF-8 letters is UTF-8 with a few damaged
+// bytes, and only those are replaced: read as Mac Roman, every letter would be
+// garbled and a save would keep it so.
+storage::Encoding chooseEncoding(bool alt, qint64 invalidUtf8, bool multiByte,
+                                 const QString& fileName, storage::ReadResult& r) {
+    const bool macRoman = alt || (invalidUtf8 > 0 && !multiByte);
+    if (macRoman)
+        r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
+    else if (invalidUtf8 > 0)
+        r.messages.append(storage::replacedInDocumentMessage(fileName, invalidUtf8));
+    r.macRoman = macRoman;
+    return macRoman ? storage::Encoding::MacRoman : storage::Encoding::Utf8;
 }
 
-// False, with the refusal in r, when the file would make a database too large to hold.
-bool readVersion6(const Source& src, const QString& header, const QString& fileName,
-                  const ZelvobaseRef& base, storage::ReadResult& r) {
-    const qsizetype soh = src.bytes.indexOf(char(1));
-    QByteArrayView body;
-    if (soh >= 0) {
-        const qsizetype soh2 = src.bytes.indexOf(char(1), soh + 1);
-        body = soh2 < 0 ? src.bytes.sliced(soh + 1) : src.bytes.sliced(soh + 1, soh2 - soh - 1);
+// Version 0.6 from a source of bytes: the header is read whole, the body in
+// pieces of whole rows on several threads. False with the refusal in r when
+// the file would make a database too large to hold; false with readFailed set
+// when its bytes could not be read, and then `base` is as it was.
+bool readVersion6(const storage::detail::ByteSource& src, const QString& fileName,
+                  const ZelvobaseRef& base, bool alt, const storage::detail::ReadTuning& tuning,
+                  storage::ReadResult& r, bool& readFailed) {
+    // The header: everything before the first SOH.
+    QByteArray header;
+    qint64 soh = -1;
+    {
+        QByteArray buffer;
+        QByteArrayView block;
+        for (qint64 at = 0; at < src.size() && soh < 0; at += block.size()) {
+            if (!src.read(at, 64 << 10, buffer, block)) {
+                readFailed = true;
+                return false;
+            }
+            const qsizetype k = block.indexOf('\1');
+            header.append(k < 0 ? block : block.first(k));
+            if (k >= 0) soh = at + k;
+        }
     }
-    const HeaderIndex h(header, r.messages);
+    const qint64 bodyFrom = soh < 0 ? src.size() : soh + 1;
+    namespace detail = storage::detail;
+    const std::vector<detail::Piece> pieces = detail::pieces(src, bodyFrom, src.size(), tuning);
+    const detail::Survey survey = detail::survey(src, pieces, !alt, tuning);
+    if (survey.readFailed) {
+        readFailed = true;
+        return false;
+    }
+
+    qint64 invalid = survey.invalidUtf8;
+    bool multiByte = survey.multiByte;
+    if (!alt && !header.isValidUtf8()) {
+        const storage::Utf8Scan scan = storage::scanUtf8(header);
+        invalid += scan.invalidBytes;
+        multiByte = multiByte || scan.multiByte;
+    } else if (!alt && !storage::detail::isAscii(header)) {
+        multiByte = true;
+    }
+    const storage::Encoding encoding = chooseEncoding(alt, invalid, multiByte, fileName, r);
+    const QString text = leadingText(header, encoding);
+    header = QByteArray();
+    const HeaderIndex h(text, r.messages, kHeaderTags);
 
     qint64 headerFields = 0;
-    while (!h.value(fieldTag(headerFields + 1), false).isEmpty())
+    while (h.hasField(headerFields + 1))
         ++headerFields;
-    if (!fitsInMemory(src, *base, headerFields, body, kNUL, kTab, r)) return false;
+    qint64 rows = 0;
+    for (const qint64 n : survey.rows)
+        rows += n;
+    const storage::DatabaseSize size{
+        std::max({headerFields, base->fieldName.count(), survey.widest}),
+        base->record.count() + rows};
+    if (size.tooLarge()) {
+        r.refusal = storage::tooLargeMessage(size);
+        return false;
+    }
 
+    const QString dbname = base->dbname;
     base->dbname = fileName;
 
     if (!h.value(QStringLiteral("<w.top>")).isEmpty()) {
@@ -347,19 +464,45 @@ bool readVersion6(const Source& src, const QString& header, const QString& fileN
     }
 
     for (qint64 k = 1;; ++k) {
-        const QString v = h.value(fieldTag(k));
+        const QString v = h.field(k);
         if (v.isEmpty()) break;
         base->addfield(0, piece(v, kTab, 0).toString(), typeCode(piece(v, kTab, 1)),
                        popupFlag(piece(v, kTab, 2)));
     }
 
     for (qint64 j = 1;; ++j) {
-        const QString v = h.value(QStringLiteral("<w.layout") + QString::number(j) + u'>');
+        const QString v = h.layout(j);
         if (v.isEmpty()) break;
         r.lay.append(readLayout(base, v));
     }
 
-    readRecords(src, body, kNUL, base, fileName, r);
+    // The fields that rows with more values than the header names add, named
+    // as makeRecord names them; every record then gets one value per field.
+    const qint64 named = base->fieldName.count();
+    for (qint64 k = named + 1; k <= size.fields; ++k)
+        base->addfield(0, QStringLiteral("field ") + QString::number(k), 0, false);
+    const qint64 bodyEnd = survey.firstSoh < 0 ? src.size() : survey.firstSoh;
+    const qsizetype had = base->record.count();
+    base->record.raw().resize(size_t(had + rows) + 1);
+    if (!detail::makeRecords(src, pieces, bodyEnd, survey, encoding, size.fields,
+                             base->record.raw(), had, tuning)) {
+        *base = Zelvobase();
+        base->init();
+        base->dbname = dbname;
+        r = storage::ReadResult();
+        readFailed = true;
+        return false;
+    }
+    base->sel.reserve(base->sel.count() + rows);
+    for (qint64 i = had + 1; i <= had + rows; ++i)
+        base->sel.append(i);
+
+    if (size.fields > named) r.messages.append(unnamedFieldsMessage(fileName, named, size.fields));
+    // A body whose last row has no NUL: the file ends inside a record.
+    QByteArray buffer;
+    QByteArrayView last;
+    if (bodyEnd > bodyFrom && src.read(bodyEnd - 1, 1, buffer, last) && last.front() != '\0')
+        r.messages.append(cutShortMessage(fileName, base->record.count()));
 
     r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
     return true;
@@ -399,10 +542,13 @@ bool readVersion5(const Source& src, const QString& part1, const QString& fileNa
 
 enum class Magic { V6, V5, Old, Unknown };
 
-Magic checkMagic(const QString& text) {
-    if (text.size() < 7) return Magic::Unknown;
-    const QStringView m = QStringView(text).left(7);
-    auto is = [&](const char* s) { return m.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+// The first seven characters of the file, letter case ignored; a UTF-8
+// byte-order mark before them is skipped (another program may have put it
+// there), unless the bytes are taken as Mac Roman.
+Magic checkMagic(QByteArrayView first, bool skipBom) {
+    if (skipBom && first.startsWith("\xEF\xBB\xBF")) first = first.sliced(3);
+    if (first.size() < 7) return Magic::Unknown;
+    auto is = [&](const char* m) { return qstrnicmp(first.data(), 7, m, 7) == 0; };
     if (is("ZeDa0.6")) return Magic::V6;
     if (is("ZeDa0.5")) return Magic::V5;
     for (const char* old : {"ZEDA0.0", "ZeDa0.1", "ZeDa0.2", "ZeDa0.3", "ZeDa0.4"})
@@ -419,7 +565,7 @@ char* putLatin1(char* d, const char* text) {
 // A control character of a value in tab text, where a Tab separates values and
 // a line break ends the record: each of Tab, CR, LF and CR LF becomes one blank,
 // so every record stays one line. p is moved past the LF of a CR LF.
-char* putTabTextControl(char* d, char16_t c, const char16_t*& p, const char16_t* e) {
+template <class Char> char* putTabTextControl(char* d, char16_t c, const Char*& p, const Char* e) {
     switch (c) {
     case 13:
         if (p < e && *p == 10) ++p;
@@ -441,9 +587,7 @@ char* putTabTextControl(char* d, char16_t c, const char16_t*& p, const char16_t*
 //  mode 1: Tab and line breaks -> blank (putTabTextControl);
 //  mode 2: & < > " escaped, then CR LF, LF and CR -> "<br>";
 //  mode 3: " doubled (the caller puts the quotes around it).
-char* putCell(char* d, QStringView s, qint64 mode) {
-    const char16_t* p = s.utf16();
-    const char16_t* const e = p + s.size();
+template <class Char> char* putCellOf(char* d, const Char* p, const Char* const e, qint64 mode) {
     while (p < e) {
         const char16_t c = *p++;
         if (c >= 0x80) {
@@ -513,12 +657,21 @@ char* putCell(char* d, QStringView s, qint64 mode) {
     return d;
 }
 
+char* putCell(char* d, ValueView s, qint64 mode) {
+    if (s.isLatin1()) {
+        const uchar* p = reinterpret_cast<const uchar*>(s.latin1().data());
+        return putCellOf(d, p, p + s.size(), mode);
+    }
+    const char16_t* p = s.utf16().utf16();
+    return putCellOf(d, p, p + s.size(), mode);
+}
+
 // Whether a CSV value must stand in quotes: it holds the separator, a quote
 // or a line break, or a Tab, which the program's own reading takes as a
-// separator too. Any view of characters will do.
-template <class View> bool needsCsvQuotes(View s) {
+// separator too.
+bool needsCsvQuotes(ValueView s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = QChar(s[i]).unicode();
+        const char16_t u = s.at(i).unicode();
         if (u == u',' || u == u'"' || u == 13 || u == 10 || u == 9) return true;
     }
     return false;
@@ -526,17 +679,17 @@ template <class View> bool needsCsvQuotes(View s) {
 
 QString transformed(const QString& text, qint64 mode) {
     QByteArray out(text.size() * 6, Qt::Uninitialized);
-    char* end = putCell(out.data(), text, mode);
+    char* end = putCell(out.data(), ValueView(text), mode);
     return storage::decodeUtf8Piece(QByteArrayView(out.constData(), end - out.constData()));
 }
 
 void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
     const Record* rec = n >= 1 && db.record.inRange(n) ? db.record[n].get() : nullptr;
     const qint64 fields = db.fieldName.count();
-    auto text = [&](qint64 i) -> QStringView {
-        if (n < 1) return db.fieldName[i];
+    auto text = [&](qint64 i) -> ValueView {
+        if (n < 1) return ValueView(db.fieldName[i]);
         if (rec) return rec->value(i);
-        return QStringView();
+        return ValueView();
     };
     qsizetype bound = 16;
     for (qint64 i = 1; i <= fields; ++i)
@@ -603,42 +756,57 @@ QString oldVersionMessage() {
         "it. You will have to recreate your Layouts. Sorry for the inconvenience.");
 }
 
-QString notZelvoDataMessage() {
-    return QStringLiteral("This is not an ZelvoData file or it is from a newer version. Try using "
+QString notZelvoDataMessage(const QString& fileName) {
+    return QStringLiteral("The file ") + fileName +
+           QStringLiteral(" is not a ZelvoData file or it is from a newer version. Try using "
                           "File->Convert to open it");
 }
 
 namespace {
 
-ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const ZelvobaseRef& base,
-                     bool macRoman, const std::function<void(qsizetype)>* done) {
+// Reads a document from src; readFailed is set when its bytes could not be
+// read, and then the result says nothing yet and `base` is as it was.
+ReadResult readSource(const detail::ByteSource& src, const QString& fileName,
+                      const ZelvobaseRef& base, bool macRoman, const detail::ReadTuning& tuning,
+                      bool& readFailed) {
     ReadResult r;
-    // This program writes only UTF-8. Bytes that are not UTF-8 anywhere are an
-    // older Mac file; a file that holds UTF-8 letters is UTF-8 with a few
-    // damaged bytes, and only those are replaced: read as Mac Roman, every
-    // letter would be garbled and a save would keep it so.
-    bool asMacRoman = macRoman;
-    qint64 replaced = 0;
-    if (!macRoman && !bytes.isValidUtf8()) {
-        const Utf8Scan scan = scanUtf8(bytes);
-        asMacRoman = scan.looksMacRoman();
-        if (!asMacRoman) replaced = scan.invalidBytes;
+    // The magic first: whatever else a file holds, nothing more of it is read
+    // when it is no document.
+    QByteArray buffer;
+    QByteArrayView first;
+    if (!src.read(0, 16, buffer, first)) {
+        readFailed = true;
+        return r;
     }
-    if (done) (*done)(bytes.size());
-    if (asMacRoman) r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
-    if (replaced > 0) r.messages.append(replacedInDocumentMessage(fileName, replaced));
-    r.macRoman = asMacRoman;
-    const Source src{bytes, asMacRoman ? Encoding::MacRoman : Encoding::Utf8, done};
-
-    const QString header = leadingText(src.piece(char(1), 0), src.encoding);
-    const Magic magic = checkMagic(header);
+    const Magic magic = checkMagic(first, !macRoman);
     if (magic == Magic::Old || magic == Magic::Unknown || !base) {
-        r.refusal = magic == Magic::Old ? oldVersionMessage() : notZelvoDataMessage();
+        if (macRoman) r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
+        r.refusal = magic == Magic::Old ? oldVersionMessage() : notZelvoDataMessage(fileName);
         r.messages.append(r.refusal);
         return r;
     }
-    const bool read = magic == Magic::V6 ? readVersion6(src, header, fileName, base, r)
-                                         : readVersion5(src, header, fileName, base, r);
+    bool read = false;
+    if (magic == Magic::V6) {
+        read = readVersion6(src, fileName, base, macRoman, tuning, r, readFailed);
+    } else {
+        // Version 0.5 is an old, small format: its bytes are read whole.
+        QByteArrayView bytes;
+        if (!src.read(0, src.size(), buffer, bytes)) {
+            readFailed = true;
+            return r;
+        }
+        qint64 invalid = 0;
+        bool multiByte = false;
+        if (!macRoman && !bytes.isValidUtf8()) {
+            const Utf8Scan scan = scanUtf8(bytes);
+            invalid = scan.invalidBytes;
+            multiByte = scan.multiByte;
+        }
+        const Source src5{bytes, chooseEncoding(macRoman, invalid, multiByte, fileName, r)};
+        const QString part1 = leadingText(src5.piece(char(1), 0), src5.encoding);
+        read = readVersion5(src5, part1, fileName, base, r);
+    }
+    if (readFailed) return r;
     if (!read) {
         r.messages.append(r.refusal);
         return r;
@@ -652,49 +820,33 @@ ReadResult readBytes(QByteArrayView bytes, const QString& fileName, const Zelvob
 
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
                         bool macRoman) {
-    return readBytes(bytes, fileName, base, macRoman, nullptr);
-}
-
-QString readFailureMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("The file ") +
-           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-           QStringLiteral(" could not be read: ") + reason;
+    bool readFailed = false;
+    return readSource(detail::ByteSource(bytes), fileName, base, macRoman, {}, readFailed);
 }
 
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman) {
-    QFile f(path);
-    // A folder opens like a file on Linux, and then reads as nothing.
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
-        ReadResult r;
-        r.refusal = readFailureMessage(
-            path, QFileInfo(path).isDir() ? QStringLiteral("It is a folder.") : f.errorString());
-        r.messages.append(r.refusal);
+    return detail::readDocumentFile(path, base, macRoman, {});
+}
+
+ReadResult detail::readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
+                                    const ReadTuning& tuning) {
+    ReadResult r;
+    auto refuse = [&r](const QString& why) {
+        r = ReadResult();
+        r.refusal = why;
+        r.messages.append(why);
         return r;
-    }
-    const QString name = QFileInfo(path).fileName();
-    const qint64 size = f.size();
-    // The file is read through a mapping, and pages already made into records
-    // are handed back as the reading goes on, so the file's bytes and the
-    // records it makes do not all take memory at once.
-    uchar* map = size > 0 ? f.map(0, size) : nullptr;
-    if (!map) {
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) {
-            ReadResult r;
-            r.refusal = readFailureMessage(path, f.errorString());
-            r.messages.append(r.refusal);
-            return r;
-        }
-        return readBytes(bytes, name, base, macRoman, nullptr);
-    }
-    const long page = sysconf(_SC_PAGESIZE);
-    const std::function<void(qsizetype)> done = [&](qsizetype upTo) {
-        const qsizetype pages = page > 0 ? upTo / page * page : 0;
-        if (pages > 0) madvise(map, size_t(pages), MADV_DONTNEED);
     };
-    ReadResult r = readBytes(QByteArrayView(reinterpret_cast<const char*>(map), size), name, base,
-                             macRoman, &done);
-    f.unmap(map);
+    QFile f;
+    if (const QString why = openInputFile(path, f); !why.isEmpty()) return refuse(why);
+    const qint64 size = f.size();
+    if (size == 0) return refuse(emptyFileMessage(path));
+    // Read a piece at a time into buffers that are reused: neither the whole
+    // file nor a mapping of it is held beside the records it makes.
+    const ByteSource src(f.handle(), size);
+    bool readFailed = false;
+    r = readSource(src, QFileInfo(path).fileName(), base, macRoman, tuning, readFailed);
+    if (readFailed) return refuse(readFailureMessage(path, src.error()));
     return r;
 }
 

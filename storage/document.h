@@ -11,6 +11,7 @@
 #include "layout/layout.h"
 #include "model/onelist.h"
 #include "model/zelvobase.h"
+#include "storage/inputfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -71,9 +72,9 @@ struct ReadResult {
     QStringList messages;  // for the user, in the order they arose
 };
 
-// The refusal messages of the magic check.
+// The refusal messages of the magic check; the second names the file.
 QString oldVersionMessage();
-QString notZelvoDataMessage();
+QString notZelvoDataMessage(const QString& fileName);
 
 // Reads a document file's bytes into `base`, which must be a fresh database
 // (Zelvobase::init done, no fields, no records). fileName is the file's name
@@ -103,13 +104,13 @@ QString notZelvoDataMessage();
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
                         bool macRoman);
 
-// Reads the file at path as readDocument does, without holding all of its
-// bytes in memory together with the records. A file that cannot be read (or
-// a folder) ends as a refusal with readFailureMessage's text.
+// Reads the file at path as readDocument does, a piece at a time on several
+// threads, without holding its bytes beside the records. Anything but a
+// regular file (a FIFO, a device, a folder) is refused before it is read, and
+// so is an empty file; a file that is no document is refused after its first
+// bytes. A file that cannot be read ends as a refusal with readFailureMessage's
+// text (inputfile.h), and `base` is then as it was.
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman);
-
-// "The file PATH could not be read: REASON", the path made absolute.
-QString readFailureMessage(const QString& path, const QString& reason);
 
 // The body of the document window's Save: writes the database in `mode`
 // (0 document, 1 tab text, 2 HTML table, 3 CSV; anything else counts as 0) to
@@ -149,3 +150,18 @@ QString safeFieldName(const QString& name);
 QString safeValue(const QString& value);
 
 } // namespace storage
+
+namespace storage::detail {
+
+// How reading a file is cut up; the tests choose small pieces and several
+// threads to reach every seam with little data.
+struct ReadTuning {
+    int threads = 0;               // 0: as many as the bytes repay, at most 8
+    qint64 blockBytes = 256 << 10; // read at a time by one thread
+    qint64 bytesPerThread = 4 << 20;
+};
+
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
+                            const ReadTuning& tuning);
+
+} // namespace storage::detail

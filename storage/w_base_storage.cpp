@@ -15,6 +15,7 @@
 #include "platform/widgets/onscreen.h"
 #include "storage/delimited.h"
 #include "storage/document.h"
+#include "storage/inputfile.h"
 #include "storage/textcodec.h"
 #include "storage/utf8scan.h"
 #include "storage/w_convert.h"
@@ -139,11 +140,14 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into) {
         platform::ui().msgBox(storage::readFailureMessage(file, reason));
         return false;
     };
-    QFile f(file);
-    // A folder opens like a file on Linux, and then reads as nothing.
-    if (QFileInfo(file).isDir()) return unreadable(QStringLiteral("It is a folder."));
-    if (!f.open(QIODevice::ReadOnly)) return unreadable(f.errorString());
-    f.close();
+    {
+        // Anything but a regular file is refused before the encoding question.
+        QFile f;
+        if (const QString why = storage::openInputFile(file, f); !why.isEmpty()) {
+            platform::ui().msgBox(why);
+            return false;
+        }
+    }
     const QString cutOff = QStringLiteral("It could not be read to its end.");
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();

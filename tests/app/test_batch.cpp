@@ -174,7 +174,7 @@ TEST_F(Batch, PrintRefusesWhatItCannotPrint) {
         {"not a document",
          {"--print", "kept.pdf", "notes.txt"},
          "notes.txt",
-         "not an ZelvoData file"},
+         "not a ZelvoData file"},
         {"a missing document", {"--print", "kept.pdf", "gone.zd"}, "gone.zd", "could not be read"},
         {"no such layout",
          {"--print", "kept.pdf", "--layout", "Nope", "ten.zd"},

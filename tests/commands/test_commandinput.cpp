@@ -2,6 +2,7 @@
 // sort presets and keys, serial number starts and cleaned text.
 
 #include "commands/commandinput.h"
+#include "commands/recordcommands.h"
 #include "storage/document.h"
 #include "tests/model/modelfixture.h"
 
@@ -68,14 +69,17 @@ TEST_F(CommandInputTest, SortPresets) {
     }
 }
 
-TEST_F(CommandInputTest, ApplySortStoresKeysAndKeepsTiesInOrder) {
-    auto db = tenRecords(); // field 2 holds i % 3
+TEST_F(CommandInputTest, SortStoresKeysAndKeepsTiesInOrder) {
+    Document doc;
+    doc.setBase(tenRecords()); // field 2 holds i % 3
+    const ZelvobaseRef& db = doc.base();
+    EXPECT_EQ(commandinput::sortKeys({1, -1, 0}), (std::array<qint64, 3>{2, 0, 1}));
     // By field 2 alone: equal keys keep their storage order, also descending.
-    commandinput::applySort(*db, {1, -1, -1}, false);
+    EXPECT_TRUE(recordcommands::sort(doc, commandinput::sortKeys({1, -1, -1}), false));
     EXPECT_EQ(shownNames(*db),
               (QStringList{"r2", "r5", "r8", "r1", "r4", "r7", "r10", "r3", "r6", "r9"}));
     EXPECT_FALSE(db->sortAscending);
-    commandinput::applySort(*db, {1, -1, 0}, true);
+    EXPECT_TRUE(recordcommands::sort(doc, commandinput::sortKeys({1, -1, 0}), true));
     ASSERT_EQ(db->sortorder.count(), 3);
     EXPECT_EQ(db->sortorder[1], 2);
     EXPECT_EQ(db->sortorder[2], 0);

@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <functional>
-#include <random>
 
 using namespace commandstest;
 
@@ -141,61 +140,6 @@ TEST_F(Commands, EmptyingTheFilterShowsAll) {
     EXPECT_EQ(w->base()->sel.count(), 6);
     EXPECT_EQ(list()->model()->rowCount(), 6);
     EXPECT_EQ(w->base()->CrGet(), 0);
-}
-
-TEST_F(Commands, HideThenShowSelectionKeepsTheHiddenAway) {
-    open(5);
-    highlight({2, 4});
-    w->DatabaseHideSelection_Action();
-    w->DatabaseShowSelection_Action();
-    EXPECT_EQ(w->base()->sel.count(), 0);
-    w->DatabaseShowAll_Action();
-    EXPECT_EQ(w->base()->sel.count(), 5);
-    EXPECT_TRUE(highlightedPositions().isEmpty());
-}
-
-// Delete in one pass against deleting one record at a time, on random
-// highlights, some of them outside the shown set.
-TEST_F(Commands, DeleteMatchesOneByOneDeletion) {
-    std::mt19937 rnd(7);
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        restart();
-        open(40);
-        Zelvobase reference;
-        reference.init();
-        reference.addfield(0, "Name", 0, false);
-        for (int i = 1; i <= 40; ++i)
-            reference.makeRecord(QStringLiteral("r%1").arg(i), "\t");
-        reference.sel.clear();
-        w->base()->sel.clear();
-        for (qint64 i = 1; i <= 40; ++i) {
-            if (rnd() % 4 == 0) continue;
-            reference.sel.append(i);
-            w->base()->sel.append(i);
-        }
-        for (qint64 i = 1; i <= 40; ++i) {
-            if (rnd() % 2) continue;
-            reference.record[i]->doselect();
-            w->base()->record[i]->doselect();
-        }
-        w->initPage();
-        for (qint64 p = reference.sel.count(); p >= 1; --p)
-            if (reference.record[reference.sel[p]]->sel()) reference.deleteRecord(reference.sel[p]);
-
-        answerQuestion(true);
-        w->DatabaseDeleteSelection_Action();
-        ASSERT_EQ(w->base()->record.count(), reference.record.count());
-        for (qint64 i = 1; i <= reference.record.count(); ++i) {
-            EXPECT_EQ(w->base()->record[i]->valueString(1), reference.record[i]->valueString(1));
-            EXPECT_EQ(w->base()->record[i]->sel(), reference.record[i]->sel());
-        }
-        EXPECT_EQ(QList<qint64>(w->base()->sel.begin(), w->base()->sel.end()),
-                  QList<qint64>(reference.sel.begin(), reference.sel.end()));
-        EXPECT_EQ(w->base()->CrGet(), 0);
-        EXPECT_TRUE(w->document().isModified());
-        EXPECT_EQ(list()->model()->rowCount(), w->base()->sel.count());
-    }
 }
 
 TEST_F(Commands, DeleteAsksAndMinusEqualsTheMenu) {

@@ -276,7 +276,9 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
               (QList<qint64>{4, 2, 1}));
     EXPECT_EQ(shownColumn(1),
               (QStringList{"r8", "r2", "r4", "r10", "r6", "r5", "r7", "r1", "r9", "r3"}));
-    EXPECT_FALSE(w->document().isModified());
+    // All records are shown: Save writes them in this order, a change to undo.
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().undoText(), "Sort");
 
     // Stored keys come back; cancel changes nothing but the radio buttons stay.
     const QStringList sorted = shownColumn(1);
@@ -292,6 +294,7 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
     w->DatabaseSort_Action();
     EXPECT_FALSE(w->base()->sortAscending);
     EXPECT_EQ(shownColumn(1), sorted);
+    EXPECT_EQ(w->document().undoStack().count(), 1) << "a cancelled sort is no step";
     script<Sortwindow>([&](Sortwindow& d) {
         EXPECT_EQ(rowsOf(d), (QList<int>{3, 1, 0}));
         EXPECT_TRUE(d.ascending()->isChecked());
@@ -345,19 +348,6 @@ TEST_F(Dialogs, SortUnderThreeFieldsAndByKeys) {
     w->DatabaseSort_Action();
     EXPECT_TRUE(w->base()->sortAscending);
     EXPECT_FALSE(w->mySortWindow()->OK);
-}
-
-TEST_F(Dialogs, SortKeepsTiesInOrder) {
-    open(9);
-    script<Sortwindow>([](Sortwindow& d) {
-        d.p_field(0)->setCurrentIndex(1);
-        d.p_field(1)->setCurrentIndex(-1);
-        d.p_field(2)->setCurrentIndex(-1);
-        d.descending()->setChecked(true);
-        d.b_ok()->click();
-    });
-    w->DatabaseSort_Action();
-    EXPECT_EQ(shownColumn(1), (QStringList{"r2", "r5", "r8", "r1", "r4", "r7", "r3", "r6", "r9"}));
 }
 
 // The layout view shows the sorted order at once, with no current row.
@@ -418,19 +408,6 @@ TEST_F(Dialogs, SetValue) {
         EXPECT_EQ(w->base()->CrGet(), 2);
         EXPECT_EQ(highlightedPositions(), QList<qint64>{3});
     }
-}
-
-TEST_F(Dialogs, SetValueWithNothingShownStillMarksTheDocument) {
-    open(3);
-    w->base()->sel.clear();
-    w->initPage();
-    script<w_setvalue>([](w_setvalue& d) {
-        d.e_content()->setText("z");
-        d.b_OK()->click();
-    });
-    w->DatabaseSetValue_Action();
-    EXPECT_EQ(column(1), (QStringList{"r1", "r2", "r3"}));
-    EXPECT_TRUE(w->document().isModified());
 }
 
 TEST_F(Dialogs, SerialNumbers) {

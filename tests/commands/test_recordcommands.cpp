@@ -3,6 +3,7 @@
 // the step; the modified state follows; the views hear once per step.
 
 #include "commands/recordcommands.h"
+#include "tests/support/stepcheck.h"
 #include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,13 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <optional>
+#include <random>
 #include <vector>
 
 namespace {
 
-QByteArray bytes(Document& doc) {
-    QBuffer b;
-    b.open(QIODevice::WriteOnly);
-    doc.write(b, storage::ModeDocument, false, false);
-    return b.data();
-}
+using testsupport::savedBytes;
 
 std::vector<qint64> shown(const Zelvobase& db) {
     return {db.sel.begin(), db.sel.end()};
@@ -40,6 +38,13 @@ QStringList column(const Zelvobase& db, qint64 f) {
     return out;
 }
 
+// One field, Name, and n records "r1" .. "rn".
+void named(Zelvobase& db, int n) {
+    db.addfield(1, QStringLiteral("Name"), 0, false);
+    for (int i = 1; i <= n; ++i)
+        db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+}
+
 struct Case {
     const char* name;
     int records;                   // "r<i>" / "c<i mod 3>"
@@ -51,6 +56,12 @@ struct Case {
     QStringList field1After;               // field 1 of every record after the step
     QStringList field2After;               // field 2, when the step writes it
     std::vector<qint64> shortRecords = {}; // records cut to one value beforehand
+    bool writes = true;                    // the step changes what Save writes
+    // After the step, when it sets them: the shown set, the highlighted
+    // records and the current row.
+    std::optional<std::vector<qint64>> shownAfter = {};
+    std::optional<std::vector<bool>> highlightAfter = {};
+    std::optional<qint64> currentRowAfter = {};
 };
 
 auto deleting = [](Document& doc) { return recordcommands::deleteHighlighted(doc) > 0; };
@@ -58,6 +69,15 @@ auto setting(qint64 field, const char* text, bool append) {
     return [=](Document& doc) {
         return recordcommands::setValue(doc, field, QString::fromUtf8(text), append);
     };
+}
+auto numbering(qint64 field, qint64 first) {
+    return [=](Document& doc) { return recordcommands::serialNumbers(doc, field, first); };
+}
+auto sorting(std::array<qint64, 3> keys, bool ascending) {
+    return [=](Document& doc) { return recordcommands::sort(doc, keys, ascending); };
+}
+auto duplicating(qint64 position) {
+    return [=](Document& doc) { return recordcommands::duplicateRecord(doc, position) > 0; };
 }
 
 TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
@@ -128,8 +148,15 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          {"r1", "r2", "r3"},
          {"x", "x", "x"},
          {2}},
-        {"append to a record shown twice", 3, {}, {1, 2, 1}, 0, setting(2, "+", true),
-         "Set value", {"r1", "r2", "r3"}, {"c1++", "c2+", "c0"}},
+        {"append to a record shown twice",
+         3,
+         {},
+         {1, 2, 1},
+         0,
+         setting(2, "+", true),
+         "Set value",
+         {"r1", "r2", "r3"},
+         {"c1++", "c2+", "c0"}},
         {"appending nothing writes nothing",
          2,
          {},
@@ -138,7 +165,101 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          setting(1, "", true),
          "Set value",
          {"r1", "r2"},
-         {"c1", "c2"}},
+         {"c1", "c2"},
+         {},
+         false},
+        {"serial numbers in display order",
+         5,
+         {2},
+         {4, 1, 3},
+         2,
+         numbering(2, -1),
+         "Serialnumber",
+         {"r1", "r2", "r3", "r4", "r5"},
+         {"0", "c2", "1", "-1", "c2"},
+         {},
+         true,
+         std::vector<qint64>{4, 1, 3},
+         std::vector<bool>{false, true, false, false, false},
+         2},
+        {"serial numbers pad a short record; undo cuts it again",
+         3,
+         {},
+         {},
+         0,
+         numbering(2, 9223372036854775805),
+         "Serialnumber",
+         {"r1", "r2", "r3"},
+         {"9223372036854775805", "9223372036854775806", "9223372036854775807"},
+         {3}},
+        {"duplicate the second shown record",
+         5,
+         {2, 4, 5},
+         {3, 4, 1},
+         2,
+         duplicating(2),
+         "Duplicate record",
+         {"r1", "r2", "r3", "r4", "r5", "r4"},
+         {"c1", "c2", "c0", "c1", "c2", "c1"},
+         {},
+         true,
+         std::vector<qint64>{3, 4, 1, 6},
+         // Shown records lose their highlight; hidden ones keep it.
+         std::vector<bool>{false, true, false, false, true, true},
+         4},
+        {"sort every record descending: Save writes the new order",
+         5,
+         {4},
+         {},
+         3,
+         sorting({2, 1, 0}, false),
+         "Sort",
+         {"r1", "r2", "r3", "r4", "r5"},
+         {},
+         {},
+         true,
+         std::vector<qint64>{5, 2, 4, 1, 3},
+         std::nullopt,
+         0},
+        {"sort a shown set in another order",
+         6,
+         {},
+         {6, 2, 5, 1, 3, 4},
+         4,
+         sorting({2, 0, 0}, true),
+         "Sort",
+         {"r1", "r2", "r3", "r4", "r5", "r6"},
+         {},
+         {},
+         true,
+         std::vector<qint64>{6, 3, 1, 4, 2, 5},
+         std::nullopt,
+         0},
+        {"sort a damaged shown set: the entry that names no record comes back",
+         3,
+         {},
+         {3, 9, 1},
+         0,
+         sorting({1, 0, 0}, true),
+         "Sort",
+         {"r1", "r2", "r3"},
+         {},
+         {},
+         false},
+        {"sort a shown subset: Save writes storage order either way",
+         5,
+         {},
+         {5, 4, 1},
+         1,
+         sorting({1, 0, 0}, true),
+         "Sort",
+         {"r1", "r2", "r3", "r4", "r5"},
+         {},
+         {},
+         false,
+         std::vector<qint64>{1, 4, 5},
+         std::nullopt,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,42 +279,133 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
                 db.sel.append(n);
         }
         db.CrSet(c.currentRow);
-        std::vector<const Record*> identity;
-        for (const RecordRef& r : db.record)
-            identity.push_back(r.get());
 
-        const QByteArray before = bytes(doc);
-        const auto shownBefore = shown(db);
-        const auto highlightBefore = highlights(db);
-        QSignalSpy changed(&doc, &Document::changed);
-
-        ASSERT_TRUE(c.step(doc));
-        EXPECT_EQ(changed.count(), 1);
-        EXPECT_TRUE(doc.isModified());
-        EXPECT_EQ(doc.undoStack().undoText(), c.undoText);
-        EXPECT_EQ(column(db, 1), c.field1After);
-        if (!c.field2After.isEmpty()) EXPECT_EQ(column(db, 2), c.field2After);
-        const QByteArray done = bytes(doc);
-        const auto shownDone = shown(db);
-
-        doc.undoStack().undo();
-        EXPECT_EQ(changed.count(), 2);
-        EXPECT_FALSE(doc.isModified());
-        EXPECT_EQ(bytes(doc), before);
-        EXPECT_EQ(shown(db), shownBefore);
-        EXPECT_EQ(highlights(db), highlightBefore);
-        EXPECT_EQ(db.CrGet(), c.currentRow);
-        for (qsizetype i = 0; i < qsizetype(identity.size()); ++i)
-            EXPECT_EQ(db.record[i + 1].get(), identity[size_t(i)]) << "kept, not copied";
+        testsupport::checkStepExactly(
+            doc, c.step, c.undoText,
+            [&] {
+                EXPECT_EQ(column(db, 1), c.field1After);
+                if (!c.field2After.isEmpty()) EXPECT_EQ(column(db, 2), c.field2After);
+                if (c.shownAfter) EXPECT_EQ(shown(db), *c.shownAfter);
+                if (c.highlightAfter) EXPECT_EQ(highlights(db), *c.highlightAfter);
+                if (c.currentRowAfter) EXPECT_EQ(db.CrGet(), *c.currentRowAfter);
+            },
+            c.writes);
         for (qint64 n : c.shortRecords)
             EXPECT_EQ(db.record[n]->count(), 1);
-
-        doc.undoStack().redo();
-        EXPECT_EQ(changed.count(), 3);
-        EXPECT_TRUE(doc.isModified());
-        EXPECT_EQ(bytes(doc), done);
-        EXPECT_EQ(shown(db), shownDone);
     }
+}
+
+// The views change the shown set apart from the history (find, filter, Show
+// all). Undoing a sort then gives the records shown now the order they had
+// before it; redoing gives back the order of the moment of the undo.
+TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
+    testsupport::FakeUi ui;
+    for (const bool showAll : {false, true}) {
+        SCOPED_TRACE(showAll ? "show all since" : "a filter since");
+        Document doc;
+        Zelvobase& db = doc.db();
+        named(db, 5);
+        db.sel.raw() = {0, 3, 1, 5, 2, 4};
+        const QByteArray before = savedBytes(doc);
+        ASSERT_TRUE(recordcommands::sort(doc, {1, 0, 0}, false));
+        ASSERT_EQ(shown(db), (std::vector<qint64>{5, 4, 3, 2, 1}));
+        EXPECT_EQ(db.sortorder, (OneList<qint64>(std::vector<qint64>{0, 1, 0, 0})));
+        if (showAll) {
+            db.sel.raw() = {0, 1, 2, 3, 4, 5};
+            doc.undoStack().undo();
+            // Save writes the order from before the sort again.
+            EXPECT_EQ(shown(db), (std::vector<qint64>{3, 1, 5, 2, 4}));
+            EXPECT_EQ(savedBytes(doc), before);
+            EXPECT_FALSE(doc.isModified());
+            doc.undoStack().redo();
+            EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3, 4, 5}));
+        } else {
+            // r2, r4 and r5 in storage order.
+            db.sel.raw() = {0, 2, 4, 5};
+            doc.undoStack().undo();
+            EXPECT_EQ(shown(db), (std::vector<qint64>{5, 2, 4}));
+            EXPECT_TRUE(db.sortorder.isEmpty()) << "the keys from before";
+            doc.undoStack().redo();
+            EXPECT_EQ(shown(db), (std::vector<qint64>{2, 4, 5}));
+            EXPECT_EQ(db.sortorder.count(), 3);
+        }
+    }
+}
+
+TEST(RecordCommands, ASortThatKeepsTheOrderIsNoStep) {
+    testsupport::FakeUi ui;
+    Document doc;
+    Zelvobase& db = doc.db();
+    named(db, 3);
+    db.CrSet(2);
+    QSignalSpy changed(&doc, &Document::changed);
+    EXPECT_TRUE(recordcommands::sort(doc, {1, 0, 0}, true));
+    EXPECT_EQ(changed.count(), 1) << "the views show no current row";
+    EXPECT_EQ(db.CrGet(), 0);
+    EXPECT_EQ(db.sortorder.count(), 3) << "the keys for the next sort";
+    EXPECT_EQ(doc.undoStack().count(), 0);
+    EXPECT_FALSE(doc.isModified());
+}
+
+// Delete in one pass against deleting one record at a time, on random
+// highlights, some of them outside the shown set; undone, all is as before.
+TEST(RecordCommands, DeleteMatchesOneByOneDeletion) {
+    testsupport::FakeUi ui;
+    std::mt19937 rnd(7);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        Document doc;
+        Zelvobase& db = doc.db();
+        Zelvobase reference;
+        reference.init();
+        for (Zelvobase* z : {&db, &reference}) {
+            z->addfield(0, "Name", 0, false);
+            for (int i = 1; i <= 40; ++i)
+                z->makeRecord(QStringLiteral("r%1").arg(i), "\t");
+            z->sel.clear();
+        }
+        for (qint64 i = 1; i <= 40; ++i) {
+            if (rnd() % 4 == 0) continue;
+            reference.sel.append(i);
+            db.sel.append(i);
+        }
+        for (qint64 i = 1; i <= 40; ++i) {
+            if (rnd() % 2) continue;
+            reference.record[i]->doselect();
+            db.record[i]->doselect();
+        }
+        db.CrSet(1);
+        for (qint64 p = reference.sel.count(); p >= 1; --p)
+            if (reference.record[reference.sel[p]]->sel()) reference.deleteRecord(reference.sel[p]);
+
+        const testsupport::StepState before = testsupport::StepState::of(doc);
+        EXPECT_EQ(recordcommands::deleteHighlighted(doc), 40 - reference.record.count());
+        ASSERT_EQ(db.record.count(), reference.record.count());
+        for (qint64 i = 1; i <= reference.record.count(); ++i) {
+            EXPECT_EQ(db.record[i]->valueString(1), reference.record[i]->valueString(1));
+            EXPECT_EQ(db.record[i]->sel(), reference.record[i]->sel());
+        }
+        EXPECT_EQ(shown(db), shown(reference));
+        EXPECT_EQ(db.CrGet(), 0);
+        EXPECT_TRUE(doc.isModified());
+        doc.undoStack().undo();
+        testsupport::expectSameState(testsupport::StepState::of(doc), before, "undone");
+    }
+}
+
+// With no record shown nothing is written, and still the command is a step:
+// the user asked for it, and the document counts as changed.
+TEST(RecordCommands, SetValueWithNothingShownIsAStepAllTheSame) {
+    testsupport::FakeUi ui;
+    Document doc;
+    Zelvobase& db = doc.db();
+    named(db, 3);
+    db.sel.clear();
+    const QByteArray before = savedBytes(doc);
+    EXPECT_TRUE(recordcommands::setValue(doc, 1, QStringLiteral("z"), false));
+    EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3"}));
+    EXPECT_EQ(savedBytes(doc), before);
+    EXPECT_TRUE(doc.isModified());
 }
 
 TEST(RecordCommands, NothingToDoIsNoStep) {
@@ -237,9 +449,7 @@ TEST(RecordCommands, AStepThatRunsOnceOnlyDoesItsWork) {
     testsupport::FakeUi ui;
     Document doc;
     Zelvobase& db = doc.db();
-    db.addfield(1, QStringLiteral("Name"), 0, false);
-    for (int i = 1; i <= 4; ++i)
-        db.makeRecord(QStringLiteral("r%1").arg(i), QStringLiteral("\t"));
+    named(db, 4);
     db.record[2]->doselect();
     recordcommands::SetValue set(doc, 1, QStringLiteral("x"), true);
     set.setRunsOnce(true);
@@ -250,6 +460,10 @@ TEST(RecordCommands, AStepThatRunsOnceOnlyDoesItsWork) {
     del.redo();
     EXPECT_EQ(column(db, 1), (QStringList{"r1x", "r3x", "r4x"}));
     EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3}));
+    recordcommands::SerialNumbers numbers(doc, 1, 7);
+    numbers.setRunsOnce(true);
+    numbers.redo();
+    EXPECT_EQ(column(db, 1), (QStringList{"7", "8", "9"}));
 }
 
 } // namespace

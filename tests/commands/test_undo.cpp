@@ -3,9 +3,14 @@
 #include "commandsfixture.h"
 
 #include "app/menu.h"
+#include "commands/sortwindow.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMenuBar>
 #include <QTableView>
 
@@ -24,6 +29,18 @@ public:
     QByteArray openSaved() {
         Menu_();
         makeBase({"Name", "N"}, {{"r1", "1"}, {"r2", "2"}, {"r3", "0"}, {"r4", "1"}, {"r5", "2"}});
+        // A layout whose field objects name both fields, one of them both at once.
+        auto l = std::make_shared<Layout>();
+        l->name = QStringLiteral("Cards");
+        for (const QList<qint64>& fields : QList<QList<qint64>>{{1}, {2}, {2, 1}}) {
+            auto f = std::make_shared<FieldObject>();
+            f->init(w->base(), fields.front(), 10, 10 + 20 * l->lo.count(), 100);
+            for (qint64 n : fields.mid(1))
+                f->addField(n);
+            l->lo.append(f);
+        }
+        l->base = w->base();
+        w->document().layouts().append(l);
         EXPECT_TRUE(w->document().save(path("People.zd")).ok);
         restart();
         w->init(w_Base::InitOpenFile, path("People.zd"));
@@ -36,6 +53,21 @@ public:
         return read("People.zd");
     }
     QString undoCaption() const { return registry.item("EditUndo")->action()->text(); }
+    QStringList names() const { return {w->base()->fieldName.begin(), w->base()->fieldName.end()}; }
+    QListWidget* fieldList() const { return w->Fieldlist(); }
+    void clickField(int row) {
+        QTest::mouseClick(fieldList()->viewport(), Qt::LeftButton, {},
+                          fieldList()->visualItemRect(fieldList()->item(row)).center());
+    }
+    // The field numbers of the Cards layout's objects.
+    QList<QList<qint64>> cards() const {
+        QList<QList<qint64>> out;
+        const LayoutRef l = w->document().layouts()[1];
+        for (const LayoutObjectRef& o : l->lo)
+            if (auto f = asFieldObject(o))
+                out.append(QList<qint64>(f->fieldnr.begin(), f->fieldnr.end()));
+        return out;
+    }
     QString redoCaption() const { return registry.item("EditRedo")->action()->text(); }
 };
 
@@ -113,6 +145,98 @@ TEST_F(Undo, WhileATextFieldHasTheFocusUndoActsOnItsText) {
     EXPECT_EQ(undoCaption(), "Undo Delete 1 record");
     registry.dispatch(QStringLiteral("EditUndo"));
     EXPECT_EQ(w->base()->record.count(), 5);
+}
+
+// The Settings page as a person uses it: each edit is one step, Ctrl+Z takes
+// it back also while the name box it left the focus in has nothing of its own
+// to undo, and the layouts come back with the fields.
+TEST_F(Undo, FieldEditsOnTheSettingsPageAreUndoneByKeys) {
+    const QByteArray original = openSaved();
+    w->TabPanel1()->setCurrentIndex(w_Base::SettingsPage);
+    clickField(1);
+    QTest::mouseClick(w->b_add(), Qt::LeftButton); // before N
+    ASSERT_EQ(names(), (QStringList{"Name", "Field 3", "N"}));
+    ASSERT_TRUE(w->e_fieldname()->hasFocus());
+    QTest::keyClicks(w->e_fieldname(), QStringLiteral("City"));
+    EXPECT_EQ(names(), (QStringList{"Name", "City", "N"}));
+    EXPECT_EQ(cards(), (QList<QList<qint64>>{{1}, {3}, {3, 1}}));
+    registry.enablePass();
+    EXPECT_EQ(undoCaption(), "Undo") << "the name box's own typing first";
+
+    // The name box undoes its typing; the renames it made go with it.
+    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(names(), (QStringList{"Name", "Field 3", "N"}));
+    EXPECT_EQ(w->document().undoStack().count(), 1) << "four keys, one rename, now none";
+    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(names(), (QStringList{"Name", "City", "N"}));
+    EXPECT_EQ(w->document().undoStack().count(), 2);
+
+    clickField(0);
+    answerQuestion(true);
+    QTest::mouseClick(w->b_delete(), Qt::LeftButton);
+    ASSERT_EQ(names(), (QStringList{"City", "N"}));
+    EXPECT_EQ(cards(), (QList<QList<qint64>>{{2}, {2}}));
+    ASSERT_TRUE(w->e_fieldname()->hasFocus());
+    EXPECT_EQ(w->e_fieldname()->text(), "City");
+    registry.enablePass();
+    EXPECT_EQ(undoCaption(), "Undo Delete Field");
+
+    // The name box was only filled: Ctrl+Z reaches the document.
+    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(names(), (QStringList{"Name", "City", "N"}));
+    EXPECT_EQ(column(1), (QStringList{"r1", "r2", "r3", "r4", "r5"}));
+    EXPECT_EQ(cards(), (QList<QList<qint64>>{{1}, {3}, {3, 1}}));
+    QStringList rows;
+    for (int r = 0; r < fieldList()->count(); ++r)
+        rows << fieldList()->item(r)->text();
+    EXPECT_EQ(rows, names());
+    // The editors stand for the field the list shows selected.
+    const QList<QListWidgetItem*> chosen = fieldList()->selectedItems();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(w->e_fieldname()->text(), chosen.front()->text());
+
+    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(names(), (QStringList{"Name", "N"}));
+    EXPECT_EQ(fieldList()->count(), 2);
+    EXPECT_FALSE(w->document().isModified());
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(read("People.zd"), original);
+
+    // Ctrl+Y brings all three back.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w->e_fieldname(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(names(), (QStringList{"City", "N"}));
+    EXPECT_EQ(cards(), (QList<QList<qint64>>{{2}, {2}}));
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+}
+
+// Sorting all records changes the order Save writes; Ctrl+Z gives the file
+// back byte for byte.
+TEST_F(Undo, SortIsUndoneAndSaveWritesTheOldOrder) {
+    const QByteArray original = openSaved();
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* s = qobject_cast<Sortwindow*>(d);
+        s->p_field(0)->setCurrentIndex(1);
+        s->descending()->setChecked(true);
+        s->b_ok()->click();
+    });
+    QTest::keyClick(list(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(shownColumn(1), (QStringList{"r2", "r5", "r1", "r4", "r3"}));
+    EXPECT_EQ(list()->model()->index(0, 0).data().toString(), "r2");
+    EXPECT_TRUE(w->document().isModified());
+    QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NE(read("People.zd"), original);
+
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shownColumn(1), (QStringList{"r1", "r2", "r3", "r4", "r5"}));
+    EXPECT_EQ(list()->model()->index(0, 0).data().toString(), "r1");
+    EXPECT_TRUE(w->document().isModified()) << "saved sorted";
+    QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(read("People.zd"), original);
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(shownColumn(1), (QStringList{"r2", "r5", "r1", "r4", "r3"}));
 }
 
 } // namespace

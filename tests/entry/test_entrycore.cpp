@@ -178,9 +178,9 @@ TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
     QStringList reversed = values;
     std::reverse(reversed.begin(), reversed.end());
     const std::vector<entry::PopupValues> both =
-        entry::popupValues(values.size(), 2, [&](qint64 r, QStringView* out) {
-            out[0] = values[r - 1];
-            out[1] = reversed[r - 1];
+        entry::popupValues(values.size(), 2, [&](qint64 r, ValueView* out) {
+            out[0] = QStringView(values[r - 1]);
+            out[1] = QStringView(reversed[r - 1]);
         });
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0].records, popupOf(values, nullptr).records);

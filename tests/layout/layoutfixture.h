@@ -22,7 +22,7 @@ inline ZelvobaseRef makeBase(const QStringList& names, const QList<QStringList>&
         db->fieldPop.append(false);
     }
     for (const QStringList& values : rows) {
-        auto r = std::make_shared<Record>();
+        auto r = newRecord();
         for (const QString& v : values)
             r->appendValue(v);
         db->record.append(r);

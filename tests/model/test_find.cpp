@@ -193,13 +193,19 @@ TEST(TextFinder, AgreesWithQtContains) {
         for (int k = 0; k < len; ++k) s += alphabet[qsizetype(rnd() % alphabet.size())];
         return s;
     };
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 600; ++i) {
         const QString needle = randomText(3);
         const zvalues::TextFinder finder(needle);
         for (int j = 0; j < 40; ++j) {
             const QString text = randomText(20);
-            ASSERT_EQ(finder.foundIn(text), text.contains(needle, Qt::CaseInsensitive))
+            const bool expected = text.contains(needle, Qt::CaseInsensitive);
+            ASSERT_EQ(finder.foundIn(text), expected)
                 << "'" << needle.toStdString() << "' in '" << text.toStdString() << "'";
+            // The same text as a record keeps it, one byte per character.
+            const Record r(QStringList{text});
+            ASSERT_EQ(finder.foundIn(r.value(1)), expected)
+                << "'" << needle.toStdString() << "' in '" << text.toStdString() << "' kept as "
+                << (r.isLatin1() ? "Latin-1" : "UTF-16");
         }
     }
 }

@@ -204,6 +204,17 @@ TEST_F(ShownSetTest, DeleteWithOnlyHiddenRecordsHighlightedDeletesNothing) {
     EXPECT_EQ(db->record.count(), 10);
 }
 
+TEST_F(ShownSetTest, HideThenShowSelectionKeepsTheHiddenAway) {
+    auto db = tenRecords();
+    highlight(*db, {2, 4});
+    shownset::hideSelection(*db);
+    shownset::selectionOnly(*db);
+    EXPECT_EQ(db->sel.count(), 0);
+    shownset::showAll(*db);
+    EXPECT_EQ(db->sel.count(), 10);
+    EXPECT_TRUE(highlighted(*db).isEmpty());
+}
+
 TEST_F(ShownSetTest, DuplicateInAFoundSubset) {
     auto db = tenRecords();
     setShown(*db, {2, 5, 7});

@@ -139,7 +139,7 @@ TEST_F(ZelvobaseTest, AddRecordJoinsTheEndOfTheShownSet) {
     db->sel.append(2);
     db->sel.append(5);
     db->CrSet(2);
-    auto r = std::make_shared<Record>();
+    auto r = newRecord();
     r->init(*db);
     r->doselect();
     db->addRecord(r);
@@ -208,7 +208,7 @@ TEST_F(ZelvobaseTest, DeleteRecordsEqualsSingleDeletesFromTheLast) {
         b->init();
         b->addfield(0, "v", 0, false);
         for (const RecordRef& r : a->record) {
-            auto c = std::make_shared<Record>();
+            auto c = newRecord();
             c->clone(*r);
             b->record.append(c);
         }
@@ -385,6 +385,31 @@ TEST_F(ZelvobaseTest, RecordValueOperationsKeepTheOtherValues) {
         {"resize down", [](Record& r) { r.resize(1); }, {"a"}},
         {"resize up", [](Record& r) { r.resize(4); }, {"a", "b", "c", ""}},
         {"line", [](Record& r) { r.setFromLine(u"x\t\ty", u"\t", 4); }, {"x", "", "y", ""}},
+        {"remove, then insert back in the room it left",
+         [](Record& r) {
+             r.removefield(2);
+             r.insertValue(2, QStringLiteral("b"));
+         },
+         {"a", "b", "c"}},
+        {"shorten, then lengthen in the room, then past it",
+         [](Record& r) {
+             r.setValue(2, QString());
+             r.setValue(2, QStringLiteral("b"));
+             r.setValue(3, QStringLiteral("cc"));
+         },
+         {"a", "b", "cc"}},
+        {"insert longer than the room",
+         [](Record& r) {
+             r.removefield(3);
+             r.insertValue(1, QStringLiteral("a longer value"));
+         },
+         {"a longer value", "a", "b"}},
+        {"insert from itself into the room",
+         [](Record& r) {
+             r.removefield(3);
+             r.insertValue(1, r.value(2));
+         },
+         {"b", "a", "b"}},
     };
     for (const Case& c : cases) {
         Record r(QStringList{"a", "b", "c"});
@@ -406,6 +431,46 @@ TEST_F(ZelvobaseTest, RecordValueOperationsKeepTheOtherValues) {
     }
     EXPECT_EQ(kept, "keep me");
     EXPECT_FALSE(Record(QStringList{"a"}).sameValues(Record(QStringList{"a", ""})));
+}
+
+// Values removed or shortened in place leave room that later values use in
+// place: random edits against a plain list of texts.
+TEST_F(ZelvobaseTest, RecordEditsInPlaceEqualAPlainList) {
+    std::mt19937 rnd(11);
+    const QStringList pieces{"", "a", "bc", "d\u00e9f", "\u4e2d\u6587", "longer value", "x"};
+    for (int round = 0; round < 20; ++round) {
+        QStringList plain{"one", "two", "three"};
+        Record r(plain);
+        for (int step = 0; step < 200; ++step) {
+            const QString v = pieces[int(rnd() % pieces.size())];
+            const qint64 i = 1 + qint64(rnd() % quint32(plain.size() + 1));
+            switch (rnd() % 4) {
+            case 0:
+                r.setValue(i, v);
+                while (plain.size() < i)
+                    plain.append(QString());
+                plain[i - 1] = v;
+                break;
+            case 1:
+                r.insertValue(i, v);
+                plain.insert(std::min<qsizetype>(i - 1, plain.size()), v);
+                break;
+            case 2:
+                r.removefield(i);
+                if (i <= plain.size()) plain.removeAt(i - 1);
+                break;
+            default:
+                if (plain.size() > 1) {
+                    const qint64 k = 1 + qint64(rnd() % quint32(plain.size()));
+                    r.insertValue(i, r.value(k));
+                    plain.insert(std::min<qsizetype>(i - 1, plain.size()), plain[k - 1]);
+                }
+                break;
+            }
+            ASSERT_EQ(r.values(), plain) << round << " " << step;
+            ASSERT_TRUE(r.sameValues(Record(plain))) << round << " " << step;
+        }
+    }
 }
 
 TEST_F(ZelvobaseTest, UpdateNormalisesDatesAndBeepsOnUnknownTypes) {
@@ -442,7 +507,7 @@ TEST(MovefieldTest, EqualsNeighbourSwaps) {
             for (int k = 0; k < count; ++k)
                 values << QString(int(rnd() % 4), QChar(u'a' + k)) + QString::number(r);
             for (auto* db : {one.get(), two.get()})
-                db->addRecord(std::make_shared<Record>(values));
+                db->addRecord(newRecord(values));
         }
         const qint64 from = 1 + qint64(rnd() % fields);
         const qint64 to = 1 + qint64(rnd() % fields);

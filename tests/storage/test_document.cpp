@@ -190,7 +190,7 @@ TEST(DocumentRead, Version05KeepsAnExtensionItHas) {
 
 TEST(DocumentRead, MagicTable) {
     const QString old = storage::oldVersionMessage();
-    const QString notOurs = storage::notZelvoDataMessage();
+    const QString notOurs = storage::notZelvoDataMessage("t.zd");
     struct Case {
         QByteArray bytes;
         int version; // 0 = refused
@@ -326,6 +326,27 @@ TEST(DocumentRead, DamagedHeaders) {
          true,
          {3, 0, 0, 0},
          {}},
+        {"a field number with a leading zero is another tag",
+         header06("<w.field01>Z\t0\t0|<w.field1>A\t0\t0|") + kSOH,
+         {"A"},
+         0,
+         false,
+         none,
+         {}},
+        {"the first line of a field counts",
+         header06("<w.field1>A\t0\t0|<W.Field1>Again\t0\t0|<w.field99999999999>X|") + kSOH,
+         {"A"},
+         0,
+         false,
+         none,
+         {}},
+        {"an empty layout line ends the layouts and says so",
+         header06("<w.layout1>|") + kSOH,
+         {},
+         0,
+         false,
+         none,
+         {"ERROR: No endmarker found for <w.layout1>!"}},
         {"CR LF line ends",
          lit("ZeDa0.6\r\n<w.top>8\r\n<w.field1>A\t0\t0\r\n<w.field2>B\t0\t0\r\n\1x\tz\0"),
          {"A", "B"},
@@ -463,7 +484,7 @@ TEST(DocumentRead, ByteOrderMarksAndLongBodies) {
     for (int i = 0; i < 4000; ++i) {
         QStringList row{QString::fromUtf8("Grüße %1 ").arg(i).repeated(1 + i % 13), QString()};
         if (i == 1234) row[1] = QString(400000, u'z');
-        auto r = std::make_shared<Record>(row);
+        auto r = newRecord(row);
         db->addRecord(r);
         expected.append(row);
     }
@@ -776,7 +797,7 @@ TEST(DocumentWrite, RecordsWrittenNeverRepeatOrGoMissing) {
 TEST(DocumentWrite, NoFieldsWritesBareNuls) {
     auto db = freshDb();
     for (int i = 0; i < 3; ++i)
-        db->record.append(std::make_shared<Record>()), db->sel.append(i + 1);
+        db->record.append(newRecord()), db->sel.append(i + 1);
     EXPECT_TRUE(saveBytes(*db, {}, {}).endsWith(lit("\1\0\0\0")));
 }
 
@@ -784,7 +805,7 @@ TEST(DocumentWrite, SeparatorsInsideTextAreReplaced) {
     auto db = freshDb();
     db->addfield(0, QStringLiteral("Ta\tb\rC") + QChar(0) + QChar(1) + "d", 0, false);
     db->addfield(0, "Plain", 0, false);
-    auto r = std::make_shared<Record>();
+    auto r = newRecord();
     r->init(*db);
     r->setValue(1, QStringLiteral("x\ty") + QChar(0) + "z" + QChar(1) + "\rw");
     r->setValue(2, "ok");
@@ -834,7 +855,7 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
         }
         const int records = rng.bounded(40);
         for (int i = 0; i < records; ++i) {
-            auto r = std::make_shared<Record>();
+            auto r = newRecord();
             r->init(*db);
             for (int k = 1; k <= fields; ++k)
                 r->setValue(k, rng.bounded(4) == 0 ? QString() : text(20));

@@ -21,7 +21,7 @@ ZelvobaseRef exportDb() {
     db->addfield(0, "Name", 0, false);
     db->addfield(0, "Note\rtwo", 0, false);
     auto add = [&](const QString& a, const QString& b) {
-        auto r = std::make_shared<Record>();
+        auto r = newRecord();
         r->init(*db);
         r->setValue(1, a);
         r->setValue(2, b);
@@ -80,7 +80,7 @@ TEST(Export, Csv) {
     one->init();
     one->addfield(0, "Ort", 0, false);
     for (const QString& v : {QString(), QStringLiteral("Zoë, 東京"), QStringLiteral(" spaced ")}) {
-        auto r = std::make_shared<Record>();
+        auto r = newRecord();
         r->init(*one);
         r->setValue(1, v);
         one->addRecord(r);
@@ -123,7 +123,7 @@ TEST(Export, CsvRoundTripWithTheFieldNames) {
         for (const QString& f : c.fields)
             db->addfield(0, f, 0, false);
         for (const QStringList& values : c.records) {
-            auto r = std::make_shared<Record>();
+            auto r = newRecord();
             r->init(*db);
             for (qsizetype i = 0; i < values.size(); ++i)
                 r->setValue(i + 1, values[i]);
@@ -154,7 +154,7 @@ TEST(Export, TabTextWithMultiLineValuesConvertsBackRecordForRecord) {
     const QStringList addresses = {"Main St 1\nSpringfield", "Lane 2\r\n\r\nOslo\rNorway",
                                    "one line", "\nleading and trailing\n"};
     for (qsizetype i = 0; i < addresses.size(); ++i) {
-        auto r = std::make_shared<Record>();
+        auto r = newRecord();
         r->init(*db);
         r->setValue(1, QString::number(i + 1));
         r->setValue(2, addresses[i]);
@@ -201,7 +201,7 @@ TEST(Export, EmptyCases) {
     auto bare = std::make_shared<Zelvobase>();
     bare->init();
     for (int i = 1; i <= 2; ++i)
-        bare->record.append(std::make_shared<Record>()), bare->sel.append(i);
+        bare->record.append(newRecord()), bare->sel.append(i);
     EXPECT_EQ(exportBytes(*bare, 1, false, false), QByteArray("\r\r"));
     EXPECT_TRUE(exportBytes(*bare, 2, false, false).contains(">\r<tr></tr>\r<tr></tr>\r</TABLE>"));
 }

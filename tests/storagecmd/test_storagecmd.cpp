@@ -29,6 +29,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using platform::DialogButton;
 
@@ -250,8 +251,9 @@ TEST_F(StorageCommands, RefusedOrUnreadableFilesLeaveNoDocument) {
         QByteArray bytes;
         QString message;
     } cases[] = {
-        {"", "This is not an ZelvoData file or it is from a newer version. Try using "
-             "File->Convert to open it"},
+        {"", "The file " + path("Bad.zd") + " is empty."},
+        {"ZeDa0.7\r", "The file Bad.zd is not a ZelvoData file or it is from a newer version. "
+                      "Try using File->Convert to open it"},
         {"ZeDa0.3\r", "This file was created by an old version of ZelvoData. Please use "
                       "File->Convert to open it. You will have to recreate your Layouts. "
                       "Sorry for the inconvenience."},
@@ -717,6 +719,48 @@ TEST_F(StorageCommands, UnreadableFilesSayWhichAndWhy) {
             EXPECT_EQ(ui.messages, QStringList({"The file " + path(c.name) +
                                                 " could not be read: " + c.reason}));
         }
+    }
+}
+
+// What is no file to read: a FIFO (opening it would wait for a writer), a link
+// to a device that never ends, a huge file of zeros. Open, Convert (before its
+// encoding question) and a path from the command line refuse each at once and
+// name it; nothing is read from the FIFO or the device.
+TEST_F(StorageCommands, NoFileToReadIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.zd")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.zd")));
+    {
+        QFile zeros(path("zeros.zd"));
+        ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(zeros.resize(qint64(2) << 30)); // sparse: no disk is used
+    }
+    const QString notRegular = " is not a regular file.";
+    struct Case {
+        QString name, message;
+    } cases[] = {
+        {"pipe.zd", "The file " + path("pipe.zd") + notRegular},
+        {"zero.zd", "The file " + path("zero.zd") + notRegular},
+        {"zeros.zd", "The file zeros.zd is not a ZelvoData file or it is from a newer version. "
+                     "Try using File->Convert to open it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ui.messages.clear();
+        EXPECT_FALSE(open(c.name)->OK());
+        EXPECT_EQ(ui.messages, QStringList{c.message});
+
+        ui.messages.clear();
+        Window fromCommandLine(new w_Base);
+        fromCommandLine->init(3, path(c.name));
+        EXPECT_FALSE(fromCommandLine->OK());
+        EXPECT_EQ(ui.messages, QStringList{c.message});
+    }
+    for (const QString name : {"pipe.zd", "zero.zd"}) {
+        ui.messages.clear();
+        ui.openAnswers.push_back(path(name));
+        Window w = window(2); // no encoding answer queued: the question must not come
+        EXPECT_FALSE(w->OK());
+        EXPECT_EQ(ui.messages, QStringList{"The file " + path(name) + notRegular});
     }
 }
 
