@@ -1,11 +1,14 @@
 // Printing on Letter into a PDF: pages through the Standard layout, labels,
 // and the same bands drawn straight into Qt's PDF writer (the yardsticks). Each
 // reports how far the process's peak memory rose above the open database.
+#include "benchui.h"
 #include "benchwindow.h"
 #include "docwindow/w_base.h"
 #include "layout/printplan.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
+#include "printing/pageview.h"
+#include "printing/printpreview.h"
 #include "tools/sampledata.h"
 
 #include <benchmark/benchmark.h>
@@ -16,9 +19,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+
+#include <malloc.h>
 
 namespace {
 
@@ -260,6 +268,80 @@ void BM_PrintLabelsBare(benchmark::State& state) {
     report(state, peak, letter, sheets);
 }
 
+// The heap in use, in bytes: unlike the resident set it falls again when
+// memory is freed, so repetitions measure alike.
+qint64 heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+// The window whose Standard layout the preview shows, on Letter, fitted to
+// the page's width as Print makes it by default.
+w_Base& previewed(qint64 records) {
+    w_Base& w = window(records);
+    w.document().setCurrentLayoutIndex(1);
+    Letter letter;
+    letter.setup.setWideLayout(platform::WideLayout::FitWidth);
+    w.document().setPageSettings(letter.setup.settingsString());
+    return w;
+}
+
+// File > Print preview… on the Standard layout, fitted to Letter as Print
+// makes it by default: the time until the preview has painted its first page,
+// and the memory the open preview holds.
+void BM_PreviewOpen(benchmark::State& state) {
+    w_Base& w = previewed(state.range(0));
+    bench::InstalledUi installed;
+    qint64 pages = 0;
+    double heldMB = 0;
+    for (auto _ : state) {
+        const qint64 before = heapInUse();
+        QElapsedTimer clock;
+        double seconds = 0;
+        installed.ui.script = bench::on<PrintPreview>([&](PrintPreview& p) {
+            p.show();
+            (void)p.grab();
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            pages = p.pageCount();
+            heldMB = double(heapInUse() - before) / (1024.0 * 1024.0);
+            p.b_close()->click();
+        });
+        clock.start();
+        w.FilePrintPreview_Action();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["records"] = double(state.range(0));
+    state.counters["pages"] = double(pages);
+    state.counters["held_MB"] = heldMB;
+}
+
+// Paging through the open preview: Next page and the view painted, the
+// mean of 50 turns from the middle of the printout.
+void BM_PreviewNextPage(benchmark::State& state) {
+    w_Base& w = previewed(state.range(0));
+    bench::InstalledUi installed;
+    constexpr int kTurns = 50;
+    for (auto _ : state) {
+        double seconds = 0;
+        installed.ui.script = bench::on<PrintPreview>([&](PrintPreview& p) {
+            p.show();
+            p.view()->setCurrentPage(p.pageCount() / 2);
+            (void)p.grab();
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < kTurns; ++i) {
+                p.b_next()->click();
+                (void)p.view()->viewport()->grab();
+            }
+            seconds = double(clock.nsecsElapsed()) / 1e9 / kTurns;
+            p.b_close()->click();
+        });
+        w.FilePrintPreview_Action();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["records"] = double(state.range(0));
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -271,3 +353,5 @@ BENCHMARK(BM_PrintPagesFitted)->Apply(sizes);
 BENCHMARK(BM_PrintLabels)->Apply(sizes);
 BENCHMARK(BM_PrintPdfBare)->Apply(sizes);
 BENCHMARK(BM_PrintLabelsBare)->Apply(sizes);
+BENCHMARK(BM_PreviewOpen)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_PreviewNextPage)->Apply(sizes)->UseManualTime();

@@ -72,6 +72,12 @@ void drawFoot(platform::Graphics& g, const Layout& l, qint64 y) {
     drawBand(g, l, AreaFoot, 0, y, 0, DrawPrinting, sheetOf(g));
 }
 
+void Printout::drawPage(platform::Graphics& g, qint64 page) const {
+    platform::PrintChoice one;
+    one.pages = {{page, page}};
+    draw(g, one);
+}
+
 // ---- Pages ----------------------------------------------------------------------
 
 namespace {
@@ -121,13 +127,13 @@ void PagePrintout::draw(platform::Graphics& g, const platform::PrintChoice& choi
     qint64 drawn = 0;
     printplan::forEachPage(printplan::printRun(pages(), choice), [&](qint64 page) {
         if (drawn > 0) g.nextPage();
-        drawPage(g, page);
+        drawBands(g, page);
         ++drawn;
         return !done || done(drawn);
     });
 }
 
-void PagePrintout::drawPage(platform::Graphics& g, qint64 page) const {
+void PagePrintout::drawBands(platform::Graphics& g, qint64 page) const {
     const qint64 run = (page - 1) / across() + 1;
     const qsizetype part = qsizetype((page - 1) % across());
     const qint64 ox = -starts_[part];

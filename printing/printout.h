@@ -29,6 +29,21 @@ using PageDone = std::function<bool(qint64 page)>;
 // gives nothing but blank pages.
 QString refusal(const Layout& l);
 
+// A printout's pages, counted without drawing them, and any of them drawn
+// without drawing those before.
+class Printout {
+public:
+    virtual ~Printout() = default;
+    // Pages (sheets) of one copy.
+    virtual qint64 pages() const = 0;
+    // Draws the pages the choice picks, copy after copy; a page after the
+    // first starts with g's next page.
+    virtual void draw(platform::Graphics& g, const platform::PrintChoice& choice,
+                      const PageDone& done = {}) const = 0;
+    // One page (from 1) onto g, as a job draws it.
+    void drawPage(platform::Graphics& g, qint64 page) const;
+};
+
 // The band drawers of page printing, origin 0, the printing draw mode: the
 // head at the top of a page, the detail band of shown position i at y, the
 // foot at y. Only what the page's sheet can show is drawn.
@@ -45,7 +60,7 @@ void drawFoot(platform::Graphics& g, const Layout& l, qint64 y);
 // also to more records a page; or continued on further pages, each run of
 // records printed as several pages side by side, cut before a text or field
 // that would not fit whole (as spreadsheets print); or cut off at the edge.
-class PagePrintout {
+class PagePrintout : public Printout {
 public:
     // doc and layout must outlive the printout; layout need not be one of doc's.
     PagePrintout(const Document& doc, const Layout& layout, const platform::PrinterSetup& setup);
@@ -57,16 +72,15 @@ public:
     double scale() const { return scale_; }
     // Pages side by side for one run of records (1 unless continued).
     qint64 across() const { return qint64(starts_.size()); }
-    // Pages of one copy of the whole printout, at least 1.
-    qint64 pages() const;
+    // At least 1.
+    qint64 pages() const override;
 
-    // Draws the pages the choice picks, copy after copy. Scales g first when
-    // fitted; a page after the first starts with g's next page.
+    // Scales g first when fitted.
     void draw(platform::Graphics& g, const platform::PrintChoice& choice,
-              const PageDone& done = {}) const;
+              const PageDone& done = {}) const override;
 
 private:
-    void drawPage(platform::Graphics& g, qint64 page) const;
+    void drawBands(platform::Graphics& g, qint64 page) const;
 
     const Document& doc_;
     const Layout& layout_;
@@ -87,7 +101,7 @@ struct LabelChoice {
 };
 
 // The detail band of a layout as labels in a grid, sheet after sheet.
-class LabelPrintout {
+class LabelPrintout : public Printout {
 public:
     LabelPrintout(const Document& doc, const Layout& layout, const platform::PrinterSetup& setup,
                   const LabelChoice& choice);
@@ -97,9 +111,10 @@ public:
     qint64 labels() const { return labels_; }
     // Sheets of one copy; 0 without labels.
     qint64 sheets() const { return grid_.sheets(labels_); }
+    qint64 pages() const override { return sheets(); }
 
     void draw(platform::Graphics& g, const platform::PrintChoice& choice,
-              const PageDone& done = {}) const;
+              const PageDone& done = {}) const override;
 
 private:
     const Document& doc_;

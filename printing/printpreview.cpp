@@ -1,36 +1,23 @@
 #include "printing/printpreview.h"
 
-#include "platform/gui/pdfjob.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/widelayoutchoice.h"
+#include "printing/pageview.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void drawOn(QPrinter& printer, const PrintPreview::Draw& draw) {
-    QPainter painter(&printer);
-    const double scale = printer.resolution() / 72.0;
-    painter.scale(scale, scale);
-    platform::SheetGraphics g(painter, printer.pageLayout(), &printer);
-    draw(g);
-}
-
-} // namespace
-
-PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Draw draw, bool wideChoice,
+PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Make make, bool wideChoice,
                            QWidget* parent)
     : ButtonDialog(parent,
                    platform::resizableFrame(QStringLiteral("PrintPreview"),
                                             QStringLiteral("Print Preview"), QSize(900, 760))),
-      setup_(setup), draw_(std::move(draw)) {
+      setup_(setup), make_(std::move(make)) {
     auto* box = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     box->addLayout(bar);
@@ -53,7 +40,7 @@ PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Draw draw, bool wide
 
     auto* middle = new QHBoxLayout;
     box->addLayout(middle, 1);
-    view_ = new QPrintPreviewWidget(&setup_.printer(), this);
+    view_ = new PageView(this);
     view_->setObjectName(QStringLiteral("view"));
     middle->addWidget(view_, 1);
     if (wideChoice) {
@@ -62,27 +49,20 @@ PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Draw draw, bool wide
         middle->addWidget(wide_, 0, Qt::AlignTop);
         connect(wide_, &platform::WideLayoutChoice::chosen, this, [this](platform::WideLayout w) {
             setup_.setWideLayout(w);
-            view_->updatePreview();
+            load();
         });
     }
 
     setDefaultButton(printButton_);
     setCancelButton(close_);
-    connect(view_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { drawOn(*printer, draw_); });
-    connect(view_, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::showPage);
-    // The view tells of pages reached by scrolling, not of those it is sent to.
-    connect(previous_, &QPushButton::clicked, this, [this] {
-        view_->setCurrentPage(view_->currentPage() - 1);
-        showPage();
-    });
-    connect(next_, &QPushButton::clicked, this, [this] {
-        view_->setCurrentPage(view_->currentPage() + 1);
-        showPage();
-    });
-    connect(zoomIn_, &QPushButton::clicked, view_, [this] { view_->zoomIn(); });
-    connect(zoomOut_, &QPushButton::clicked, view_, [this] { view_->zoomOut(); });
-    connect(wholePage_, &QPushButton::clicked, view_, &QPrintPreviewWidget::fitInView);
+    connect(view_, &PageView::currentPageChanged, this, &PrintPreview::showPage);
+    connect(previous_, &QPushButton::clicked, view_,
+            [this] { view_->setCurrentPage(view_->currentPage() - 1); });
+    connect(next_, &QPushButton::clicked, view_,
+            [this] { view_->setCurrentPage(view_->currentPage() + 1); });
+    connect(zoomIn_, &QPushButton::clicked, view_, &PageView::zoomIn);
+    connect(zoomOut_, &QPushButton::clicked, view_, &PageView::zoomOut);
+    connect(wholePage_, &QPushButton::clicked, view_, &PageView::fitInView);
     connect(printButton_, &QPushButton::clicked, this, [this] {
         print_ = true;
         hide();
@@ -91,28 +71,45 @@ PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Draw draw, bool wide
         print_ = false;
         hide();
     });
-    // The pages exist from the start, not only once the dialog shows.
-    view_->updatePreview();
-    view_->fitToWidth();
-    showPage();
+    // Counted from the start, not only once the dialog shows; drawn as they come into sight.
+    load();
 }
 
 PrintPreview::~PrintPreview() = default;
 
-int PrintPreview::pageCount() const {
+void PrintPreview::load() {
+    printout_ = make_();
+    view_->setPages(setup_.printer().pageLayout(), printout_->pages(), drawer());
+    showPage();
+}
+
+std::function<void(platform::Graphics&, qint64)> PrintPreview::drawer() const {
+    return [this](platform::Graphics& g, qint64 page) { printout_->drawPage(g, page); };
+}
+
+qint64 PrintPreview::pageCount() const {
     return view_->pageCount();
 }
 
-int PrintPreview::currentPage() const {
+qint64 PrintPreview::currentPage() const {
     return view_->currentPage();
 }
 
+// Page by page as the view draws them, so the file shows what the view does.
 void PrintPreview::renderTo(QPrinter& printer) const {
-    drawOn(printer, draw_);
+    QPainter painter(&printer);
+    const double scale = printer.resolution() / 72.0;
+    painter.scale(scale, scale);
+    const QPageLayout paper = printer.pageLayout();
+    const PageView::DrawPage draw = drawer();
+    for (qint64 page = 1; page <= printout_->pages(); ++page) {
+        if (page > 1) printer.newPage();
+        PageView::drawSheet(painter, paper, draw, page);
+    }
 }
 
 void PrintPreview::showPage() {
-    const int page = view_->currentPage(), pages = view_->pageCount();
+    const qint64 page = view_->currentPage(), pages = view_->pageCount();
     pageLabel_->setText(
         QStringLiteral("Page %1 of %2").arg(QLocale().toString(page), QLocale().toString(pages)));
     previous_->setEnabled(page > 1);

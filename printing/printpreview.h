@@ -2,15 +2,17 @@
 // The print preview: the pages a printout makes, drawn by the same code as
 // the printout itself, with page navigation, zoom and Print. For page
 // printing it also offers how a layout wider than the paper prints, and shows
-// the choice at once.
+// the choice at once. It draws only the pages in sight.
 
 #include "platform/core/printersetup.h"
 #include "platform/widgets/buttondialog.h"
+#include "printing/printout.h"
 
 #include <functional>
+#include <memory>
 
+class PageView;
 class QLabel;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 
@@ -23,24 +25,24 @@ class WideLayoutChoice;
 class PrintPreview : public platform::ButtonDialog {
     Q_OBJECT
 public:
-    // Draws every page of the printout onto g, scaling it first as needed.
-    using Draw = std::function<void(platform::Graphics& g)>;
+    // The printout under the setup's settings; asked again when they change.
+    using Make = std::function<std::unique_ptr<printing::Printout>()>;
     // setup must outlive the dialog; its page settings give the pages and,
     // with wideChoice, its wide-layout choice follows the preview's.
-    PrintPreview(platform::QtPrinterSetup& setup, Draw draw, bool wideChoice,
+    PrintPreview(platform::QtPrinterSetup& setup, Make make, bool wideChoice,
                  QWidget* parent = nullptr);
     ~PrintPreview() override;
 
     // Whether the dialog ended with Print: the caller then prints.
     bool printRequested() const { return print_; }
 
-    int pageCount() const;
-    int currentPage() const;
-    // Draws the pages as the preview shows them onto another printer (into a
-    // PDF file, say).
+    qint64 pageCount() const;
+    qint64 currentPage() const;
+    // Draws every page as the preview shows them onto another printer (into
+    // a PDF file, say).
     void renderTo(QPrinter& printer) const;
 
-    QPrintPreviewWidget* view() const { return view_; }
+    PageView* view() const { return view_; }
     QLabel* pageLabel() const { return pageLabel_; }
     QPushButton* b_previous() const { return previous_; }
     QPushButton* b_next() const { return next_; }
@@ -53,12 +55,15 @@ public:
     platform::WideLayoutChoice* wideChoice() const { return wide_; }
 
 private:
+    void load();
+    std::function<void(platform::Graphics&, qint64)> drawer() const;
     void showPage();
 
     platform::QtPrinterSetup& setup_;
-    Draw draw_;
+    Make make_;
+    std::unique_ptr<printing::Printout> printout_;
     bool print_ = false;
-    QPrintPreviewWidget* view_ = nullptr;
+    PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;

@@ -210,9 +210,7 @@ bool w_Base::FilePrintPreview_Action() {
     bool print = false;
     {
         PrintPreview preview(
-            setup,
-            [&](platform::Graphics& g) { printing::PagePrintout(doc_, *l, setup).draw(g, {}); },
-            true);
+            setup, [&] { return std::make_unique<printing::PagePrintout>(doc_, *l, setup); }, true);
         platform::ui().runModal(&preview);
         print = preview.printRequested();
     }
@@ -243,9 +241,10 @@ bool w_Base::FilePrintLabel_Action() {
     if (preview) {
         bool print = false;
         {
-            const printing::LabelPrintout out(doc_, *l, setup, choice);
             PrintPreview dialog(
-                setup, [&](platform::Graphics& g) { out.draw(g, {}); }, false);
+                setup,
+                [&] { return std::make_unique<printing::LabelPrintout>(doc_, *l, setup, choice); },
+                false);
             platform::ui().runModal(&dialog);
             print = dialog.printRequested();
         }

@@ -186,7 +186,17 @@ void PainterGraphics::fillRect(double x, double y, double w, double h) {
     const double l = clampCoord(x), t = clampCoord(y);
     const double r = clampCoord(x + w), b = clampCoord(y + h);
     if (r <= l || b <= t) return;
-    painter_.fillRect(QRectF(l, t, r - l, b - t), QColor::fromRgba(d->color));
+    QRectF box(l, t, r - l, b - t);
+    // Drawn smaller than a pixel a unit (a page in the preview), a one-unit
+    // rule would fall between the pixels and vanish: a fill keeps at least a
+    // pixel across.
+    const QTransform& m = painter_.worldTransform();
+    if (m.type() <= QTransform::TxScale) {
+        const double sx = std::abs(m.m11()), sy = std::abs(m.m22());
+        if (box.width() * sx < 1 && sx > 0) box.setWidth(1 / sx);
+        if (box.height() * sy < 1 && sy > 0) box.setHeight(1 / sy);
+    }
+    painter_.fillRect(box, QColor::fromRgba(d->color));
 }
 
 void PainterGraphics::drawRect(double x, double y, double w, double h) {

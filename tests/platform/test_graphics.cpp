@@ -74,6 +74,20 @@ TEST(GraphicsTest, RectanglesCoverExactlyTheirPixels) {
     EXPECT_EQ(c.paintedRows(57, 80), QList<int>());
 }
 
+// A page shown small, as the print preview does: a one-unit rule is less
+// than a pixel high, yet must not fall between the pixels.
+TEST(GraphicsTest, RulesDrawnSmallerThanAPixelStillShow) {
+    Canvas c;
+    c.g->scale(0.3);
+    c.g->setForeColor(kRed);
+    for (int k = 0; k < 20; ++k)
+        c.g->fillRect(0, 10 * k + k % 3, 60, 1); // 3 pixels apart, at every fraction of one
+    c.g->drawLine(200, 0, 200, 300);
+    EXPECT_EQ(c.paintedRows(0, 17).size(), 20);
+    EXPECT_EQ(c.at(60, 50), kRed);
+    EXPECT_EQ(c.at(61, 50), kGrey) << "no more than a pixel";
+}
+
 TEST(GraphicsTest, StraightLinesPaintBothEnds) {
     Canvas c;
     c.g->setForeColor(kRed);

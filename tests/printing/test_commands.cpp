@@ -6,6 +6,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
+#include "printing/pageview.h"
 #include "printing/printpreview.h"
 #include "tests/support/mnemonics.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QPrintPreviewWidget>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
@@ -691,6 +691,7 @@ TEST_F(PrintPreviewTest, ShowsThePagesPrintMakesAndPrintsThem) {
     ui.modalScripts = {[&](QWidget* d) {
         auto* p = qobject_cast<PrintPreview*>(d);
         ASSERT_NE(p, nullptr);
+        p->show(); // zoomed as a person sees it
         pages = p->pageCount();
         EXPECT_EQ(p->currentPage(), 1);
         EXPECT_EQ(p->pageLabel()->text(), QStringLiteral("Page 1 of 3"));
