@@ -72,7 +72,10 @@ bool MenuHandlers::invoke(const QString& name) const {
 MenuRegistry::MenuRegistry() {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         app->installEventFilter(this);
-        connect(app, &QGuiApplication::focusWindowChanged, this, [this] { enablePass(); });
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this] {
+            commandWindow_ = nullptr;
+            enablePass();
+        });
     }
 }
 
@@ -127,7 +130,13 @@ void MenuRegistry::fillMenu(QMenu* menu, const MenuItem* title) {
             menu->addAction(it->action());
         }
     }
-    connect(menu, &QMenu::aboutToShow, this, &MenuRegistry::enablePass);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        QWidget* owner = menu;
+        while (qobject_cast<QMenu*>(owner) && owner->parentWidget())
+            owner = owner->parentWidget();
+        if (owner != menu) commandWindow_ = owner->window();
+        enablePass();
+    });
 }
 
 QMenuBar* MenuRegistry::buildMenuBar(QMainWindow* window) {
@@ -160,7 +169,7 @@ MenuHandlers* MenuRegistry::findHandlers(const QWidget* window) const {
 
 QWidget* MenuRegistry::target() const {
     if (pinned_) return pinnedTarget_.data();
-    QWidget* w = QApplication::activeWindow();
+    QWidget* w = commandWindow_ ? commandWindow_.data() : QApplication::activeWindow();
     return w && windows_.contains(w) ? w : nullptr;
 }
 
@@ -200,8 +209,12 @@ bool MenuRegistry::eventFilter(QObject* watched, QEvent* event) {
     // pass decides whether a shortcut fires, as it does for a menu opened by mouse.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            // The key goes to the window that holds the focus widget.
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && !w->window()->windowFlags().testFlag(Qt::Popup)) commandWindow_ = w->window();
             enablePass();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

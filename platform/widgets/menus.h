@@ -109,8 +109,9 @@ public:
     MenuHandlers& handlers(QWidget* window);
     MenuHandlers* findHandlers(const QWidget* window) const;
 
-    // The window whose handlers answer commands: the active window when it
-    // registered handlers, otherwise none. A test can pin it with setTarget.
+    // The window whose handlers answer commands: the window whose menu bar or
+    // keyboard the user last used, else the active window, when it registered
+    // handlers; otherwise none. A test can pin it with setTarget.
     QWidget* target() const;
     void setTarget(QWidget* window) {
         pinnedTarget_ = window;
@@ -146,6 +147,10 @@ private:
     QHash<const QWidget*, std::shared_ptr<MenuHandlers>> windows_;
     QPointer<QWidget> pinnedTarget_;
     bool pinned_ = false;
+    // Each window carries its own menu bar, so the bar a menu opens from
+    // names the window it serves, whichever window the desktop thinks active
+    // (without a window manager, none may be after a dialog closes).
+    QPointer<QWidget> commandWindow_;
     bool inPass_ = false;
 };
 

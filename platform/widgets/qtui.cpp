@@ -24,6 +24,28 @@
 
 namespace platform {
 
+namespace {
+
+// Gives the activation back to the window that was active when a modal
+// window opened, as a window manager does; without one (a bare X server) the
+// document window would otherwise stay inactive, its menu items and shortcuts
+// off, until the user clicks it.
+class ReturnActivation {
+public:
+    ReturnActivation() : window_(QApplication::activeWindow()) {}
+    ~ReturnActivation() {
+        if (window_ && window_->isVisible() && QApplication::activeWindow() != window_)
+            window_->activateWindow();
+    }
+    ReturnActivation(const ReturnActivation&) = delete;
+    ReturnActivation& operator=(const ReturnActivation&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
+} // namespace
+
 QString displayText(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -32,6 +54,7 @@ QString displayText(const QString& text) {
 }
 
 void QtUi::msgBox(const QString& text) {
+    ReturnActivation returnActivation;
     QMessageBox box(QApplication::activeWindow());
     box.setText(displayText(text));
     box.setStandardButtons(QMessageBox::Ok);
@@ -44,6 +67,7 @@ void QtUi::beep() {
 }
 
 DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
+    ReturnActivation returnActivation;
     QMessageBox box(QApplication::activeWindow());
     switch (info.icon) {
     case MessageDialogInfo::Icon::None:
@@ -101,6 +125,7 @@ void QtUi::remember(const QString& chosen) {
 }
 
 QString QtUi::openFile(const QString& title, const QString& filter) {
+    ReturnActivation returnActivation;
     const QString chosen =
         QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder(), filter);
     remember(chosen);
@@ -108,6 +133,7 @@ QString QtUi::openFile(const QString& title, const QString& filter) {
 }
 
 QString QtUi::saveFile(const QString& title, const QString& defaultName, const QString& filter) {
+    ReturnActivation returnActivation;
     const QString proposal = QDir(startFolder()).filePath(defaultName);
     const QString chosen =
         QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposal, filter);
@@ -117,6 +143,7 @@ QString QtUi::saveFile(const QString& title, const QString& defaultName, const Q
 
 void QtUi::runModal(QWidget* dialog) {
     if (!dialog) return;
+    ReturnActivation returnActivation;
     if (auto* d = qobject_cast<QDialog*>(dialog)) {
         d->exec();
         return;
@@ -213,6 +240,7 @@ std::unique_ptr<Progress> QtUi::progress(const QString& title, const QString& ca
 }
 
 bool QtUi::pageSetupDialog(PrinterSetup& setup) {
+    ReturnActivation returnActivation;
     auto* qt = dynamic_cast<QtPrinterSetup*>(&setup);
     if (!qt) return false;
     QPageSetupDialog dialog(&qt->printer(), nullptr);
@@ -220,6 +248,7 @@ bool QtUi::pageSetupDialog(PrinterSetup& setup) {
 }
 
 bool QtUi::printDialog(PrinterSetup& setup) {
+    ReturnActivation returnActivation;
     auto* qt = dynamic_cast<QtPrinterSetup*>(&setup);
     if (!qt) return false;
     QPrintDialog dialog(&qt->printer(), nullptr);
