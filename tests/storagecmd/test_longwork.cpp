@@ -193,7 +193,7 @@ TEST_F(LongWork, CancelAtAnyStepLeavesTheFilesAndTheDatabaseAsTheyWere) {
         EXPECT_EQ(p.values.last(), p.maximum);
         EXPECT_TRUE(p.finished);
 
-        for (const qsizetype k : {qsizetype(1), steps / 2, steps}) {
+        for (qsizetype k = 1; k <= steps; ++k) {
             SCOPED_TRACE(testing::Message() << "cancelled at step " << k << " of " << steps);
             const std::deque<ProgressShown> stopped = run(c.work, int(k));
             ASSERT_EQ(stopped.size(), 1u);
