@@ -52,11 +52,12 @@ void Document::setFilePath(const QString& path) {
     emit filePathChanged(filePath_);
 }
 
-Document::Outcome Document::open(const QString& path, bool macRoman) {
+Document::Outcome Document::open(const QString& path, bool macRoman,
+                                 const storage::ProgressFn& progress) {
     auto fresh = std::make_shared<Zelvobase>();
     fresh->init();
-    storage::ReadResult r = storage::readDocumentFile(path, fresh, macRoman);
-    Outcome out{r.ok, std::move(r.messages)};
+    storage::ReadResult r = storage::readDocumentFile(path, fresh, macRoman, progress);
+    Outcome out{r.ok, std::move(r.messages), r.canceled};
     if (!r.ok) return out;
 
     base_ = std::move(fresh);
@@ -85,7 +86,8 @@ Document::Outcome Document::open(const QString& path, bool macRoman) {
     return out;
 }
 
-bool Document::write(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow) {
+bool Document::write(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow,
+                     const storage::ProgressFn& progress) {
     if (selectionOnly) {
         shownset::selectionOnly(*base_);
         base_->CrSet(0);
@@ -93,32 +95,50 @@ bool Document::write(QIODevice& stream, qint64 mode, bool selectionOnly, bool fi
     }
     storage::WindowNumbers n = numbers_;
     n.currLay = currentLayout_;
-    return storage::save(stream, *base_, layouts_, n, mode, selectionOnly, fieldNameRow);
+    return storage::save(stream, *base_, layouts_, n, mode, selectionOnly, fieldNameRow, progress);
 }
 
-bool Document::writeFile(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
-                         QString* error) {
-    return storage::writeFileSafely(
-        path, [&](QIODevice& s) { return write(s, mode, selectionOnly, fieldNameRow); }, error);
-}
-
-Document::Outcome Document::save(const QString& path) {
+Document::Outcome Document::writeFile(const QString& path, qint64 mode, bool selectionOnly,
+                                      bool fieldNameRow, const storage::ProgressFn& progress) {
+    // An export stopped by the person gives back the shown set it narrowed.
+    const OneList<qint64> shown = selectionOnly ? base_->sel : OneList<qint64>();
+    const qint64 current = base_->CrGet();
+    bool stopped = false;
+    storage::ProgressFn watched;
+    if (progress)
+        watched = [&](qint64 done, qint64 total) {
+            stopped = !progress(done, total);
+            return !stopped;
+        };
     QString error;
-    if (!writeFile(path, storage::ModeDocument, false, false, &error))
-        return {false, {writeFailureMessage(path, error)}};
+    const bool written = storage::writeFileSafely(
+        path, [&](QIODevice& s) { return write(s, mode, selectionOnly, fieldNameRow, watched); },
+        &error);
+    if (stopped) {
+        if (selectionOnly) {
+            base_->sel = shown;
+            base_->CrSet(current);
+            notify(ShownSet);
+        }
+        return {false, {}, true};
+    }
+    if (!written) return {false, {writeFailureMessage(path, error)}};
+    return {true, {}};
+}
+
+Document::Outcome Document::save(const QString& path, const storage::ProgressFn& progress) {
+    Outcome out = writeFile(path, storage::ModeDocument, false, false, progress);
+    if (!out.ok) return out;
     setFilePath(path);
     modifiedApart_ = false;
     undo_.setClean();
     updateModified();
-    return {true, {}};
+    return out;
 }
 
 Document::Outcome Document::exportTo(const QString& path, qint64 mode, bool selectionOnly,
-                                     bool fieldNameRow) {
-    QString error;
-    if (!writeFile(path, mode, selectionOnly, fieldNameRow, &error))
-        return {false, {writeFailureMessage(path, error)}};
-    return {true, {}};
+                                     bool fieldNameRow, const storage::ProgressFn& progress) {
+    return writeFile(path, mode, selectionOnly, fieldNameRow, progress);
 }
 
 bool Document::push(std::unique_ptr<UndoCommand> step) {

@@ -48,6 +48,8 @@ public:
     struct Outcome {
         bool ok = false;
         QStringList messages;
+        // The progress report stopped the work: nothing changed, nothing to say.
+        bool canceled = false;
     };
 
     // An empty database (Zelvobase::init done), no layouts, no file.
@@ -92,20 +94,28 @@ public:
     const QString& pageSettings() const { return pageSettings_; }
     void setPageSettings(const QString& text) { pageSettings_ = text; }
 
+    // Each of open, save and exportTo tells `progress` (when given) how far it
+    // has come; when that stops it, nothing changes: no file is replaced, the
+    // document stays as it was, and the outcome is canceled.
+
     // Reads the document file at path into this (empty) document. On refusal
     // nothing changes; the messages say why.
-    Outcome open(const QString& path, bool macRoman);
+    Outcome open(const QString& path, bool macRoman, const storage::ProgressFn& progress = {});
     // Writes the document to path as a whole, through a temporary file that
     // replaces the old one only when everything was written. On success path
     // becomes the document's file and the document is no longer modified; on
     // failure the message names the file and the reason.
-    Outcome save(const QString& path);
+    Outcome save(const QString& path, const storage::ProgressFn& progress = {});
     // Writes in mode (storage::SaveMode) to path the same way, the field names
     // first when fieldNameRow; selectionOnly first narrows the shown set to
-    // the highlighted records. The document's file and state stay.
-    Outcome exportTo(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow);
-    // The same onto a stream; false when the stream refused a write.
-    bool write(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow);
+    // the highlighted records (a canceled export gives back the shown set it
+    // had). The document's file and state stay.
+    Outcome exportTo(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
+                     const storage::ProgressFn& progress = {});
+    // The same onto a stream; false when the stream refused a write or
+    // progress stopped the writing.
+    bool write(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow,
+               const storage::ProgressFn& progress = {});
 
     // The history. push runs a step and keeps it; a step that would keep more
     // than historyLimit() is first announced ("This can't be undone. Go on?");
@@ -143,8 +153,8 @@ signals:
 
 private:
     void updateModified();
-    bool writeFile(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
-                   QString* error);
+    Outcome writeFile(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
+                      const storage::ProgressFn& progress);
 
     ZelvobaseRef base_;
     OneList<LayoutRef> layouts_;

@@ -266,8 +266,10 @@ protected:
 
 private:
     // Reads the delimited text file at path into `into`, asking for the
-    // encoding (and with Option the delimiter); false when nothing was read.
-    bool FileConvert(const QString& path, Zelvobase& into);
+    // encoding (and with Option the delimiter); false when nothing was read
+    // (also when the person stopped it under the progress report titled
+    // progressTitle: `into` is then as it was).
+    bool FileConvert(const QString& path, Zelvobase& into, const QString& progressTitle);
     bool FileOpen(const QString& path);
     // The file to open or convert: the one given, else the user's choice; empty
     // when cancelled or when the user declines a second database of its name.
@@ -280,7 +282,8 @@ private:
     void documentChanged(Document::Changes what);
     // The window's place and the list's column widths, as the file stores them.
     void storeWindowNumbers();
-    // Writes the document to path, reporting a failure; true when written.
+    // Writes the document to path, reporting a failure; true when written,
+    // false too when the person stopped it.
     bool saveTo(const QString& path);
     // The layout Print and its preview print (on the list page the Standard
     // layout, rebuilt first), or nullptr after saying why there is none.

@@ -105,9 +105,6 @@ struct DelimiterCounts {
     }
 };
 
-// Bytes are read and decoded in blocks of about this many.
-constexpr qsizetype kBlockBytes = qsizetype(1) << 16;
-
 const QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 
 // The length of a piece of `bytes` of about `block` bytes that ends after an
@@ -147,6 +144,9 @@ public:
         from_ = 0;
         return true;
     }
+    // The bytes handed out so far, of all there are.
+    qint64 done() const { return from_; }
+    qint64 total() const { return bytes_.size(); }
 
 private:
     QByteArrayView bytes_;
@@ -159,6 +159,7 @@ class FilePieces {
 public:
     FilePieces(const QString& path, qsizetype block) : block_(block) {
         failed_ = !openInputFile(path, file_).isEmpty();
+        if (!failed_) total_ = file_.size();
     }
     QByteArrayView next() {
         if (failed_) return {};
@@ -186,6 +187,7 @@ public:
                 atEnd_ ? have_ : asciiCut(buf_.constData(), have_, searched + block_, searched);
             if (n > 0 || atEnd_) {
                 start_ = n;
+                done_ += n;
                 return QByteArrayView(buf_.constData(), n);
             }
             searched += block_;
@@ -194,14 +196,20 @@ public:
     bool failed() const { return failed_; }
     bool rewind() {
         have_ = start_ = 0;
+        done_ = 0;
         atEnd_ = false;
         if (!failed_ && !file_.seek(0)) failed_ = true;
         return !failed_;
     }
+    qint64 done() const { return done_; }
+    // The file's size when it was opened; a file that grows meanwhile reads on.
+    qint64 total() const { return std::max(total_, done_); }
 
 private:
     QFile file_;
     qsizetype block_;
+    qint64 total_ = 0;
+    qint64 done_ = 0;
     QByteArray buf_;
     qsizetype have_ = 0;  // bytes in buf_
     qsizetype start_ = 0; // where the bytes after the last piece begin
@@ -377,11 +385,14 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
     return held;
 }
 
-// Decodes the pieces one after another and feeds them to the scan; false
-// when they could not be read. Counts the bytes that are not UTF-8 into
-// `invalid` when given.
-template <class Pieces, class LineFn>
-bool scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& line, qint64* invalid) {
+enum class Scanned { Whole, Unreadable, Stopped };
+
+// Decodes the pieces one after another and feeds them to the scan. Counts the
+// bytes that are not UTF-8 into `invalid` when given. After each piece
+// reached(bytes done) may stop the scan by returning false.
+template <class Pieces, class LineFn, class ReachedFn>
+Scanned scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& line, qint64* invalid,
+                   ReachedFn&& reached) {
     PieceDecoder decoder(encoding);
     std::unique_ptr<char16_t[]> buf;
     qsizetype bufSize = 0;
@@ -390,7 +401,7 @@ bool scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& line,
     char16_t heldChar = 0;
     for (;;) {
         QByteArrayView piece = pieces.next();
-        if (pieces.failed()) return false;
+        if (pieces.failed()) return Scanned::Unreadable;
         const bool atEnd = piece.isEmpty();
         // Decoding the whole text drops a byte order mark at its start.
         if (first && encoding == Encoding::Utf8 && piece.startsWith(kUtf8Bom))
@@ -408,7 +419,8 @@ bool scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& line,
         const qsizetype n = end - start;
         held = scan.feed(start, n, atEnd, line);
         if (held) heldChar = start[n - 1];
-        if (atEnd) return true;
+        if (atEnd) return Scanned::Whole;
+        if (!reached(pieces.done())) return Scanned::Stopped;
     }
 }
 
@@ -529,19 +541,32 @@ private:
 
 template <class Pieces>
 DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, qint64 delimiter,
-                              bool firstLineNames) {
+                              bool firstLineNames, const ProgressFn& progress) {
     DelimitedResult r;
     Making making(db, firstLineNames);
     Scanner scan(delimiter);
-    bool read = scanPieces(pieces, encoding, scan, making.counting(), &r.invalidUtf8Bytes);
+    // A second scan, when one is needed, counts as much again.
+    qint64 scans = 1, before = 0;
+    const auto reached = [&](qint64 done) {
+        return !progress || progress(before + done, scans * pieces.total());
+    };
+    Scanned read =
+        scanPieces(pieces, encoding, scan, making.counting(), &r.invalidUtf8Bytes, reached);
     r.size = making.size;
     r.openQuoteLine = scan.openQuoteLine();
     r.droppedNuls = scan.droppedNuls();
-    if (read && !r.size.tooLarge() && making.stopped) {
+    if (read == Scanned::Whole && !r.size.tooLarge() && making.stopped) {
         Scanner again(delimiter);
-        read = pieces.rewind() && scanPieces(pieces, encoding, again, making.resuming(), nullptr);
+        before = pieces.total();
+        scans = 2;
+        read = pieces.rewind()
+                   ? scanPieces(pieces, encoding, again, making.resuming(), nullptr, reached)
+                   : Scanned::Unreadable;
     }
-    if (!read) {
+    if (read == Scanned::Stopped) {
+        r.canceled = true;
+        r.made = -1;
+    } else if (read == Scanned::Unreadable) {
         r.unreadable = true;
         r.made = -1;
     } else if (r.size.tooLarge()) {
@@ -574,7 +599,7 @@ qint64 guessDelimiter(QByteArrayView bytes) {
 }
 
 std::optional<qint64> guessDelimiterOfFile(const QString& path) {
-    FilePieces pieces(path, kBlockBytes);
+    FilePieces pieces(path, blockBytes());
     DelimiterCounts counts;
     for (;;) {
         const QByteArrayView piece = pieces.next();
@@ -595,15 +620,17 @@ qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, Datab
 }
 
 DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
-                                 qint64 delimiter, bool firstLineNames) {
-    return detail::convertDelimitedInBlocks(db, bytes, encoding, delimiter, kBlockBytes,
-                                            firstLineNames);
+                                 qint64 delimiter, bool firstLineNames,
+                                 const ProgressFn& progress) {
+    return detail::convertDelimitedInBlocks(db, bytes, encoding, delimiter, blockBytes(),
+                                            firstLineNames, progress);
 }
 
 DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
-                                     qint64 delimiter, bool firstLineNames) {
-    return detail::convertDelimitedFileInBlocks(db, path, encoding, delimiter, kBlockBytes,
-                                                firstLineNames);
+                                     qint64 delimiter, bool firstLineNames,
+                                     const ProgressFn& progress) {
+    return detail::convertDelimitedFileInBlocks(db, path, encoding, delimiter, blockBytes(),
+                                                firstLineNames, progress);
 }
 
 } // namespace storage
@@ -612,16 +639,16 @@ namespace storage::detail {
 
 DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
                                          qint64 delimiter, qsizetype blockBytes,
-                                         bool firstLineNames) {
+                                         bool firstLineNames, const ProgressFn& progress) {
     MemoryPieces pieces(bytes, std::max<qsizetype>(blockBytes, 1));
-    return convertPieces(db, pieces, encoding, delimiter, firstLineNames);
+    return convertPieces(db, pieces, encoding, delimiter, firstLineNames, progress);
 }
 
 DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
                                              qint64 delimiter, qsizetype blockBytes,
-                                             bool firstLineNames) {
+                                             bool firstLineNames, const ProgressFn& progress) {
     FilePieces pieces(path, std::max<qsizetype>(blockBytes, 1));
-    return convertPieces(db, pieces, encoding, delimiter, firstLineNames);
+    return convertPieces(db, pieces, encoding, delimiter, firstLineNames, progress);
 }
 
 } // namespace storage::detail

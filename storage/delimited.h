@@ -5,6 +5,7 @@
 
 #include "model/zelvobase.h"
 #include "storage/capacity.h"
+#include "storage/progress.h"
 #include "storage/textcodec.h"
 
 #include <QByteArrayView>
@@ -79,6 +80,9 @@ struct DelimitedResult {
     qint64 invalidUtf8Bytes = 0;
     // NUL characters, which no value can hold, dropped from the text.
     qint64 droppedNuls = 0;
+    // The progress report stopped the conversion: made is -1 and the
+    // database is as it was.
+    bool canceled = false;
 };
 
 // "In the file NAME, 3 NUL characters were dropped ...", for a conversion that
@@ -89,10 +93,15 @@ QString droppedNulsMessage(const QString& fileName, qint64 n);
 // straight into records, so the whole text never exists at once; the result
 // equals decoding the bytes whole (storage::decode) and converting that text.
 // The file form reads the file a block at a time; neither keeps its bytes.
+// progress hears the bytes scanned after each block (a text that needs a
+// second scan counts twice); the records join the database only after the
+// last report, so a stop leaves it as it was.
 DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
-                                 qint64 delimiter, bool firstLineNames = false);
+                                 qint64 delimiter, bool firstLineNames = false,
+                                 const ProgressFn& progress = {});
 DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
-                                     qint64 delimiter, bool firstLineNames = false);
+                                     qint64 delimiter, bool firstLineNames = false,
+                                     const ProgressFn& progress = {});
 
 } // namespace storage
 
@@ -102,8 +111,10 @@ namespace storage::detail {
 // a character it would cut).
 DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
                                          qint64 delimiter, qsizetype blockBytes,
-                                         bool firstLineNames = false);
+                                         bool firstLineNames = false,
+                                         const ProgressFn& progress = {});
 DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
                                              qint64 delimiter, qsizetype blockBytes,
-                                             bool firstLineNames = false);
+                                             bool firstLineNames = false,
+                                             const ProgressFn& progress = {});
 } // namespace storage::detail

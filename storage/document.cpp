@@ -389,10 +389,13 @@ storage::Encoding chooseEncoding(bool alt, qint64 invalidUtf8, bool multiByte,
 // Version 0.6 from a source of bytes: the header is read whole, the body in
 // pieces of whole rows on several threads. False with the refusal in r when
 // the file would make a database too large to hold; false with readFailed set
-// when its bytes could not be read, and then `base` is as it was.
+// when its bytes could not be read, and false with r.canceled set when
+// progress stopped the reading; in these two cases `base` is as it was.
+// progress hears of the body twice: once as it is surveyed, once as it is made
+// into records.
 bool readVersion6(const storage::detail::ByteSource& src, const QString& fileName,
                   const ZelvobaseRef& base, bool alt, const storage::detail::ReadTuning& tuning,
-                  storage::ReadResult& r, bool& readFailed) {
+                  const storage::ProgressFn& progress, storage::ReadResult& r, bool& readFailed) {
     // The header: everything before the first SOH.
     QByteArray header;
     qint64 soh = -1;
@@ -412,7 +415,13 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     const qint64 bodyFrom = soh < 0 ? src.size() : soh + 1;
     namespace detail = storage::detail;
     const std::vector<detail::Piece> pieces = detail::pieces(src, bodyFrom, src.size(), tuning);
-    const detail::Survey survey = detail::survey(src, pieces, !alt, tuning);
+    detail::SharedProgress shared(progress, 2 * (src.size() - bodyFrom));
+    const detail::Survey survey = detail::survey(src, pieces, !alt, tuning, shared);
+    if (shared.stopped()) {
+        r = storage::ReadResult();
+        r.canceled = true;
+        return false;
+    }
     if (survey.readFailed) {
         readFailed = true;
         return false;
@@ -485,12 +494,14 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     const qsizetype had = base->record.count();
     base->record.raw().resize(size_t(had + rows) + 1);
     if (!detail::makeRecords(src, pieces, bodyEnd, survey, encoding, size.fields,
-                             base->record.raw(), had, tuning)) {
+                             base->record.raw(), had, tuning, shared) ||
+        !shared.finish()) {
         *base = Zelvobase();
         base->init();
         base->dbname = dbname;
         r = storage::ReadResult();
-        readFailed = true;
+        r.canceled = shared.stopped();
+        readFailed = !r.canceled;
         return false;
     }
     base->sel.reserve(base->sel.count() + rows);
@@ -768,7 +779,7 @@ namespace {
 // read, and then the result says nothing yet and `base` is as it was.
 ReadResult readSource(const detail::ByteSource& src, const QString& fileName,
                       const ZelvobaseRef& base, bool macRoman, const detail::ReadTuning& tuning,
-                      bool& readFailed) {
+                      const ProgressFn& progress, bool& readFailed) {
     ReadResult r;
     // The magic first: whatever else a file holds, nothing more of it is read
     // when it is no document.
@@ -787,7 +798,7 @@ ReadResult readSource(const detail::ByteSource& src, const QString& fileName,
     }
     bool read = false;
     if (magic == Magic::V6) {
-        read = readVersion6(src, fileName, base, macRoman, tuning, r, readFailed);
+        read = readVersion6(src, fileName, base, macRoman, tuning, progress, r, readFailed);
     } else {
         // Version 0.5 is an old, small format: its bytes are read whole.
         QByteArrayView bytes;
@@ -806,7 +817,7 @@ ReadResult readSource(const detail::ByteSource& src, const QString& fileName,
         const QString part1 = leadingText(src5.piece(char(1), 0), src5.encoding);
         read = readVersion5(src5, part1, fileName, base, r);
     }
-    if (readFailed) return r;
+    if (readFailed || r.canceled) return r;
     if (!read) {
         r.messages.append(r.refusal);
         return r;
@@ -819,17 +830,19 @@ ReadResult readSource(const detail::ByteSource& src, const QString& fileName,
 } // namespace
 
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
-                        bool macRoman) {
+                        bool macRoman, const ProgressFn& progress) {
     bool readFailed = false;
-    return readSource(detail::ByteSource(bytes), fileName, base, macRoman, {}, readFailed);
+    return readSource(detail::ByteSource(bytes), fileName, base, macRoman, {}, progress,
+                      readFailed);
 }
 
-ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman) {
-    return detail::readDocumentFile(path, base, macRoman, {});
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
+                            const ProgressFn& progress) {
+    return detail::readDocumentFile(path, base, macRoman, {}, progress);
 }
 
 ReadResult detail::readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
-                                    const ReadTuning& tuning) {
+                                    const ReadTuning& tuning, const ProgressFn& progress) {
     ReadResult r;
     auto refuse = [&r](const QString& why) {
         r = ReadResult();
@@ -845,7 +858,7 @@ ReadResult detail::readDocumentFile(const QString& path, const ZelvobaseRef& bas
     // file nor a mapping of it is held beside the records it makes.
     const ByteSource src(f.handle(), size);
     bool readFailed = false;
-    r = readSource(src, QFileInfo(path).fileName(), base, macRoman, tuning, readFailed);
+    r = readSource(src, QFileInfo(path).fileName(), base, macRoman, tuning, progress, readFailed);
     if (readFailed) return refuse(readFailureMessage(path, src.error()));
     return r;
 }
@@ -965,7 +978,7 @@ QByteArray htmlTail() {
 } // namespace
 
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
-          qint64 mode, bool selectionOnly, bool fieldNameRow) {
+          qint64 mode, bool selectionOnly, bool fieldNameRow, const ProgressFn& progress) {
     if (mode != ModeTabText && mode != ModeHtml && mode != ModeCsv) mode = ModeDocument;
     bool ok = true;
     if (mode == ModeDocument) ok = put(stream, documentHeader(db, lay, w)) && ok;
@@ -973,18 +986,20 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
     if (mode == ModeHtml) ok = put(stream, htmlHead(db.dbname)) && ok;
 
     // Rows are gathered into chunks: the bytes are those of one write per row.
-    constexpr qsizetype kChunk = 1 << 16;
+    const qsizetype chunk = blockBytes();
     QByteArray buf;
-    buf.reserve(kChunk + 4096);
+    buf.reserve(chunk + 4096);
+    const auto flush = [&](qint64 written) {
+        ok = put(stream, buf) && ok;
+        buf.resize(0);
+        return !progress || progress(written, rows.size());
+    };
     if (fieldNameRow) appendRow(buf, db, 0, mode);
-    for (const qint64 n : rows) {
-        appendRow(buf, db, n, mode);
-        if (buf.size() >= kChunk) {
-            ok = put(stream, buf) && ok;
-            buf.resize(0);
-        }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        appendRow(buf, db, rows[i], mode);
+        if (buf.size() >= chunk && !flush(i + 1)) return false;
     }
-    ok = put(stream, buf) && ok;
+    if (!flush(rows.size())) return false;
     if (mode == ModeHtml) ok = put(stream, htmlTail()) && ok;
     return ok;
 }

@@ -12,6 +12,7 @@
 #include "model/onelist.h"
 #include "model/zelvobase.h"
 #include "storage/inputfile.h"
+#include "storage/progress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -63,7 +64,8 @@ struct WindowNumbers {
 inline constexpr qint64 kMaxGeometry = 100000;
 
 struct ReadResult {
-    bool ok = false;       // read as 0.6 or 0.5; false: refused (nothing was changed)
+    bool ok = false;       // read as 0.6 or 0.5; false: refused (nothing was changed) or canceled
+    bool canceled = false; // the progress report stopped the reading; no messages
     QString refusal;       // the message shown when refused
     int version = 0;       // 6 or 5 when ok
     bool macRoman = false; // the bytes were taken as Mac Roman
@@ -101,8 +103,13 @@ QString notZelvoDataMessage(const QString& fileName);
 // are collected in result.messages for the caller to show, in order; nothing
 // is shown here. On refusal `base` is untouched and result.ok is false; never
 // throws, whatever the bytes.
+//
+// progress hears the bytes read after each block of the body, which is read
+// twice (surveyed, then made into records; a version 0.5 file is read whole
+// and not reported). When it stops the reading, result.canceled is set, no
+// messages are given and `base` is as it was.
 ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const ZelvobaseRef& base,
-                        bool macRoman);
+                        bool macRoman, const ProgressFn& progress = {});
 
 // Reads the file at path as readDocument does, a piece at a time on several
 // threads, without holding its bytes beside the records. Anything but a
@@ -110,7 +117,8 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
 // so is an empty file; a file that is no document is refused after its first
 // bytes. A file that cannot be read ends as a refusal with readFailureMessage's
 // text (inputfile.h), and `base` is then as it was.
-ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman);
+ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
+                            const ProgressFn& progress = {});
 
 // The body of the document window's Save: writes the database in `mode`
 // (0 document, 1 tab text, 2 HTML table, 3 CSV; anything else counts as 0) to
@@ -123,9 +131,11 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool 
 // is empty is written as "" so that it is no empty line.
 // The caller narrows the shown set first when selectionOnly is set (that is
 // the window's SelectionOnly). `lay` and `w` are read in mode 0 only.
-// Returns false when the stream refused a write.
+// progress hears the records written after each block and last after all of
+// them, before the end of an HTML page.
+// Returns false when the stream refused a write or progress stopped the writing.
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
-          qint64 mode, bool selectionOnly, bool fieldNameRow);
+          qint64 mode, bool selectionOnly, bool fieldNameRow, const ProgressFn& progress = {});
 
 // One row in the form of `mode` (field names when n < 1, else record n), its
 // ending included (NUL, CR, "</tr>" CR or CR LF), as UTF-8, written to stream. A
@@ -156,12 +166,12 @@ namespace storage::detail {
 // How reading a file is cut up; the tests choose small pieces and several
 // threads to reach every seam with little data.
 struct ReadTuning {
-    int threads = 0;               // 0: as many as the bytes repay, at most 8
-    qint64 blockBytes = 256 << 10; // read at a time by one thread
+    int threads = 0;                               // 0: as many as the bytes repay, at most 8
+    qint64 blockBytes = 4 * storage::blockBytes(); // read at a time by one thread
     qint64 bytesPerThread = 4 << 20;
 };
 
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
-                            const ReadTuning& tuning);
+                            const ReadTuning& tuning, const ProgressFn& progress = {});
 
 } // namespace storage::detail

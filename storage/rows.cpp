@@ -156,6 +156,25 @@ QString ByteSource::error() const {
     return QStringLiteral("It became shorter while it was read.");
 }
 
+bool SharedProgress::report(qint64 done) {
+    if (progress_ && done > reported_) {
+        reported_ = done;
+        if (!progress_(std::min(done, total_), total_))
+            stop_.store(true, std::memory_order_relaxed);
+    }
+    return !stopped();
+}
+
+bool SharedProgress::blockRead(qint64 n, bool onCaller) {
+    const qint64 done = done_.fetch_add(n, std::memory_order_relaxed) + n;
+    if (onCaller && !stopped()) return report(done);
+    return !stopped();
+}
+
+bool SharedProgress::finish() {
+    return !stopped() && report(total_);
+}
+
 std::vector<Piece> pieces(const ByteSource& src, qint64 from, qint64 to, const ReadTuning& tuning) {
     const qint64 bytes = std::max<qint64>(to - from, 0);
     qint64 count = tuning.threads;
@@ -175,7 +194,7 @@ std::vector<Piece> pieces(const ByteSource& src, qint64 from, qint64 to, const R
 }
 
 Survey survey(const ByteSource& src, const std::vector<Piece>& pieces, bool checkUtf8,
-              const ReadTuning& tuning) {
+              const ReadTuning& tuning, SharedProgress& progress) {
     struct Part {
         bool failed = false;
         qint64 invalid = 0;
@@ -210,7 +229,7 @@ Survey survey(const ByteSource& src, const std::vector<Piece>& pieces, bool chec
                     if (soh >= 0) part.soh = at + soh;
                 }
                 at += block.size();
-                return true;
+                return progress.blockRead(block.size(), k == 0);
             });
     });
     Survey s;
@@ -228,7 +247,8 @@ Survey survey(const ByteSource& src, const std::vector<Piece>& pieces, bool chec
 
 bool makeRecords(const ByteSource& src, const std::vector<Piece>& pieces, qint64 end,
                  const Survey& survey, Encoding encoding, qint64 minCount,
-                 std::vector<RecordRef>& out, qsizetype at, const ReadTuning& tuning) {
+                 std::vector<RecordRef>& out, qsizetype at, const ReadTuning& tuning,
+                 SharedProgress& progress) {
     std::vector<char> ok(pieces.size(), 1);
     onThreads(qsizetype(pieces.size()), [&](qsizetype k) {
         const Piece& p = pieces[size_t(k)];
@@ -237,9 +257,11 @@ bool makeRecords(const ByteSource& src, const std::vector<Piece>& pieces, qint64
             next += qsizetype(survey.rows[size_t(j)]);
         const qsizetype limit = next + qsizetype(survey.rows[size_t(k)]);
         RowMaker maker(encoding, minCount);
-        const bool read =
-            forEachBlock(src, p.from, std::min(p.to, end), tuning.blockBytes,
-                         [&](QByteArrayView block) { return maker.rows(block, out, next, limit); });
+        const bool read = forEachBlock(src, p.from, std::min(p.to, end), tuning.blockBytes,
+                                       [&](QByteArrayView block) {
+                                           return maker.rows(block, out, next, limit) &&
+                                                  progress.blockRead(block.size(), k == 0);
+                                       });
         ok[size_t(k)] = read && next == limit;
     });
     return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });

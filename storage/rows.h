@@ -43,6 +43,29 @@ private:
 // Whether every byte is below 0x80, eight at a time.
 bool isAscii(QByteArrayView bytes);
 
+// How far a read on several threads has come. Every thread counts the bytes
+// of each block it read; only the calling thread, which reads the first
+// piece, tells `progress` (it may touch windows), and when that says stop,
+// every thread ends at its next block.
+class SharedProgress {
+public:
+    SharedProgress(const ProgressFn& progress, qint64 total) : progress_(progress), total_(total) {}
+    // A block of n bytes was read; onCaller: by the calling thread. False once
+    // the read is to stop.
+    bool blockRead(qint64 n, bool onCaller);
+    // The calling thread's last report, once every block was read.
+    bool finish();
+    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+private:
+    bool report(qint64 done);
+    const ProgressFn& progress_;
+    const qint64 total_;
+    std::atomic<qint64> done_{0};
+    std::atomic<bool> stop_{false};
+    qint64 reported_ = 0;
+};
+
 // A piece of whole rows: it starts where the range does or right after a NUL.
 struct Piece {
     qint64 from = 0;
@@ -65,16 +88,18 @@ struct Survey {
     std::vector<qint64> rows;
     qint64 widest = 0;
 };
+// progress hears of every block; a survey it stopped is of no use.
 Survey survey(const ByteSource& src, const std::vector<Piece>& pieces, bool checkUtf8,
-              const ReadTuning& tuning);
+              const ReadTuning& tuning, SharedProgress& progress);
 
 // Makes the records of the rows (NUL-ended, values cut at Tab) of the pieces
 // before `end`, each with at least minCount values, into out[at + 1 ...]:
 // survey.rows[k] of them for piece k, in file order. The text after the last
 // NUL before end is no row. False when the bytes could not be read or were
-// no longer those surveyed.
+// no longer those surveyed, or when progress stopped the making.
 bool makeRecords(const ByteSource& src, const std::vector<Piece>& pieces, qint64 end,
                  const Survey& survey, Encoding encoding, qint64 minCount,
-                 std::vector<RecordRef>& out, qsizetype at, const ReadTuning& tuning);
+                 std::vector<RecordRef>& out, qsizetype at, const ReadTuning& tuning,
+                 SharedProgress& progress);
 
 } // namespace storage::detail

@@ -11,6 +11,7 @@
 #include "model/filetype.h"
 #include "model/globals.h"
 #include "model/shownset.h"
+#include "platform/core/longwork.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/onscreen.h"
 #include "storage/delimited.h"
@@ -109,14 +110,15 @@ void w_Base::load(qint64 mode, const QString& given) {
     }
     auto fresh = std::make_shared<Zelvobase>();
     fresh->init();
-    ok_ = FileConvert(path, *fresh);
+    ok_ = FileConvert(path, *fresh, QStringLiteral("Converting"));
     if (ok_) doc_.setBase(fresh);
 }
 
 bool w_Base::FileOpen(const QString& path) {
     auto& ui = platform::ui();
     // Option held while opening: the file is taken as Mac Roman.
-    const Document::Outcome r = doc_.open(path, ui.modifiers().alt);
+    platform::LongWork work(QStringLiteral("Opening"), QFileInfo(path).fileName());
+    const Document::Outcome r = doc_.open(path, ui.modifiers().alt, work.callback());
     report(r);
     if (!r.ok) return false;
     const storage::WindowNumbers& n = doc_.windowNumbers();
@@ -133,7 +135,7 @@ bool w_Base::FileOpen(const QString& path) {
     return true;
 }
 
-bool w_Base::FileConvert(const QString& file, Zelvobase& into) {
+bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& progressTitle) {
     // The file is read a block at a time, once for the delimiter guess and once
     // for the records: neither its bytes nor its whole text are kept.
     auto unreadable = [&file](const QString& reason) {
@@ -166,8 +168,10 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into) {
     const storage::Encoding chosen = encoding == storagecmd::TextEncoding::MacRoman
                                          ? storage::Encoding::MacRoman
                                          : storage::Encoding::Utf8;
+    platform::LongWork work(progressTitle, QFileInfo(file).fileName());
     const storage::DelimitedResult r = storage::convertDelimitedFile(
-        into, file, chosen, conversion.delimiter, conversion.firstLineNames);
+        into, file, chosen, conversion.delimiter, conversion.firstLineNames, work.callback());
+    if (r.canceled) return false;
     if (r.unreadable) return unreadable(cutOff);
     if (r.made < 0) {
         platform::ui().msgBox(storage::tooLargeMessage(r.size));
@@ -228,7 +232,8 @@ bool w_Base::fSave() {
 
 bool w_Base::saveTo(const QString& path) {
     storeWindowNumbers();
-    const Document::Outcome r = doc_.save(path);
+    platform::LongWork work(QStringLiteral("Saving"), QFileInfo(path).fileName());
+    const Document::Outcome r = doc_.save(path, work.callback());
     report(r);
     return r.ok;
 }
@@ -293,13 +298,16 @@ bool w_Base::FileExport_Action() {
         return false;
     }
     storeWindowNumbers();
-    report(doc_.exportTo(path, mode, selectionOnly, fieldNames));
+    platform::LongWork work(QStringLiteral("Exporting"), QFileInfo(path).fileName());
+    report(doc_.exportTo(path, mode, selectionOnly, fieldNames, work.callback()));
     return false;
 }
 
 bool w_Base::FileImport_Action() {
     const QString path = chooseFile(InitConvert, QString());
     if (path.isEmpty()) return false;
-    importcommand::importInto(doc_, [&](Zelvobase& db) { return FileConvert(path, db); });
+    importcommand::importInto(doc_, [&](Zelvobase& db) {
+        return FileConvert(path, db, QStringLiteral("Importing"));
+    });
     return false;
 }

@@ -46,6 +46,9 @@ public:
     virtual void setLabel(const QString& text) = 0;
     // Whether the person asked to stop; stays true once it is.
     virtual bool wasCanceled() = 0;
+    // The desktop shows a report once its work has run half a second; this
+    // shows it with the next value, for a caller that has already waited.
+    virtual void showAtOnce() {}
 };
 
 // Milliseconds since the first call, on a monotonic clock: what Ui::ticks

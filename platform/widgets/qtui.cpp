@@ -224,6 +224,7 @@ public:
     }
     void setLabel(const QString& text) override { dialog_.setLabelText(displayText(text)); }
     bool wasCanceled() override { return dialog_.wasCanceled(); }
+    void showAtOnce() override { dialog_.setMinimumDuration(0); }
 
 private:
     static constexpr qint64 kMaxSteps = 1 << 30;

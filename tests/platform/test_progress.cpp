@@ -1,5 +1,6 @@
 // Progress reports: the desktop's dialog and the scripted stand-in tests use.
 
+#include "platform/core/longwork.h"
 #include "platform/widgets/qtui.h"
 #include "tests/support/fakeui.h"
 
@@ -91,4 +92,56 @@ TEST(Progress, WithoutADesktopWorkRunsToItsEnd) {
     platform::Ui* previous = platform::setUi(nullptr);
     EXPECT_EQ(work(platform::ui(), 1, 4), 4);
     platform::setUi(previous);
+}
+
+TEST(Progress, AReportShownAtOnceAppearsWithItsFirstValue) {
+    platform::QtUi ui;
+    auto p = ui.progress(QStringLiteral("Saving"), QStringLiteral("Cancel"));
+    QProgressDialog* d = progressWindow();
+    ASSERT_NE(d, nullptr);
+    p->showAtOnce();
+    p->setRange(0, 100);
+    p->setValue(5);
+    EXPECT_TRUE(d->isVisible());
+}
+
+// Steps 1..steps of long work; returns the last one the work went on after.
+qint64 longWork(qint64 steps) {
+    platform::LongWork work(QStringLiteral("Saving"), QStringLiteral("big.zd"));
+    for (qint64 i = 1; i <= steps; ++i)
+        if (!work.step(i, steps)) return i - 1;
+    return steps;
+}
+
+TEST(Progress, LongWorkIsShownOnlyAfterHalfASecondByTheUisClock) {
+    testsupport::FakeUi ui;
+    // The clock stands still: the work never runs long enough to be shown.
+    EXPECT_EQ(longWork(1000), 1000);
+    EXPECT_TRUE(ui.progresses.empty());
+
+    // 100 ms per look at the clock: steps 1 to 4 come before half a second.
+    ui.tickStep = 100;
+    EXPECT_EQ(longWork(10), 10);
+    ASSERT_EQ(ui.progresses.size(), 1u);
+    const testsupport::ProgressShown& p = ui.progresses[0];
+    EXPECT_EQ(p.title, "Saving");
+    EXPECT_EQ(p.labels, QStringList({"big.zd"}));
+    EXPECT_EQ(p.cancelCaption, "Cancel");
+    EXPECT_EQ(p.maximum, 10);
+    EXPECT_EQ(p.values, (QList<qint64>{5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(p.finished);
+}
+
+TEST(Progress, LongWorkStopsForGoodWhenCancelled) {
+    testsupport::FakeUi ui;
+    ui.tickStep = 1000;
+    ui.progressCancelAfter = {3};
+    platform::LongWork work(QStringLiteral("Exporting"), QStringLiteral("a.html"));
+    EXPECT_TRUE(work.step(1, 9));
+    EXPECT_TRUE(work.step(2, 9));
+    EXPECT_FALSE(work.canceled());
+    EXPECT_FALSE(work.step(3, 9));
+    EXPECT_TRUE(work.canceled());
+    EXPECT_FALSE(work.step(4, 9));
+    EXPECT_EQ(ui.progresses[0].values, (QList<qint64>{1, 2, 3}));
 }

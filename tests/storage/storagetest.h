@@ -2,6 +2,7 @@
 // Small helpers shared by the storage tests.
 
 #include "model/zelvobase.h"
+#include "storage/progress.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,5 +26,14 @@ inline QList<QStringList> rows(const Zelvobase& db) {
 template <size_t N> QByteArray lit(const char (&s)[N]) {
     return QByteArray(s, qsizetype(N - 1));
 }
+
+// Reads and writes in blocks of a few dozen bytes while it lives, so a small
+// fixture has many blocks and many progress reports.
+struct SmallBlocks {
+    explicit SmallBlocks(qsizetype bytes = 64) { storage::detail::setBlockBytes(bytes); }
+    ~SmallBlocks() { storage::detail::setBlockBytes(0); }
+    SmallBlocks(const SmallBlocks&) = delete;
+    SmallBlocks& operator=(const SmallBlocks&) = delete;
+};
 
 } // namespace storagetest

@@ -66,6 +66,8 @@ public:
     platform::Modifiers mods;
     QDateTime clock = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0));
     qint64 tick = 1000;
+    // Each look at the clock moves it on by this many milliseconds.
+    qint64 tickStep = 0;
     QStringList fonts = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")};
     QString generalFont = QStringLiteral("DejaVu Sans");
     // Progress reports in the order they started. Each takes the front of
@@ -84,7 +86,11 @@ public:
     bool openUrl(const QString& url) override;
     platform::Modifiers modifiers() override { return mods; }
     QDateTime now() override { return clock; }
-    qint64 ticks() override { return tick; }
+    qint64 ticks() override {
+        const qint64 now = tick;
+        tick += tickStep;
+        return now;
+    }
     QStringList fontFamilies() override { return fonts; }
     QString generalFontFamily() override { return generalFont; }
     bool pageSetupDialog(platform::PrinterSetup& setup) override;
