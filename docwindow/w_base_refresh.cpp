@@ -41,6 +41,9 @@ void w_Base::documentChanged(Document::Changes what) {
     if (what & shown) {
         QScopedValueRollback following(followingChange_, true);
         initPage();
+    } else if (what & (Document::Records | Document::ShownSet)) {
+        // The status line shows on every page, the Settings page too.
+        writeStatus();
     }
 }
 
