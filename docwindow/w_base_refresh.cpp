@@ -41,10 +41,11 @@ void w_Base::documentChanged(Document::Changes what) {
     if (what & shown) {
         QScopedValueRollback following(followingChange_, true);
         initPage();
-    } else if (what & (Document::Records | Document::ShownSet)) {
-        // The status line shows on every page, the Settings page too.
-        writeStatus();
     }
+    // The status line shows on every page; the Settings page's refresh leaves it.
+    if (tabPanel1_->currentIndex() == SettingsPage &&
+        (what & (Document::Records | Document::ShownSet)))
+        writeStatus();
 }
 
 void w_Base::storeWindowNumbers() {

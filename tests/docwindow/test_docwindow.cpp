@@ -1,6 +1,7 @@
 // The document window driven through its handlers and through real input
 // events, offscreen.
 
+#include "commands/importcommand.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/statuslabel.h"
 #include "docwindow/w_base.h"
@@ -546,6 +547,7 @@ TEST_F(DocWindow, StatusLineFollowsChangesMadeOnTheSettingsPage) {
     w->DatabaseDeleteSelection_Action();
     ASSERT_EQ(w->Status()->text(), statusLine(0, 3, 3, 0));
     w->TabPanel1()->setCurrentIndex(w_Base::SettingsPage);
+    ASSERT_TRUE(w->Status()->isVisibleTo(w));
     struct Step {
         const char* name;
         std::function<void()> run;
@@ -556,6 +558,15 @@ TEST_F(DocWindow, StatusLineFollowsChangesMadeOnTheSettingsPage) {
         {"hide selection", [&] { w->DatabaseHideSelection_Action(); }, statusLine(0, 3, 5, 0)},
         {"show all", [&] { w->DatabaseShowAll_Action(); }, statusLine(0, 5, 5, 0)},
         {"redo", [&] { w->EditRedo_Action(); }, statusLine(0, 3, 3, 0)},
+        {"import",
+         [&] {
+             importcommand::importInto(w->document(), [](Zelvobase& db) {
+                 db.makeRecord(QStringLiteral("new"), QStringLiteral("\t"));
+                 return true;
+             });
+         },
+         statusLine(0, 4, 4, 0)},
+        {"undo import", [&] { w->EditUndo_Action(); }, statusLine(0, 3, 3, 0)},
     };
     for (const Step& s : steps) {
         s.run();
