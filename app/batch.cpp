@@ -7,8 +7,10 @@
 #include "printing/printout.h"
 #include "storage/capacity.h"
 #include "storage/delimited.h"
+#include "storage/inputfile.h"
 #include "storage/utf8scan.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
@@ -272,12 +274,15 @@ int convert(const QStringList& args, QTextStream& err) {
                                   d});
     }
 
+    {
+        // Anything but a regular file (a FIFO, a device) is refused as Convert refuses it.
+        QFile f;
+        if (const QString why = storage::openInputFile(in, f); !why.isEmpty())
+            return fail(err, {in, why});
+    }
+    if (samePlace(out, in))
+        return fail(err, {out, QStringLiteral("is the text itself; convert under another name.")});
     const QString unreadable = QStringLiteral("It could not be read to its end.");
-    if (QFileInfo(in).isDir())
-        return fail(err, {in, storage::readFailureMessage(in, QStringLiteral("It is a folder."))});
-    if (!QFileInfo(in).isReadable())
-        return fail(err, {in, storage::readFailureMessage(
-                                  in, QStringLiteral("It does not exist or cannot be read."))});
     if (!delimiter) delimiter = storage::guessDelimiterOfFile(in);
     if (!delimiter) return fail(err, {in, storage::readFailureMessage(in, unreadable)});
 
