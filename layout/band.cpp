@@ -29,12 +29,15 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
            bottom > visible.top;
 }
 
+bool isContent(const LayoutObject& o) {
+    return o.area >= AreaHead && o.area <= AreaFoot && o.w >= 0 &&
+           dynamic_cast<const TextObject*>(&o);
+}
+
 qint64 contentRight(const Layout& l) {
     qint64 right = 0;
     for (const LayoutObjectRef& o : l.lo)
-        if (o && o->area >= AreaHead && o->area <= AreaFoot && o->w >= 0 &&
-            dynamic_cast<const TextObject*>(o.get()))
-            right = std::max(right, printplan::addSat(o->x, o->w));
+        if (o && isContent(*o)) right = std::max(right, printplan::addSat(o->x, o->w));
     return right;
 }
 
