@@ -16,8 +16,7 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
         // Its box, at least a unit wide, against where texts go.
         if (left >= visible.textTo || addSat(left, std::max<qint64>(o.w, 1)) <= visible.textFrom)
             return false;
-        // The drawing context draws sizes of 0 or less as 12 and caps them at 1000.
-        const qint64 size = t->size <= 0 ? 12 : std::min<qint64>(t->size, 1000);
+        const qint64 size = platform::drawnTextSize(double(t->size));
         left = addSat(left, -size);
         top = addSat(top, -size);
     } else {

@@ -115,6 +115,11 @@ struct PainterGraphics::State {
     QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
 };
 
+int drawnTextSize(double size) {
+    const int px = std::isnan(size) ? 0 : int(std::lround(std::clamp(size, -1.0, 1.0e4)));
+    return px <= 0 ? kDefaultSize : std::min(px, kMaxSize);
+}
+
 QString drawnFamily(const QString& name) {
     return QFontInfo(familyFont(name)).family();
 }
@@ -169,9 +174,7 @@ bool PainterGraphics::bold() const {
 const QFont& PainterGraphics::currentFont() {
     if (!d->font) {
         QFont f = familyFont(d->fontName);
-        int px = std::isnan(d->size) ? 0 : int(std::lround(std::clamp(d->size, -1.0, 1.0e4)));
-        if (px <= 0) px = kDefaultSize;
-        d->pixels = std::min(px, kMaxSize);
+        d->pixels = drawnTextSize(d->size);
         f.setPixelSize(d->pixels);
         f.setBold(d->bold);
         d->font = f;
