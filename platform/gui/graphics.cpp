@@ -30,6 +30,17 @@ double clampCoord(double v) {
     return std::clamp(v, -kLimit, kLimit);
 }
 
+// The box a fill of (x, y, w, h) paints, inside the coordinate limits.
+struct FillBox {
+    double l = 0, t = 0, r = 0, b = 0;
+    bool empty() const { return !(l < r) || !(t < b); }
+};
+
+FillBox fillBox(double x, double y, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return {};
+    return {clampCoord(x), clampCoord(y), clampCoord(x + w), clampCoord(y + h)};
+}
+
 // A font of the named family; a family the machine lacks resolves to the
 // substitute the desktop's font configuration chooses.
 QFont familyFont(const QString& name) {
@@ -185,11 +196,9 @@ const QFont& PainterGraphics::currentFont() {
 }
 
 void PainterGraphics::fillRect(double x, double y, double w, double h) {
-    if (!(w > 0) || !(h > 0)) return;
-    const double l = clampCoord(x), t = clampCoord(y);
-    const double r = clampCoord(x + w), b = clampCoord(y + h);
-    if (r <= l || b <= t) return;
-    QRectF box(l, t, r - l, b - t);
+    const FillBox f = fillBox(x, y, w, h);
+    if (f.empty()) return;
+    QRectF box(f.l, f.t, f.r - f.l, f.b - f.t);
     // Drawn smaller than a pixel a unit (a page in the preview), a one-unit
     // rule would fall between the pixels and vanish: a fill keeps at least a
     // pixel across.
@@ -395,14 +404,12 @@ PaperGraphics::PaperGraphics(QPainter& painter, double width, double height, con
 PaperGraphics::~PaperGraphics() = default;
 
 void PaperGraphics::fillRect(double x, double y, double w, double h) {
-    if (!(w > 0) || !(h > 0)) return;
-    // What PainterGraphics paints.
-    const double l = clampCoord(x), t = clampCoord(y);
-    const double r = clampCoord(x + w), b = clampCoord(y + h);
+    const FillBox f = fillBox(x, y, w, h);
+    if (f.empty()) return;
     const bool white = foreColor() == 0xffffffffu;
-    if (white && ink_->blank(l, t, r, b)) return;
+    if (white && ink_->blank(f.l, f.t, f.r, f.b)) return;
     PainterGraphics::fillRect(x, y, w, h);
-    if (!white) ink_->add(l, t, r, b);
+    if (!white) ink_->add(f.l, f.t, f.r, f.b);
 }
 
 void PaperGraphics::drawLine(double x1, double y1, double x2, double y2) {
