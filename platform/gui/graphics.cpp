@@ -415,11 +415,10 @@ void PaperGraphics::fillRect(double x, double y, double w, double h) {
 void PaperGraphics::drawLine(double x1, double y1, double x2, double y2) {
     // Straight lines are fills and are marked there; a slanted one by its
     // bounds and the pen around them.
-    const double l = std::min(clampCoord(x1), clampCoord(x2)) - 1;
-    const double t = std::min(clampCoord(y1), clampCoord(y2)) - 1;
-    const double r = std::max(clampCoord(x1), clampCoord(x2)) + 2;
-    const double b = std::max(clampCoord(y1), clampCoord(y2)) + 2;
-    if (foreColor() != 0xffffffffu) ink_->add(l, t, r, b);
+    x1 = clampCoord(x1), y1 = clampCoord(y1), x2 = clampCoord(x2), y2 = clampCoord(y2);
+    if (x1 != x2 && y1 != y2 && foreColor() != 0xffffffffu)
+        ink_->add(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2,
+                  std::max(y1, y2) + 2);
     PainterGraphics::drawLine(x1, y1, x2, y2);
 }
 
