@@ -45,9 +45,6 @@ struct PdfJob::State {
     bool ok = false;
 };
 
-PdfJob::PdfJob(const PdfSetup& setup, const PdfOptions& options)
-    : PdfJob(setup.outputPath(), setup.pageLayout(), options) {}
-
 PdfJob::PdfJob(const QString& path, const QPageLayout& layout, const PdfOptions& options)
     : d(std::make_unique<State>()) {
     if (path.isEmpty()) {
