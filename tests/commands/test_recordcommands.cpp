@@ -428,6 +428,43 @@ TEST(RecordCommands, NothingToDoIsNoStep) {
     EXPECT_FALSE(doc.isModified());
 }
 
+// The old values a step keeps go back in every form records hold them: one
+// byte each, UTF-16 that would fit one byte, and UTF-16 beyond it, where the
+// kept values turn to UTF-16 part-way.
+TEST(RecordCommands, OldValuesOfEveryFormComeBack) {
+    testsupport::FakeUi ui;
+    const struct {
+        const char* name;
+        std::function<bool(Document&)> step;
+        QString undoText;
+    } cases[] = {
+        {"set value", setting(1, "x", false), "Set value"},
+        {"append", setting(1, "!", true), "Set value"},
+        {"serial numbers", numbering(1, 1), "Serialnumber"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        Zelvobase& db = doc.db();
+        db.addfield(1, QStringLiteral("Name"), 0, false);
+        db.addfield(2, QStringLiteral("Note"), 0, false);
+        for (const QString& line :
+             {QStringLiteral("plain\tone"), QStringLiteral("wide\t\u03a9"),
+              QStringLiteral("\u03a9\tafter"), QStringLiteral("\xe5r\ttwo"), QStringLiteral("\t")})
+            db.makeRecord(line, QStringLiteral("\t"));
+        std::vector<bool> oneByte;
+        for (const RecordRef& r : db.record)
+            oneByte.push_back(r->isLatin1());
+        ASSERT_EQ(oneByte, (std::vector<bool>{true, false, false, true, true}));
+        const QStringList before = testsupport::recordContents(db);
+
+        testsupport::checkStepExactly(doc, c.step, c.undoText);
+        EXPECT_EQ(testsupport::recordContents(db), before);
+        for (qint64 i = 1; i <= db.record.count(); ++i)
+            EXPECT_EQ(db.record[i]->isLatin1(), oneByte[size_t(i - 1)]) << i;
+    }
+}
+
 TEST(RecordCommands, StepsKeepOnlyWhatTheyRestore) {
     testsupport::FakeUi ui;
     Document doc;
