@@ -157,7 +157,8 @@ bool Document::push(std::unique_ptr<UndoCommand> step) {
 }
 
 qint64 Document::recordMemory(const Record& r) {
-    // The record and its shared pointer's block, the value ends and the characters.
+    // Rather more than less: the record, the allocator's overhead, the value
+    // ends at their widest and two bytes a character, whatever the record's form.
     qint64 chars = 0;
     for (qint64 i = 1; i <= r.count(); ++i)
         chars += r.value(i).size();
