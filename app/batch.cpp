@@ -7,8 +7,10 @@
 #include "printing/printout.h"
 #include "storage/capacity.h"
 #include "storage/delimited.h"
+#include "storage/inputfile.h"
 #include "storage/utf8scan.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
@@ -23,7 +25,7 @@ const QStringList kCommands = {QStringLiteral("--print"), QStringLiteral("--expo
                                QStringLiteral("--convert"), QStringLiteral("--help"),
                                QStringLiteral("--version")};
 
-// Thrown nowhere: every failure is one of these, reported by run().
+// What stopped a command, and the file it concerns (empty when none).
 struct Failure {
     QString file;
     QString cause;
@@ -39,6 +41,12 @@ QString line(const Failure& f) {
         f.file.isEmpty() || cause.contains(f.file) || cause.contains(QFileInfo(f.file).fileName());
     return QStringLiteral("zelvodata: ") + (named ? QString() : f.file + QStringLiteral(": ")) +
            cause;
+}
+
+// Reports f and gives the exit status of a failed command.
+int fail(QTextStream& err, const Failure& f) {
+    err << line(f) << Qt::endl;
+    return 1;
 }
 
 // The arguments of one command: its values, options and the rest.
@@ -142,39 +150,30 @@ int print(const QStringList& args, QTextStream& err) {
     QString error;
     const auto a = parse(args, 1, {QStringLiteral("--layout"), QStringLiteral("--paper")},
                          {QStringLiteral("--labels")}, &error);
-    if (!a) return err << line({{}, error}) << Qt::endl, 1;
+    if (!a) return fail(err, {{}, error});
     if (a->rest.size() != 1)
-        return err << line({{}, QStringLiteral("--print needs one document (see --help)")})
-                   << Qt::endl,
-               1;
+        return fail(err, {{}, QStringLiteral("--print needs one document (see --help)")});
     const QString out = a->values[0], path = a->rest[0];
     const auto page = paper(a->options.value(QStringLiteral("--paper")));
     if (!page)
-        return err << line({{},
-                            QStringLiteral("unknown paper ") +
-                                a->options.value(QStringLiteral("--paper")) +
-                                QStringLiteral(" (A4, Letter or Legal)")})
-                   << Qt::endl,
-               1;
+        return fail(err, {{},
+                          QStringLiteral("unknown paper ") +
+                              a->options.value(QStringLiteral("--paper")) +
+                              QStringLiteral(" (A4, Letter or Legal)")});
     if (samePlace(out, path))
-        return err << line({out, QStringLiteral("is the document itself; print under another "
-                                                "name.")})
-                   << Qt::endl,
-               1;
+        return fail(err, {out, QStringLiteral("is the document itself; print under another "
+                                              "name.")});
 
     Document doc;
-    if (const auto f = openDocument(doc, path, err)) return err << line(*f) << Qt::endl, 1;
+    if (const auto f = openDocument(doc, path, err)) return fail(err, *f);
     const QString wanted = a->options.contains(QStringLiteral("--layout"))
                                ? a->options.value(QStringLiteral("--layout"))
                                : QString();
     const LayoutRef l = layoutFor(doc, wanted);
     if (!l)
-        return err << line({path, QStringLiteral("it has no layout named '") + wanted +
-                                      QStringLiteral("'.")})
-                   << Qt::endl,
-               1;
-    if (const QString why = printing::refusal(*l); !why.isEmpty())
-        return err << line({path, why}) << Qt::endl, 1;
+        return fail(err, {path, QStringLiteral("it has no layout named '") + wanted +
+                                    QStringLiteral("'.")});
+    if (const QString why = printing::refusal(*l); !why.isEmpty()) return fail(err, {path, why});
 
     platform::PdfSetup setup(*page);
     setup.setWideLayout(platform::WideLayout::FitWidth);
@@ -184,9 +183,7 @@ int print(const QStringList& args, QTextStream& err) {
     if (labels) {
         sheets.emplace(doc, *l, setup, printing::LabelChoice{0, true, 0});
         if (sheets->labels() < 1)
-            return err << line({path, QStringLiteral("it shows no records to print as labels.")})
-                       << Qt::endl,
-                   1;
+            return fail(err, {path, QStringLiteral("it shows no records to print as labels.")});
         if (sheets->tooWide())
             err << line({path, QStringLiteral("Attention: Label is wider than page. Some data may "
                                               "be missing.")})
@@ -202,28 +199,22 @@ int print(const QStringList& args, QTextStream& err) {
     options.creator = QStringLiteral("ZelvoData ") + version::number();
     platform::PdfJob job(out, *page, options);
     if (!job.started())
-        return err << line({out, QStringLiteral("could not be written: ") + job.errorString()})
-                   << Qt::endl,
-               1;
+        return fail(err, {out, QStringLiteral("could not be written: ") + job.errorString()});
     if (labels)
         sheets->draw(job.graphics(), {});
     else
         pages->draw(job.graphics(), {});
     if (!job.finish())
-        return err << line({out, QStringLiteral("could not be written: ") + job.errorString()})
-                   << Qt::endl,
-               1;
+        return fail(err, {out, QStringLiteral("could not be written: ") + job.errorString()});
     return 0;
 }
 
 int exportTo(const QStringList& args, QTextStream& err) {
     QString error;
     const auto a = parse(args, 2, {}, {}, &error);
-    if (!a) return err << line({{}, error}) << Qt::endl, 1;
+    if (!a) return fail(err, {{}, error});
     if (a->rest.size() != 1)
-        return err << line({{}, QStringLiteral("--export needs one document (see --help)")})
-                   << Qt::endl,
-               1;
+        return fail(err, {{}, QStringLiteral("--export needs one document (see --help)")});
     const QString format = a->values[0].toLower(), out = a->values[1], path = a->rest[0];
     qint64 mode;
     if (format == QLatin1String("tab"))
@@ -233,25 +224,19 @@ int exportTo(const QStringList& args, QTextStream& err) {
     else if (format == QLatin1String("csv"))
         mode = storage::ModeCsv;
     else
-        return err << line({{},
-                            QStringLiteral("unknown export format ") + a->values[0] +
-                                QStringLiteral(" (tab, html or csv)")})
-                   << Qt::endl,
-               1;
+        return fail(err, {{},
+                          QStringLiteral("unknown export format ") + a->values[0] +
+                              QStringLiteral(" (tab, html or csv)")});
     if (samePlace(out, path))
-        return err << line({out, QStringLiteral("is the document itself; export under another "
-                                                "name.")})
-                   << Qt::endl,
-               1;
+        return fail(err, {out, QStringLiteral("is the document itself; export under another "
+                                              "name.")});
     Document doc;
-    if (const auto f = openDocument(doc, path, err)) return err << line(*f) << Qt::endl, 1;
+    if (const auto f = openDocument(doc, path, err)) return fail(err, *f);
     // With the field names first, so a conversion with --header gives them back.
     const Document::Outcome r = doc.exportTo(out, mode, false, true);
     if (!r.ok)
-        return err << line({out, r.messages.isEmpty() ? QStringLiteral("could not be written.")
-                                                      : r.messages.last()})
-                   << Qt::endl,
-               1;
+        return fail(err, {out, r.messages.isEmpty() ? QStringLiteral("could not be written.")
+                                                    : r.messages.last()});
     return 0;
 }
 
@@ -259,13 +244,11 @@ int convert(const QStringList& args, QTextStream& err) {
     QString error;
     const auto a = parse(args, 2, {QStringLiteral("--delimiter"), QStringLiteral("--encoding")},
                          {QStringLiteral("--header")}, &error);
-    if (!a) return err << line({{}, error}) << Qt::endl, 1;
+    if (!a) return fail(err, {{}, error});
     if (!a->rest.isEmpty())
-        return err << line({{},
-                            QStringLiteral("unexpected argument ") + a->rest[0] +
-                                QStringLiteral(" (see --help)")})
-                   << Qt::endl,
-               1;
+        return fail(err, {{},
+                          QStringLiteral("unexpected argument ") + a->rest[0] +
+                              QStringLiteral(" (see --help)")});
     const QString in = a->values[0], out = a->values[1];
 
     storage::Encoding encoding = storage::Encoding::Utf8;
@@ -273,11 +256,9 @@ int convert(const QStringList& args, QTextStream& err) {
     if (enc.compare(QLatin1String("macroman"), Qt::CaseInsensitive) == 0)
         encoding = storage::Encoding::MacRoman;
     else if (enc.compare(QLatin1String("utf8"), Qt::CaseInsensitive) != 0)
-        return err << line({{},
-                            QStringLiteral("unknown encoding ") + enc +
-                                QStringLiteral(" (utf8 or macroman)")})
-                   << Qt::endl,
-               1;
+        return fail(err, {{},
+                          QStringLiteral("unknown encoding ") + enc +
+                              QStringLiteral(" (utf8 or macroman)")});
 
     std::optional<qint64> delimiter;
     if (a->options.contains(QStringLiteral("--delimiter"))) {
@@ -287,35 +268,30 @@ int convert(const QStringList& args, QTextStream& err) {
         else if (d.size() == 1)
             delimiter = d[0].unicode();
         else
-            return err << line({{},
-                                QStringLiteral("the delimiter must be one character or "
-                                               "\"tab\", not ") +
-                                    d})
-                       << Qt::endl,
-                   1;
+            return fail(err, {{},
+                              QStringLiteral("the delimiter must be one character or "
+                                             "\"tab\", not ") +
+                                  d});
     }
 
+    {
+        // Anything but a regular file (a FIFO, a device) is refused as Convert refuses it.
+        QFile f;
+        if (const QString why = storage::openInputFile(in, f); !why.isEmpty())
+            return fail(err, {in, why});
+    }
+    if (samePlace(out, in))
+        return fail(err, {out, QStringLiteral("is the text itself; convert under another name.")});
     const QString unreadable = QStringLiteral("It could not be read to its end.");
-    if (QFileInfo(in).isDir())
-        return err << line({in, storage::readFailureMessage(in, QStringLiteral("It is a folder."))})
-                   << Qt::endl,
-               1;
-    if (!QFileInfo(in).isReadable())
-        return err << line({in, storage::readFailureMessage(
-                                    in, QStringLiteral("It does not exist or cannot be read."))})
-                   << Qt::endl,
-               1;
     if (!delimiter) delimiter = storage::guessDelimiterOfFile(in);
-    if (!delimiter)
-        return err << line({in, storage::readFailureMessage(in, unreadable)}) << Qt::endl, 1;
+    if (!delimiter) return fail(err, {in, storage::readFailureMessage(in, unreadable)});
 
     auto base = std::make_shared<Zelvobase>();
     base->init();
     const storage::DelimitedResult r = storage::convertDelimitedFile(
         *base, in, encoding, *delimiter, a->flags.contains(QStringLiteral("--header")));
-    if (r.unreadable)
-        return err << line({in, storage::readFailureMessage(in, unreadable)}) << Qt::endl, 1;
-    if (r.made < 0) return err << line({in, storage::tooLargeMessage(r.size)}) << Qt::endl, 1;
+    if (r.unreadable) return fail(err, {in, storage::readFailureMessage(in, unreadable)});
+    if (r.made < 0) return fail(err, {in, storage::tooLargeMessage(r.size)});
     const QString name = QFileInfo(in).fileName();
     if (r.invalidUtf8Bytes > 0)
         err << line({in, storage::replacedInTextMessage(name, r.invalidUtf8Bytes)}) << Qt::endl;
@@ -334,10 +310,8 @@ int convert(const QStringList& args, QTextStream& err) {
     doc.setDatabaseName(QFileInfo(out).fileName());
     const Document::Outcome saved = doc.save(out);
     if (!saved.ok)
-        return err << line({out, saved.messages.isEmpty() ? QStringLiteral("could not be written.")
-                                                          : saved.messages.last()})
-                   << Qt::endl,
-               1;
+        return fail(err, {out, saved.messages.isEmpty() ? QStringLiteral("could not be written.")
+                                                        : saved.messages.last()});
     return 0;
 }
 
@@ -377,14 +351,11 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     qsizetype at = -1;
     for (qsizetype i = 0; i < args.size() && at < 0; ++i)
         if (kCommands.contains(args[i])) at = i;
-    if (at < 0)
-        return err << line({{}, QStringLiteral("nothing to do (see --help)")}) << Qt::endl, 1;
+    if (at < 0) return fail(err, {{}, QStringLiteral("nothing to do (see --help)")});
     if (at > 0)
-        return err << line({{},
-                            QStringLiteral("the command comes first: ") + args[at] +
-                                QStringLiteral(" (see --help)")})
-                   << Qt::endl,
-               1;
+        return fail(err, {{},
+                          QStringLiteral("the command comes first: ") + args[at] +
+                              QStringLiteral(" (see --help)")});
     const QString& command = args[0];
     if (command == QLatin1String("--help")) return out << usage(), 0;
     if (command == QLatin1String("--version")) return out << version::shortVersion() << Qt::endl, 0;

@@ -22,6 +22,14 @@
 
 namespace {
 
+// The command line without the program's name.
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
 // Batch work runs without a display: Qt's offscreen platform gives the fonts
 // and the PDF writer, and no window is ever made.
 int runBatch(int argc, char** argv) {
@@ -44,12 +52,7 @@ int runBatch(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    {
-        QStringList args;
-        for (int i = 1; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
-        if (batch::wanted(args)) return runBatch(argc, argv);
-    }
+    if (batch::wanted(argumentsOf(argc, argv))) return runBatch(argc, argv);
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoData"));
     QApplication::setApplicationVersion(version::number());
@@ -59,9 +62,7 @@ int main(int argc, char** argv) {
 
     // What Qt left of the command line (it takes its own options) are
     // documents to open, as a desktop launcher passes them, and our switch.
-    QStringList paths;
-    for (int i = 1; i < argc; ++i)
-        paths << QString::fromLocal8Bit(argv[i]);
+    QStringList paths = argumentsOf(argc, argv);
     std::optional<QuitAfterPaint> quitAfterPaint;
     if (QuitAfterPaint::takeSwitch(paths)) quitAfterPaint.emplace();
 

@@ -2,6 +2,7 @@
 // pasted text, in the layout view, the record entry window and Set value.
 // Each measures what the user waits for: the window built and painted.
 #include "benchui.h"
+#include "benchwindow.h"
 #include "commands/w_setvalue.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/w_base.h"
@@ -29,22 +30,15 @@ constexpr qint64 kLongRecords = 9;
 constexpr qint64 kLongField = sampledata::LastName;
 
 // A database of `records` sample records, of which the first nine hold the
-// long Notes; the window is shown on the list page.
-w_Base& longWindow(qint64 records) {
-    static std::map<qint64, w_Base*>* windows = new std::map<qint64, w_Base*>;
-    w_Base*& w = (*windows)[records];
-    if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->document().setBase(sampledata::makeDatabase(records));
-        for (qint64 r = 1; r <= std::min(records, kLongRecords); ++r)
-            w->base()->record[r]->setValue(kLongField, sampledata::longText(kLongChars, quint64(r)));
-        w->resize(600, 440);
-        w->show();
-        w->TabPanel1()->setCurrentIndex(w_Base::ListPage);
-    }
-    return *w;
-}
+// long last names; the window is shown on the list page.
+bench::WindowCache longWindow([](w_Base& w) {
+    const qint64 records = w.base()->record.count();
+    for (qint64 r = 1; r <= std::min(records, kLongRecords); ++r)
+        w.base()->record[r]->setValue(kLongField, sampledata::longText(kLongChars, quint64(r)));
+    w.resize(600, 440);
+    w.show();
+    w.TabPanel1()->setCurrentIndex(w_Base::ListPage);
+});
 
 // Turning to the layout page and painting its one screen.
 void BM_LayoutScreenLongValues(benchmark::State& state) {
@@ -111,6 +105,8 @@ void BM_SetValueLongText(benchmark::State& state) {
         for (qint64 r = 1; r <= kLongRecords; ++r)
             w.base()->record[r]->setValue(kLongField, original[r - 1]);
         showLong();
+        // What the last iteration's step kept would otherwise be dropped in this one's time.
+        w.document().undoStack().clear();
         state.ResumeTiming();
         w.DatabaseSetValue_Action();
         benchmark::DoNotOptimize(w.grab());

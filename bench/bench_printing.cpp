@@ -98,10 +98,13 @@ void report(benchmark::State& state, const PeakGrowth& peak, const Letter& lette
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
 
-void BM_PrintPages(benchmark::State& state) {
+// Pages through the Standard layout, its columns past the paper's edge
+// handled as `wide` says.
+void printPages(benchmark::State& state, platform::WideLayout wide) {
     w_Base& w = window(state.range(0));
     w.document().setCurrentLayoutIndex(1);
     Letter letter;
+    letter.setup.setWideLayout(wide);
     qint64 pages = 0;
     PeakGrowth peak;
     for (auto _ : state) {
@@ -115,25 +118,15 @@ void BM_PrintPages(benchmark::State& state) {
     report(state, peak, letter, pages);
 }
 
+void BM_PrintPages(benchmark::State& state) {
+    printPages(state, platform::WideLayout::CutOff);
+}
+
 // The same pages fitted to the paper's width, as Print makes them by default
 // for the Standard layout's ten columns (1,010 points on 540): all columns
 // drawn, 52 records a page.
 void BM_PrintPagesFitted(benchmark::State& state) {
-    w_Base& w = window(state.range(0));
-    w.document().setCurrentLayoutIndex(1);
-    Letter letter;
-    letter.setup.setWideLayout(platform::WideLayout::FitWidth);
-    qint64 pages = 0;
-    PeakGrowth peak;
-    for (auto _ : state) {
-        platform::PrintJob job(letter.setup);
-        w.print(job.graphics(), letter.setup, [&](qint64 page) {
-            pages = page;
-            return true;
-        });
-        if (!job.finish()) state.SkipWithError("the job failed");
-    }
-    report(state, peak, letter, pages);
+    printPages(state, platform::WideLayout::FitWidth);
 }
 
 void BM_PrintLabels(benchmark::State& state) {

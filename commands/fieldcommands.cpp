@@ -139,13 +139,10 @@ public:
         // The values are read while the first run removes them; until then a
         // sample tells their size.
         const Zelvobase& db = doc_.db();
-        const qint64 n = db.record.count();
-        const qint64 samples = std::min<qint64>(n, 256);
-        qint64 chars = 0;
-        for (qint64 i = 0; i < samples; ++i)
-            if (const RecordRef& r = db.record[1 + i * n / samples])
-                chars += r->value(field_).size();
-        estimatedChars_ = samples ? chars * n / samples : 0;
+        estimatedChars_ = PackedValues::estimateChars(db.record.count(), [&](qint64 i) {
+            const RecordRef& r = db.record[1 + i];
+            return r ? r->value(field_).size() : 0;
+        });
     }
     void redo() override {
         Zelvobase& db = doc_.db();

@@ -7,6 +7,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <vector>
 
 class PackedValues {
@@ -32,6 +33,17 @@ public:
     }
     size_t count() const { return ends_.size(); }
     qint64 memory() const { return 2 * qint64(chars_.size()) + 4 * qint64(ends_.size()); }
+
+    // The characters `count` values will take, told from at most 256 of them
+    // spread evenly; sizeOf(i) is the size of value i (from 0). A step tells
+    // its size before it runs, and reading every value would cost as much.
+    template <class SizeOf> static qint64 estimateChars(qint64 count, SizeOf sizeOf) {
+        const qint64 samples = std::min<qint64>(count, 256);
+        qint64 chars = 0;
+        for (qint64 i = 0; i < samples; ++i)
+            chars += sizeOf(i * count / samples);
+        return samples ? chars * count / samples : 0;
+    }
 
 private:
     std::vector<char16_t> chars_;

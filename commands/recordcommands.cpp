@@ -94,12 +94,9 @@ WriteField::WriteField(Document& doc, qint64 field, bool writesNothing) : field_
         if (db.record.inRange(s) && db.record[s]) written_.push_back({s, 0});
     // The old values are read while the first run writes, so that each record
     // is visited once; until then a sample tells their size.
-    const qint64 n = qint64(written_.size());
-    const qint64 samples = std::min<qint64>(n, 256);
-    qint64 chars = 0;
-    for (qint64 i = 0; i < samples; ++i)
-        chars += db.record[written_[size_t(i * n / samples)].number]->value(field_).size();
-    estimatedChars_ = samples ? chars * n / samples : 0;
+    estimatedChars_ = PackedValues::estimateChars(qint64(written_.size()), [&](qint64 i) {
+        return db.record[written_[size_t(i)].number]->value(field_).size();
+    });
 }
 
 qint64 WriteField::memory() const {

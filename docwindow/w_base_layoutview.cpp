@@ -22,7 +22,7 @@
 // ---- Highlight and current row ----------------------------------------------
 
 void w_Base::DeselectAll() {
-    if (base()) shownset::deselectAll(*base());
+    shownset::deselectAll(*base());
 }
 
 void w_Base::SetCr(qint64 n) {

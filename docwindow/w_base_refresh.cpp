@@ -42,6 +42,10 @@ void w_Base::documentChanged(Document::Changes what) {
         QScopedValueRollback following(followingChange_, true);
         initPage();
     }
+    // The status line shows on every page; the Settings page's refresh leaves it.
+    if (tabPanel1_->currentIndex() == SettingsPage &&
+        (what & (Document::Records | Document::ShownSet)))
+        writeStatus();
 }
 
 void w_Base::storeWindowNumbers() {

@@ -62,8 +62,11 @@ bool RecordEdits::commit() {
 }
 
 void RecordEdits::discard() {
+    if (entries_.empty()) return;
     exchange();
     entries_.clear();
+    // The views may have drawn what was written.
+    doc_.notify(Document::Records);
 }
 
 EditRecords::EditRecords(Document& doc, std::vector<Exchange> records)

@@ -24,8 +24,7 @@ void w_Base::editRecord(qint64 startField) {
             platform::ui().runModal(window.get());
             newRecord = newRecord && window->OK;
         }
-        // The refresh shows the records' highlight, whatever the window did.
-        initPage();
+        // What the window wrote has refreshed the window already.
         if (!newRecord) return;
         // The series goes on: the record just made is the list's last row.
         listbox1_->scrollToBottom();

@@ -16,8 +16,7 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
         // Its box, at least a unit wide, against where texts go.
         if (left >= visible.textTo || addSat(left, std::max<qint64>(o.w, 1)) <= visible.textFrom)
             return false;
-        // The drawing context draws sizes of 0 or less as 12 and caps them at 1000.
-        const qint64 size = t->size <= 0 ? 12 : std::min<qint64>(t->size, 1000);
+        const qint64 size = platform::drawnTextSize(double(t->size));
         left = addSat(left, -size);
         top = addSat(top, -size);
     } else {
@@ -29,12 +28,15 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
            bottom > visible.top;
 }
 
+bool isContent(const LayoutObject& o) {
+    return o.area >= AreaHead && o.area <= AreaFoot && o.w >= 0 &&
+           dynamic_cast<const TextObject*>(&o);
+}
+
 qint64 contentRight(const Layout& l) {
     qint64 right = 0;
     for (const LayoutObjectRef& o : l.lo)
-        if (o && o->area >= AreaHead && o->area <= AreaFoot && o->w >= 0 &&
-            dynamic_cast<const TextObject*>(o.get()))
-            right = std::max(right, printplan::addSat(o->x, o->w));
+        if (o && isContent(*o)) right = std::max(right, printplan::addSat(o->x, o->w));
     return right;
 }
 

@@ -25,6 +25,10 @@ struct VisibleArea {
     qint64 textTo = kNone;
 };
 
+// Whether o is what a layout shows, as contentRight measures it: a text or
+// field with a box of no negative width in one of the three bands.
+bool isContent(const LayoutObject& o);
+
 // The right edge of what a layout shows: its texts and fields in the three
 // bands (rules and frames may run far past them, as the Standard layout's head
 // rule does); 0 when it has none.

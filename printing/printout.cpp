@@ -35,9 +35,7 @@ QList<qint64> pageStarts(const Layout& l, qint64 pageWidth, qint64 right) {
     };
     QList<Box> boxes;
     for (const LayoutObjectRef& o : l.lo)
-        if (o && o->area >= AreaHead && o->area <= AreaFoot && o->w >= 0 &&
-            dynamic_cast<const TextObject*>(o.get()))
-            boxes.append({o->x, printplan::addSat(o->x, o->w)});
+        if (o && isContent(*o)) boxes.append({o->x, printplan::addSat(o->x, o->w)});
     QList<qint64> starts{0};
     for (qint64 start = 0; starts.size() < kMostAcross;) {
         const qint64 end = printplan::addSat(start, pageWidth);
@@ -80,40 +78,38 @@ void Printout::drawPage(platform::Graphics& g, qint64 page) const {
 
 // ---- Pages ----------------------------------------------------------------------
 
-namespace {
-
-struct Fitting {
+struct PagePrintout::Fit {
+    qint64 right = 0; // contentRight
     bool wide = false;
     double scale = 1;
     qint64 height = 0; // the printable height in layout units
 };
 
-Fitting fitting(const Layout& l, const platform::PrinterSetup& ps) {
-    Fitting f;
-    const qint64 width = ps.printableWidth();
-    const qint64 right = contentRight(l);
-    f.height = ps.printableHeight();
-    f.wide = width >= 1 && right > width;
-    if (f.wide && ps.wideLayout() == platform::WideLayout::FitWidth) {
-        f.scale = double(width) / double(right);
-        // Exact in whole numbers: the page holds as many bands as the scale allows.
-        f.height = printplan::mulSat(f.height, right) / width;
-    }
-    return f;
-}
-
-} // namespace
-
 PagePrintout::PagePrintout(const Document& doc, const Layout& layout,
                            const platform::PrinterSetup& setup)
-    : doc_(doc), layout_(layout), wideLayout_(setup.wideLayout()),
-      plan_(layout.headheight, layout.detailheight, layout.footheight,
-            fitting(layout, setup).height, doc.db().sel.count()) {
-    const Fitting f = fitting(layout, setup);
-    wide_ = f.wide;
-    scale_ = f.scale;
+    : PagePrintout(doc, layout, setup, fit(layout, setup)) {}
+
+PagePrintout::PagePrintout(const Document& doc, const Layout& layout,
+                           const platform::PrinterSetup& setup, const Fit& f)
+    : doc_(doc), layout_(layout), wideLayout_(setup.wideLayout()), wide_(f.wide), scale_(f.scale),
+      plan_(layout.headheight, layout.detailheight, layout.footheight, f.height,
+            doc.db().sel.count()) {
     if (wide_ && wideLayout_ == platform::WideLayout::Continue)
-        starts_ = pageStarts(layout, setup.printableWidth(), contentRight(layout));
+        starts_ = pageStarts(layout, setup.printableWidth(), f.right);
+}
+
+PagePrintout::Fit PagePrintout::fit(const Layout& l, const platform::PrinterSetup& ps) {
+    Fit f;
+    const qint64 width = ps.printableWidth();
+    f.right = contentRight(l);
+    f.height = ps.printableHeight();
+    f.wide = width >= 1 && f.right > width;
+    if (f.wide && ps.wideLayout() == platform::WideLayout::FitWidth) {
+        f.scale = double(width) / double(f.right);
+        // Exact in whole numbers: the page holds as many bands as the scale allows.
+        f.height = printplan::mulSat(f.height, f.right) / width;
+    }
+    return f;
 }
 
 qint64 PagePrintout::pages() const {

@@ -80,6 +80,11 @@ public:
               const PageDone& done = {}) const override;
 
 private:
+    // How the layout's width meets the printable area.
+    struct Fit;
+    static Fit fit(const Layout& l, const platform::PrinterSetup& ps);
+    PagePrintout(const Document& doc, const Layout& layout, const platform::PrinterSetup& setup,
+                 const Fit& f);
     void drawBands(platform::Graphics& g, qint64 page) const;
 
     const Document& doc_;

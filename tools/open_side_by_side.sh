@@ -47,7 +47,7 @@ median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 "$sample" --zd 3 >"$work/tiny.zd"
 "$sample" --csv 3 >"$work/tiny.csv"
-printf '%9s  %22s  %22s  %6s\n' records "ZeDa ms / MB above" "sqlite3 ms / MB above" ratio
+printf '%9s  %22s  %22s  %6s\n' records "program ms / MB above" "sqlite3 ms / MB above" ratio
 for n in "${counts[@]}"; do
     "$sample" --zd "$n" >"$work/rows.zd"
     "$sample" --csv "$n" >"$work/rows.csv"

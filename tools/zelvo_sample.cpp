@@ -1,7 +1,7 @@
 // Writes a deterministic sample database:
 //   zelvo_sample [--zd | --csv] [--wide] RECORDS [SEED]
 // By default as tab-separated text with the field names in the first line;
-// --csv as comma-separated text (quoted where needed) with the names first;
+// --csv as Export writes CSV, with the names first;
 // --zd as a document file of the records. --wide puts a Greek letter into
 // every record, so no record can keep its characters one byte each.
 #include "storage/document.h"
@@ -12,13 +12,6 @@
 #include <QTextStream>
 
 namespace {
-
-QString csvValue(QString v) {
-    if (!v.contains(u',') && !v.contains(u'"') && !v.contains(u'\n') && !v.contains(u'\r'))
-        return v;
-    v.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + v + u'"';
-}
 
 QString widened(const QString& line) {
     QString s = line;
@@ -59,7 +52,8 @@ int main(int argc, char** argv) {
 
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly)) return 1;
-    if (form == Zd) {
+    if (form != Tab) {
+        // The program's own writers: a document as Save writes it, CSV as Export does.
         auto db = std::make_shared<Zelvobase>();
         db->init();
         const QStringList names = sampledata::fieldNames();
@@ -68,24 +62,15 @@ int main(int argc, char** argv) {
             db->addfield(0, names[f], types[f], false);
         for (const QString& l : lines)
             db->makeRecord(l, QStringLiteral("\t"));
-        return storage::save(out, *db, {}, {}, storage::ModeDocument, false, false) ? 0 : 1;
+        const bool csv = form == Csv;
+        return storage::save(out, *db, {}, {}, csv ? storage::ModeCsv : storage::ModeDocument,
+                             false, csv)
+                   ? 0
+                   : 1;
     }
     QTextStream text(&out);
-    if (form == Csv) {
-        QStringList row;
-        for (const QString& name : sampledata::fieldNames())
-            row << csvValue(name);
-        text << row.join(u',') << '\n';
-        for (const QString& l : lines) {
-            row.clear();
-            for (const QString& v : l.split(u'\t'))
-                row << csvValue(v);
-            text << row.join(u',') << '\n';
-        }
-    } else {
-        text << sampledata::fieldNames().join(QLatin1Char('\t')) << '\n';
-        for (const QString& l : lines)
-            text << l << '\n';
-    }
+    text << sampledata::fieldNames().join(QLatin1Char('\t')) << '\n';
+    for (const QString& l : lines)
+        text << l << '\n';
     return 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The page settings a print command works with: which printer, page size,
-// orientation and margins. Realised over QPrinter (platform/widgets/qtprintersetup.h);
-// the model and the tests' scripted desktop see only this.
+// orientation and margins, and what the print dialog chose. Realised over
+// QPrinter (platform/widgets/printersetup.h) and, for a PDF file alone, over a
+// page layout (platform/gui/pdfjob.h); the model and the tests' scripted
+// desktop see only this.
 
 #include <QList>
 #include <QString>

@@ -30,6 +30,17 @@ double clampCoord(double v) {
     return std::clamp(v, -kLimit, kLimit);
 }
 
+// The box a fill of (x, y, w, h) paints, inside the coordinate limits.
+struct FillBox {
+    double l = 0, t = 0, r = 0, b = 0;
+    bool empty() const { return !(l < r) || !(t < b); }
+};
+
+FillBox fillBox(double x, double y, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return {};
+    return {clampCoord(x), clampCoord(y), clampCoord(x + w), clampCoord(y + h)};
+}
+
 // A font of the named family; a family the machine lacks resolves to the
 // substitute the desktop's font configuration chooses.
 QFont familyFont(const QString& name) {
@@ -115,6 +126,11 @@ struct PainterGraphics::State {
     QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
 };
 
+int drawnTextSize(double size) {
+    const int px = std::isnan(size) ? 0 : int(std::lround(std::clamp(size, -1.0, 1.0e4)));
+    return px <= 0 ? kDefaultSize : std::min(px, kMaxSize);
+}
+
 QString drawnFamily(const QString& name) {
     return QFontInfo(familyFont(name)).family();
 }
@@ -169,9 +185,7 @@ bool PainterGraphics::bold() const {
 const QFont& PainterGraphics::currentFont() {
     if (!d->font) {
         QFont f = familyFont(d->fontName);
-        int px = std::isnan(d->size) ? 0 : int(std::lround(std::clamp(d->size, -1.0, 1.0e4)));
-        if (px <= 0) px = kDefaultSize;
-        d->pixels = std::min(px, kMaxSize);
+        d->pixels = drawnTextSize(d->size);
         f.setPixelSize(d->pixels);
         f.setBold(d->bold);
         d->font = f;
@@ -182,11 +196,9 @@ const QFont& PainterGraphics::currentFont() {
 }
 
 void PainterGraphics::fillRect(double x, double y, double w, double h) {
-    if (!(w > 0) || !(h > 0)) return;
-    const double l = clampCoord(x), t = clampCoord(y);
-    const double r = clampCoord(x + w), b = clampCoord(y + h);
-    if (r <= l || b <= t) return;
-    QRectF box(l, t, r - l, b - t);
+    const FillBox f = fillBox(x, y, w, h);
+    if (f.empty()) return;
+    QRectF box(f.l, f.t, f.r - f.l, f.b - f.t);
     // Drawn smaller than a pixel a unit (a page in the preview), a one-unit
     // rule would fall between the pixels and vanish: a fill keeps at least a
     // pixel across.
@@ -392,24 +404,21 @@ PaperGraphics::PaperGraphics(QPainter& painter, double width, double height, con
 PaperGraphics::~PaperGraphics() = default;
 
 void PaperGraphics::fillRect(double x, double y, double w, double h) {
-    if (!(w > 0) || !(h > 0)) return;
-    // What PainterGraphics paints.
-    const double l = clampCoord(x), t = clampCoord(y);
-    const double r = clampCoord(x + w), b = clampCoord(y + h);
+    const FillBox f = fillBox(x, y, w, h);
+    if (f.empty()) return;
     const bool white = foreColor() == 0xffffffffu;
-    if (white && ink_->blank(l, t, r, b)) return;
+    if (white && ink_->blank(f.l, f.t, f.r, f.b)) return;
     PainterGraphics::fillRect(x, y, w, h);
-    if (!white) ink_->add(l, t, r, b);
+    if (!white) ink_->add(f.l, f.t, f.r, f.b);
 }
 
 void PaperGraphics::drawLine(double x1, double y1, double x2, double y2) {
     // Straight lines are fills and are marked there; a slanted one by its
     // bounds and the pen around them.
-    const double l = std::min(clampCoord(x1), clampCoord(x2)) - 1;
-    const double t = std::min(clampCoord(y1), clampCoord(y2)) - 1;
-    const double r = std::max(clampCoord(x1), clampCoord(x2)) + 2;
-    const double b = std::max(clampCoord(y1), clampCoord(y2)) + 2;
-    if (foreColor() != 0xffffffffu) ink_->add(l, t, r, b);
+    x1 = clampCoord(x1), y1 = clampCoord(y1), x2 = clampCoord(x2), y2 = clampCoord(y2);
+    if (x1 != x2 && y1 != y2 && foreColor() != 0xffffffffu)
+        ink_->add(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2,
+                  std::max(y1, y2) + 2);
     PainterGraphics::drawLine(x1, y1, x2, y2);
 }
 

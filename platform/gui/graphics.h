@@ -78,6 +78,10 @@ public:
     virtual void scale(double factor) = 0;
 };
 
+// The pixel size text of the given size is drawn at: sizes below a half (and
+// NaN) draw at 12, and none larger than 1000.
+int drawnTextSize(double size);
+
 // The family that text in the named font is drawn with: the font itself when
 // the machine has it, otherwise the substitute the desktop's font
 // configuration chooses (fontconfig). An empty name gives the default family.

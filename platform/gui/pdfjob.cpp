@@ -45,9 +45,6 @@ struct PdfJob::State {
     bool ok = false;
 };
 
-PdfJob::PdfJob(const PdfSetup& setup, const PdfOptions& options)
-    : PdfJob(setup.outputPath(), setup.pageLayout(), options) {}
-
 PdfJob::PdfJob(const QString& path, const QPageLayout& layout, const PdfOptions& options)
     : d(std::make_unique<State>()) {
     if (path.isEmpty()) {
@@ -122,9 +119,10 @@ bool PdfJob::finish() {
         d->file->close();
     }
     if (!ok && d->error.isEmpty())
-        d->error = failedPage || d->file->error() == QFileDevice::NoError
-                       ? QStringLiteral("A page could not be started.")
-                       : d->file->errorString();
+        d->error = failedPage ? QStringLiteral("A page could not be started.")
+                   : d->file->error() != QFileDevice::NoError
+                       ? d->file->errorString()
+                       : QStringLiteral("The PDF could not be finished.");
     d->ok = ok;
     return d->ok;
 }

@@ -35,17 +35,14 @@ public:
     explicit PdfSetup(const QPageLayout& layout) : layout_(layout) {}
     qint64 printableWidth() const override;
     qint64 printableHeight() const override;
-    // Only the page layout counts here; the text form belongs to the printer's setup.
+    // Only the page layout counts here; the text form belongs to the printer's
+    // setup, and the file is the one the PdfJob is given.
     QString settingsString() const override { return {}; }
     bool setSettingsString(const QString&) override { return false; }
-    void setPdfOutput(const QString& path) override { path_ = path; }
-
-    const QPageLayout& pageLayout() const { return layout_; }
-    const QString& outputPath() const { return path_; }
+    void setPdfOutput(const QString&) override {}
 
 private:
     QPageLayout layout_;
-    QString path_;
 };
 
 struct PdfOptions {
@@ -61,7 +58,6 @@ struct PdfOptions {
 class PdfJob {
 public:
     PdfJob(const QString& path, const QPageLayout& layout, const PdfOptions& options = {});
-    explicit PdfJob(const PdfSetup& setup, const PdfOptions& options = {});
     ~PdfJob();
     PdfJob(const PdfJob&) = delete;
     PdfJob& operator=(const PdfJob&) = delete;

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using printingtest::pdfPages;
 using printingtest::pdfText;
 
@@ -293,6 +295,22 @@ TEST_F(Batch, ConvertsDelimitedTextIntoADocument) {
     expectFailure(zelvodata({"--convert", "people.csv", "no/folder/x.zd"}), "x.zd",
                   "could not be written");
     EXPECT_EQ(readFile(QStringLiteral("kept.zd")), QByteArray("earlier"));
+}
+
+// A FIFO would block the read for ever, and a conversion over its own text
+// would replace what the user had with the document.
+TEST_F(Batch, ConvertRefusesAFifoAndItsOwnText) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
+    expectFailure(zelvodata({"--convert", "pipe.csv", "pipe.zd"}), "pipe.csv",
+                  "is not a regular file.");
+    const QByteArray text = "Name;Town\r\nAda;London\r\n";
+    writeFile(QStringLiteral("people.csv"), text);
+    expectFailure(zelvodata({"--convert", "people.csv", "people.csv"}), "people.csv",
+                  "is the text itself");
+    EXPECT_EQ(readFile(QStringLiteral("people.csv")), text);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+              QStringList({"people.csv", "pipe.csv"}))
+        << "no document left behind";
 }
 
 TEST_F(Batch, AnExportConvertedBackGivesTheSameFieldsAndRecords) {

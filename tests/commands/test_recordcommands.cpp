@@ -284,10 +284,18 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
             doc, c.step, c.undoText,
             [&] {
                 EXPECT_EQ(column(db, 1), c.field1After);
-                if (!c.field2After.isEmpty()) EXPECT_EQ(column(db, 2), c.field2After);
-                if (c.shownAfter) EXPECT_EQ(shown(db), *c.shownAfter);
-                if (c.highlightAfter) EXPECT_EQ(highlights(db), *c.highlightAfter);
-                if (c.currentRowAfter) EXPECT_EQ(db.CrGet(), *c.currentRowAfter);
+                if (!c.field2After.isEmpty()) {
+                    EXPECT_EQ(column(db, 2), c.field2After);
+                }
+                if (c.shownAfter) {
+                    EXPECT_EQ(shown(db), *c.shownAfter);
+                }
+                if (c.highlightAfter) {
+                    EXPECT_EQ(highlights(db), *c.highlightAfter);
+                }
+                if (c.currentRowAfter) {
+                    EXPECT_EQ(db.CrGet(), *c.currentRowAfter);
+                }
             },
             c.writes);
         for (qint64 n : c.shortRecords)

@@ -1,6 +1,7 @@
 // The document window driven through its handlers and through real input
 // events, offscreen.
 
+#include "commands/importcommand.h"
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/statuslabel.h"
 #include "docwindow/w_base.h"
@@ -533,6 +534,45 @@ TEST_F(DocWindow, StatusLineShowsTenMillionsWholeAtTheDefaultWidth) {
     }
     EXPECT_EQ(statusLine(2, 10, 25, 4),
               QStringLiteral("Selected records: 2 of 10 out of 25 Current: 4"));
+}
+
+// The status line shows on every page, so it follows the records on the
+// Settings page too: the menus' record commands and Undo work there.
+TEST_F(DocWindow, StatusLineFollowsChangesMadeOnTheSettingsPage) {
+    open(5);
+    w->base()->record[2]->doselect();
+    w->base()->record[4]->doselect();
+    w->initPage();
+    answerQuestion(true);
+    w->DatabaseDeleteSelection_Action();
+    ASSERT_EQ(w->Status()->text(), statusLine(0, 3, 3, 0));
+    w->TabPanel1()->setCurrentIndex(w_Base::SettingsPage);
+    ASSERT_TRUE(w->Status()->isVisibleTo(w));
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        QString status;
+    };
+    const Step steps[] = {
+        {"undo", [&] { w->EditUndo_Action(); }, statusLine(2, 5, 5, 0)},
+        {"hide selection", [&] { w->DatabaseHideSelection_Action(); }, statusLine(0, 3, 5, 0)},
+        {"show all", [&] { w->DatabaseShowAll_Action(); }, statusLine(0, 5, 5, 0)},
+        {"redo", [&] { w->EditRedo_Action(); }, statusLine(0, 3, 3, 0)},
+        {"import",
+         [&] {
+             importcommand::importInto(w->document(), [](Zelvobase& db) {
+                 db.makeRecord(QStringLiteral("new"), QStringLiteral("\t"));
+                 return true;
+             });
+         },
+         statusLine(0, 4, 4, 0)},
+        {"undo import", [&] { w->EditUndo_Action(); }, statusLine(0, 3, 3, 0)},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        EXPECT_EQ(w->Status()->text(), s.status) << s.name;
+    }
+    EXPECT_EQ(w->TabPanel1()->currentIndex(), w_Base::SettingsPage);
 }
 
 // Numbers too long for the status label are shortened in the middle, never cut off.

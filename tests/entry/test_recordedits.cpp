@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <functional>
 #include <vector>
 
@@ -213,10 +215,13 @@ TEST(RecordEdits, AStepDeclinedAsTooLargeLeavesTheChoiceToTheWindow) {
     // The window's work is still there, apart from the history.
     EXPECT_EQ(doc.db().record[1]->valueString(1), "new");
     EXPECT_FALSE(doc.isModified());
-    // Cancel drops it: the record as it was.
+    // Cancel drops it: the record as it was, and the views hear of it.
+    QSignalSpy told(&doc, &Document::changed);
     edits.discard();
     EXPECT_EQ(doc.db().record[1], original);
     EXPECT_EQ(doc.db().record[1]->valueString(1), "old");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0][0].value<Document::Changes>() & Document::Records);
 
     // Confirmed, it is done once and the history is gone.
     edits.write(1, {QStringLiteral("new"), huge});

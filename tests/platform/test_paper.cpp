@@ -93,6 +93,9 @@ TEST(PaperGraphics, LeavesOutWhiteOnlyWhereNothingWasDrawn) {
     whiteBox(g, 110, 10, 20, 20); // over the black box: painted
     g.drawRect(200, 10, 50, 50);
     whiteBox(g, 210, 20, 30, 30); // inside the outline only: left out
+    g.drawLine(10, 100, 90, 100);
+    whiteBox(g, 10, 90, 80, 10);  // right above the rule: left out
+    whiteBox(g, 10, 101, 80, 10); // right below it: left out
     g.nextPage();                 // no pages here, but a new page's paper is blank
     whiteBox(g, 100, 10, 5, 5);
     const QImage& im = page.done();
@@ -100,6 +103,9 @@ TEST(PaperGraphics, LeavesOutWhiteOnlyWhereNothingWasDrawn) {
     EXPECT_EQ(im.pixel(125, 15), 0xffffffffu);
     EXPECT_EQ(im.pixel(105, 15), 0xff000000u);
     EXPECT_EQ(im.pixel(220, 30), kGrey);
+    EXPECT_EQ(im.pixel(50, 99), kGrey);
+    EXPECT_EQ(im.pixel(50, 100), 0xff000000u);
+    EXPECT_EQ(im.pixel(50, 101), kGrey);
     EXPECT_EQ(im.pixel(102, 12), 0xff000000u) << "left out on the new page";
     EXPECT_EQ(page.g->sheet(), QRectF(-10, -10, 320, 220));
 }

@@ -1,12 +1,11 @@
 #include "tests/support/windowfixture.h"
 
-#include <QSettings>
-
 #include "docwindow/yesno.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 namespace testsupport {
