@@ -98,8 +98,8 @@ bool Document::write(QIODevice& stream, qint64 mode, bool selectionOnly, bool fi
     return storage::save(stream, *base_, layouts_, n, mode, selectionOnly, fieldNameRow, progress);
 }
 
-Document::Outcome Document::writeFile(const QString& path, qint64 mode, bool selectionOnly,
-                                      bool fieldNameRow, const storage::ProgressFn& progress) {
+Document::Outcome Document::exportTo(const QString& path, qint64 mode, bool selectionOnly,
+                                     bool fieldNameRow, const storage::ProgressFn& progress) {
     // An export stopped by the person gives back the shown set it narrowed.
     const OneList<qint64> shown = selectionOnly ? base_->sel : OneList<qint64>();
     const qint64 current = base_->CrGet();
@@ -127,18 +127,13 @@ Document::Outcome Document::writeFile(const QString& path, qint64 mode, bool sel
 }
 
 Document::Outcome Document::save(const QString& path, const storage::ProgressFn& progress) {
-    Outcome out = writeFile(path, storage::ModeDocument, false, false, progress);
+    Outcome out = exportTo(path, storage::ModeDocument, false, false, progress);
     if (!out.ok) return out;
     setFilePath(path);
     modifiedApart_ = false;
     undo_.setClean();
     updateModified();
     return out;
-}
-
-Document::Outcome Document::exportTo(const QString& path, qint64 mode, bool selectionOnly,
-                                     bool fieldNameRow, const storage::ProgressFn& progress) {
-    return writeFile(path, mode, selectionOnly, fieldNameRow, progress);
 }
 
 bool Document::push(std::unique_ptr<UndoCommand> step) {
@@ -162,7 +157,8 @@ bool Document::push(std::unique_ptr<UndoCommand> step) {
 }
 
 qint64 Document::recordMemory(const Record& r) {
-    // The record and its shared pointer's block, the value ends and the characters.
+    // Rather more than less: the record, the allocator's overhead, the value
+    // ends at their widest and two bytes a character, whatever the record's form.
     qint64 chars = 0;
     for (qint64 i = 1; i <= r.count(); ++i)
         chars += r.value(i).size();

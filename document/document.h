@@ -153,8 +153,6 @@ signals:
 
 private:
     void updateModified();
-    Outcome writeFile(const QString& path, qint64 mode, bool selectionOnly, bool fieldNameRow,
-                      const storage::ProgressFn& progress);
 
     ZelvobaseRef base_;
     OneList<LayoutRef> layouts_;

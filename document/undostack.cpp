@@ -134,12 +134,6 @@ void UndoStack::setClean() {
     emitChanges(before);
 }
 
-void UndoStack::resetClean() {
-    const State before = state();
-    clean_ = -1;
-    emitChanges(before);
-}
-
 void UndoStack::setMemoryLimit(qint64 bytes) {
     const State before = state();
     limit_ = bytes;

@@ -62,7 +62,6 @@ public:
     // when that state was dropped from the history, so that no undo or redo
     // leads back to it.
     void setClean();
-    void resetClean();
     bool isClean() const { return index_ == clean_; }
     int cleanIndex() const { return clean_; }
 

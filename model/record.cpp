@@ -295,9 +295,10 @@ QStringList Record::values() const {
 bool Record::sameValues(const Record& other) const {
     if (n_ != other.n_) return false;
     if (n_ == 0) return true;
+    // The lengths first: the buffers are only as long as their characters.
     if (wide_ == other.wide_ && endBytes_ == other.endBytes_)
-        return std::memcmp(buf_, other.buf_, bufferBytes()) == 0 &&
-               totalChars() == other.totalChars();
+        return totalChars() == other.totalChars() &&
+               std::memcmp(buf_, other.buf_, bufferBytes()) == 0;
     for (qint64 i = 1; i <= n_; ++i)
         if (value(i) != other.value(i)) return false;
     return true;

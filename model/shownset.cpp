@@ -109,9 +109,7 @@ qint64 duplicateAt(Zelvobase& db, qint64 p) {
     if (!db.sel.inRange(p)) return 0;
     const Record* source = shownRecord(db, db.sel[p]);
     if (!source) return 0;
-    RecordRef copy = newRecord();
-    copy->clone(*source);
-    return appendHighlighted(db, std::move(copy));
+    return appendHighlighted(db, newRecord(*source));
 }
 
 qint64 appendHighlighted(Zelvobase& db, RecordRef r) {

@@ -107,10 +107,8 @@ public:
         return valueAt(text_, start, tag, report, &messages_);
     }
     // The values of "<w.fieldK>" and "<w.layoutK>".
-    QString field(qint64 k) const { return numbered(fields_, k, QStringLiteral("<w.field"), true); }
-    QString layout(qint64 k) const {
-        return numbered(layouts_, k, QStringLiteral("<w.layout"), true);
-    }
+    QString field(qint64 k) const { return numbered(fields_, k, QStringLiteral("<w.field")); }
+    QString layout(qint64 k) const { return numbered(layouts_, k, QStringLiteral("<w.layout")); }
     // Whether field(k) has a value, without making it.
     bool hasField(qint64 k) const {
         if (k < 1 || k > qint64(fields_.size()) || fields_[size_t(k - 1)] < 0) return false;
@@ -153,14 +151,13 @@ private:
         return true;
     }
 
-    QString numbered(const std::vector<qsizetype>& at, qint64 k, const QString& prefix,
-                     bool report) const {
+    QString numbered(const std::vector<qsizetype>& at, qint64 k, const QString& prefix) const {
         if (k < 1 || k > qint64(at.size()) || at[size_t(k - 1)] < 0) return QString();
         // As valueAt, with the tag spelled out only for the message.
         const qsizetype start = at[size_t(k - 1)];
         const qsizetype cr = text_.indexOf(kCR, start);
         if (cr > start) return text_.mid(start, cr - start).toString();
-        if (report) messages_.append(endmarkerMessage(prefix + QString::number(k) + u'>'));
+        messages_.append(endmarkerMessage(prefix + QString::number(k) + u'>'));
         return QString();
     }
 };

@@ -167,7 +167,10 @@ bool SharedProgress::report(qint64 done) {
 
 bool SharedProgress::blockRead(qint64 n, bool onCaller) {
     const qint64 done = done_.fetch_add(n, std::memory_order_relaxed) + n;
-    if (onCaller && !stopped()) return report(done);
+    // The whole is reported by finish alone: the other threads may be done
+    // before this one's last block or after it, and the reports must be the
+    // same either way.
+    if (onCaller && !stopped()) return report(std::min(done, total_ - 1));
     return !stopped();
 }
 

@@ -53,7 +53,8 @@ public:
     // A block of n bytes was read; onCaller: by the calling thread. False once
     // the read is to stop.
     bool blockRead(qint64 n, bool onCaller);
-    // The calling thread's last report, once every block was read.
+    // The calling thread's last report, once every block was read; the only
+    // one that tells the whole.
     bool finish();
     bool stopped() const { return stop_.load(std::memory_order_relaxed); }
 

@@ -81,6 +81,18 @@ TEST(RecordForm, EndOffsetsGrowWithTheLength) {
     }
 }
 
+// Records of the same form whose values differ in length: the comparison
+// reads neither buffer past its end (the sanitizer build sees it).
+TEST(RecordForm, SameValuesOfDifferentLengths) {
+    for (const QChar c : {QChar(u'x'), QChar(0x416)}) {
+        const Record longer(QStringList{QString(10, c)});
+        const Record shorter(QStringList{QString(5, c)});
+        EXPECT_FALSE(longer.sameValues(shorter));
+        EXPECT_FALSE(shorter.sameValues(longer));
+        EXPECT_TRUE(longer.sameValues(Record(QStringList{QString(10, c)})));
+    }
+}
+
 // Values compare as QString compares them, in either form and across forms,
 // also where a letter beyond 255 folds into one below (the long s, the Kelvin
 // sign, the capital sharp s, the micro sign's Greek mu).

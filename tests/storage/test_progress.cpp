@@ -4,6 +4,7 @@
 #include "storage/delimited.h"
 #include "storage/document.h"
 #include "storage/progress.h"
+#include "storage/rows.h"
 
 #include "tests/storage/storagetest.h"
 
@@ -184,6 +185,27 @@ TEST(Progress, AStoppedOpenReadsNothing) {
             EXPECT_EQ(stopping.seen.size(), k);
             EXPECT_EQ(db->record.count(), 0);
             EXPECT_EQ(db->fieldName.count(), 0);
+        }
+    }
+}
+
+// Only the calling thread reports, with the bytes every thread has read; how
+// many reports it gives, and that the last one is its finish, must not depend
+// on whether the other threads were done before its last block.
+TEST(Progress, ReportsOfAReadOnThreadsDoNotDependOnTheirOrder) {
+    for (const bool othersFirst : {false, true}) {
+        for (const int stopAt : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << (othersFirst ? "others first" : "caller first")
+                                            << ", stop at " << stopAt);
+            Reports r{stopAt};
+            const storage::ProgressFn fn = r.fn();
+            storage::detail::SharedProgress progress(fn, 100);
+            if (othersFirst) progress.blockRead(60, false);
+            EXPECT_EQ(progress.blockRead(40, true), stopAt != 1);
+            if (!othersFirst) progress.blockRead(60, false);
+            EXPECT_EQ(progress.finish(), stopAt == 0);
+            EXPECT_EQ(r.seen.size(), stopAt == 1 ? 1 : 2);
+            if (stopAt != 1) EXPECT_EQ(r.seen.last(), std::make_pair(qint64(100), qint64(100)));
         }
     }
 }
