@@ -333,9 +333,7 @@ TEST(FieldCommands, DeletedValuesOfEveryFormComeBack) {
               QStringLiteral("wide \u03a9\tthree"), QStringLiteral("\u03a9\tafter"),
               QStringLiteral("back\t\xe5"), QStringLiteral("\t")})
             db.makeRecord(line, QStringLiteral("\t"));
-        std::vector<bool> oneByte;
-        for (const RecordRef& r : db.record)
-            oneByte.push_back(r->isLatin1());
+        const std::vector<bool> oneByte = testsupport::oneByteRecords(db);
         ASSERT_EQ(oneByte, (std::vector<bool>{true, true, false, false, true, true}));
         const QStringList before = testsupport::recordContents(db);
 
@@ -343,8 +341,7 @@ TEST(FieldCommands, DeletedValuesOfEveryFormComeBack) {
             doc, [&](Document& d) { return fieldcommands::deleteField(d, field); },
             QStringLiteral("Delete Field"));
         EXPECT_EQ(testsupport::recordContents(db), before);
-        for (qint64 i = 1; i <= db.record.count(); ++i)
-            EXPECT_EQ(db.record[i]->isLatin1(), oneByte[size_t(i - 1)]) << i;
+        EXPECT_EQ(testsupport::oneByteRecords(db), oneByte);
     }
 }
 

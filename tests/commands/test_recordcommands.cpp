@@ -452,16 +452,13 @@ TEST(RecordCommands, OldValuesOfEveryFormComeBack) {
              {QStringLiteral("plain\tone"), QStringLiteral("wide\t\u03a9"),
               QStringLiteral("\u03a9\tafter"), QStringLiteral("\xe5r\ttwo"), QStringLiteral("\t")})
             db.makeRecord(line, QStringLiteral("\t"));
-        std::vector<bool> oneByte;
-        for (const RecordRef& r : db.record)
-            oneByte.push_back(r->isLatin1());
+        const std::vector<bool> oneByte = testsupport::oneByteRecords(db);
         ASSERT_EQ(oneByte, (std::vector<bool>{true, false, false, true, true}));
         const QStringList before = testsupport::recordContents(db);
 
         testsupport::checkStepExactly(doc, c.step, c.undoText);
         EXPECT_EQ(testsupport::recordContents(db), before);
-        for (qint64 i = 1; i <= db.record.count(); ++i)
-            EXPECT_EQ(db.record[i]->isLatin1(), oneByte[size_t(i - 1)]) << i;
+        EXPECT_EQ(testsupport::oneByteRecords(db), oneByte);
     }
 }
 
