@@ -586,6 +586,35 @@ QString droppedNulsMessage(const QString& fileName, qint64 n) {
            QStringLiteral(" dropped; no value can hold one.");
 }
 
+QString cutOffMessage(const QString& path) {
+    return readFailureMessage(path, QStringLiteral("It could not be read to its end."));
+}
+
+QString conversionFailureMessage(const QString& path, const DelimitedResult& r) {
+    if (r.canceled) return QString();
+    if (r.unreadable) return cutOffMessage(path);
+    if (r.made < 0) return tooLargeMessage(r.size);
+    return QString();
+}
+
+QString unclosedQuoteMessage(qint64 line) {
+    return QStringLiteral("the double quote in line ") + QString::number(line) +
+           QStringLiteral(" is never closed: everything after it was read into one value.");
+}
+
+QStringList conversionNotes(const QString& fileName, const DelimitedResult& r,
+                            bool fileNamedBefore) {
+    QStringList notes;
+    if (r.invalidUtf8Bytes > 0) notes.append(replacedInTextMessage(fileName, r.invalidUtf8Bytes));
+    if (r.droppedNuls > 0) notes.append(droppedNulsMessage(fileName, r.droppedNuls));
+    if (r.openQuoteLine > 0)
+        notes.append((fileNamedBefore
+                          ? QString()
+                          : QStringLiteral("In the file ") + fileName + QStringLiteral(", ")) +
+                     unclosedQuoteMessage(r.openQuoteLine));
+    return notes;
+}
+
 qint64 guessDelimiter(QStringView text) {
     DelimiterCounts counts;
     counts.add(text.utf16(), text.size());
