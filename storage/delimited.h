@@ -94,8 +94,9 @@ QString droppedNulsMessage(const QString& fileName, qint64 n);
 // straight into records, so the whole text never exists at once; the result
 // equals decoding the bytes whole (storage::decode) and converting that text.
 // The file form reads the file a block at a time; neither keeps its bytes.
-// progress hears the bytes scanned after each block (a text that needs a
-// second scan counts twice); the records join the database only after the
+// progress hears the bytes scanned after each block, of the text's size; a
+// text that turns out to need a second scan makes the whole grow so that the
+// share done never goes back. The records join the database only after the
 // last report, so a stop leaves it as it was.
 DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
                                  qint64 delimiter, bool firstLineNames = false,

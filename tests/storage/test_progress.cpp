@@ -33,17 +33,25 @@ struct Reports {
 };
 
 // Several reports, each further than the one before and within its total,
-// the last at the end of `total`. A total may grow once the work knows it
-// must read again.
-void expectRising(const Reports& r, qint64 total) {
+// the last at the end of `total`. With mayGrow the reports start from
+// `total` and it may grow once the work knows it must read again; the share
+// done, which the bar shows, never goes back.
+void expectRising(const Reports& r, qint64 total, bool mayGrow = false) {
     ASSERT_GE(r.seen.size(), 3);
     for (qsizetype i = 0; i < r.seen.size(); ++i) {
         EXPECT_LE(r.seen[i].first, r.seen[i].second) << "report " << i;
         if (i == 0) continue;
         EXPECT_GT(r.seen[i].first, r.seen[i - 1].first) << "report " << i;
         EXPECT_GE(r.seen[i].second, r.seen[i - 1].second) << "report " << i;
+        EXPECT_GE(r.seen[i].first * r.seen[i - 1].second, r.seen[i - 1].first * r.seen[i].second)
+            << "report " << i << " shows less done than the one before";
     }
-    EXPECT_EQ(r.seen.last(), std::make_pair(total, total));
+    if (mayGrow) {
+        EXPECT_EQ(r.seen.first().second, total);
+        EXPECT_EQ(r.seen.last().first, r.seen.last().second);
+    } else {
+        EXPECT_EQ(r.seen.last(), std::make_pair(total, total));
+    }
 }
 
 ZelvobaseRef someRecords(int n) {
@@ -101,7 +109,9 @@ TEST(Progress, AStoppedConversionAddsNothing) {
             Reports all;
             const ZelvobaseRef whole = someRecords(0);
             EXPECT_EQ(convert(*whole, all.fn()).made, twice ? 42 : 41);
-            expectRising(all, (twice ? 2 : 1) * bytes.size());
+            expectRising(all, bytes.size(), twice);
+            // Read twice, the second read is known only part-way through the first.
+            if (twice) EXPECT_GT(all.seen.last().second, bytes.size());
 
             for (int k = 1; k <= all.seen.size(); ++k) {
                 const ZelvobaseRef db = someRecords(2);
