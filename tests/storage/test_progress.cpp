@@ -79,6 +79,32 @@ QByteArray written(const Zelvobase& db, qint64 mode, const storage::ProgressFn& 
     return out;
 }
 
+// A disk that fills up: takes the first `room` bytes (the write that reaches
+// past them is cut short), then refuses every write.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : room_(room) { open(WriteOnly | Unbuffered); }
+    bool full = false;
+    int writesWhenFull = 0; // tried after a write was cut short or refused
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 n) override {
+        if (full) {
+            ++writesWhenFull;
+            return -1;
+        }
+        const qint64 fits = std::min(n, room_ - taken_);
+        full = fits < n;
+        taken_ += fits;
+        return fits > 0 ? fits : -1;
+    }
+
+private:
+    qint64 room_;
+    qint64 taken_ = 0;
+};
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -156,6 +182,30 @@ TEST(Progress, AStoppedWriteReplacesNoFile) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), "the old file");
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out"}));
+        }
+    }
+}
+
+// The first write that fails ends the save: it fails, and nothing after it is
+// written, made or reported.
+TEST(Progress, AFailedWriteEndsTheSave) {
+    const SmallBlocks blocks;
+    const ZelvobaseRef db = someRecords(30);
+    for (const qint64 mode :
+         {storage::ModeDocument, storage::ModeTabText, storage::ModeHtml, storage::ModeCsv}) {
+        const qint64 size = written(*db, mode).size();
+        for (const qint64 room : {qint64(0), size / 3, size - 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << ", room for " << room << " of " << size << " bytes");
+            FillingDevice device(room);
+            int reportsWhenFull = 0;
+            EXPECT_FALSE(storage::save(device, *db, {}, {}, mode, false, true, [&](qint64, qint64) {
+                reportsWhenFull += device.full ? 1 : 0;
+                return true;
+            }));
+            EXPECT_TRUE(device.full);
+            EXPECT_EQ(device.writesWhenFull, 0);
+            EXPECT_EQ(reportsWhenFull, 0);
         }
     }
 }
