@@ -5,12 +5,9 @@
 #include "model/shownset.h"
 #include "platform/gui/pdfjob.h"
 #include "printing/printout.h"
-#include "storage/capacity.h"
 #include "storage/delimited.h"
 #include "storage/inputfile.h"
-#include "storage/utf8scan.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
@@ -274,35 +271,22 @@ int convert(const QStringList& args, QTextStream& err) {
                                   d});
     }
 
-    {
-        // Anything but a regular file (a FIFO, a device) is refused as Convert refuses it.
-        QFile f;
-        if (const QString why = storage::openInputFile(in, f); !why.isEmpty())
-            return fail(err, {in, why});
-    }
+    // Anything but a regular file (a FIFO, a device) is refused as Convert refuses it.
+    if (const QString why = storage::checkInputFile(in); !why.isEmpty())
+        return fail(err, {in, why});
     if (samePlace(out, in))
         return fail(err, {out, QStringLiteral("is the text itself; convert under another name.")});
-    const QString unreadable = QStringLiteral("It could not be read to its end.");
     if (!delimiter) delimiter = storage::guessDelimiterOfFile(in);
-    if (!delimiter) return fail(err, {in, storage::readFailureMessage(in, unreadable)});
+    if (!delimiter) return fail(err, {in, storage::cutOffMessage(in)});
 
     auto base = std::make_shared<Zelvobase>();
     base->init();
     const storage::DelimitedResult r = storage::convertDelimitedFile(
         *base, in, encoding, *delimiter, a->flags.contains(QStringLiteral("--header")));
-    if (r.unreadable) return fail(err, {in, storage::readFailureMessage(in, unreadable)});
-    if (r.made < 0) return fail(err, {in, storage::tooLargeMessage(r.size)});
-    const QString name = QFileInfo(in).fileName();
-    if (r.invalidUtf8Bytes > 0)
-        err << line({in, storage::replacedInTextMessage(name, r.invalidUtf8Bytes)}) << Qt::endl;
-    if (r.droppedNuls > 0)
-        err << line({in, storage::droppedNulsMessage(name, r.droppedNuls)}) << Qt::endl;
-    if (r.openQuoteLine > 0)
-        err << line({in, QStringLiteral("the double quote in line ") +
-                             QString::number(r.openQuoteLine) +
-                             QStringLiteral(" is never closed: everything after it was read "
-                                            "into one value.")})
-            << Qt::endl;
+    if (const QString why = storage::conversionFailureMessage(in, r); !why.isEmpty())
+        return fail(err, {in, why});
+    for (const QString& note : storage::conversionNotes(QFileInfo(in).fileName(), r, true))
+        err << line({in, note}) << Qt::endl;
 
     Document doc;
     doc.setBase(base);

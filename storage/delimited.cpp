@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -545,10 +546,27 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
     DelimitedResult r;
     Making making(db, firstLineNames);
     Scanner scan(delimiter);
-    // A second scan, when one is needed, counts as much again.
-    qint64 scans = 1, before = 0;
+    // The report's whole is the text's size until making stops part-way and a
+    // second scan is needed. The whole then grows so that what is left of
+    // both scans, counted in bytes, fills what the report had left: it never
+    // goes back, and every block still moves it on.
+    const qint64 size = pieces.total();
+    qint64 before = 0, shown = 0, whole = size, from = -1, offset = 0;
     const auto reached = [&](qint64 done) {
-        return !progress || progress(before + done, scans * pieces.total());
+        if (!progress) return true;
+        const qint64 scanned = before + done;
+        if (making.stopped && from < 0) {
+            from = shown;
+            const qint64 left = 2 * size - from;
+            if (from < size) {
+                const double grown = std::ceil(double(left) * double(size) / double(size - from));
+                whole = qint64(std::min(grown, double(std::numeric_limits<qint64>::max() / 2)));
+                offset = whole - left;
+            }
+        }
+        // A stop found only after the report had reached the end holds it there.
+        shown = from < 0 ? scanned : from >= size ? size : offset + scanned - from;
+        return progress(shown, whole);
     };
     Scanned read =
         scanPieces(pieces, encoding, scan, making.counting(), &r.invalidUtf8Bytes, reached);
@@ -557,8 +575,7 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
     r.droppedNuls = scan.droppedNuls();
     if (read == Scanned::Whole && !r.size.tooLarge() && making.stopped) {
         Scanner again(delimiter);
-        before = pieces.total();
-        scans = 2;
+        before = size;
         read = pieces.rewind()
                    ? scanPieces(pieces, encoding, again, making.resuming(), nullptr, reached)
                    : Scanned::Unreadable;
@@ -584,6 +601,35 @@ QString droppedNulsMessage(const QString& fileName, qint64 n) {
            (n == 1 ? QStringLiteral(" NUL character (character code 0) was")
                    : QStringLiteral(" NUL characters (character code 0) were")) +
            QStringLiteral(" dropped; no value can hold one.");
+}
+
+QString cutOffMessage(const QString& path) {
+    return readFailureMessage(path, QStringLiteral("It could not be read to its end."));
+}
+
+QString conversionFailureMessage(const QString& path, const DelimitedResult& r) {
+    if (r.canceled) return QString();
+    if (r.unreadable) return cutOffMessage(path);
+    if (r.made < 0) return tooLargeMessage(r.size);
+    return QString();
+}
+
+QString unclosedQuoteMessage(qint64 line) {
+    return QStringLiteral("the double quote in line ") + QString::number(line) +
+           QStringLiteral(" is never closed: everything after it was read into one value.");
+}
+
+QStringList conversionNotes(const QString& fileName, const DelimitedResult& r,
+                            bool fileNamedBefore) {
+    QStringList notes;
+    if (r.invalidUtf8Bytes > 0) notes.append(replacedInTextMessage(fileName, r.invalidUtf8Bytes));
+    if (r.droppedNuls > 0) notes.append(droppedNulsMessage(fileName, r.droppedNuls));
+    if (r.openQuoteLine > 0)
+        notes.append((fileNamedBefore
+                          ? QString()
+                          : QStringLiteral("In the file ") + fileName + QStringLiteral(", ")) +
+                     unclosedQuoteMessage(r.openQuoteLine));
+    return notes;
 }
 
 qint64 guessDelimiter(QStringView text) {

@@ -10,6 +10,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -93,8 +94,9 @@ QString droppedNulsMessage(const QString& fileName, qint64 n);
 // straight into records, so the whole text never exists at once; the result
 // equals decoding the bytes whole (storage::decode) and converting that text.
 // The file form reads the file a block at a time; neither keeps its bytes.
-// progress hears the bytes scanned after each block (a text that needs a
-// second scan counts twice); the records join the database only after the
+// progress hears the bytes scanned after each block, of the text's size; a
+// text that turns out to need a second scan makes the whole grow so that the
+// share done never goes back. The records join the database only after the
 // last report, so a stop leaves it as it was.
 DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
                                  qint64 delimiter, bool firstLineNames = false,
@@ -102,6 +104,23 @@ DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding e
 DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
                                      qint64 delimiter, bool firstLineNames = false,
                                      const ProgressFn& progress = {});
+
+// What Convert, in the window and on the command line, tells of a text it
+// read. "The file PATH could not be read: It could not be read to its end.",
+// for a text that failed part-way (on the delimiter guess or the conversion).
+QString cutOffMessage(const QString& path);
+// Why the conversion of the file at path made nothing, or an empty text when
+// it made its records or was stopped.
+QString conversionFailureMessage(const QString& path, const DelimitedResult& r);
+// "the double quote in line N is never closed: everything after it was read
+// into one value."
+QString unclosedQuoteMessage(qint64 line);
+// For a conversion that kept its records, one message for each thing it did
+// not take as written: bytes that are no UTF-8, dropped NULs, a quote never
+// closed. Each begins "In the file NAME, "; fileNamedBefore leaves that out
+// of the quote's message where the report names the file in front of it.
+QStringList conversionNotes(const QString& fileName, const DelimitedResult& r,
+                            bool fileNamedBefore = false);
 
 } // namespace storage
 

@@ -977,19 +977,20 @@ QByteArray htmlTail() {
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
           qint64 mode, bool selectionOnly, bool fieldNameRow, const ProgressFn& progress) {
     if (mode != ModeTabText && mode != ModeHtml && mode != ModeCsv) mode = ModeDocument;
-    bool ok = true;
-    if (mode == ModeDocument) ok = put(stream, documentHeader(db, lay, w)) && ok;
+    // The first write that fails ends the save: a file that failed is never
+    // kept, so nothing after it need be made.
+    if (mode == ModeDocument && !put(stream, documentHeader(db, lay, w))) return false;
     const QList<qint64> rows = recordsToWrite(db, selectionOnly);
-    if (mode == ModeHtml) ok = put(stream, htmlHead(db.dbname)) && ok;
+    if (mode == ModeHtml && !put(stream, htmlHead(db.dbname))) return false;
 
     // Rows are gathered into chunks: the bytes are those of one write per row.
     const qsizetype chunk = blockBytes();
     QByteArray buf;
     buf.reserve(chunk + 4096);
     const auto flush = [&](qint64 written) {
-        ok = put(stream, buf) && ok;
+        const bool wrote = put(stream, buf);
         buf.resize(0);
-        return !progress || progress(written, rows.size());
+        return wrote && (!progress || progress(written, rows.size()));
     };
     if (fieldNameRow) appendRow(buf, db, 0, mode);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -997,8 +998,7 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
         if (buf.size() >= chunk && !flush(i + 1)) return false;
     }
     if (!flush(rows.size())) return false;
-    if (mode == ModeHtml) ok = put(stream, htmlTail()) && ok;
-    return ok;
+    return mode != ModeHtml || put(stream, htmlTail());
 }
 
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode) {

@@ -133,7 +133,8 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool 
 // the window's SelectionOnly). `lay` and `w` are read in mode 0 only.
 // progress hears the records written after each block and last after all of
 // them, before the end of an HTML page.
-// Returns false when the stream refused a write or progress stopped the writing.
+// Returns false, and writes nothing more, once the stream refused a write or
+// progress stopped the writing.
 bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const WindowNumbers& w,
           qint64 mode, bool selectionOnly, bool fieldNameRow, const ProgressFn& progress = {});
 

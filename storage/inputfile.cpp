@@ -67,4 +67,9 @@ QString openInputFile(const QString& path, QFile& f) {
     return QString();
 }
 
+QString checkInputFile(const QString& path) {
+    QFile f;
+    return openInputFile(path, f);
+}
+
 } // namespace storage

@@ -18,5 +18,8 @@ QString emptyFileMessage(const QString& path);
 // Opens path read-only into f. Returns what stands against reading it (one of
 // the messages above), or an empty text with f open.
 QString openInputFile(const QString& path, QFile& f);
+// The same check for a file read later by name: the message, or an empty
+// text when nothing stands against reading it.
+QString checkInputFile(const QString& path);
 
 } // namespace storage

@@ -18,7 +18,6 @@
 #include "storage/document.h"
 #include "storage/inputfile.h"
 #include "storage/textcodec.h"
-#include "storage/utf8scan.h"
 #include "storage/w_convert.h"
 #include "storage/w_export.h"
 
@@ -138,25 +137,18 @@ bool w_Base::FileOpen(const QString& path) {
 bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& progressTitle) {
     // The file is read a block at a time, once for the delimiter guess and once
     // for the records: neither its bytes nor its whole text are kept.
-    auto unreadable = [&file](const QString& reason) {
-        platform::ui().msgBox(storage::readFailureMessage(file, reason));
+    auto refuse = [](const QString& why) {
+        platform::ui().msgBox(why);
         return false;
     };
-    {
-        // Anything but a regular file is refused before the encoding question.
-        QFile f;
-        if (const QString why = storage::openInputFile(file, f); !why.isEmpty()) {
-            platform::ui().msgBox(why);
-            return false;
-        }
-    }
-    const QString cutOff = QStringLiteral("It could not be read to its end.");
+    // Anything but a regular file is refused before the encoding question.
+    if (const QString why = storage::checkInputFile(file); !why.isEmpty()) return refuse(why);
 
     const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
     if (encoding == storagecmd::TextEncoding::Cancel) return false;
 
     const std::optional<qint64> guess = storage::guessDelimiterOfFile(file);
-    if (!guess) return unreadable(cutOff);
+    if (!guess) return refuse(storage::cutOffMessage(file));
     storagecmd::Conversion conversion{*guess, storagecmd::firstLineNamesRemembered()};
     // A first line taken as field names is never a choice the user cannot see:
     // while it is on, the dialog shows it every time.
@@ -172,22 +164,11 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& pr
     const storage::DelimitedResult r = storage::convertDelimitedFile(
         into, file, chosen, conversion.delimiter, conversion.firstLineNames, work.callback());
     if (r.canceled) return false;
-    if (r.unreadable) return unreadable(cutOff);
-    if (r.made < 0) {
-        platform::ui().msgBox(storage::tooLargeMessage(r.size));
-        return false;
-    }
+    if (const QString why = storage::conversionFailureMessage(file, r); !why.isEmpty())
+        return refuse(why);
     // The records are kept; the user hears what became of what was not as written.
-    const QString name = QFileInfo(file).fileName();
-    if (r.invalidUtf8Bytes > 0)
-        platform::ui().msgBox(storage::replacedInTextMessage(name, r.invalidUtf8Bytes));
-    if (r.droppedNuls > 0) platform::ui().msgBox(storage::droppedNulsMessage(name, r.droppedNuls));
-    if (r.openQuoteLine > 0)
-        platform::ui().msgBox(QStringLiteral("In the file ") + name +
-                              QStringLiteral(", the double quote in line ") +
-                              QString::number(r.openQuoteLine) +
-                              QStringLiteral(" is never closed: everything after it was read "
-                                             "into one value."));
+    for (const QString& note : storage::conversionNotes(QFileInfo(file).fileName(), r))
+        platform::ui().msgBox(note);
     return true;
 }
 
@@ -306,8 +287,7 @@ bool w_Base::FileExport_Action() {
 bool w_Base::FileImport_Action() {
     const QString path = chooseFile(InitConvert, QString());
     if (path.isEmpty()) return false;
-    importcommand::importInto(doc_, [&](Zelvobase& db) {
-        return FileConvert(path, db, QStringLiteral("Importing"));
-    });
+    importcommand::importInto(
+        doc_, [&](Zelvobase& db) { return FileConvert(path, db, QStringLiteral("Importing")); });
     return false;
 }

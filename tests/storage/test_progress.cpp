@@ -33,17 +33,25 @@ struct Reports {
 };
 
 // Several reports, each further than the one before and within its total,
-// the last at the end of `total`. A total may grow once the work knows it
-// must read again.
-void expectRising(const Reports& r, qint64 total) {
+// the last at the end of `total`. With mayGrow the reports start from
+// `total` and it may grow once the work knows it must read again; the share
+// done, which the bar shows, never goes back.
+void expectRising(const Reports& r, qint64 total, bool mayGrow = false) {
     ASSERT_GE(r.seen.size(), 3);
     for (qsizetype i = 0; i < r.seen.size(); ++i) {
         EXPECT_LE(r.seen[i].first, r.seen[i].second) << "report " << i;
         if (i == 0) continue;
         EXPECT_GT(r.seen[i].first, r.seen[i - 1].first) << "report " << i;
         EXPECT_GE(r.seen[i].second, r.seen[i - 1].second) << "report " << i;
+        EXPECT_GE(r.seen[i].first * r.seen[i - 1].second, r.seen[i - 1].first * r.seen[i].second)
+            << "report " << i << " shows less done than the one before";
     }
-    EXPECT_EQ(r.seen.last(), std::make_pair(total, total));
+    if (mayGrow) {
+        EXPECT_EQ(r.seen.first().second, total);
+        EXPECT_EQ(r.seen.last().first, r.seen.last().second);
+    } else {
+        EXPECT_EQ(r.seen.last(), std::make_pair(total, total));
+    }
 }
 
 ZelvobaseRef someRecords(int n) {
@@ -70,6 +78,32 @@ QByteArray written(const Zelvobase& db, qint64 mode, const storage::ProgressFn& 
     storage::save(buf, db, {}, {}, mode, false, true, progress);
     return out;
 }
+
+// A disk that fills up: takes the first `room` bytes (the write that reaches
+// past them is cut short), then refuses every write.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : room_(room) { open(WriteOnly | Unbuffered); }
+    bool full = false;
+    int writesWhenFull = 0; // tried after a write was cut short or refused
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 n) override {
+        if (full) {
+            ++writesWhenFull;
+            return -1;
+        }
+        const qint64 fits = std::min(n, room_ - taken_);
+        full = fits < n;
+        taken_ += fits;
+        return fits > 0 ? fits : -1;
+    }
+
+private:
+    qint64 room_;
+    qint64 taken_ = 0;
+};
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -101,7 +135,9 @@ TEST(Progress, AStoppedConversionAddsNothing) {
             Reports all;
             const ZelvobaseRef whole = someRecords(0);
             EXPECT_EQ(convert(*whole, all.fn()).made, twice ? 42 : 41);
-            expectRising(all, (twice ? 2 : 1) * bytes.size());
+            expectRising(all, bytes.size(), twice);
+            // Read twice, the second read is known only part-way through the first.
+            if (twice) EXPECT_GT(all.seen.last().second, bytes.size());
 
             for (int k = 1; k <= all.seen.size(); ++k) {
                 const ZelvobaseRef db = someRecords(2);
@@ -146,6 +182,30 @@ TEST(Progress, AStoppedWriteReplacesNoFile) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), "the old file");
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out"}));
+        }
+    }
+}
+
+// The first write that fails ends the save: it fails, and nothing after it is
+// written, made or reported.
+TEST(Progress, AFailedWriteEndsTheSave) {
+    const SmallBlocks blocks;
+    const ZelvobaseRef db = someRecords(30);
+    for (const qint64 mode :
+         {storage::ModeDocument, storage::ModeTabText, storage::ModeHtml, storage::ModeCsv}) {
+        const qint64 size = written(*db, mode).size();
+        for (const qint64 room : {qint64(0), size / 3, size - 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << ", room for " << room << " of " << size << " bytes");
+            FillingDevice device(room);
+            int reportsWhenFull = 0;
+            EXPECT_FALSE(storage::save(device, *db, {}, {}, mode, false, true, [&](qint64, qint64) {
+                reportsWhenFull += device.full ? 1 : 0;
+                return true;
+            }));
+            EXPECT_TRUE(device.full);
+            EXPECT_EQ(device.writesWhenFull, 0);
+            EXPECT_EQ(reportsWhenFull, 0);
         }
     }
 }
