@@ -169,7 +169,11 @@ public:
         Zelvobase& db = doc_.db();
         definition_.insert(db, field_);
         size_t next = 0, lacking = 0;
-        for (qint64 i = 1; i <= db.record.count(); ++i) {
+        const qint64 count = db.record.count();
+        for (qint64 i = 1; i <= count; ++i) {
+            // The values are read first thing: asked for ahead, they are there.
+            if (i + 8 <= count)
+                if (const Record* ahead = db.record[i + 8].get()) ahead->prefetch();
             Record* r = db.record[i].get();
             if (!r) continue;
             if (lacking < lacking_.size() && lacking_[lacking] == i)

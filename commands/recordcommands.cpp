@@ -3,6 +3,7 @@
 #include "model/shownset.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace recordcommands {
 
@@ -36,18 +37,21 @@ void DeleteRecords::undo() {
     const qint64 kept = db.record.count();
     const qint64 total = kept + qint64(gone_.size());
     // Records back in their places, in one pass from the end; oldNumber maps
-    // the kept records' numbers to those they had before.
-    std::vector<qint64> oldNumber(size_t(kept) + 1, 0);
+    // the kept records' numbers to those they had before (each of 1..kept is
+    // written). The slot a record goes to is empty by then: swapping puts it
+    // there without touching the record's count, which would fetch every
+    // deleted record from memory twice.
+    const auto oldNumber = std::make_unique_for_overwrite<qint64[]>(size_t(kept) + 1);
     auto& raw = db.record.raw();
     raw.resize(size_t(total) + 1);
     qint64 from = kept;
     qsizetype g = qsizetype(gone_.size()) - 1;
     for (qint64 to = total; to >= 1; --to) {
         if (g >= 0 && gone_[size_t(g)].number == to) {
-            raw[size_t(to)] = gone_[size_t(g--)].record;
+            raw[size_t(to)].swap(gone_[size_t(g--)].record);
         } else {
             oldNumber[size_t(from)] = to;
-            if (from != to) raw[size_t(to)] = std::move(raw[size_t(from)]);
+            if (from != to) raw[size_t(to)].swap(raw[size_t(from)]);
             --from;
         }
     }

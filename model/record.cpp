@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -53,6 +54,22 @@ void putChars(char* dest, bool wide, ValueView v, qsizetype from, qsizetype len)
             for (qsizetype k = 0; k < len; ++k)
                 dest[k] = char(s[k]);
         }
+    }
+}
+
+// f(ends) with a record's ends as an array of their width: a loop over them
+// then keeps its pointer and width in registers.
+template <class F> void withEnds(void* buf, quint8 endBytes, F&& f) {
+    switch (endBytes) {
+    case 1:
+        f(static_cast<quint8*>(buf));
+        break;
+    case 2:
+        f(static_cast<quint16*>(buf));
+        break;
+    default:
+        f(static_cast<quint32*>(buf));
+        break;
     }
 }
 
@@ -208,7 +225,8 @@ void Record::release(void* buf, bool pooled) {
         std::free(buf);
 }
 
-void Record::setEnd(qint64 k, quint32 v) {
+// Inline: the loops over a record's ends call it once per value.
+inline void Record::setEnd(qint64 k, quint32 v) {
     uchar* b = static_cast<uchar*>(buf_);
     switch (endBytes_) {
     case 1:
@@ -286,7 +304,7 @@ bool Record::sameValues(const Record& other) const {
     return true;
 }
 
-void Record::keepRoom(size_t capacity) {
+inline void Record::keepRoom(size_t capacity) {
     spare_ = quint16(std::min<size_t>(capacity - bufferBytes(), 0xFFFF));
 }
 
@@ -354,12 +372,13 @@ void Record::insertValue(qint64 i, ValueView v) {
             std::memmove(b + newOffset, b + oldOffset, size_t(from) * cb);
             putChars(b + newOffset + from * cb, wide_, v, 0, len);
             // The ends from i on move up one slot, each larger by len.
-            quint32 end = from + len;
-            for (qint64 k = i - 1; k < qint64(n_); ++k) {
-                const quint32 next = k < qint64(n_) - 1 ? endAt(k) + len : 0;
-                setEnd(k, end);
-                end = next;
-            }
+            const qint64 n = n_;
+            withEnds(buf_, endBytes_, [&](auto* e) {
+                using End = std::remove_reference_t<decltype(*e)>;
+                for (qint64 k = n - 1; k >= i; --k)
+                    e[k] = End(e[k - 1] + len);
+                e[i - 1] = End(from + len);
+            });
             if (newOffset > size_t(n_) * endBytes_) b[newOffset - 1] = 0;
             keepRoom(cap);
             return;

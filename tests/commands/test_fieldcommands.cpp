@@ -317,6 +317,34 @@ TEST(FieldCommands, RenamesOfOneFieldMergeIntoOneStep) {
     EXPECT_FALSE(doc.isModified());
 }
 
+// A deleted field's values come back in every form records hold them: one
+// byte each, UTF-16 that would fit one byte, and UTF-16 beyond it, where the
+// kept column turns to UTF-16 part-way.
+TEST(FieldCommands, DeletedValuesOfEveryFormComeBack) {
+    testsupport::FakeUi ui;
+    for (const qint64 field : {1, 2}) {
+        SCOPED_TRACE(field);
+        Document doc;
+        Zelvobase& db = doc.db();
+        db.addfield(0, QStringLiteral("Name"), 0, false);
+        db.addfield(0, QStringLiteral("Note"), 0, false);
+        for (const QString& line :
+             {QStringLiteral("plain\tone"), QStringLiteral("\xe5r\ttwo"),
+              QStringLiteral("wide \u03a9\tthree"), QStringLiteral("\u03a9\tafter"),
+              QStringLiteral("back\t\xe5"), QStringLiteral("\t")})
+            db.makeRecord(line, QStringLiteral("\t"));
+        const std::vector<bool> oneByte = testsupport::oneByteRecords(db);
+        ASSERT_EQ(oneByte, (std::vector<bool>{true, true, false, false, true, true}));
+        const QStringList before = testsupport::recordContents(db);
+
+        testsupport::checkStepExactly(
+            doc, [&](Document& d) { return fieldcommands::deleteField(d, field); },
+            QStringLiteral("Delete Field"));
+        EXPECT_EQ(testsupport::recordContents(db), before);
+        EXPECT_EQ(testsupport::oneByteRecords(db), oneByte);
+    }
+}
+
 TEST(FieldCommands, ADeletedFieldKeepsOnlyItsColumn) {
     testsupport::FakeUi ui;
     Document doc;
@@ -327,8 +355,9 @@ TEST(FieldCommands, ADeletedFieldKeepsOnlyItsColumn) {
     for (int i = 1; i <= 10; ++i)
         db.makeRecord(QStringLiteral("s%1\t").arg(i) + longNote, QStringLiteral("\t"));
     ASSERT_TRUE(fieldcommands::deleteField(doc, 1));
-    // "s1" .. "s10": 21 characters and ten ends, not the records' long notes.
-    EXPECT_GE(doc.undoStack().memory(), 2 * 21 + 4 * 10);
+    // "s1" .. "s10": 21 characters of one byte and ten ends, not the records'
+    // long notes.
+    EXPECT_GE(doc.undoStack().memory(), 21 + 4 * 10);
     EXPECT_LT(doc.undoStack().memory(), 1000);
 }
 

@@ -428,6 +428,40 @@ TEST(RecordCommands, NothingToDoIsNoStep) {
     EXPECT_FALSE(doc.isModified());
 }
 
+// The old values a step keeps go back in every form records hold them: one
+// byte each, UTF-16 that would fit one byte, and UTF-16 beyond it, where the
+// kept values turn to UTF-16 part-way.
+TEST(RecordCommands, OldValuesOfEveryFormComeBack) {
+    testsupport::FakeUi ui;
+    const struct {
+        const char* name;
+        std::function<bool(Document&)> step;
+        QString undoText;
+    } cases[] = {
+        {"set value", setting(1, "x", false), "Set value"},
+        {"append", setting(1, "!", true), "Set value"},
+        {"serial numbers", numbering(1, 1), "Serialnumber"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        Zelvobase& db = doc.db();
+        db.addfield(1, QStringLiteral("Name"), 0, false);
+        db.addfield(2, QStringLiteral("Note"), 0, false);
+        for (const QString& line :
+             {QStringLiteral("plain\tone"), QStringLiteral("wide\t\u03a9"),
+              QStringLiteral("\u03a9\tafter"), QStringLiteral("\xe5r\ttwo"), QStringLiteral("\t")})
+            db.makeRecord(line, QStringLiteral("\t"));
+        const std::vector<bool> oneByte = testsupport::oneByteRecords(db);
+        ASSERT_EQ(oneByte, (std::vector<bool>{true, false, false, true, true}));
+        const QStringList before = testsupport::recordContents(db);
+
+        testsupport::checkStepExactly(doc, c.step, c.undoText);
+        EXPECT_EQ(testsupport::recordContents(db), before);
+        EXPECT_EQ(testsupport::oneByteRecords(db), oneByte);
+    }
+}
+
 TEST(RecordCommands, StepsKeepOnlyWhatTheyRestore) {
     testsupport::FakeUi ui;
     Document doc;

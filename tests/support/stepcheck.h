@@ -32,6 +32,14 @@ inline QStringList recordContents(const Zelvobase& db) {
     return out;
 }
 
+// Whether each record keeps its characters one byte each, in storage order.
+inline std::vector<bool> oneByteRecords(const Zelvobase& db) {
+    std::vector<bool> out;
+    for (const RecordRef& r : db.record)
+        out.push_back(r->isLatin1());
+    return out;
+}
+
 // Runs `step` on a document that is not modified; it must push one step.
 // Returns what the document writes once the step is done.
 inline QByteArray checkStep(Document& doc, const std::function<bool(Document&)>& step,
