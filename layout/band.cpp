@@ -55,7 +55,7 @@ VisibleArea sheetOf(const platform::Graphics& g) {
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, const VisibleArea& visible) {
     // The count is read on every step: the list is the layout's, not a copy.
-    for (qint64 i = 1; i <= l.lo.count(); ++i) {
+    for (qint64 i = 1; i <= l.lo.count() && !g.stopped(); ++i) {
         const LayoutObjectRef& o = l.lo[i];
         if (!o || o->area != area || !canShow(*o, ox, oy, visible)) continue;
         if (area == AreaDetail) {

@@ -59,6 +59,7 @@ VisibleArea sheetOf(const platform::Graphics& g);
 // Objects that cannot show inside `visible` (canShow) are skipped, so a paint
 // or printout of a layout with many thousands of columns costs little more
 // than the ones that show.
+// Drawing ends early once g is stopped.
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, const VisibleArea& visible = {});
 

@@ -1,12 +1,21 @@
 #pragma once
 // The pages of a printout on screen, one below the other, as the preview
 // shows them. A page is drawn only while it is in sight, so a printout of any
-// length opens at once and no page is kept in memory.
+// length opens at once and only the pages in sight are kept in memory.
+//
+// Pages are drawn apart from the window, one at a time: a page of many
+// thousand objects shows "Drawing page N…" until it is done, while the view
+// scrolls, zooms and closes as usual; a page that leaves the view or whose
+// printout changes stops being drawn at once.
 
 #include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
 #include <QPageLayout>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -17,7 +26,8 @@ class Graphics;
 class PageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // Draws one page (counted from 1) of the printout onto a sheet.
+    // Draws one page (counted from 1) of the printout onto a sheet. It is
+    // called on a thread of its own, while the window only reads what it reads.
     using DrawPage = std::function<void(platform::Graphics& g, qint64 page)>;
 
     explicit PageView(QWidget* parent = nullptr);
@@ -40,10 +50,18 @@ public:
     void fitToWidth();
     void fitInView();
 
+    // How long a paint waits for a page it starts to draw before it shows the
+    // sheet without it and goes on (the page follows when it is done), in
+    // milliseconds; negative: until it is drawn.
+    void setPatience(int milliseconds) { patience_ = milliseconds; }
+    // Whether a page is being drawn now.
+    bool drawing() const { return bool(job_); }
+
     // Draws a page as a job prints it: the painter's origin at the top left
-    // of the printable area of `paper`, one unit a point.
+    // of the printable area of `paper`, one unit a point. The drawing ends
+    // early once `stop` (when given) is set.
     static void drawSheet(QPainter& painter, const QPageLayout& paper, const DrawPage& draw,
-                          qint64 page);
+                          qint64 page, const std::atomic<bool>* stop = nullptr);
 
 signals:
     // The current page or the number of pages changed.
@@ -54,6 +72,31 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A page drawn for the view: where on the page (in the view's pixels from
+    // the page's top left corner), at which scale, of which printout.
+    struct Drawn {
+        QRect rect;
+        double scale = 0;
+        quint64 printout = 0;
+        QImage image;
+    };
+    struct Job;
+    // A page in sight: the part of it the view shows, and the part to draw
+    // when it needs drawing (more than is shown, so scrolling a little needs
+    // no new drawing).
+    struct InSight {
+        qint64 page;
+        QRect sheet; // the whole page on the viewport
+        QRect shown, wanted;
+    };
+    bool covers(const Drawn* d, const QRect& part) const;
+    void startJob(const InSight& s);
+    // Stops the page being drawn and waits for it to end (at once, near enough).
+    void stopJob();
+    void takeJob(const std::shared_ptr<Job>& job);
+    // Draws the pages in sight that need it, waiting for them as patience allows.
+    void drawMissing(const QList<InSight>& inSight);
+
     enum class Zoom { FitWidth, FitPage, Custom };
     // Pixel positions down the pages, which a long printout at a high zoom
     // carries past 64 bits.
@@ -81,4 +124,10 @@ private:
     // the pages are higher than the bar can count.
     long double rowsPerStep_ = 1;
     bool syncing_ = false;
+
+    // Changes whenever the pages do: a page drawn before is of no use then.
+    quint64 printout_ = 0;
+    QHash<qint64, Drawn> drawn_;
+    std::shared_ptr<Job> job_;
+    int patience_ = 150;
 };

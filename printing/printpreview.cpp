@@ -84,7 +84,9 @@ void PrintPreview::load() {
 }
 
 std::function<void(platform::Graphics&, qint64)> PrintPreview::drawer() const {
-    return [this](platform::Graphics& g, qint64 page) { printout_->drawPage(g, page); };
+    return [printout = printout_](platform::Graphics& g, qint64 page) {
+        printout->drawPage(g, page);
+    };
 }
 
 qint64 PrintPreview::pageCount() const {

@@ -577,6 +577,10 @@ void RecordingGraphics::scale(double factor) {
     inner_->scale(factor);
 }
 
+bool RecordingGraphics::stopped() const {
+    return inner_->stopped();
+}
+
 bool RecordingGraphics::nextPage() {
     record(QStringLiteral("nextPage"), 0, 0, 0, 0);
     return inner_->nextPage();

@@ -76,6 +76,11 @@ public:
     // a layout wider than the paper can be fitted onto it; width(), height()
     // and sheet() then answer in the new units. Called before anything is drawn.
     virtual void scale(double factor) = 0;
+
+    // Whether what is drawn is no longer wanted (a preview page drawn apart
+    // from the window, which went on to another): loops over many objects
+    // look at it between objects and end early.
+    virtual bool stopped() const { return false; }
 };
 
 // The pixel size text of the given size is drawn at: sizes below a half (and
@@ -216,6 +221,7 @@ public:
     QRectF sheet() const override;
     bool nextPage() override;
     void scale(double factor) override;
+    bool stopped() const override;
 
 private:
     struct Own;
