@@ -137,9 +137,9 @@ void PagePrintout::drawBands(platform::Graphics& g, qint64 page) const {
     if (across() > 1) {
         // Texts and fields only on the pages their boxes reach (the cuts fall
         // between them), not also where the text itself runs on; rules and
-        // frames on every page they cross.
-        if (part > 0) visible.textFrom = 0;
-        if (part + 1 < starts_.size()) visible.textTo = starts_[part + 1] - starts_[part];
+        // frames on every page they cross, each page with its part of them.
+        if (part > 0) visible.cutLeft = 0;
+        if (part + 1 < starts_.size()) visible.cutRight = starts_[part + 1] - starts_[part];
     }
     const Layout& l = layout_;
     drawBand(g, l, AreaHead, ox, 0, 0, DrawPrinting, visible);

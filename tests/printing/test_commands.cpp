@@ -3,6 +3,8 @@
 
 #include "tests/printing/printingfixture.h"
 
+#include "layout/band.h"
+#include "model/shownset.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "printing/labelwindow.h"
@@ -302,8 +304,13 @@ TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     EXPECT_EQ(ui.progresses[0].values, QList<qint64>({1, 2, 3}));
     EXPECT_EQ(ui.progresses[0].labels.last(), QStringLiteral("Page 3 of 3"));
     EXPECT_TRUE(ui.progresses[0].finished);
-    // The head's rule at 22 below the printable area's top (36).
-    EXPECT_GT(darkShare(out, 1, 36 + 22), 0.8);
+    // The head's rule at 22 below the printable area's top (36), under the
+    // columns from their left edge to the last one's right edge, of a paper 612 wide.
+    const qint64 standard = shownset::lastNamed(w->document().layouts(), QStringLiteral("Standard"));
+    ASSERT_GT(standard, 0);
+    const qint64 columns = contentRight(*w->document().layouts()[standard]);
+    EXPECT_GT(columns, 150);
+    EXPECT_NEAR(darkShare(out, 1, 36 + 22), double(columns) / 612, 2.0 / 612);
     EXPECT_LT(darkShare(out, 1, 36 + 30), 0.3);
 }
 

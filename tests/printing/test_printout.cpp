@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPageLayout>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,27 +53,68 @@ std::shared_ptr<Layout> standard(const Document& doc) {
     return l;
 }
 
+// Where the longest dark line across the top 60 points of a page runs, in
+// points from the paper's left edge: the page rendered at 4 pixels a point.
+std::pair<double, double> longestLineAtTop(const QString& pdf, int page) {
+    const QString stem = pdf + QStringLiteral(".page%1").arg(page);
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("288"), QStringLiteral("-gray"),
+         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+         QStringLiteral("-l"), QString::number(page), pdf, stem});
+    QFile f(stem + QStringLiteral(".pgm"));
+    if (!f.open(QIODevice::ReadOnly)) return {-1, -1};
+    const QByteArray data = f.readAll();
+    // "P5\n<w> <h>\n255\n" then the pixels.
+    const QList<QByteArray> head = data.left(64).split('\n');
+    if (head.size() < 3) return {-1, -1};
+    const QList<QByteArray> dims = head[1].split(' ');
+    const int w = dims.value(0).toInt(), h = dims.value(1).toInt();
+    const qsizetype offset = head[0].size() + head[1].size() + head[2].size() + 3;
+    if (data.size() < offset + qsizetype(w) * h) return {-1, -1};
+    int bestStart = -1, bestLength = 0;
+    for (int y = 0; y < std::min(h, 60 * 4); ++y) {
+        const uchar* row = reinterpret_cast<const uchar*>(data.constData() + offset + qsizetype(y) * w);
+        for (int x = 0; x < w;) {
+            if (row[x] >= 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && row[x] < 128)
+                ++x;
+            if (x - start > bestLength) bestStart = start, bestLength = x - start;
+        }
+    }
+    return {bestStart / 4.0, (bestStart + bestLength) / 4.0};
+}
+
 class Printout : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 
     // The pages of the layout's printout in a PDF, one text per page.
     QStringList printed(const Document& doc, const Layout& l, WideLayout wide) {
+        const QString path = printedFile(doc, l, wide);
+        QStringList pages;
+        for (int p = 1; p <= pdfPages(path); ++p)
+            pages << pdfText(path, p);
+        platform::PdfSetup setup(letter());
+        setup.setWideLayout(wide);
+        EXPECT_EQ(pages.size(), printing::PagePrintout(doc, l, setup).pages());
+        return pages;
+    }
+
+    // The PDF of the layout's printout.
+    QString printedFile(const Document& doc, const Layout& l, WideLayout wide) {
         platform::PdfSetup setup(letter());
         setup.setWideLayout(wide);
         const QString path = dir.filePath(QStringLiteral("out%1.pdf").arg(++files_));
         const printing::PagePrintout out(doc, l, setup);
-        {
-            platform::PdfJob job(path, letter());
-            EXPECT_TRUE(job.started());
-            out.draw(job.graphics(), {});
-            EXPECT_TRUE(job.finish());
-        }
-        QStringList pages;
-        for (int p = 1; p <= pdfPages(path); ++p)
-            pages << pdfText(path, p);
-        EXPECT_EQ(pages.size(), out.pages());
-        return pages;
+        platform::PdfJob job(path, letter());
+        EXPECT_TRUE(job.started());
+        out.draw(job.graphics(), {});
+        EXPECT_TRUE(job.finish());
+        return path;
     }
 
     // Which of record r's ten values a page shows: "1 2 3 4 5".
@@ -126,6 +168,34 @@ TEST_F(Printout, ContinuedTheColumnsPastTheEdgeFollowOnTheNextPage) {
     EXPECT_EQ(fieldsOf(pages[3], 30), QStringLiteral("6 7 8 9 10"));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("F6")) && !pages[1].contains(QStringLiteral("F5")))
         << "each page its own column heads";
+}
+
+// The rule under the Standard layout's headings ends with its last column,
+// also fitted to the paper and on pages continued side by side, where each
+// page shows the part of it over its own columns. Not past them to the
+// paper's edge (and over the margins), as a rule wider than the columns would.
+TEST_F(Printout, TheHeadRuleEndsWithTheColumns) {
+    const auto doc = document(10, 3);
+    const auto l = standard(*doc);
+    struct Case {
+        const char* name;
+        WideLayout wide;
+        int page;
+        double from, to; // points from the paper's left edge; the printable area starts at 36
+    };
+    const Case cases[] = {
+        // 1,010 wide on 540: the last column ends at the printable area's right edge.
+        {"fitted", WideLayout::FitWidth, 1, 36, 576},
+        // Columns 1 to 5 (0 to 506) on the first page, 6 to 10 on the second.
+        {"continued, first page", WideLayout::Continue, 1, 36, 36 + 506},
+        {"continued, second page", WideLayout::Continue, 2, 36, 36 + 1010 - 506},
+        {"cut off", WideLayout::CutOff, 1, 36, 612},
+    };
+    for (const Case& c : cases) {
+        const auto [from, to] = longestLineAtTop(printedFile(*doc, *l, c.wide), c.page);
+        EXPECT_NEAR(from, c.from, 1) << c.name;
+        EXPECT_NEAR(to, c.to, 1) << c.name;
+    }
 }
 
 TEST_F(Printout, CutOffWhatIsPastTheEdgeIsLost) {
