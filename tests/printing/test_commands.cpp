@@ -7,11 +7,14 @@
 #include "model/shownset.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
+#include "platform/widgets/qtui.h"
 #include "printing/labelwindow.h"
 #include "printing/pageview.h"
 #include "printing/printpreview.h"
 #include "tests/support/mnemonics.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +30,7 @@
 #include "platform/widgets/widelayoutchoice.h"
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace printingtest;
 
@@ -788,18 +792,74 @@ TEST_F(PrintPreviewTest, NeitherFittedNorContinuedAWideLayoutIsSaidBeforePrintin
     const QString fitted = pdf(QStringLiteral("fitted.pdf"));
     ui.printAnswers = {cut, fitted};
     ui.printWide = {platform::WideLayout::CutOff, platform::WideLayout::FitWidth};
+    ui.dialogAnswers = {platform::DialogButton::Action};
     w->FilePrint_Action();
-    ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.messages[0],
+    ASSERT_EQ(ui.dialogs.size(), 1);
+    EXPECT_EQ(ui.dialogs[0].message,
               QStringLiteral("Attention: The layout 'Wide' is wider than the page; what lies past "
                              "its right edge is not printed.\r"
                              "The print dialog's options offer \"Fit to page width\" and "
                              "\"Continue on further pages\"."));
+    EXPECT_EQ(ui.dialogs[0].actionCaption, QStringLiteral("OK"));
+    EXPECT_EQ(ui.dialogs[0].cancelCaption, QStringLiteral("Cancel"));
+    EXPECT_TRUE(ui.dialogs[0].alternateCaption.isEmpty());
+    EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(pdfPages(cut), 1) << "printed after the warning";
     EXPECT_FALSE(pdfText(cut, 1).contains(QStringLiteral("HEAD7")));
     w->FilePrint_Action();
-    EXPECT_EQ(ui.messages.size(), 1) << "fitted: nothing to say";
+    EXPECT_EQ(ui.dialogs.size(), 1) << "fitted: nothing to say";
     EXPECT_TRUE(pdfText(fitted, 1).contains(QStringLiteral("HEAD10")));
+}
+
+// Cancel in the warning that a wide layout is cut off prints nothing, with
+// the desktop's own dialog answering real keys: Escape cancels, Return gives
+// the default button, OK.
+TEST_F(PrintPreviewTest, TheCutOffWarningsCancelPrintsNothing) {
+    // The scripted desktop, but the desktop's own message dialog.
+    struct KeysUi : testsupport::FakeUi {
+        platform::QtUi qt;
+        platform::DialogButton messageDialog(const platform::MessageDialogInfo& info) override {
+            dialogs << info;
+            return qt.messageDialog(info);
+        }
+    };
+    open(3);
+    addLayout(QStringLiteral("Standard"), 0, 0, 0);
+    const LayoutRef l = addLayout(QStringLiteral("Wide"), 25, 25, 0);
+    tenColumns(*this, l, w->base());
+    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+    w->document().setPageSettings(letter());
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool printed;
+    } cases[] = {{"Escape", Qt::Key_Escape, false}, {"Return", Qt::Key_Return, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysUi keys;
+        const QString out = pdf(QStringLiteral("%1.pdf").arg(QLatin1String(c.name)));
+        keys.printAnswers = {out};
+        keys.printWide = {platform::WideLayout::CutOff};
+        int tries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (++tries > 50) return box->done(-1); // never hang: the case fails instead
+            QTest::keyClick(box, c.key);
+        });
+        timer.start();
+        w->FilePrint_Action();
+        timer.stop();
+        EXPECT_EQ(tries, 1);
+        ASSERT_EQ(keys.dialogs.size(), 1);
+        EXPECT_EQ(keys.printDialogsShown, QStringList({"print"}));
+        EXPECT_EQ(QFileInfo::exists(out), c.printed);
+        EXPECT_EQ(keys.progresses.empty(), !c.printed) << "a job started only for OK";
+        if (c.printed) EXPECT_EQ(pdfPages(out), 1);
+        EXPECT_TRUE(keys.messages.isEmpty()) << "and nothing more to say";
+    }
 }
 
 TEST_F(PrintPreviewTest, LabelsArePreviewedFromTheLabelDialog) {
