@@ -100,16 +100,6 @@ std::function<void(QWidget*)> copies(const char* n) {
     };
 }
 
-// A page rendered by poppler at 150 dpi in grey.
-QImage pageImage(const QString& pdf, int page) {
-    const QString stem = pdf + QStringLiteral(".page%1").arg(page);
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
-         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-         QStringLiteral("-l"), QString::number(page), pdf, stem});
-    return QImage(stem + QStringLiteral(".pgm"));
-}
-
 // The largest difference of grey between two pages' pixels; 256 when the
 // pages differ in size.
 int greyDifference(const QImage& a, const QImage& b) {
@@ -683,6 +673,17 @@ void tenColumns(PrintingTest& t, const LayoutRef& l, const ZelvobaseRef& base) {
 
 class PrintPreviewTest : public PrintCommands {
 protected:
+    // A window of `records` records whose current layout "Wide" of ten
+    // columns is wider than Letter, shown on the layout page, with page
+    // settings for Letter.
+    void openWide(int records) {
+        open(records);
+        addLayout(QStringLiteral("Standard"), 0, 0, 0);
+        tenColumns(*this, addLayout(QStringLiteral("Wide"), 25, 25, 0), w->base());
+        w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+        w->document().setPageSettings(letter());
+    }
+
     // Draws what the preview shows into a PDF on Letter.
     static void previewInto(PrintPreview* p, const QString& out) {
         platform::QtPrinterSetup s;
@@ -746,12 +747,7 @@ TEST_F(PrintPreviewTest, ShowsThePagesPrintMakesAndPrintsThem) {
 }
 
 TEST_F(PrintPreviewTest, AWideLayoutsChoiceShowsAtOnceAndIsKept) {
-    open(30);
-    addLayout(QStringLiteral("Standard"), 0, 0, 0);
-    const LayoutRef l = addLayout(QStringLiteral("Wide"), 25, 25, 0);
-    tenColumns(*this, l, w->base());
-    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
-    w->document().setPageSettings(letter());
+    openWide(30);
     const QString shown = pdf(QStringLiteral("continued.pdf"));
     ui.modalScripts = {[&](QWidget* d) {
         auto* p = qobject_cast<PrintPreview*>(d);
@@ -782,12 +778,7 @@ TEST_F(PrintPreviewTest, AWideLayoutsChoiceShowsAtOnceAndIsKept) {
 }
 
 TEST_F(PrintPreviewTest, NeitherFittedNorContinuedAWideLayoutIsSaidBeforePrinting) {
-    open(3);
-    addLayout(QStringLiteral("Standard"), 0, 0, 0);
-    const LayoutRef l = addLayout(QStringLiteral("Wide"), 25, 25, 0);
-    tenColumns(*this, l, w->base());
-    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
-    w->document().setPageSettings(letter());
+    openWide(3);
     const QString cut = pdf(QStringLiteral("cut.pdf"));
     const QString fitted = pdf(QStringLiteral("fitted.pdf"));
     ui.printAnswers = {cut, fitted};
@@ -823,12 +814,7 @@ TEST_F(PrintPreviewTest, TheCutOffWarningsCancelPrintsNothing) {
             return qt.messageDialog(info);
         }
     };
-    open(3);
-    addLayout(QStringLiteral("Standard"), 0, 0, 0);
-    const LayoutRef l = addLayout(QStringLiteral("Wide"), 25, 25, 0);
-    tenColumns(*this, l, w->base());
-    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
-    w->document().setPageSettings(letter());
+    openWide(3);
     const struct {
         const char* name;
         Qt::Key key;

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QPageLayout>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -56,31 +55,16 @@ std::shared_ptr<Layout> standard(const Document& doc) {
 // Where the longest dark line across the top 60 points of a page runs, in
 // points from the paper's left edge: the page rendered at 4 pixels a point.
 std::pair<double, double> longestLineAtTop(const QString& pdf, int page) {
-    const QString stem = pdf + QStringLiteral(".page%1").arg(page);
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("288"), QStringLiteral("-gray"),
-         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-         QStringLiteral("-l"), QString::number(page), pdf, stem});
-    QFile f(stem + QStringLiteral(".pgm"));
-    if (!f.open(QIODevice::ReadOnly)) return {-1, -1};
-    const QByteArray data = f.readAll();
-    // "P5\n<w> <h>\n255\n" then the pixels.
-    const QList<QByteArray> head = data.left(64).split('\n');
-    if (head.size() < 3) return {-1, -1};
-    const QList<QByteArray> dims = head[1].split(' ');
-    const int w = dims.value(0).toInt(), h = dims.value(1).toInt();
-    const qsizetype offset = head[0].size() + head[1].size() + head[2].size() + 3;
-    if (data.size() < offset + qsizetype(w) * h) return {-1, -1};
+    const QImage image = pageImage(pdf, page, 288);
     int bestStart = -1, bestLength = 0;
-    for (int y = 0; y < std::min(h, 60 * 4); ++y) {
-        const uchar* row = reinterpret_cast<const uchar*>(data.constData() + offset + qsizetype(y) * w);
-        for (int x = 0; x < w;) {
-            if (row[x] >= 128) {
+    for (int y = 0; y < std::min(image.height(), 60 * 4); ++y) {
+        for (int x = 0; x < image.width();) {
+            if (qGray(image.pixel(x, y)) >= 128) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < w && row[x] < 128)
+            while (x < image.width() && qGray(image.pixel(x, y)) < 128)
                 ++x;
             if (x - start > bestLength) bestStart = start, bestLength = x - start;
         }
