@@ -110,10 +110,6 @@ void PageView::drawSheet(QPainter& painter, const QPageLayout& paper, const Draw
     painter.restore();
 }
 
-bool PageView::covers(const Drawn* d, const QRect& part) const {
-    return d && d->scale == scale_ && d->printout == printout_ && d->rect.contains(part);
-}
-
 void PageView::startJob(const InSight& s) {
     auto job = std::make_shared<Job>();
     job->page = s.page;
@@ -164,7 +160,7 @@ void PageView::takeJob(const std::shared_ptr<Job>& job) {
     job->thread.join();
     job_.reset();
     if (job->scale == scale_ && job->printout == printout_)
-        drawn_.insert(job->page, {job->rect, job->scale, job->printout, std::move(job->image)});
+        drawn_.insert(job->page, {job->rect, std::move(job->image)});
 }
 
 void PageView::drawMissing(const QList<InSight>& inSight) {
@@ -181,7 +177,7 @@ void PageView::drawMissing(const QList<InSight>& inSight) {
     for (const InSight& s : inSight) {
         if (s.shown.isEmpty()) continue;
         const auto it = drawn_.constFind(s.page);
-        if (covers(it == drawn_.cend() ? nullptr : &*it, s.shown)) continue;
+        if (it != drawn_.cend() && it->rect.contains(s.shown)) continue;
         // One page at a time; only a page this paint starts is waited for.
         if (job_) return;
         startJob(s);
@@ -224,6 +220,11 @@ void PageView::relayout() {
     scale_ = std::clamp(scale_, kMinZoom * realSize, kMaxZoom * realSize);
     pageWidth_ = std::max(1, qRound(paperWidth * scale_));
     pageHeight_ = std::max(1, qRound(paperHeight * scale_));
+    // Pages drawn at another scale are of no use.
+    if (scale_ != drawnScale_) {
+        drawn_.clear();
+        drawnScale_ = scale_;
+    }
 
     const Wide slot = pageHeight_ + kGap;
     position_ = current_ > 0 ? pageTop(current_) + into * slot / oldSlot : 0;
@@ -329,9 +330,8 @@ void PageView::paintEvent(QPaintEvent*) {
         painter.fillRect(s.sheet.translated(kShadow, kShadow), palette().color(QPalette::Shadow));
         painter.fillRect(s.sheet, Qt::white);
         const auto it = drawn_.constFind(s.page);
-        const Drawn* d = it == drawn_.cend() ? nullptr : &*it;
-        if (d && d->scale == scale_ && d->printout == printout_) {
-            painter.drawImage(s.sheet.topLeft() + d->rect.topLeft(), d->image);
+        if (it != drawn_.cend()) {
+            painter.drawImage(s.sheet.topLeft() + it->rect.topLeft(), it->image);
         } else if (!s.shown.isEmpty()) {
             painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
             painter.drawText(s.sheet & view, Qt::AlignCenter,

@@ -26,8 +26,9 @@ class Graphics;
 class PageView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // Draws one page (counted from 1) of the printout onto a sheet. It is
-    // called on a thread of its own, while the window only reads what it reads.
+    // Draws one page (counted from 1) of the printout onto a sheet. It runs
+    // on a thread of its own, so what it reads must not change while the
+    // view shows it (the preview is modal).
     using DrawPage = std::function<void(platform::Graphics& g, qint64 page)>;
 
     explicit PageView(QWidget* parent = nullptr);
@@ -72,12 +73,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // A page drawn for the view: where on the page (in the view's pixels from
-    // the page's top left corner), at which scale, of which printout.
+    // A part of a page drawn at the present scale: where on the page, in the
+    // view's pixels from the page's top left corner.
     struct Drawn {
         QRect rect;
-        double scale = 0;
-        quint64 printout = 0;
         QImage image;
     };
     struct Job;
@@ -89,7 +88,6 @@ private:
         QRect sheet; // the whole page on the viewport
         QRect shown, wanted;
     };
-    bool covers(const Drawn* d, const QRect& part) const;
     void startJob(const InSight& s);
     // Stops the page being drawn and waits for it to end (at once, near enough).
     void stopJob();
@@ -127,7 +125,9 @@ private:
 
     // Changes whenever the pages do: a page drawn before is of no use then.
     quint64 printout_ = 0;
+    // Pages drawn for the pages in sight, at drawnScale_, of the printout.
     QHash<qint64, Drawn> drawn_;
+    double drawnScale_ = 0;
     std::shared_ptr<Job> job_;
     int patience_ = 150;
 };
