@@ -1,5 +1,6 @@
 #include "platform/widgets/qtui.h"
 
+#include "platform/widgets/menus.h"
 #include "platform/widgets/mnemonic.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/widelayoutchoice.h"
@@ -32,7 +33,10 @@ namespace {
 // off, until the user clicks it.
 class ReturnActivation {
 public:
-    ReturnActivation() : window_(QApplication::activeWindow()) {}
+    // The window a dialog belongs to; without a parent, the active window, or
+    // the one the menus serve when the activation has not come back yet from
+    // a dialog that closed just before (a series of dialogs, no window manager).
+    explicit ReturnActivation(const QWidget* dialog = nullptr) : window_(ownerOf(dialog)) {}
     ~ReturnActivation() {
         if (window_ && window_->isVisible() && QApplication::activeWindow() != window_)
             window_->activateWindow();
@@ -41,6 +45,12 @@ public:
     ReturnActivation& operator=(const ReturnActivation&) = delete;
 
 private:
+    static QWidget* ownerOf(const QWidget* dialog) {
+        if (dialog && dialog->parentWidget()) return dialog->parentWidget()->window();
+        QWidget* active = QApplication::activeWindow();
+        if (active && !active->isHidden()) return active;
+        return menus().target();
+    }
     QPointer<QWidget> window_;
 };
 
@@ -143,7 +153,7 @@ QString QtUi::saveFile(const QString& title, const QString& defaultName, const Q
 
 void QtUi::runModal(QWidget* dialog) {
     if (!dialog) return;
-    ReturnActivation returnActivation;
+    ReturnActivation returnActivation(dialog);
     if (auto* d = qobject_cast<QDialog*>(dialog)) {
         d->exec();
         return;
