@@ -17,8 +17,11 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -66,6 +69,8 @@ QString displayText(const QString& text) {
 void QtUi::msgBox(const QString& text) {
     ReturnActivation returnActivation;
     QMessageBox box(QApplication::activeWindow());
+    // A path or address in a message can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setText(displayText(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
@@ -93,6 +98,7 @@ DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
         box.setIcon(QMessageBox::Critical);
         break;
     }
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setText(displayText(info.message));
     box.setInformativeText(displayText(info.explanation));
     // The captions are the caller's; each gets a letter of its own for Alt.
@@ -181,7 +187,25 @@ QUrl urlFromText(const QString& text) {
 }
 
 bool QtUi::openUrl(const QString& url) {
-    return QDesktopServices::openUrl(urlFromText(url));
+    const QUrl address = urlFromText(url);
+    // Qt counts xdg-open as started as the address opened, though it may find
+    // no program for it: watch how it ends. A launcher still running after a
+    // moment has handed the address on (a browser that stays in front).
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty()) return QDesktopServices::openUrl(address);
+    auto* process = new QProcess(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(launcher, {address.toString(QUrl::FullyEncoded)});
+    if (!process->waitForStarted()) {
+        process->deleteLater();
+        return false;
+    }
+    QEventLoop wait;
+    QTimer::singleShot(kLauncherWaitMs, &wait, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 Modifiers QtUi::modifiers() {
