@@ -4,6 +4,7 @@
 // chose. Also where each dialog puts the focus when it opens.
 
 #include "app/aboutwindow.h"
+#include "app/menu.h"
 #include "commands/sortwindow.h"
 #include "commands/w_search.h"
 #include "commands/w_setvalue.h"
@@ -14,6 +15,7 @@
 #include "entry/w_text.h"
 #include "layout/layout.h"
 #include "platform/widgets/printersetup.h"
+#include "platform/widgets/qtui.h"
 #include "printing/labelwindow.h"
 #include "printing/printout.h"
 #include "printing/printpreview.h"
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -236,6 +239,48 @@ TEST_F(DialogKeys, TypingAtOnceFillsTheValue) {
         QTest::keyClicks(d.focusWidget(), QStringLiteral("10"));
         EXPECT_EQ(d.e_start()->text(), "10");
     }
+}
+
+// Without a window manager (offscreen has none), real dialogs closed by real
+// keys: as soon as the last one is gone, Edit > Undo serves the document.
+TEST_F(DialogKeys, MenusFollowTheDocumentAsSoonAsADialogCloses) {
+    Menu_();
+    platform::QtUi qt;
+    platform::Ui* fake = platform::setUi(&qt);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // A series of new records: one typed and confirmed with Return, the
+    // next one closed with Escape.
+    QStringList steps;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* in = qobject_cast<w_Input*>(QApplication::activeModalWidget());
+        if (!in || !in->isVisible() || !in->focusWidget() || !in->isActiveWindow()) return;
+        if (steps.isEmpty()) {
+            QTest::keyClicks(in->focusWidget(), QStringLiteral("Eva"));
+            QTest::keyClick(in->focusWidget(), Qt::Key_Return);
+            steps << QStringLiteral("Return");
+        } else if (steps.size() == 1) {
+            QTest::keyClick(in->focusWidget(), Qt::Key_Escape);
+            steps << QStringLiteral("Escape");
+        }
+    });
+    timer.start();
+    w->base()->CrSet(0);
+    registry.dispatch(QStringLiteral("DatabaseNewrecord"));
+    timer.stop();
+    platform::setUi(fake);
+    ASSERT_EQ(steps, (QStringList{"Return", "Escape"}));
+    ASSERT_EQ(w->base()->record.count(), 4);
+    // At once, and again whenever the desktop gets round to the activation.
+    EXPECT_EQ(registry.target(), w);
+    EXPECT_TRUE(EditUndo()->enabled());
+    EXPECT_EQ(EditUndo()->action()->text(), "Undo New record");
+    QTest::qWait(50);
+    registry.enablePass();
+    EXPECT_TRUE(EditUndo()->enabled());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
 } // namespace
