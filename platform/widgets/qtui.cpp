@@ -30,16 +30,25 @@ namespace platform {
 
 namespace {
 
+// The window a message or chooser belongs to: the active one, or, while the
+// activation has not come back yet from a dialog that just closed (a series
+// of dialogs, no window manager), the one the menus serve.
+QWidget* ownerWindow() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && !active->isHidden()) return active;
+    return menus().target();
+}
+
 // Gives the activation back to the window that was active when a modal
 // window opened, as a window manager does; without one (a bare X server) the
 // document window would otherwise stay inactive, its menu items and shortcuts
 // off, until the user clicks it.
 class ReturnActivation {
 public:
-    // The window a dialog belongs to; without a parent, the active window, or
-    // the one the menus serve when the activation has not come back yet from
-    // a dialog that closed just before (a series of dialogs, no window manager).
-    explicit ReturnActivation(const QWidget* dialog = nullptr) : window_(ownerOf(dialog)) {}
+    // The window a dialog belongs to: its parent's, else the owner window.
+    explicit ReturnActivation(const QWidget* dialog = nullptr)
+        : window_(dialog && dialog->parentWidget() ? dialog->parentWidget()->window()
+                                                   : ownerWindow()) {}
     ~ReturnActivation() {
         if (window_ && window_->isVisible() && QApplication::activeWindow() != window_)
             window_->activateWindow();
@@ -48,12 +57,6 @@ public:
     ReturnActivation& operator=(const ReturnActivation&) = delete;
 
 private:
-    static QWidget* ownerOf(const QWidget* dialog) {
-        if (dialog && dialog->parentWidget()) return dialog->parentWidget()->window();
-        QWidget* active = QApplication::activeWindow();
-        if (active && !active->isHidden()) return active;
-        return menus().target();
-    }
     QPointer<QWidget> window_;
 };
 
@@ -68,7 +71,7 @@ QString displayText(const QString& text) {
 
 void QtUi::msgBox(const QString& text) {
     ReturnActivation returnActivation;
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
     // A path or address in a message can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setText(displayText(text));
@@ -83,7 +86,7 @@ void QtUi::beep() {
 
 DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
     ReturnActivation returnActivation;
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
     switch (info.icon) {
     case MessageDialogInfo::Icon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -143,7 +146,7 @@ void QtUi::remember(const QString& chosen) {
 QString QtUi::openFile(const QString& title, const QString& filter) {
     ReturnActivation returnActivation;
     const QString chosen =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder(), filter);
+        QFileDialog::getOpenFileName(ownerWindow(), title, startFolder(), filter);
     remember(chosen);
     return chosen;
 }
@@ -152,7 +155,7 @@ QString QtUi::saveFile(const QString& title, const QString& defaultName, const Q
     ReturnActivation returnActivation;
     const QString proposal = QDir(startFolder()).filePath(defaultName);
     const QString chosen =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposal, filter);
+        QFileDialog::getSaveFileName(ownerWindow(), title, proposal, filter);
     remember(chosen);
     return chosen;
 }
@@ -193,7 +196,8 @@ bool QtUi::openUrl(const QString& url) {
     // moment has handed the address on (a browser that stays in front).
     const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (launcher.isEmpty()) return QDesktopServices::openUrl(address);
-    auto* process = new QProcess(QCoreApplication::instance());
+    // Unowned: a launcher still running when the program quits must live on.
+    auto* process = new QProcess;
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start(launcher, {address.toString(QUrl::FullyEncoded)});
     if (!process->waitForStarted()) {
@@ -235,7 +239,7 @@ namespace {
 class DialogProgress final : public Progress {
 public:
     DialogProgress(const QString& title, const QString& cancelCaption)
-        : dialog_(QString(), withMnemonic(cancelCaption), 0, 0, QApplication::activeWindow()) {
+        : dialog_(QString(), withMnemonic(cancelCaption), 0, 0, ownerWindow()) {
         dialog_.setObjectName(QStringLiteral("progress"));
         dialog_.setWindowTitle(title);
         dialog_.setWindowModality(Qt::WindowModal);

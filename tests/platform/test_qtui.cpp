@@ -29,7 +29,7 @@ TEST(OpenUrl, ALauncherThatFindsNoProgramIsNoSuccess) {
     const Case cases[] = {
         {"no program for the address", "exit 3", false},
         {"handed on", "exit 0", true},
-        {"a browser that stays in front", "exec /bin/sleep 10", true},
+        {"a browser that stays in front", "exec /bin/sleep 4", true},
     };
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
@@ -49,6 +49,8 @@ TEST(OpenUrl, ALauncherThatFindsNoProgramIsNoSuccess) {
         EXPECT_LT(clock.elapsed(), platform::QtUi::kLauncherWaitMs + 2000);
     }
     qputenv("PATH", path);
+    // The launcher left running goes its way; its watcher goes when it ends.
+    QTest::qWait(2000);
 }
 
 TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
