@@ -7,9 +7,9 @@
 // Commands reach handlers registered by item name (letter case ignored): the
 // active window's handlers first, then the application's. Before a menu opens,
 // before a shortcut is matched, when the active window changes, when a window
-// closes and after each command, an enabling pass switches off every item that is not auto-enabled and
-// then lets the application and the active window switch on what applies, so a
-// disabled item's shortcut does nothing.
+// closes and after each command, an enabling pass switches off every item that
+// is not auto-enabled and then lets the application and the active window
+// switch on what applies, so a disabled item's shortcut does nothing.
 
 #include <QHash>
 #include <QList>

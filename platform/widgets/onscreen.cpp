@@ -1,11 +1,11 @@
 #include "platform/widgets/onscreen.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
-#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -59,7 +59,8 @@ void fitToScreen(QWidget* window) {
     if (!screen) return;
     const QRect available = screen->availableGeometry();
     // Known once the window was mapped under a window manager; else none.
-    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const QMargins frame =
+        window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
     const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
     const QSize minimum = window->minimumSize();
     if (minimum.width() > room.width() || minimum.height() > room.height())
@@ -67,8 +68,8 @@ void fitToScreen(QWidget* window) {
     if (window->width() > room.width() || window->height() > room.height())
         window->resize(window->size().boundedTo(room));
     if (window->testAttribute(Qt::WA_Moved)) {
-        const QRect placed = keepOnScreen(QRect(window->pos(), window->size().grownBy(frame)),
-                                          QSize(), available);
+        const QRect placed =
+            keepOnScreen(QRect(window->pos(), window->size().grownBy(frame)), QSize(), available);
         if (placed.topLeft() != window->pos()) window->move(placed.topLeft());
     }
 }

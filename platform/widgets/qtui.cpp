@@ -154,8 +154,7 @@ QString QtUi::openFile(const QString& title, const QString& filter) {
 QString QtUi::saveFile(const QString& title, const QString& defaultName, const QString& filter) {
     ReturnActivation returnActivation;
     const QString proposal = QDir(startFolder()).filePath(defaultName);
-    const QString chosen =
-        QFileDialog::getSaveFileName(ownerWindow(), title, proposal, filter);
+    const QString chosen = QFileDialog::getSaveFileName(ownerWindow(), title, proposal, filter);
     remember(chosen);
     return chosen;
 }

@@ -70,8 +70,7 @@ protected:
     static QStringList pressedBy(QDialog& d, const std::function<void()>& act) {
         QStringList pressed;
         for (QPushButton* b : d.findChildren<QPushButton*>())
-            QObject::connect(b, &QPushButton::clicked, &d,
-                             [&pressed, b] { pressed << nameOf(b); });
+            QObject::connect(b, &QPushButton::clicked, &d, [&pressed, b] { pressed << nameOf(b); });
         act();
         return pressed;
     }
@@ -182,7 +181,8 @@ TEST_F(DialogKeys, ReturnAndEscapeInEveryDialog) {
             open(*d);
             if (qobject_cast<QPushButton*>(d->focusWidget())) d->setFocus();
             const QStringList pressed = pressedBy(*d, [&] { key(*d, Qt::Key_Return); });
-            EXPECT_EQ(pressed, row.plainReturn.isEmpty() ? QStringList() : QStringList{row.plainReturn})
+            EXPECT_EQ(pressed,
+                      row.plainReturn.isEmpty() ? QStringList() : QStringList{row.plainReturn})
                 << "Return, no button focused";
         }
         {

@@ -88,14 +88,18 @@ QStringList misfits(const QWidget* window) {
             text = shownText(b->text());
             room = b->width() - 4; // the frame's edges
         } else if (auto* c = qobject_cast<const QAbstractButton*>(w);
-                   c && (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))) {
+                   c &&
+                   (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))) {
             text = shownText(c->text());
             room = c->width() - (c->sizeHint().width() - c->fontMetrics().horizontalAdvance(text));
         }
         if (!text.isEmpty() && !text.contains(QLatin1Char('\n'))) {
             const int need = w->fontMetrics().horizontalAdvance(text);
             if (need > room)
-                out << QStringLiteral("%1 \"%2\" needs %3 but has %4").arg(name, text).arg(need).arg(room);
+                out << QStringLiteral("%1 \"%2\" needs %3 but has %4")
+                           .arg(name, text)
+                           .arg(need)
+                           .arg(room);
         }
     }
     return out;
@@ -212,7 +216,8 @@ TEST_F(ScreenFit, TheDesktopsDialogsFitToo) {
         seen << QString::fromLatin1(d->metaObject()->className());
         const QRect available = d->screen()->availableGeometry();
         EXPECT_TRUE(available.contains(d->frameGeometry()))
-            << seen.last().toStdString() << " " << QDebug::toString(d->frameGeometry()).toStdString();
+            << seen.last().toStdString() << " "
+            << QDebug::toString(d->frameGeometry()).toStdString();
         d->reject();
     });
     timer.start();
