@@ -42,14 +42,15 @@ qint64 Document::buildStandardLayout(const OneList<qint64>& listWidths) {
     widths.append(0);
     const QString standard = QStringLiteral("Standard");
     qint64 found = shownset::lastNamed(layouts_, standard);
-    if (found < 1) {
+    const bool added = found < 1;
+    if (added) {
         layouts_.append(std::make_shared<Layout>());
         found = layouts_.count();
-        currentLayout_ = found;
     }
     Layout& l = *layouts_[found];
     l.initStandard(base_, widths);
     l.name = standard;
+    if (added) setCurrentLayoutIndex(found);
     return found;
 }
 

@@ -77,11 +77,11 @@ public:
     // records: a column per field, column i as wide as listWidths(i) (the
     // list's columns, left to right; fields past them 100 wide). The last
     // layout of that name in any letter case is rebuilt and named "Standard";
-    // without one, a new one is appended and becomes the current layout. It
-    // follows the list rather than being a change of the user's: it is no
-    // step of the history and leaves the document's modified state alone, and
-    // the caller, who rebuilds it on the way to showing or printing it, tells
-    // no views. Returns its number.
+    // without one, a new one is appended and becomes the current layout (the
+    // views hear of that). It follows the list rather than being a change of
+    // the user's: it is no step of the history and leaves the document's
+    // modified state alone; of the rebuild itself the caller, who makes it on
+    // the way to showing or printing it, tells no views. Returns its number.
     qint64 buildStandardLayout(const OneList<qint64>& listWidths);
     // The record list's column widths as a window opening this document shows
     // them at first: one per field, from the stored column-widths text.
