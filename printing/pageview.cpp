@@ -56,13 +56,15 @@ PageView::~PageView() {
     stopJob();
 }
 
-void PageView::setPages(const QPageLayout& paper, qint64 count, DrawPage draw) {
+void PageView::setPages(const QPageLayout& paper, qint64 count, DrawPage draw,
+                        PageWeight weight) {
     stopJob();
     ++printout_;
     drawn_.clear();
     paper_ = paper;
     count_ = std::max<qint64>(count, 0);
     draw_ = std::move(draw);
+    weight_ = std::move(weight);
     const qint64 was = current_;
     current_ = count_ < 1 ? 0 : std::clamp<qint64>(current_, 1, count_);
     relayout();
@@ -175,7 +177,7 @@ void PageView::drawMissing(const QList<InSight>& inSight) {
         if (!wanted) stopJob();
     }
     for (const InSight& s : inSight) {
-        if (s.shown.isEmpty()) continue;
+        if (!s.apart || s.shown.isEmpty()) continue;
         const auto it = drawn_.constFind(s.page);
         if (it != drawn_.cend() && it->rect.contains(s.shown)) continue;
         // One page at a time; only a page this paint starts is waited for.
@@ -301,7 +303,7 @@ void PageView::setCurrent(qint64 page) {
     emit currentPageChanged();
 }
 
-void PageView::paintEvent(QPaintEvent*) {
+void PageView::paintEvent(QPaintEvent* event) {
     if (count_ < 1 || !draw_) return;
     const QRect view = viewport()->rect();
     const int width = view.width(), height = view.height();
@@ -315,7 +317,8 @@ void PageView::paintEvent(QPaintEvent*) {
         if (top >= height) break;
         const QRect sheet(x, int(top), pageWidth_, pageHeight_);
         inSight.append({page, sheet, (sheet & view).translated(-sheet.topLeft()),
-                        (sheet & around).translated(-sheet.topLeft())});
+                        (sheet & around).translated(-sheet.topLeft()),
+                        weight_ && weight_(page) >= kDrawnApartFrom});
     }
     // Only the pages in sight are kept.
     for (auto it = drawn_.begin(); it != drawn_.end();) {
@@ -326,9 +329,22 @@ void PageView::paintEvent(QPaintEvent*) {
     drawMissing(inSight);
 
     QPainter painter(viewport());
+    const QPointF printable = paper_.paintRect(QPageLayout::Point).topLeft();
     for (const InSight& s : inSight) {
         painter.fillRect(s.sheet.translated(kShadow, kShadow), palette().color(QPalette::Shadow));
         painter.fillRect(s.sheet, Qt::white);
+        const QRect shown = s.sheet & event->rect();
+        if (!s.apart) {
+            if (shown.isEmpty()) continue;
+            painter.save();
+            painter.setClipRect(shown);
+            painter.translate(s.sheet.topLeft());
+            painter.scale(scale_, scale_);
+            painter.translate(printable);
+            drawSheet(painter, paper_, draw_, s.page);
+            painter.restore();
+            continue;
+        }
         const auto it = drawn_.constFind(s.page);
         if (it != drawn_.cend()) {
             painter.drawImage(s.sheet.topLeft() + it->rect.topLeft(), it->image);

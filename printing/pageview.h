@@ -3,10 +3,11 @@
 // shows them. A page is drawn only while it is in sight, so a printout of any
 // length opens at once and only the pages in sight are kept in memory.
 //
-// Pages are drawn apart from the window, one at a time: a page of many
-// thousand objects shows "Drawing page N…" until it is done, while the view
-// scrolls, zooms and closes as usual; a page that leaves the view or whose
-// printout changes stops being drawn at once.
+// A page of many objects is drawn apart from the window, one such page at a
+// time: it shows "Drawing page N…" until it is done, while the view scrolls,
+// zooms and closes as usual; a page that leaves the view or whose printout
+// changes stops being drawn at once. Other pages are drawn as they are
+// painted, as quick as that.
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -30,12 +31,17 @@ public:
     // on a thread of its own, so what it reads must not change while the
     // view shows it (the preview is modal).
     using DrawPage = std::function<void(platform::Graphics& g, qint64 page)>;
+    // About how many objects drawing a page draws.
+    using PageWeight = std::function<qint64(qint64 page)>;
+    // Pages of this many objects and more are drawn apart from the window.
+    static constexpr qint64 kDrawnApartFrom = 2000;
 
     explicit PageView(QWidget* parent = nullptr);
     ~PageView() override;
 
-    // The paper and the pages on it. The current page stays where it still exists.
-    void setPages(const QPageLayout& paper, qint64 count, DrawPage draw);
+    // The paper and the pages on it. The current page stays where it still
+    // exists. Without a weight every page is drawn as it is painted.
+    void setPages(const QPageLayout& paper, qint64 count, DrawPage draw, PageWeight weight = {});
     qint64 pageCount() const { return count_; }
     // The page that fills most of the view, or the one last gone to; 0 without pages.
     qint64 currentPage() const { return current_; }
@@ -51,11 +57,11 @@ public:
     void fitToWidth();
     void fitInView();
 
-    // How long a paint waits for a page it starts to draw before it shows the
-    // sheet without it and goes on (the page follows when it is done), in
-    // milliseconds; negative: until it is drawn.
+    // How long a paint waits for a page it starts to draw apart before it
+    // shows the sheet without it and goes on (the page follows when it is
+    // done), in milliseconds; negative: until it is drawn.
     void setPatience(int milliseconds) { patience_ = milliseconds; }
-    // Whether a page is being drawn now.
+    // Whether a page is being drawn apart now.
     bool drawing() const { return bool(job_); }
 
     // Draws a page as a job prints it: the painter's origin at the top left
@@ -87,6 +93,7 @@ private:
         qint64 page;
         QRect sheet; // the whole page on the viewport
         QRect shown, wanted;
+        bool apart; // drawn apart from the window
     };
     void startJob(const InSight& s);
     // Stops the page being drawn and waits for it to end (at once, near enough).
@@ -113,6 +120,7 @@ private:
     QPageLayout paper_;
     qint64 count_ = 0;
     DrawPage draw_;
+    PageWeight weight_;
     qint64 current_ = 0;
     Zoom zoom_ = Zoom::FitWidth;
     double scale_ = 1; // screen pixels a point

@@ -79,7 +79,8 @@ PrintPreview::~PrintPreview() = default;
 
 void PrintPreview::load() {
     printout_ = make_();
-    view_->setPages(setup_.printer().pageLayout(), printout_->pages(), drawer());
+    view_->setPages(setup_.printer().pageLayout(), printout_->pages(), drawer(),
+                    [printout = printout_](qint64 page) { return printout->objectsOn(page); });
     showPage();
 }
 

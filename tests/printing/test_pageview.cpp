@@ -35,8 +35,6 @@ struct View {
     PageView view;
     QSet<qint64> drawn;
     explicit View(qint64 pages, QSize size = {600, 800}) {
-        // Each paint ends with its pages drawn, however busy the machine.
-        view.setPatience(-1);
         view.resize(size);
         view.setPages(letter(), pages, [this](platform::Graphics& g, qint64 page) {
             drawn.insert(page);
@@ -212,15 +210,18 @@ struct SlowPage {
 
 TEST(PageView, APageThatTakesLongShowsLaterAndNeverHoldsUpTheView) {
     SlowPage slow;
-    QSet<qint64> asked;
     PageView view;
     view.setPatience(20);
     view.resize(600, 800);
-    view.setPages(letter(), 5, [&](platform::Graphics& g, qint64 page) {
-        if (page == 2) return slow.draw(g);
-        g.setForeColor(0xff000000);
-        g.fillRect(0, 0, g.width(), g.height());
-    });
+    view.setPages(
+        letter(), 5,
+        [&](platform::Graphics& g, qint64 page) {
+            if (page == 2) return slow.draw(g);
+            g.setForeColor(0xff000000);
+            g.fillRect(0, 0, g.width(), g.height());
+        },
+        // Page 2 holds many objects, the others few.
+        [](qint64 page) { return page == 2 ? PageView::kDrawnApartFrom : 10; });
     view.show();
     view.setCurrentPage(2);
     QElapsedTimer clock;
@@ -239,7 +240,7 @@ TEST(PageView, APageThatTakesLongShowsLaterAndNeverHoldsUpTheView) {
     (void)view.viewport()->grab();
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(slow.stoppedEarly, 1) << "out of sight, the page stopped being drawn";
-    EXPECT_TRUE(SlowPage::waitFor([&] { return !view.drawing(); })) << "the pages now in sight";
+    EXPECT_FALSE(view.drawing()) << "the pages now in sight were drawn as they were painted";
 
     view.setCurrentPage(2);
     (void)view.viewport()->grab();
@@ -258,6 +259,7 @@ TEST(PageView, ThePreviewClosesWhileAPageIsDrawn) {
         SlowPage& slow;
         explicit SlowPrintout(SlowPage& s) : slow(s) {}
         qint64 pages() const override { return 3; }
+        qint64 objectsOn(qint64) const override { return PageView::kDrawnApartFrom; }
         void draw(platform::Graphics& g, const platform::PrintChoice&,
                   const printing::PageDone&) const override {
             slow.draw(g);

@@ -182,6 +182,32 @@ TEST_F(Printout, TheHeadRuleEndsWithTheColumns) {
     }
 }
 
+// What the preview needs to know before it draws a page: about how many
+// objects it draws (pages of many are drawn apart from the window).
+TEST_F(Printout, ObjectsAPageDraws) {
+    const auto doc = document(10, 30);
+    const auto l = standard(*doc); // 11 in the head (the rule too), 10 a record
+    platform::PdfSetup setup(letter());
+    setup.setWideLayout(WideLayout::Continue);
+    const printing::PagePrintout continued(*doc, *l, setup);
+    ASSERT_EQ(continued.pages(), 4) << "27 records, then 3, each on two pages side by side";
+    EXPECT_EQ(continued.objectsOn(1), 11 + 27 * 10);
+    EXPECT_EQ(continued.objectsOn(2), 11 + 27 * 10);
+    EXPECT_EQ(continued.objectsOn(4), 11 + 3 * 10);
+    auto labels = std::make_shared<Layout>();
+    labels->initEmpty(doc->base());
+    labels->width = 180;
+    labels->detailheight = 72;
+    for (int f = 1; f <= 2; ++f) {
+        auto o = std::make_shared<FieldObject>();
+        o->init(doc->base(), f, 0, 20 * (f - 1), 170);
+        labels->lo.append(o);
+    }
+    const printing::LabelPrintout sheets(*doc, *labels, setup, {0, true, 0});
+    ASSERT_EQ(sheets.pages(), 1) << "30 labels a sheet";
+    EXPECT_EQ(sheets.objectsOn(1), 30 * 2);
+}
+
 TEST_F(Printout, CutOffWhatIsPastTheEdgeIsLost) {
     const auto doc = document(10, 3);
     const auto l = standard(*doc);
