@@ -3,6 +3,7 @@
 #include "platform/spell/spelllanguage.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
@@ -16,6 +17,8 @@ namespace platform {
 namespace {
 
 constexpr qsizetype kMostVerdicts = 100000;
+// Suggestions for a word take the engine 0.1 s at 20 letters and 1.5 s at 200.
+constexpr qsizetype kLongestSuggested = 48;
 
 QString personalListPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
@@ -53,7 +56,7 @@ SpellChecker::SpellChecker(const QString& affPath, const QString& personalPath, 
     thread_ = QThread::create([loading = loading_, path = affPath_] {
         auto engine = std::make_unique<Engine>();
         try {
-            engine->dictionary.load_aff_dic(path.toStdString());
+            engine->dictionary.load_aff_dic(QFile::encodeName(path).toStdString());
             loading->engine = std::move(engine);
         } catch (const std::exception&) {
             // A damaged dictionary is as none: the text stays without marks.

@@ -19,9 +19,6 @@ namespace platform {
 class SpellChecker : public QObject {
     Q_OBJECT
 public:
-    // Suggestions for words longer than this take the engine seconds.
-    static constexpr qsizetype kLongestSuggested = 48;
-
     // The program's checker: the dictionary for the locale's language among
     // the installed ones (dictionaryFolders), the personal list in the user's
     // configuration folder. Made, and its loading started, on the first call.
@@ -44,7 +41,8 @@ public:
     // Whether the word is spelt right: known to the dictionary or the
     // personal list. True while no dictionary is ready.
     bool knows(QStringView word) const;
-    // At most `count` corrections for the word, the likeliest first.
+    // At most `count` corrections for the word, the likeliest first; none for
+    // a very long one.
     QStringList suggestions(QStringView word, int count) const;
 
     // Adds the word to the personal list; false with *error set when the

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kMostSuggestions = 7;
 // A paragraph longer than this is checked only around the cursor or the
-// view: its underlines would make every layout of it, on every key typed in
-// it, half again as slow.
+// view: underlines all through it slow down each of its layouts, which a key
+// typed in it makes.
 constexpr int kLongBlock = 20000;
 // How far around, in characters (a few screens).
 constexpr int kReach = 6000;
@@ -167,7 +167,7 @@ void SpellHighlighter::checkLongBlocks() {
         const int end = qMin(view.second, b.position() + b.length());
         const int centre =
             cursorShown && cursor.block() == b ? cursor.position() : (start + end) / 2;
-        QScopedValueRollback at(centre_, centre);
+        QScopedValueRollback around(centre_, centre);
         rehighlightQuietly(b);
     }
 }
@@ -207,7 +207,7 @@ void SpellHighlighter::cursorMoved() {
         if (const WordSpan* w = wordTouching(words, at - from)) {
             const int start = block.position() + int(from + w->start);
             if (cursor >= start && cursor <= start + int(w->length)) return;
-            QScopedValueRollback at(centre_, typingAt_);
+            QScopedValueRollback around(centre_, typingAt_);
             typingAt_ = -1;
             rehighlightQuietly(block);
             return;
@@ -236,7 +236,7 @@ void SpellHighlighter::replace(int position, const QString& word, const QString&
     // The text may have changed while the menu was open.
     if (c.selectedText() != word) return;
     // One step for the editor's Undo.
-    QScopedValueRollback at(centre_, position);
+    QScopedValueRollback around(centre_, position);
     c.beginEditBlock();
     c.insertText(with);
     c.endEditBlock();

@@ -26,7 +26,6 @@ public:
     // it was.
     void enableSpellChecking(SpellChecker* checker = nullptr);
     bool checksSpelling() const { return spell_ != nullptr; }
-    SpellHighlighter* spelling() const { return spell_; }
 
     // The context menu a right click at `pos` (in the viewport) opens.
     QMenu* contextMenuAt(const QPoint& pos);
