@@ -12,8 +12,14 @@ namespace {
 
 // The list's file when it can be read; a missing file is an empty list.
 bool readList(const QString& path, QByteArray* bytes, QString* error) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    // A pipe would wait for a writer; a device or a folder is no list.
+    if (!info.isFile()) {
+        if (error) *error = QStringLiteral("It is not a regular file.");
+        return false;
+    }
     QFile f(path);
-    if (!f.exists()) return true;
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = f.errorString();
         return false;
@@ -43,11 +49,14 @@ bool PersonalWords::contains(QStringView word) const {
     return lower != w && words_.contains(lower);
 }
 
-void PersonalWords::take(const QByteArray& bytes) {
+QSet<QString> PersonalWords::take(const QByteArray& bytes) {
+    QSet<QString> read;
     for (const QByteArray& line : bytes.split('\n')) {
         const QString word = QString::fromUtf8(line).trimmed();
-        if (!word.isEmpty()) words_.insert(word);
+        if (!word.isEmpty()) read.insert(word);
     }
+    words_ |= read;
+    return read;
 }
 
 bool PersonalWords::add(const QString& word, QString* error) {
@@ -66,9 +75,7 @@ bool PersonalWords::add(const QString& word, QString* error) {
     QByteArray bytes;
     // A list that exists but cannot be read is not replaced by this one word.
     if (!readList(path_, &bytes, error)) return false;
-    take(bytes);
-    for (const QByteArray& line : bytes.split('\n'))
-        if (QString::fromUtf8(line).trimmed() == word) return true;
+    if (take(bytes).contains(word)) return true;
     if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
     bytes += word.toUtf8() + '\n';
     QSaveFile f(path_);

@@ -24,7 +24,8 @@ public:
     bool add(const QString& word, QString* error);
 
 private:
-    void take(const QByteArray& bytes);
+    // Takes the words of the file's bytes, and returns them.
+    QSet<QString> take(const QByteArray& bytes);
 
     QString path_;
     QSet<QString> words_;

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList words(const QString& text) {
@@ -261,6 +263,21 @@ TEST(PersonalWords, AListThatCannotBeReadIsNotReplaced) {
     EXPECT_TRUE(QFileInfo(path).isDir());
     // Known for this run all the same.
     EXPECT_TRUE(mine.contains(u"gamma"));
+
+    // A pipe, which would wait for a writer, and a device.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("full.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), device));
+    for (const QString& odd : {pipe, device}) {
+        SCOPED_TRACE(odd.toStdString());
+        platform::PersonalWords list(odd);
+        error.clear();
+        EXPECT_FALSE(list.add(QStringLiteral("gamma"), &error));
+        EXPECT_EQ(error, QStringLiteral("It is not a regular file."));
+        EXPECT_TRUE(list.contains(u"gamma"));
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
 
     // A folder that cannot be made: a file stands in its way.
     writeAll(dir.filePath(QStringLiteral("file")), "x");
