@@ -181,8 +181,10 @@ void w_Layouter::CreateControls() {
     connect(pushButton1_, &QPushButton::clicked, this, &w_Layouter::PushButton1_Action);
     s_printarea_ = label("s_printarea", 485, 31, 100, 18, "w: ? h: ?", LockNone);
 
-    e_overW_ = field("e_overW", 545, 50, 30, 18, "0", lt);
-    e_overH_ = field("e_overH", 545, 70, 30, 18, "0", lt);
+    // A little right of where a narrower font had them: the labels before
+    // them need the room to show "overlap w:" whole.
+    e_overW_ = field("e_overW", 547, 50, 30, 18, "0", lt);
+    e_overH_ = field("e_overH", 547, 70, 30, 18, "0", lt);
 
     p_text_ = new ToolPlacard([this] { return p_text_MouseDown(); }, this);
     place(p_text_, "p_text", 170, 100, 25, 25, LockNone);
@@ -214,8 +216,8 @@ void w_Layouter::CreateControls() {
     label("StaticText9", 405, 30, 35, 18, "&detail:", lt)->setBuddy(e_detail_);
     label("StaticText11", 405, 50, 35, 18, "&foot:", lt)->setBuddy(e_foot_);
     label("StaticText12", 405, 70, 35, 18, "w&idth:", lt)->setBuddy(e_width_);
-    label("StaticText13", 485, 50, 55, 18, "o&verlap w:", lt)->setBuddy(e_overW_);
-    label("StaticText14", 485, 70, 55, 18, "ove&rlap h:", lt)->setBuddy(e_overH_);
+    label("StaticText13", 485, 50, 61, 18, "o&verlap w:", lt)->setBuddy(e_overW_);
+    label("StaticText14", 485, 70, 61, 18, "ove&rlap h:", lt)->setBuddy(e_overH_);
     QLabel* a = label("StaticText15", 177, 106, 13, 14, "A", LockNone, false);
     a->setAttribute(Qt::WA_TransparentForMouseEvents);
 
