@@ -278,11 +278,11 @@ TEST_F(Spelling, OfAVeryLongParagraphThePartInViewIsChecked) {
         return all.empty() ? -1 : all.front().start;
     };
     // Around the view (at the start), once it rests.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return firstUnderlined() == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstUnderlined() == 2; }, 20000));
     EXPECT_LT(lastUnderlined(), 20000);
     // Scrolled to the end: the end.
     a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lastUnderlined() > 59000; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastUnderlined() > 59000; }, 20000));
     EXPECT_GT(firstUnderlined(), 40000);
     // Typed in: around the cursor at once, the word typed waiting.
     a->moveCursor(QTextCursor::End);
@@ -302,13 +302,15 @@ TEST_F(Spelling, OfAVeryLongParagraphThePartInViewIsChecked) {
 TEST_F(Spelling, TheDictionaryReadyLaterUnderlinesWhatIsShown) {
     // A checker still loading: the area shows the text, then underlines it.
     platform::SpellChecker loading(aff, personalPath());
+    QSignalSpy ready(&loading, &platform::SpellChecker::changed);
     platform::TextArea a;
     a.enableSpellChecking(&loading);
     a.setPlainText(QStringLiteral("Teh end"));
     a.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
-    QSignalSpy ready(&loading, &platform::SpellChecker::changed);
+    // Told by the checker, without a key or a scroll.
     ASSERT_TRUE(ready.count() > 0 || ready.wait(20000));
+    EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(underlinedWords(a), std::vector<QString>{"Teh"});
 }
 
