@@ -124,7 +124,7 @@ qint64 hitTest(const Layout& l, qint64 x, qint64 y) {
     return 0;
 }
 
-std::optional<BandPlace> placeTop(const Layout& l, qint64 y, bool fieldObject) {
+std::optional<BandPlace> placeTop(const Layout& l, qint64 y, bool fieldObject, qint64 rows) {
     struct Band {
         qint64 area, top, height;
     };
@@ -139,7 +139,8 @@ std::optional<BandPlace> placeTop(const Layout& l, qint64 y, bool fieldObject) {
         const qint64 off = y < b.top ? b.top - y : y - last;
         if (off < distance) {
             distance = off;
-            nearest = BandPlace{b.area, y < b.top ? 0 : b.height - 1};
+            nearest = BandPlace{
+                b.area, y < b.top ? 0 : std::max<qint64>(0, b.height - std::max<qint64>(rows, 1))};
         }
     }
     return nearest;
@@ -354,7 +355,7 @@ qint64 dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
             const auto index = digitsArgument(arg);
             if (!index || !l.lo.inRange(*index) || !l.lo[*index]) continue;
             LayoutObject& o = *l.lo[*index];
-            const auto at = placeTop(l, top, dynamic_cast<FieldObject*>(&o) != nullptr);
+            const auto at = placeTop(l, top, dynamic_cast<FieldObject*>(&o) != nullptr, o.h);
             if (!at) {
                 ++refused;
                 continue;
@@ -376,7 +377,7 @@ qint64 dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
         }
         LayoutObjectRef made = makeObject(command, arg, db, x, {}, item.width);
         if (!made) continue;
-        const auto at = placeTop(l, top, command == u'3');
+        const auto at = placeTop(l, top, command == u'3', made->h);
         if (!at) {
             ++refused;
             continue;

@@ -60,9 +60,10 @@ struct BandPlace {
 // Where an object whose top is put at layout Y goes: into the band whose rows
 // hold Y, among the bands that can show it (those with height; for a field
 // object only the detail band, as head and foot print no values); from
-// outside them into the nearest one, its top clamped to that band's first or
-// last row. Nothing when no band can show it.
-std::optional<BandPlace> placeTop(const Layout& l, qint64 y, bool fieldObject);
+// outside them into the nearest one, at its top, or from below as low as
+// `rows` rows of the object still lie in it (1: its top on the band's last
+// row). Nothing when no band can show it.
+std::optional<BandPlace> placeTop(const Layout& l, qint64 y, bool fieldObject, qint64 rows = 1);
 
 // What the user is told when an object could not be put anywhere.
 QString noBandMessage();
@@ -84,7 +85,8 @@ void deleteSelected(Layout& l, OneList<qint64>& sel);
 
 // An arrow key: the selected objects moved by (dx, dy), x kept within a page
 // and each top placed as placeTop says (a move across a band line changes the
-// band). Returns how many objects no band could take; they stay.
+// band; past the last one the top stops on its last row, so a step never
+// jumps back). Returns how many objects no band could take; they stay.
 qint64 nudge(Layout& l, const OneList<qint64>& sel, qint64 dx, qint64 dy);
 
 // ---- Resizing ---------------------------------------------------------------------
@@ -176,7 +178,8 @@ QList<DropItem> dropItemsAt(const QList<DragItem>& items, qint64 px, qint64 py);
 
 // Works through the dropped items: moves existing objects, makes rules, texts
 // and field objects, adds fields to the field object under the pointer
-// (px, py on the surface). Each item's top is placed by placeTop. An item
+// (px, py on the surface). Each item's top is placed by placeTop, one from
+// below a band with the whole object in it as far as it fits. An item
 // whose payload is not one of ours, or names no object or no field, is passed
 // over. A created object becomes the only selected one. No repair is done
 // here: see repairAfterDrop. Returns how many items no band could take.

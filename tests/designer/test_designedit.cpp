@@ -296,8 +296,8 @@ TEST(DesignDrop, EdgeCases) {
          4, 1, {2, 10, 0, 80, 20}, {}},
         {"field at detail y 0 dropped in place stays", 25, 25, 25, "02", 100, 25, 100, 0, 0, 110,
          30, 4, 2, {2, 100, 0, 100, 20}, {}},
-        {"field moved into the foot goes to the detail band's last row", 25, 25, 25, "02", 60, 60,
-         100, 0, 0, 70, 65, 4, 2, {2, 60, 24, 100, 20}, {}},
+        {"field moved into the foot goes to the detail band's bottom", 25, 25, 25, "02", 60, 60,
+         100, 0, 0, 70, 65, 4, 2, {2, 60, 5, 100, 20}, {}},
         {"text moved into the foot", 25, 25, 25, "01", 60, 60, 80, 0, 0, 70, 65, 4, 1,
          {3, 60, 10, 80, 20}, {}},
         {"zero-size rule keeps its size", 25, 25, 25, "03", 5, 60, 1, 0, 0, 5, 60, 4, 3,
@@ -309,7 +309,7 @@ TEST(DesignDrop, EdgeCases) {
         {"field row into the empty head", 25, 25, 25, "30", 400, 10, 150, 0, 0, 410, 12, 5, 5,
          {2, 400, 0, 100, 20}, {5}},
         {"field row into the empty foot", 25, 25, 25, "31", 400, 60, 150, 0, 0, 410, 62, 5, 5,
-         {2, 400, 24, 100, 20}, {5}},
+         {2, 400, 5, 100, 20}, {5}},
         {"field row into the detail band", 25, 25, 25, "31", 400, 30, 150, 0, 0, 410, 32, 5, 5,
          {2, 400, 5, 100, 20}, {5}},
         // Foreign or damaged items change nothing.
@@ -348,30 +348,37 @@ TEST(DesignDrop, TopsAreKeptInABandThatShowsThem) {
     struct Case {
         const char* name;
         qint64 head, detail, foot;
-        qint64 y; // the layout Y a top is put at
+        qint64 y;    // the layout Y a top is put at
+        qint64 rows; // of the object that are to stay in a band it comes to from below
         bool field;
         std::optional<BandPlace> expect;
     } cases[] = {
-        {"inside the head", 25, 25, 25, 24, false, BandPlace{1, 24}},
-        {"first row of the detail band", 25, 25, 25, 25, false, BandPlace{2, 0}},
-        {"first row of the foot", 25, 25, 25, 50, false, BandPlace{3, 0}},
-        {"above every band", 25, 25, 25, -30, false, BandPlace{1, 0}},
-        {"below every band: the foot's last row", 25, 25, 25, 400, false, BandPlace{3, 24}},
-        {"head 0: into the detail band", 0, 25, 25, -5, false, BandPlace{2, 0}},
-        {"foot 0: below the detail band, on its last row", 25, 25, 0, 52, false, BandPlace{2, 24}},
-        {"detail 0: between head and foot it goes to the foot", 25, 0, 25, 25, false,
+        {"inside the head", 25, 25, 25, 24, 20, false, BandPlace{1, 24}},
+        {"first row of the detail band", 25, 25, 25, 25, 20, false, BandPlace{2, 0}},
+        {"first row of the foot", 25, 25, 25, 50, 20, false, BandPlace{3, 0}},
+        {"above every band", 25, 25, 25, -30, 20, false, BandPlace{1, 0}},
+        {"below every band: on the foot's bottom", 25, 25, 25, 400, 20, false, BandPlace{3, 5}},
+        {"below every band, one row: the foot's last row", 25, 25, 25, 400, 1, false,
+         BandPlace{3, 24}},
+        {"no rows count as one", 25, 25, 25, 400, 0, false, BandPlace{3, 24}},
+        {"taller than the band: at its top", 25, 25, 25, 400, 40, false, BandPlace{3, 0}},
+        {"head 0: into the detail band", 0, 25, 25, -5, 20, false, BandPlace{2, 0}},
+        {"foot 0: below the detail band, on its bottom", 25, 25, 0, 52, 20, false, BandPlace{2, 5}},
+        {"detail 0: between head and foot it goes to the foot", 25, 0, 25, 25, 20, false,
          BandPlace{3, 0}},
-        {"detail 0: below the foot", 25, 0, 25, 99, false, BandPlace{3, 24}},
-        {"no band has height", 0, 0, 0, 0, false, std::nullopt},
-        {"a field in the head goes to the detail band's top", 25, 25, 25, 3, true, BandPlace{2, 0}},
-        {"a field in the foot goes to the detail band's last row", 25, 25, 25, 60, true,
-         BandPlace{2, 24}},
-        {"a field inside the detail band stays", 25, 25, 25, 30, true, BandPlace{2, 5}},
-        {"a field with no detail band has nowhere to go", 25, 0, 25, 10, true, std::nullopt},
+        {"detail 0: below the foot", 25, 0, 25, 99, 1, false, BandPlace{3, 24}},
+        {"no band has height", 0, 0, 0, 0, 1, false, std::nullopt},
+        {"a field in the head goes to the detail band's top", 25, 25, 25, 3, 20, true,
+         BandPlace{2, 0}},
+        {"a field in the foot goes to the detail band's bottom", 25, 25, 25, 60, 20, true,
+         BandPlace{2, 5}},
+        {"a field inside the detail band stays, though it reaches below", 25, 25, 25, 40, 20, true,
+         BandPlace{2, 15}},
+        {"a field with no detail band has nowhere to go", 25, 0, 25, 10, 20, true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(placeTop(*bands(c.head, c.detail, c.foot), c.y, c.field), c.expect);
+        EXPECT_EQ(placeTop(*bands(c.head, c.detail, c.foot), c.y, c.field, c.rows), c.expect);
     }
 }
 

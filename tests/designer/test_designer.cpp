@@ -686,9 +686,9 @@ TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
     EXPECT_EQ(l->lo[1]->area, 2);
     EXPECT_EQ(l->lo[1]->y, 5);
     EXPECT_EQ(l->lo[3]->x, 130);
-    // Below the detail band, with a foot band 0 high: on the detail band's last row.
+    // Below the detail band, with a foot band 0 high: on the detail band's bottom.
     EXPECT_EQ(l->lo[3]->area, 2);
-    EXPECT_EQ(l->lo[3]->y, 24);
+    EXPECT_EQ(l->lo[3]->y, 15);
     EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), (QList<qint64>{3, 1}));
     QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 32));
 
@@ -1361,13 +1361,13 @@ TEST_F(DesignerAsUser, DropsAndMovesStayInABandThatShowsThem) {
         Geo expect;
         bool refused;
     } cases[] = {
-        {"the text tool under the last band: its top on the detail band's last row",
+        {"the text tool under the last band: on the detail band's bottom",
          25,
          25,
          [](w_Layouter* d, auto&) { QTest::mousePress(d->p_text(), Qt::LeftButton); },
          {100, 120},
          3,
-         {2, 50, 24, 80, 20},
+         {2, 50, 5, 80, 20},
          false},
         {"the rectangle moved under the last band",
          25,
@@ -1379,7 +1379,7 @@ TEST_F(DesignerAsUser, DropsAndMovesStayInABandThatShowsThem) {
          },
          {22, 150},
          2,
-         {2, 20, 24, 30, 10},
+         {2, 20, 15, 30, 10},
          false},
         {"head 0: the text tool at the top lands in the detail band",
          0,
