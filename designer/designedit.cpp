@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace designedit {
@@ -232,7 +233,7 @@ Handle handleAt(const Layout& l, qint64 index, qint64 x, qint64 y) {
 }
 
 Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy) {
-    constexpr qint64 most = storage::kMaxGeometry;
+    static constexpr qint64 most = storage::kMaxGeometry;
     const bool left =
         handle == Handle::TopLeft || handle == Handle::Left || handle == Handle::BottomLeft;
     const bool right =
@@ -241,24 +242,22 @@ Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy) {
         handle == Handle::TopLeft || handle == Handle::Top || handle == Handle::TopRight;
     const bool bottom =
         handle == Handle::BottomLeft || handle == Handle::Bottom || handle == Handle::BottomRight;
-    Bounds b = start;
-    // A moved edge stops one short of the one that stays, and within the panel's range.
-    if (left) {
-        const qint64 edge = start.x + std::max<qint64>(start.w, 1);
-        b.x = std::clamp<qint64>(start.x + dx, std::max<qint64>(0, edge - most),
-                                 std::max<qint64>(0, edge - 1));
-        b.w = std::max<qint64>(1, edge - b.x);
-    } else if (right) {
-        b.w = std::clamp<qint64>(start.w + dx, 1, most);
-    }
-    if (top) {
-        const qint64 edge = start.y + std::max<qint64>(start.h, 1);
-        b.y = std::clamp<qint64>(start.y + dy, std::max<qint64>(0, edge - most),
-                                 std::max<qint64>(0, edge - 1));
-        b.h = std::max<qint64>(1, edge - b.y);
-    } else if (bottom) {
-        b.h = std::clamp<qint64>(start.h + dy, 1, most);
-    }
+    // One axis: the near edge (left, top) or the far one (right, bottom)
+    // follows d. A moved edge stops one short of the one that stays, and
+    // within the panel's range.
+    const auto axis = [](qint64 pos, qint64 len, qint64 d, bool nearEdge, bool farEdge) {
+        if (nearEdge) {
+            const qint64 stays = pos + std::max<qint64>(len, 1);
+            const qint64 p = std::clamp<qint64>(pos + d, std::max<qint64>(0, stays - most),
+                                                std::max<qint64>(0, stays - 1));
+            return std::pair{p, std::max<qint64>(1, stays - p)};
+        }
+        if (farEdge) return std::pair{pos, std::clamp<qint64>(len + d, 1, most)};
+        return std::pair{pos, len};
+    };
+    Bounds b;
+    std::tie(b.x, b.w) = axis(start.x, start.w, dx, left, right);
+    std::tie(b.y, b.h) = axis(start.y, start.h, dy, top, bottom);
     return b;
 }
 

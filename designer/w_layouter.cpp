@@ -519,6 +519,7 @@ void w_Layouter::mycanvas_MouseUp(int x, int y) {
 
 bool w_Layouter::mycanvas_KeyDown(int key) {
     if (key != Qt::Key_Backspace && key != Qt::Key_Delete) return true;
+    resize_.reset(); // its object may be among those going
     if (lay) designedit::deleteSelected(*lay, selectedItem);
     selectedItem.clear();
     updateEditArea();
