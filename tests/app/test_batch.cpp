@@ -3,7 +3,7 @@
 
 #include "document/document.h"
 #include "tests/printing/pdftext.h"
-#include "tests/support/fiforeader.h"
+#include "tests/support/streamreaders.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +345,7 @@ QString kindAt(const QString& path) {
     if (S_ISFIFO(st.st_mode)) return QStringLiteral("FIFO");
     if (S_ISCHR(st.st_mode)) return QStringLiteral("character device");
     if (S_ISDIR(st.st_mode)) return QStringLiteral("folder");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("socket");
     return QStringLiteral("other");
 }
 
@@ -358,7 +359,8 @@ bool isCharacterDevice(const char* path) {
 // Every command's output by what its name stands for. A regular file (a
 // symbolic link to one too) is replaced whole or not at all; a FIFO, a device
 // and "-" (the standard output) are written straight through and stay what
-// they were; a folder and a read-only folder are refused, naming the file first.
+// they were, and so does a socket, written through a connection; a folder and
+// a read-only folder are refused, naming the file first.
 TEST_F(Batch, OutputsByKindOfFile) {
     if (!isCharacterDevice("/dev/null") || !isCharacterDevice("/dev/full"))
         GTEST_SKIP() << "no /dev/null or /dev/full";
@@ -391,7 +393,7 @@ TEST_F(Batch, OutputsByKindOfFile) {
          "ZeDa0.6"},
     };
 
-    enum class Bytes { InFile, InReader, OnStandardOutput, Nowhere };
+    enum class Bytes { InFile, InReader, InListener, OnStandardOutput, Nowhere };
     const QString folder = QDir(dir.path()).absolutePath();
     const QString earlier = QStringLiteral(" Any earlier version of the file is unchanged.");
     const struct {
@@ -407,6 +409,7 @@ TEST_F(Batch, OutputsByKindOfFile) {
         {"a missing file", "new", 0, "", Bytes::InFile, "regular file"},
         {"a symbolic link to a regular file", "link", 0, "", Bytes::InFile, "symbolic link"},
         {"a FIFO with a reader", "pipe", 0, "", Bytes::InReader, "FIFO"},
+        {"a socket with a listener", "socket", 0, "", Bytes::InListener, "socket"},
         {"a character device", "/dev/null", 0, "", Bytes::Nowhere, "character device"},
         {"a device that is full", "/dev/full", 1,
          "zelvodata: The file /dev/full could not be written: No space left on device.\n",
@@ -425,7 +428,7 @@ TEST_F(Batch, OutputsByKindOfFile) {
         for (const auto& target : targets) {
             SCOPED_TRACE(std::string(command.what) + " into " + target.what);
             // Each target as it stood before the command.
-            for (const char* name : {"out", "new", "link", "target", "pipe"})
+            for (const char* name : {"out", "new", "link", "target", "pipe", "socket"})
                 QFile::remove(path(QString::fromLatin1(name)));
             writeFile(QStringLiteral("out"), "earlier");
             writeFile(QStringLiteral("target"), "earlier");
@@ -440,6 +443,11 @@ TEST_F(Batch, OutputsByKindOfFile) {
 
             std::optional<testsupport::FifoReader> reader;
             if (target.bytes == Bytes::InReader) reader.emplace(path(target.out));
+            std::optional<testsupport::SocketReader> listener;
+            if (target.bytes == Bytes::InListener) {
+                listener.emplace(path(target.out));
+                ASSERT_TRUE(listener->listening());
+            }
             const Result r = zelvodata(command.args(target.out), target.unprivileged);
 
             EXPECT_EQ(r.status, target.status) << r.err.toStdString();
@@ -457,6 +465,11 @@ TEST_F(Batch, OutputsByKindOfFile) {
             case Bytes::InReader:
                 EXPECT_TRUE(reader->sawEnd());
                 EXPECT_TRUE(reader->bytes().startsWith(command.start));
+                EXPECT_TRUE(r.outBytes.isEmpty());
+                break;
+            case Bytes::InListener:
+                EXPECT_TRUE(listener->sawEnd());
+                EXPECT_TRUE(listener->bytes().startsWith(command.start));
                 EXPECT_TRUE(r.outBytes.isEmpty());
                 break;
             case Bytes::OnStandardOutput:

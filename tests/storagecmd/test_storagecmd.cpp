@@ -8,7 +8,7 @@
 #include "storage/textcodec.h"
 #include "storage/w_convert.h"
 #include "storage/w_export.h"
-#include "tests/support/fiforeader.h"
+#include "tests/support/streamreaders.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
