@@ -446,7 +446,7 @@ TEST_F(Batch, OutputsByKindOfFile) {
             std::optional<testsupport::SocketReader> listener;
             if (target.bytes == Bytes::InListener) {
                 listener.emplace(path(target.out));
-                ASSERT_TRUE(listener->listening());
+                ASSERT_TRUE(listener->ready());
             }
             const Result r = zelvodata(command.args(target.out), target.unprivileged);
 

@@ -20,68 +20,82 @@
 
 namespace testsupport {
 
-class FifoReader {
+class StreamReader {
 public:
-    // Reads until the writer closes, until `keep` bytes came (then it closes
-    // its end early, as `| head` does), or until the deadline.
-    explicit FifoReader(const QString& path, qsizetype keep = -1,
-                        std::chrono::seconds deadline = std::chrono::seconds(60))
-        : keep_(keep) {
-        // Without O_NONBLOCK this open would wait for a writer.
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ >= 0) thread_ = std::thread([this, deadline] { run(deadline); });
-    }
-    ~FifoReader() { wait(); }
-    FifoReader(const FifoReader&) = delete;
-    FifoReader& operator=(const FifoReader&) = delete;
+    ~StreamReader() { wait(); }
 
-    bool opened() const { return fd_ >= 0; }
+    bool ready() const { return fd_ >= 0; }
     // What was read, once the reading has ended.
     QByteArray bytes() {
         wait();
         return bytes_;
     }
-    // Whether the writer closed its end (false: the deadline or keep ended it).
+    // Whether the writer closed its end (false: the deadline or `keep` ended it).
     bool sawEnd() {
         wait();
         return sawEnd_;
     }
 
+protected:
+    // Reads fd (a FIFO's reading end, or a listening socket whose first
+    // connection is read) until the writer closes, until `keep` bytes came
+    // (then it closes its end early, as `| head` does), or until the deadline.
+    void start(int fd, bool listening, qsizetype keep, std::chrono::seconds deadline) {
+        fd_ = fd;
+        if (fd_ >= 0) thread_ = std::thread([=, this] { run(listening, keep, deadline); });
+    }
+
 private:
-    void run(std::chrono::seconds deadline) {
+    void run(bool listening, qsizetype keep, std::chrono::seconds deadline) {
         const auto end = std::chrono::steady_clock::now() + deadline;
+        int from = listening ? -1 : fd_;
         char buffer[65536];
         while (std::chrono::steady_clock::now() < end) {
-            pollfd p{fd_, POLLIN, 0};
+            pollfd p{from < 0 ? fd_ : from, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0) continue;
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (from < 0) {
+                from = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                continue;
+            }
+            const ssize_t n = ::read(from, buffer, sizeof buffer);
             if (n > 0) {
                 bytes_.append(buffer, n);
-                if (keep_ >= 0 && bytes_.size() >= keep_) break;
+                if (keep >= 0 && bytes_.size() >= keep) break;
             } else if (n == 0) {
-                // No writer: before the first one came that is no end yet.
-                if (!bytes_.isEmpty()) {
+                // A FIFO without a writer reads as ended before the first one came.
+                if (listening || !bytes_.isEmpty()) {
                     sawEnd_ = true;
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         }
+        if (from >= 0 && from != fd_) ::close(from);
         ::close(fd_);
     }
     void wait() {
         if (thread_.joinable()) thread_.join();
     }
 
-    qsizetype keep_;
     int fd_ = -1;
     std::thread thread_;
     QByteArray bytes_;
     bool sawEnd_ = false;
 };
 
-// A socket file at path that takes one connection and reads it to its end.
-class SocketReader {
+// The reading end of the FIFO at path.
+class FifoReader : public StreamReader {
+public:
+    explicit FifoReader(const QString& path, qsizetype keep = -1,
+                        std::chrono::seconds deadline = std::chrono::seconds(60)) {
+        // Without O_NONBLOCK this open would wait for a writer.
+        start(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), false,
+              keep, deadline);
+    }
+};
+
+// A socket file made at path that takes one connection and reads it.
+class SocketReader : public StreamReader {
 public:
     explicit SocketReader(const QString& path,
                           std::chrono::seconds deadline = std::chrono::seconds(60)) {
@@ -90,61 +104,15 @@ public:
         address.sun_family = AF_UNIX;
         if (size_t(name.size()) >= sizeof(address.sun_path)) return;
         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd_ < 0) return;
-        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(fd_, 1) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-            return;
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 &&
+            (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+             ::listen(fd, 1) != 0)) {
+            ::close(fd);
+            fd = -1;
         }
-        thread_ = std::thread([this, deadline] { run(deadline); });
+        start(fd, true, -1, deadline);
     }
-    ~SocketReader() { wait(); }
-    SocketReader(const SocketReader&) = delete;
-    SocketReader& operator=(const SocketReader&) = delete;
-
-    bool listening() const { return fd_ >= 0; }
-    QByteArray bytes() {
-        wait();
-        return bytes_;
-    }
-    // Whether the writer closed its end (false: the deadline ended it).
-    bool sawEnd() {
-        wait();
-        return sawEnd_;
-    }
-
-private:
-    void run(std::chrono::seconds deadline) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        int connection = -1;
-        char buffer[65536];
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd p{connection < 0 ? fd_ : connection, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            if (connection < 0) {
-                connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-                continue;
-            }
-            const ssize_t n = ::read(connection, buffer, sizeof buffer);
-            if (n > 0) bytes_.append(buffer, n);
-            if (n == 0) {
-                sawEnd_ = true;
-                break;
-            }
-        }
-        if (connection >= 0) ::close(connection);
-        ::close(fd_);
-    }
-    void wait() {
-        if (thread_.joinable()) thread_.join();
-    }
-
-    int fd_ = -1;
-    std::thread thread_;
-    QByteArray bytes_;
-    bool sawEnd_ = false;
 };
 
 } // namespace testsupport
