@@ -354,6 +354,31 @@ bool isCharacterDevice(const char* path) {
     return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+// One command that writes an output, its arguments with OUT, DOC (a document
+// of ten fields) and TEXT (delimited text) in place of the files, and how
+// what it writes starts.
+struct OutputCommand {
+    const char* what;
+    QStringList args;
+    QByteArray start;
+};
+
+void PrintTo(const OutputCommand& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// Each command in a test case of its own, so they run side by side.
+class BatchOutput : public Batch, public ::testing::WithParamInterface<OutputCommand> {
+protected:
+    QStringList args(const QString& out, const QString& doc, const QString& text) const {
+        QStringList a = GetParam().args;
+        a.replaceInStrings(QStringLiteral("OUT"), out);
+        a.replaceInStrings(QStringLiteral("DOC"), doc);
+        a.replaceInStrings(QStringLiteral("TEXT"), text);
+        return a;
+    }
+};
+
 } // namespace
 
 // Every command's output by what its name stands for. A regular file (a
@@ -361,7 +386,7 @@ bool isCharacterDevice(const char* path) {
 // and "-" (the standard output) are written straight through and stay what
 // they were, and so does a socket, written through a connection; a folder and
 // a read-only folder are refused, naming the file first.
-TEST_F(Batch, OutputsByKindOfFile) {
+TEST_P(BatchOutput, ByKindOfFile) {
     if (!isCharacterDevice("/dev/null") || !isCharacterDevice("/dev/full"))
         GTEST_SKIP() << "no /dev/null or /dev/full";
     writeDocument(QStringLiteral("ten.zd"), 3);
@@ -370,28 +395,7 @@ TEST_F(Batch, OutputsByKindOfFile) {
         const QString file = path(QString::fromLatin1(input));
         QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOther);
     }
-
-    const struct {
-        const char* what;
-        QStringList (*args)(const QString& out);
-        QByteArray start; // of what it writes
-    } commands[] = {
-        {"--export",
-         [](const QString& out) {
-             return QStringList{"--export", "csv", out, "ten.zd"};
-         },
-         "F1,F2,F3"},
-        {"--print",
-         [](const QString& out) {
-             return QStringList{"--print", out, "ten.zd"};
-         },
-         "%PDF-"},
-        {"--convert",
-         [](const QString& out) {
-             return QStringList{"--convert", "people.csv", out};
-         },
-         "ZeDa0.6"},
-    };
+    const QByteArray start = GetParam().start;
 
     enum class Bytes { InFile, InReader, InListener, OnStandardOutput, Nowhere };
     const QString folder = QDir(dir.path()).absolutePath();
@@ -424,112 +428,106 @@ TEST_F(Batch, OutputsByKindOfFile) {
          Bytes::Nowhere, "nothing", true},
     };
 
-    for (const auto& command : commands) {
-        for (const auto& target : targets) {
-            SCOPED_TRACE(std::string(command.what) + " into " + target.what);
-            // Each target as it stood before the command.
-            for (const char* name : {"out", "new", "link", "target", "pipe", "socket"})
-                QFile::remove(path(QString::fromLatin1(name)));
-            writeFile(QStringLiteral("out"), "earlier");
-            writeFile(QStringLiteral("target"), "earlier");
-            ASSERT_TRUE(QFile::link(QStringLiteral("target"), path(QStringLiteral("link"))));
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600),
-                      0);
-            QDir(dir.path()).mkpath(QStringLiteral("folder"));
-            QDir(dir.path()).mkpath(QStringLiteral("ro"));
-            QFile::setPermissions(path(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner |
-                                                                  QFile::ReadOther |
-                                                                  QFile::ExeOther);
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.what);
+        // Each target as it stood before the command.
+        for (const char* name : {"out", "new", "link", "target", "pipe", "socket"})
+            QFile::remove(path(QString::fromLatin1(name)));
+        writeFile(QStringLiteral("out"), "earlier");
+        writeFile(QStringLiteral("target"), "earlier");
+        ASSERT_TRUE(QFile::link(QStringLiteral("target"), path(QStringLiteral("link"))));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QDir(dir.path()).mkpath(QStringLiteral("folder"));
+        QDir(dir.path()).mkpath(QStringLiteral("ro"));
+        QFile::setPermissions(path(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner |
+                                                              QFile::ReadOther | QFile::ExeOther);
 
-            std::optional<testsupport::FifoReader> reader;
-            if (target.bytes == Bytes::InReader) reader.emplace(path(target.out));
-            std::optional<testsupport::SocketReader> listener;
-            if (target.bytes == Bytes::InListener) {
-                listener.emplace(path(target.out));
-                ASSERT_TRUE(listener->ready());
-            }
-            const Result r = zelvodata(command.args(target.out), target.unprivileged);
+        std::optional<testsupport::FifoReader> reader;
+        if (target.bytes == Bytes::InReader) reader.emplace(path(target.out));
+        std::optional<testsupport::SocketReader> listener;
+        if (target.bytes == Bytes::InListener) {
+            listener.emplace(path(target.out));
+            ASSERT_TRUE(listener->ready());
+        }
+        const Result r = zelvodata(args(target.out, "ten.zd", "people.csv"), target.unprivileged);
 
-            EXPECT_EQ(r.status, target.status) << r.err.toStdString();
-            EXPECT_EQ(r.err, target.err);
-            const QString at = target.out.startsWith(u'/') ? target.out : path(target.out);
-            if (target.out != QLatin1String("-")) {
-                EXPECT_EQ(kindAt(at), target.kindAfter);
+        EXPECT_EQ(r.status, target.status) << r.err.toStdString();
+        EXPECT_EQ(r.err, target.err);
+        const QString at = target.out.startsWith(u'/') ? target.out : path(target.out);
+        if (target.out != QLatin1String("-")) {
+            EXPECT_EQ(kindAt(at), target.kindAfter);
+        }
+        switch (target.bytes) {
+        case Bytes::InFile:
+            // Through the link: its file took the output.
+            EXPECT_TRUE(readFile(target.out).startsWith(start));
+            EXPECT_TRUE(r.outBytes.isEmpty());
+            break;
+        case Bytes::InReader:
+            EXPECT_TRUE(reader->sawEnd());
+            EXPECT_TRUE(reader->bytes().startsWith(start));
+            EXPECT_TRUE(r.outBytes.isEmpty());
+            break;
+        case Bytes::InListener:
+            EXPECT_TRUE(listener->sawEnd());
+            EXPECT_TRUE(listener->bytes().startsWith(start));
+            EXPECT_TRUE(r.outBytes.isEmpty());
+            break;
+        case Bytes::OnStandardOutput:
+            EXPECT_TRUE(r.outBytes.startsWith(start));
+            if (start == "%PDF-") {
+                // The PDF on the standard output is whole.
+                writeFile(QStringLiteral("stdout.pdf"), r.outBytes);
+                EXPECT_EQ(pdfPages(path(QStringLiteral("stdout.pdf"))), 1);
             }
-            switch (target.bytes) {
-            case Bytes::InFile:
-                // Through the link: its file took the output.
-                EXPECT_TRUE(readFile(target.out).startsWith(command.start));
-                EXPECT_TRUE(r.outBytes.isEmpty());
-                break;
-            case Bytes::InReader:
-                EXPECT_TRUE(reader->sawEnd());
-                EXPECT_TRUE(reader->bytes().startsWith(command.start));
-                EXPECT_TRUE(r.outBytes.isEmpty());
-                break;
-            case Bytes::InListener:
-                EXPECT_TRUE(listener->sawEnd());
-                EXPECT_TRUE(listener->bytes().startsWith(command.start));
-                EXPECT_TRUE(r.outBytes.isEmpty());
-                break;
-            case Bytes::OnStandardOutput:
-                EXPECT_TRUE(r.outBytes.startsWith(command.start));
-                break;
-            case Bytes::Nowhere:
-                EXPECT_TRUE(r.outBytes.isEmpty());
-                break;
-            }
+            break;
+        case Bytes::Nowhere:
+            EXPECT_TRUE(r.outBytes.isEmpty());
+            break;
         }
     }
     EXPECT_TRUE(QDir(path(QStringLiteral("ro"))).isEmpty()) << "nothing left in the folder";
-    // The PDF on the standard output is whole.
-    const Result pdf = zelvodata({"--print", "-", "ten.zd"});
-    ASSERT_EQ(pdf.status, 0);
-    writeFile(QStringLiteral("stdout.pdf"), pdf.outBytes);
-    EXPECT_EQ(pdfPages(path(QStringLiteral("stdout.pdf"))), 1);
 }
 
 // A reader that stops early (`| head`) ends the run: on the standard output
 // quietly with status 1, as a pipeline's writer ends there; into a FIFO named
 // on the command line with status 1 and the cause. Never a crash or a hang.
-TEST_F(Batch, AReaderThatStopsEarlyEndsTheRun) {
-    // More than a pipe holds, whatever the command.
-    writeDocument(QStringLiteral("many.zd"), 2000);
+TEST_P(BatchOutput, AReaderThatStopsEarlyEndsTheRun) {
+    // More than a pipe and one read of the reader hold (128 KiB), whatever the
+    // command: a page of the PDF holds more than a line of CSV.
+    writeDocument(QStringLiteral("many.zd"), GetParam().start == "%PDF-" ? 1000 : 4000);
     QByteArray text = "Name,Town\n";
     for (int i = 0; i < 20000; ++i)
         text += "someone " + QByteArray::number(i) + ",somewhere\n";
     writeFile(QStringLiteral("many.csv"), text);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
 
-    const QStringList commands[] = {
-        {"--export", "csv", "OUT", "many.zd"},
-        {"--print", "OUT", "many.zd"},
-        {"--convert", "many.csv", "OUT"},
-    };
-    for (const QStringList& command : commands) {
-        SCOPED_TRACE(command[0].toStdString());
-        QStringList toStandardOutput = command;
-        toStandardOutput.replaceInStrings(QStringLiteral("OUT"), QStringLiteral("-"));
-        // The program's own status through the pipeline, not head's.
-        const Result quiet = zelvodata(
-            QStringList{"-c", "\"$0\" \"$@\" | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
-                        QStringLiteral(ZELVO_PROGRAM)} +
-                toStandardOutput,
-            false, QStringLiteral("bash"));
-        EXPECT_EQ(quiet.status, 1);
-        EXPECT_EQ(quiet.err, QString());
+    // The program's own status through the pipeline, not head's.
+    const Result quiet =
+        zelvodata(QStringList{"-c", "\"$0\" \"$@\" | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
+                              QStringLiteral(ZELVO_PROGRAM)} +
+                      args("-", "many.zd", "many.csv"),
+                  false, QStringLiteral("bash"));
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, QString());
 
-        QStringList toFifo = command;
-        toFifo.replaceInStrings(QStringLiteral("OUT"), QStringLiteral("pipe"));
-        testsupport::FifoReader head(path(QStringLiteral("pipe")), 100);
-        const Result named = zelvodata(toFifo);
-        EXPECT_EQ(named.status, 1);
-        EXPECT_EQ(named.err, "zelvodata: The file " + QDir(dir.path()).absolutePath() +
-                                 "/pipe could not be written: Broken pipe.\n");
-        EXPECT_EQ(kindAt(path(QStringLiteral("pipe"))), QStringLiteral("FIFO"));
-        EXPECT_GE(head.bytes().size(), 100);
-    }
+    testsupport::FifoReader head(path(QStringLiteral("pipe")), 100);
+    const Result named = zelvodata(args("pipe", "many.zd", "many.csv"));
+    EXPECT_EQ(named.status, 1);
+    EXPECT_EQ(named.err, "zelvodata: The file " + QDir(dir.path()).absolutePath() +
+                             "/pipe could not be written: Broken pipe.\n");
+    EXPECT_EQ(kindAt(path(QStringLiteral("pipe"))), QStringLiteral("FIFO"));
+    EXPECT_GE(head.bytes().size(), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BatchOutput,
+    ::testing::Values(OutputCommand{"export", {"--export", "csv", "OUT", "DOC"}, "F1,F2,F3"},
+                      OutputCommand{"print", {"--print", "OUT", "DOC"}, "%PDF-"},
+                      OutputCommand{"convert", {"--convert", "TEXT", "OUT"}, "ZeDa0.6"}),
+    [](const ::testing::TestParamInfo<OutputCommand>& info) {
+        return std::string(info.param.what);
+    });
 
 TEST_F(Batch, AnExportConvertedBackGivesTheSameFieldsAndRecords) {
     writeDocument(QStringLiteral("ten.zd"), 5);
