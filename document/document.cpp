@@ -16,7 +16,8 @@ QString writeFailureMessage(const QString& path, const QString& reason) {
     // The whole path: the user may not know which folder a chooser was in.
     QString text = kind == OutputFile::Kind::StandardOutput
                        ? QStringLiteral("The standard output")
-                       : QStringLiteral("The file ") + OutputFile::displayName(path);
+                       : QStringLiteral("The file ") +
+                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     text += QStringLiteral(" could not be written: ") + reason;
     // The system's reasons ("No space left on device") come without a full stop.
     if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) &&

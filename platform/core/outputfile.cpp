@@ -1,8 +1,6 @@
 #include "platform/core/outputfile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <atomic>
@@ -77,11 +75,6 @@ OutputFile::Kind OutputFile::kindOf(const QString& path) {
     return Kind::Stream;
 }
 
-QString OutputFile::displayName(const QString& path) {
-    if (path == QLatin1String("-")) return QStringLiteral("the standard output");
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
 void OutputFile::setWaitForReader(bool wait) {
     waitForReader = wait;
 }
@@ -93,10 +86,7 @@ bool OutputFile::standardOutputReaderGone() {
 
 OutputFile::OutputFile(const QString& path) : path_(path), kind_(kindOf(path)) {}
 
-OutputFile::~OutputFile() {
-    // QSaveFile drops its unfinished file on destruction.
-    device_.reset();
-}
+OutputFile::~OutputFile() = default;
 
 bool OutputFile::open(QIODevice::OpenMode extra) {
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | extra;
@@ -160,10 +150,10 @@ bool OutputFile::openStream(QIODevice::OpenMode mode) {
         error_ = qt_error_string(errno);
         return false;
     }
-    if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
+        // Written as a regular file after all, whole or not at all.
         ::close(fd);
-        kind_ = kindOf(path_);
-        if (kind_ == Kind::Folder) error_ = QStringLiteral("It is a folder.");
+        kind_ = Kind::File;
         return false;
     }
     // Writes wait for a slow reader, as they do through a shell.

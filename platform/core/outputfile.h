@@ -25,8 +25,6 @@ public:
 
     // What the path names now (symbolic links followed).
     static Kind kindOf(const QString& path);
-    // The output as messages name it: "the standard output" or the whole path.
-    static QString displayName(const QString& path);
 
     // Whether opening a FIFO that nothing reads yet waits for a reader, as a
     // shell's redirection does (the batch commands), or fails at once, so a
@@ -38,7 +36,7 @@ public:
     static bool standardOutputReaderGone();
 
     explicit OutputFile(const QString& path);
-    // Drops a regular file that was not committed.
+    // Drops a regular file that was not committed (QSaveFile does).
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
