@@ -8,6 +8,7 @@
 #include "app/version.h"
 #include "app/zelvodata.h"
 #include "model/filetype.h"
+#include "platform/widgets/onscreen.h"
 #include "platform/widgets/qtui.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     if (QuitAfterPaint::takeSwitch(paths)) quitAfterPaint.emplace();
     paths += afterOptions;
 
+    platform::fitWindowsToScreen();
     platform::QtUi ui;
     platform::setUi(quitAfterPaint ? &quitAfterPaint->ui() : &ui);
 
