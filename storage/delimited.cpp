@@ -220,6 +220,12 @@ public:
     qint64 total() const { return std::max(total_, done_); }
 
 private:
+    QByteArrayView fail(const QString& why) {
+        failed_ = true;
+        failure_ = why;
+        return {};
+    }
+
     QString path_;
     QFile file_;
     qsizetype block_;
@@ -227,12 +233,6 @@ private:
     qint64 read_ = 0; // bytes read from the file since the start
     qint64 done_ = 0;
     QString failure_;
-
-    QByteArrayView fail(const QString& why) {
-        failed_ = true;
-        failure_ = why;
-        return {};
-    }
     QByteArray buf_;
     qsizetype have_ = 0;  // bytes in buf_
     qsizetype start_ = 0; // where the bytes after the last piece begin

@@ -23,16 +23,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using storagetest::lit;
+using storagetest::freshDb;
 using storagetest::rows;
 
 namespace {
-
-ZelvobaseRef freshDb() {
-    auto db = std::make_shared<Zelvobase>();
-    db->init();
-    return db;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -83,7 +77,7 @@ storage::DelimitedResult convertFile(Zelvobase& db, const QString& path,
 } // namespace
 
 // The writer always ends the header with its record mark (SOH): a document
-// that stops before it was cut short, and is refused, never opened as an
+// that ends before the mark was cut short; it is refused, never opened as an
 // empty database. With the mark and nothing after it, the file is whole.
 TEST(InputFiles, DocumentCutInsideItsHeaderIsRefused) {
     testsupport::FakeUi ui;
@@ -97,14 +91,15 @@ TEST(InputFiles, DocumentCutInsideItsHeaderIsRefused) {
     for (qsizetype n = 0; n <= mark + 1; ++n) {
         SCOPED_TRACE(n);
         const QByteArray bytes = whole.left(n);
-        // What the reader says: the magic is incomplete below seven bytes.
-        QString expected = n < 7 ? notDocument(path) : cut;
+        // An empty file is said to be empty; below seven bytes the magic is incomplete.
+        const QString expected = n == 0  ? storage::emptyFileMessage(path)
+                                 : n < 7 ? notDocument(path)
+                                         : cut;
         auto db = freshDb();
         const storage::ReadResult fromMemory = storage::readDocument(bytes, "Cut.zd", db, false);
         writeFile(path, bytes);
         auto dbFile = freshDb();
         const storage::ReadResult fromFile = readDocumentFile(path, dbFile);
-        if (n == 0) expected = storage::emptyFileMessage(path);
         if (n == mark + 1) {
             EXPECT_TRUE(fromMemory.ok);
             ASSERT_TRUE(fromFile.ok) << fromFile.messages.join('|').toStdString();
@@ -135,7 +130,7 @@ TEST(InputFiles, DocumentCutInsideItsHeaderIsRefused) {
 
 // A file changed while it is read, at the first progress report: one that
 // becomes shorter makes nothing and says so; one that grows is read as it was
-// when it was opened (the document reader's rule, and now the text's).
+// when it was opened, by both readers.
 TEST(InputFiles, FilesThatShrinkOrGrowWhileRead) {
     testsupport::FakeUi ui;
     QTemporaryDir dir;
