@@ -1,7 +1,7 @@
 #pragma once
 // Delimited text (Tab, comma or semicolon separated, double-quote quoting)
 // turned into records. The document window's FileConvert asks for the encoding
-// and, with Alt held, the delimiter; the work itself is here.
+// and, when asked, the options (delimiter, quotes, names); the work itself is here.
 
 #include "model/zelvobase.h"
 #include "storage/capacity.h"
