@@ -307,28 +307,22 @@ TEST_F(Batch, ConvertsDelimitedTextIntoADocument) {
 TEST_F(Batch, ConvertReadsQuotesAsInCsvOrAsCharacters) {
     writeFile(QStringLiteral("list.tsv"),
               "a\t5\" disk, \"new\"\nb\t\"quoted\tvalue\"\nc\t\"x\r\ny\"\n");
+    const QList<QStringList> asInCsv = {
+        {"a", "5\" disk, \"new\""}, {"b", "quoted  value"}, {"c", "x\ny"}};
+    const QStringList notes = {
+        "zelvodata: list.tsv: 1 Tab inside a quoted value became two blanks; no value can hold "
+        "a Tab.",
+        "zelvodata: list.tsv: 1 line break inside a quoted value was CR LF or CR and became LF; "
+        "values hold line breaks as LF.",
+        "zelvodata: list.tsv: 1 value holds line breaks (a quoted value over several lines)."};
     const struct {
         const char* what;
         QStringList options;
         QList<QStringList> records;
         QStringList notes;
     } cases[] = {
-        {"as in CSV, the default",
-         {},
-         {{"a", "5\" disk, \"new\""}, {"b", "quoted  value"}, {"c", "x\ny"}},
-         {"zelvodata: list.tsv: 1 Tab inside a quoted value became two blanks; no value can "
-          "hold a Tab.",
-          "zelvodata: list.tsv: 1 line break inside a quoted value was CR LF or CR and became "
-          "LF; values hold line breaks as LF.",
-          "zelvodata: list.tsv: 1 value holds line breaks (a quoted value over several lines)."}},
-        {"as in CSV, said so",
-         {"--quotes", "csv"},
-         {{"a", "5\" disk, \"new\""}, {"b", "quoted  value"}, {"c", "x\ny"}},
-         {"zelvodata: list.tsv: 1 Tab inside a quoted value became two blanks; no value can "
-          "hold a Tab.",
-          "zelvodata: list.tsv: 1 line break inside a quoted value was CR LF or CR and became "
-          "LF; values hold line breaks as LF.",
-          "zelvodata: list.tsv: 1 value holds line breaks (a quoted value over several lines)."}},
+        {"as in CSV, the default", {}, asInCsv, notes},
+        {"as in CSV, said so", {"--quotes", "csv"}, asInCsv, notes},
         {"quotes mean nothing",
          {"--quotes", "none"},
          {{"a", "5\" disk, \"new\"", ""},

@@ -52,6 +52,39 @@ const QByteArray kHead =
     "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
 const QByteArray kTail = "</TABLE>\r</BODY>\r</HTML>";
 
+// A database of these text fields and records.
+ZelvobaseRef tableDb(const QStringList& fields, const QList<QStringList>& records) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    for (const QString& f : fields)
+        db->addfield(0, f, 0, false);
+    for (const QStringList& values : records) {
+        auto r = newRecord();
+        r->init(*db);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            r->setValue(i + 1, values[i]);
+        db->addRecord(r);
+    }
+    return db;
+}
+
+// An export converted back with its first line as the field names: it must
+// give the fields and records it was made of, every quote closed.
+void expectConvertsBack(const QByteArray& text, qint64 delimiter, storage::Quotes quotes,
+                        const QStringList& fields, const QList<QStringList>& records) {
+    Zelvobase back;
+    back.init();
+    const storage::DelimitedResult r =
+        storage::convertDelimited(back, text, storage::Encoding::Utf8, delimiter, true, {}, quotes);
+    EXPECT_EQ(r.made, records.size());
+    EXPECT_EQ(r.openQuoteLine, 0);
+    QStringList names;
+    for (const QString& n : back.fieldName)
+        names << n;
+    EXPECT_EQ(names, fields);
+    EXPECT_EQ(rows(back), records);
+}
+
 } // namespace
 
 TEST(Export, TabText) {
@@ -119,30 +152,9 @@ TEST(Export, CsvRoundTripWithTheFieldNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto db = std::make_shared<Zelvobase>();
-        db->init();
-        for (const QString& f : c.fields)
-            db->addfield(0, f, 0, false);
-        for (const QStringList& values : c.records) {
-            auto r = newRecord();
-            r->init(*db);
-            for (qsizetype i = 0; i < values.size(); ++i)
-                r->setValue(i + 1, values[i]);
-            db->addRecord(r);
-        }
-        const QByteArray csv = exportBytes(*db, storage::ModeCsv, false, true);
-
-        Zelvobase back;
-        back.init();
-        const storage::DelimitedResult r =
-            storage::convertDelimited(back, csv, storage::Encoding::Utf8, storage::kComma, true);
-        EXPECT_EQ(r.made, c.records.size());
-        EXPECT_EQ(r.openQuoteLine, 0);
-        QStringList names;
-        for (const QString& n : back.fieldName)
-            names << n;
-        EXPECT_EQ(names, c.fields);
-        EXPECT_EQ(rows(back), c.records);
+        const QByteArray csv =
+            exportBytes(*tableDb(c.fields, c.records), storage::ModeCsv, false, true);
+        expectConvertsBack(csv, storage::kComma, storage::Quotes::Csv, c.fields, c.records);
     }
 }
 
@@ -170,33 +182,12 @@ TEST(Export, TabTextWithQuotesConvertsBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto db = std::make_shared<Zelvobase>();
-        db->init();
-        for (const QString& f : c.fields)
-            db->addfield(0, f, 0, false);
-        for (const QStringList& values : c.records) {
-            auto r = newRecord();
-            r->init(*db);
-            for (qsizetype i = 0; i < values.size(); ++i)
-                r->setValue(i + 1, values[i]);
-            db->addRecord(r);
-        }
-        const QByteArray tab = exportBytes(*db, storage::ModeTabText, false, true);
+        const QByteArray tab =
+            exportBytes(*tableDb(c.fields, c.records), storage::ModeTabText, false, true);
         EXPECT_EQ(tab.count('\n'), c.records.size() + 1);
-        for (const storage::Quotes quotes : {storage::Quotes::Csv, storage::Quotes::None}) {
-            if (quotes == storage::Quotes::Csv && !c.asInCsvToo) continue;
-            Zelvobase back;
-            back.init();
-            const storage::DelimitedResult r = storage::convertDelimited(
-                back, tab, storage::Encoding::Utf8, storage::kTab, true, {}, quotes);
-            EXPECT_EQ(r.made, c.records.size());
-            EXPECT_EQ(r.openQuoteLine, 0);
-            QStringList names;
-            for (const QString& n : back.fieldName)
-                names << n;
-            EXPECT_EQ(names, c.fields);
-            EXPECT_EQ(rows(back), c.records);
-        }
+        if (c.asInCsvToo)
+            expectConvertsBack(tab, storage::kTab, storage::Quotes::Csv, c.fields, c.records);
+        expectConvertsBack(tab, storage::kTab, storage::Quotes::None, c.fields, c.records);
     }
 }
 
