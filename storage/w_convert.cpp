@@ -129,6 +129,8 @@ std::optional<Conversion> askConversion(const Conversion& preset) {
     for (;;) {
         w_convert dlg;
         dlg.e_fd()->setText(entry);
+        // Typed at once, a code replaces the one shown.
+        dlg.e_fd()->selectAll();
         dlg.cb_header()->setChecked(header);
         dlg.p_quotes()->setCurrentIndex(quotes == storage::Quotes::None ? 1 : 0);
         platform::ui().runModal(&dlg);

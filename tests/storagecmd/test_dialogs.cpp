@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -219,6 +220,24 @@ TEST_F(DelimiterQuestion, PresetsTheGuessAndAsksAgainUntilUsable) {
     EXPECT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(ui.modalShown, QStringList({"w_convert", "w_convert", "w_convert"}));
     EXPECT_EQ(asked->quotes, storage::Quotes::Csv);
+}
+
+// A code typed as soon as the dialog shows replaces the one it shows.
+TEST_F(DelimiterQuestion, TypingAtOnceReplacesTheCodeShown) {
+    testsupport::FakeUi ui;
+    ui.modalScripts.push_back([](QWidget* w) {
+        auto* d = qobject_cast<w_convert*>(w);
+        ASSERT_NE(d, nullptr);
+        d->show();
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(QApplication::focusWidget(), d->e_fd());
+        QTest::keyClicks(QApplication::focusWidget(), "59");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const auto asked = storagecmd::askConversion({9, false});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->delimiter, 59);
 }
 
 // The quotes shown are the preset's; the one chosen comes back, also when the
