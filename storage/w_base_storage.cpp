@@ -147,7 +147,7 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& pr
     std::optional<qint64> guess;
     storagecmd::Conversion conversion;
     bool optionsChosen = false;
-    storagecmd::TextEncoding encoding;
+    storagecmd::TextEncoding encoding = storagecmd::TextEncoding::Cancel;
     // "Options…" shows the options and asks for the encoding again; Cancel
     // there leaves them as they were.
     for (;;) {
