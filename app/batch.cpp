@@ -101,23 +101,15 @@ std::optional<Failure> openDocument(Document& doc, const QString& path, QTextStr
     return std::nullopt;
 }
 
-// The paper named, or the locale's: Letter where inches are the custom, A4
-// elsewhere; half an inch of margin all round.
+// The paper named, or the locale's, as the print commands' default page.
 std::optional<QPageLayout> paper(const QString& name) {
-    QPageSize::PageSizeId id;
-    if (name.isEmpty())
-        id = QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                        : QPageSize::A4;
-    else if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::A4;
-    else if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::Letter;
-    else if (name.compare(QLatin1String("Legal"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::Legal;
-    else
-        return std::nullopt;
-    return QPageLayout(QPageSize(id), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
-                       QPageLayout::Point);
+    if (name.isEmpty()) return printing::defaultPage();
+    const std::pair<const char*, QPageSize::PageSizeId> known[] = {
+        {"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+    for (const auto& [text, id] : known)
+        if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+            return printing::defaultPage(id);
+    return std::nullopt;
 }
 
 // The layout to print: the one named (the last of that name, letter case

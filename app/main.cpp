@@ -8,6 +8,7 @@
 #include "app/version.h"
 #include "app/zelvodata.h"
 #include "model/filetype.h"
+#include "platform/widgets/onscreen.h"
 #include "platform/widgets/qtui.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     std::optional<QuitAfterPaint> quitAfterPaint;
     if (QuitAfterPaint::takeSwitch(paths)) quitAfterPaint.emplace();
 
+    platform::fitWindowsToScreen();
     platform::QtUi ui;
     platform::setUi(quitAfterPaint ? &quitAfterPaint->ui() : &ui);
 

@@ -3,6 +3,9 @@
 #include "layout/band.h"
 #include "platform/gui/graphics.h"
 
+#include <QLocale>
+#include <QMarginsF>
+
 #include <algorithm>
 
 namespace printing {
@@ -50,6 +53,14 @@ QList<qint64> pageStarts(const Layout& l, qint64 pageWidth, qint64 right) {
 }
 
 } // namespace
+
+QPageLayout defaultPage(std::optional<QPageSize::PageSizeId> paper) {
+    if (!paper)
+        paper = QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                           : QPageSize::A4;
+    return QPageLayout(QPageSize(*paper), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
+                       QPageLayout::Point);
+}
 
 QString refusal(const Layout& l) {
     if (l.detailheight >= 1 && l.width >= 1) return {};

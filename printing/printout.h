@@ -10,9 +10,12 @@
 #include "platform/core/printersetup.h"
 
 #include <QList>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class Graphics;
@@ -23,6 +26,11 @@ namespace printing {
 // Hears of every finished page or sheet (counted from 1 within the job) and
 // stops the printout by returning false.
 using PageDone = std::function<bool(qint64 page)>;
+
+// The page a printout gets where nobody chose one: the paper named, else the
+// locale's (Letter where inches are the custom, A4 elsewhere), upright, with
+// half an inch of margin all round.
+QPageLayout defaultPage(std::optional<QPageSize::PageSizeId> paper = std::nullopt);
 
 // Why a layout cannot be printed ("The layout 'X' cannot be printed: its
 // detail band is 0 high."), or nothing: a detail band without height or width

@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -14,6 +17,41 @@
 #include <functional>
 
 namespace {
+
+// The desktop's launcher, as a script on the PATH that ends as told: an
+// address it could not hand to any program is not reported as opened.
+TEST(OpenUrl, ALauncherThatFindsNoProgramIsNoSuccess) {
+    struct Case {
+        const char* name;
+        const char* script;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"no program for the address", "exit 3", false},
+        {"handed on", "exit 0", true},
+        {"a browser that stays in front", "exec /bin/sleep 4", true},
+    };
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    platform::QtUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile launcher(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(launcher.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        launcher.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+        launcher.close();
+        launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(ui.openUrl(QStringLiteral("file:///tmp/faq.html")), c.opened);
+        EXPECT_LT(clock.elapsed(), platform::QtUi::kLauncherWaitMs + 2000);
+    }
+    qputenv("PATH", path);
+    // The launcher left running goes its way; its watcher goes when it ends.
+    QTest::qWait(2000);
+}
 
 TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
     struct Case {

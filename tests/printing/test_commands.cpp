@@ -26,6 +26,9 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <deque>
+#include <optional>
+
 using namespace printingtest;
 
 namespace {
@@ -732,6 +735,145 @@ TEST_F(PrintPreviewTest, ShowsThePagesPrintMakesAndPrintsThem) {
     }
     EXPECT_TRUE(pdfText(shown, 2).contains(QStringLiteral("rec28")));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+}
+
+// The preview asks nothing first: without page settings it shows the default
+// page, as printing from the command line does, and offers Page setup itself.
+TEST_F(PrintPreviewTest, OpensOnTheDefaultPageWithoutAsking) {
+    auto settingsOf = [](const QPageLayout& page) {
+        platform::QtPrinterSetup s;
+        s.printer().setPageLayout(page);
+        return s.settingsString();
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QString usPage = settingsOf(printing::defaultPage(QPageSize::Letter));
+    const QString dePage = settingsOf(printing::defaultPage(QPageSize::A4));
+    const QString landscape = settingsFor(QPageSize::Letter, QPageLayout::Landscape, 18);
+    enum class Act { Print, Close, Escape, SetUpThenPrint, SetUpCancelledThenPrint };
+    struct Case {
+        const char* name;
+        QLocale locale;
+        bool labels;
+        QString stored; // the window's page settings before
+        Act act;
+        std::deque<std::optional<QString>> pageSetup; // answers to Page setup in the preview
+        QStringList dialogs;                          // what the desktop was asked, in order
+        QStringList shown;                            // the settings each of them showed
+        QString storedAfter;
+    } cases[] = {
+        {"US: Letter with half-inch margins, then printed on it",
+         us,
+         false,
+         "",
+         Act::Print,
+         {},
+         {"print"},
+         {usPage},
+         ""},
+        {"Germany: A4", de, false, "", Act::Print, {}, {"print"}, {dePage}, ""},
+        {"closed: nothing asked at all", us, false, "", Act::Close, {}, {}, {}, ""},
+        {"Escape: nothing asked at all", us, false, "", Act::Escape, {}, {}, {}, ""},
+        {"the window's own settings",
+         us,
+         false,
+         landscape,
+         Act::Print,
+         {},
+         {"print"},
+         {landscape},
+         landscape},
+        {"Page setup in the preview: from the page shown, kept for the window",
+         us,
+         false,
+         "",
+         Act::SetUpThenPrint,
+         {landscape},
+         {"pageSetup", "print"},
+         {usPage, landscape},
+         landscape},
+        {"Page setup cancelled: the page stays",
+         de,
+         false,
+         "",
+         Act::SetUpCancelledThenPrint,
+         {std::nullopt},
+         {"pageSetup", "print"},
+         {dePage, dePage},
+         ""},
+        {"labels: the preview from the label dialog asks nothing first",
+         us,
+         true,
+         "",
+         Act::Print,
+         {},
+         {"print"},
+         {usPage},
+         ""},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(c.locale);
+        if (w) delete w.data();
+        w = newWindow();
+        open(90); // 4 pages upright on Letter, 5 across
+        if (c.labels) {
+            addLayout(QStringLiteral("Standard"), 0, 0, 0);
+            addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)
+                ->lo.append(field(w->base(), 2, 1, 0));
+        }
+        w->document().setPageSettings(c.stored);
+        ui.printDialogsShown.clear();
+        ui.printSettingsShown.clear();
+        ui.pageSetupAnswers = c.pageSetup;
+        const QString printed = pdf(QStringLiteral("preview%1.pdf").arg(&c - cases));
+        const bool prints = c.act != Act::Close && c.act != Act::Escape;
+        if (prints) ui.printAnswers = {printed};
+        qint64 pagesShown = 0;
+        if (c.labels)
+            ui.modalScripts.push_back(
+                [](QWidget* d) { static_cast<LabelWindow*>(d)->b_preview()->click(); });
+        ui.modalScripts.push_back([&](QWidget* d) {
+            auto* p = qobject_cast<PrintPreview*>(d);
+            ASSERT_NE(p, nullptr);
+            const qint64 pagesBefore = p->pageCount();
+            switch (c.act) {
+            case Act::Print:
+                break;
+            case Act::Close:
+                p->b_close()->click();
+                return;
+            case Act::Escape:
+                p->show();
+                QTest::keyClick(p, Qt::Key_Escape);
+                EXPECT_FALSE(p->isVisible());
+                return;
+            case Act::SetUpThenPrint:
+                p->b_pageSetup()->click();
+                EXPECT_NE(p->pageCount(), pagesBefore) << "landscape holds fewer records a page";
+                break;
+            case Act::SetUpCancelledThenPrint:
+                p->b_pageSetup()->click();
+                EXPECT_EQ(p->pageCount(), pagesBefore);
+                break;
+            }
+            pagesShown = p->pageCount();
+            p->b_print()->click();
+        });
+        if (c.labels)
+            w->FilePrintLabel_Action();
+        else
+            w->FilePrintPreview_Action();
+        EXPECT_TRUE(ui.modalScripts.empty());
+        EXPECT_TRUE(ui.pageSetupAnswers.empty());
+        EXPECT_EQ(ui.printDialogsShown, c.dialogs);
+        EXPECT_EQ(ui.printSettingsShown, c.shown);
+        EXPECT_EQ(w->document().pageSettings(), c.storedAfter);
+        if (prints) EXPECT_EQ(pdfPages(printed), pagesShown);
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(PrintPreviewTest, AWideLayoutsChoiceShowsAtOnceAndIsKept) {
