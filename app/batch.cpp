@@ -3,6 +3,7 @@
 #include "app/version.h"
 #include "document/document.h"
 #include "model/shownset.h"
+#include "platform/core/outputfile.h"
 #include "platform/gui/pdfjob.h"
 #include "printing/printout.h"
 #include "storage/delimited.h"
@@ -22,6 +23,19 @@ const QStringList kCommands = {QStringLiteral("--print"), QStringLiteral("--expo
                                QStringLiteral("--convert"), QStringLiteral("--help"),
                                QStringLiteral("--version")};
 
+// Qt's own options, which Qt takes with one dash or two ("-style Fusion",
+// "--style Fusion"); a start without batch work leaves them to Qt.
+const QStringList kQtOptions =
+    QStringLiteral("platform platformpluginpath platformtheme plugin qmljsdebugger "
+                   "qwindowgeometry qwindowicon qwindowtitle reverse session display geometry "
+                   "name title visual ncols cmap nograb dograb sync style stylesheet widgetcount")
+        .split(QLatin1Char(' '));
+
+// "--" ends the options: what follows are file names, whatever they look like.
+const QString kEndOfOptions = QStringLiteral("--");
+
+const QString kUnknownOption = QStringLiteral("unknown option ");
+
 // What stopped a command, and the file it concerns (empty when none).
 struct Failure {
     QString file;
@@ -34,16 +48,25 @@ QString line(const Failure& f) {
     cause.replace(QLatin1String("\r\n"), QLatin1String(" "));
     cause.replace(QLatin1Char('\r'), QLatin1Char(' '));
     cause.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const bool named =
-        f.file.isEmpty() || cause.contains(f.file) || cause.contains(QFileInfo(f.file).fileName());
+    const bool named = f.file.isEmpty() || f.file == QLatin1String("-") || cause.contains(f.file) ||
+                       cause.contains(QFileInfo(f.file).fileName());
     return QStringLiteral("zelvodata: ") + (named ? QString() : f.file + QStringLiteral(": ")) +
            cause;
 }
 
-// Reports f and gives the exit status of a failed command.
+// Reports f and gives the exit status of a failed command: 2 for an option
+// that is none, as getopt's programs give, otherwise 1.
 int fail(QTextStream& err, const Failure& f) {
     err << line(f) << Qt::endl;
-    return 1;
+    return f.cause.startsWith(kUnknownOption) ? 2 : 1;
+}
+
+// A write to `out` failed. When the reader of the standard output stopped
+// reading (`| head` has what it wanted), the run ends with 1 and no word, as
+// quietly as a program that SIGPIPE ends; otherwise the message says why.
+int writeFailed(QTextStream& err, const QString& out, const QString& message) {
+    if (out == QLatin1String("-") && platform::OutputFile::standardOutputReaderGone()) return 1;
+    return fail(err, {out, message});
 }
 
 // The arguments of one command: its values, options and the rest.
@@ -80,8 +103,11 @@ std::optional<Arguments> parse(const QStringList& args, qsizetype count,
             a.options.insert(arg, args[++i]);
         } else if (flags.contains(arg)) {
             a.flags << arg;
+        } else if (arg == kEndOfOptions) {
+            a.rest << args.mid(i + 1);
+            break;
         } else if (arg.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option ") + arg + QStringLiteral(" (see --help)");
+            *error = unknownOption(arg);
             return std::nullopt;
         } else {
             a.rest << arg;
@@ -187,14 +213,12 @@ int print(const QStringList& args, QTextStream& err) {
         name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name;
     options.creator = QStringLiteral("ZelvoData ") + version::number();
     platform::PdfJob job(out, *page, options);
-    if (!job.started())
-        return fail(err, {out, QStringLiteral("could not be written: ") + job.errorString()});
+    if (!job.started()) return writeFailed(err, out, writeFailureMessage(out, job.errorString()));
     if (labels)
         sheets->draw(job.graphics(), {});
     else
         pages->draw(job.graphics(), {});
-    if (!job.finish())
-        return fail(err, {out, QStringLiteral("could not be written: ") + job.errorString()});
+    if (!job.finish()) return writeFailed(err, out, writeFailureMessage(out, job.errorString()));
     return 0;
 }
 
@@ -224,8 +248,9 @@ int exportTo(const QStringList& args, QTextStream& err) {
     // With the field names first, so a conversion with --header gives them back.
     const Document::Outcome r = doc.exportTo(out, mode, false, true);
     if (!r.ok)
-        return fail(err, {out, r.messages.isEmpty() ? QStringLiteral("could not be written.")
-                                                    : r.messages.last()});
+        return writeFailed(err, out,
+                           r.messages.isEmpty() ? QStringLiteral("could not be written.")
+                                                : r.messages.last());
     return 0;
 }
 
@@ -291,21 +316,40 @@ int convert(const QStringList& args, QTextStream& err) {
 
     Document doc;
     doc.setBase(base);
-    // Named after its file, as Save names a document.
-    doc.setDatabaseName(QFileInfo(out).fileName());
+    // Named after its file, as Save names a document; on the standard output
+    // it keeps the name a converted document has in the window.
+    if (out != QLatin1String("-")) doc.setDatabaseName(QFileInfo(out).fileName());
     const Document::Outcome saved = doc.save(out);
     if (!saved.ok)
-        return fail(err, {out, saved.messages.isEmpty() ? QStringLiteral("could not be written.")
-                                                        : saved.messages.last()});
+        return writeFailed(err, out,
+                           saved.messages.isEmpty() ? QStringLiteral("could not be written.")
+                                                    : saved.messages.last());
     return 0;
 }
 
 } // namespace
 
 bool wanted(const QStringList& args) {
-    for (const QString& a : args)
+    for (const QString& a : args) {
+        if (a == kEndOfOptions) return false;
         if (kCommands.contains(a)) return true;
+    }
     return false;
+}
+
+QString unknownOption(const QString& arg) {
+    return kUnknownOption + arg + QStringLiteral(" (see zelvodata --help)");
+}
+
+QString firstUnknownOption(const QStringList& args) {
+    for (const QString& a : args) {
+        if (a == kEndOfOptions) break;
+        if (!a.startsWith(QLatin1String("--"))) continue;
+        if (a == QLatin1String("--quit-after-paint") || kCommands.contains(a)) continue;
+        // Qt's options may carry their value after "=".
+        if (!kQtOptions.contains(a.mid(2).section(QLatin1Char('='), 0, 0))) return a;
+    }
+    return QString();
 }
 
 QString usage() {
@@ -330,15 +374,21 @@ QString usage() {
         "              a double quote starting a value quotes it as in CSV unless --quotes\n"
         "              none makes every quote a character; --header takes the first line's\n"
         "              values as the field names.\n"
-        "Each exits with 0 on success and 1 with a message otherwise. An earlier file of the\n"
-        "output's name is replaced only when the new one was written whole.\n");
+        "Each exits with 0 on success and 1 with a message otherwise, 2 for an unknown option.\n"
+        "An earlier file of the output's name is replaced only when the new one was written\n"
+        "whole; a FIFO or device is written straight through, and - is the standard output.\n"
+        "-- ends the options: what follows are file names (or write ./--name.zd).\n");
 }
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err) {
+    // A FIFO named as the output waits for its reader, as a shell's redirection does.
+    platform::OutputFile::setWaitForReader(true);
     qsizetype at = -1;
     for (qsizetype i = 0; i < args.size() && at < 0; ++i)
         if (kCommands.contains(args[i])) at = i;
     if (at < 0) return fail(err, {{}, QStringLiteral("nothing to do (see --help)")});
+    if (const QString bad = firstUnknownOption(args.mid(0, at)); !bad.isEmpty())
+        return fail(err, {{}, unknownOption(bad)});
     if (at > 0)
         return fail(err, {{},
                           QStringLiteral("the command comes first: ") + args[at] +

@@ -1,6 +1,7 @@
 #include "document/document.h"
 
 #include "model/shownset.h"
+#include "platform/core/outputfile.h"
 #include "platform/core/ui.h"
 
 #include <QDir>
@@ -10,11 +11,23 @@
 #include <algorithm>
 
 QString writeFailureMessage(const QString& path, const QString& reason) {
+    using platform::OutputFile;
+    const OutputFile::Kind kind = OutputFile::kindOf(path);
     // The whole path: the user may not know which folder a chooser was in.
-    return QStringLiteral("The file ") +
-           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-           QStringLiteral(" could not be written: ") + reason + QChar(13) +
-           QStringLiteral("Any earlier version of the file is unchanged.");
+    QString text = kind == OutputFile::Kind::StandardOutput
+                       ? QStringLiteral("The standard output")
+                       : QStringLiteral("The file ") +
+                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    text += QStringLiteral(" could not be written: ") + reason;
+    // The system's reasons ("No space left on device") come without a full stop.
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) &&
+        !text.endsWith(QLatin1Char('?')))
+        text += QLatin1Char('.');
+    // Only a regular file is replaced whole or not at all; a pipe or device
+    // has taken what was written before the failure.
+    if (kind == OutputFile::Kind::File)
+        text += QChar(13) + QStringLiteral("Any earlier version of the file is unchanged.");
+    return text;
 }
 
 Document::Document(QObject* parent) : QObject(parent), base_(std::make_shared<Zelvobase>()) {

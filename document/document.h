@@ -167,5 +167,6 @@ private:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Document::Changes)
 
-// "The file PATH could not be written: REASON" and that the old one is whole.
+// "The file PATH could not be written: REASON." and, for a regular file, that
+// the old one is whole; the standard output ("-") is named as such.
 QString writeFailureMessage(const QString& path, const QString& reason);

@@ -2,6 +2,7 @@
 
 #include "model/globals.h"
 #include "model/values.h"
+#include "platform/core/outputfile.h"
 #include "platform/core/ui.h"
 #include "storage/capacity.h"
 #include "storage/inputfile.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -1010,28 +1010,24 @@ bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode) 
 
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error) {
-    QSaveFile f(path);
-    // Unbuffered: QSaveFile's commit does not notice a buffered write that the
-    // disk refused, and a short write must reach write() to be seen at all.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error) *error = f.errorString();
+    platform::OutputFile out(path);
+    // Unbuffered: a write that the disk or the reader refused must reach
+    // write() to be seen at all.
+    if (!out.open(QIODevice::Unbuffered)) {
+        if (error) *error = out.errorString();
         return false;
     }
+    QFileDevice& f = out.device();
     const bool wrote = write(f);
     if (!wrote || f.error() != QFileDevice::NoError) {
-        // A short write (the disk filled up halfway) leaves no reason; the next
-        // write fails with the system's own (no space left on device ...). The
-        // file is dropped anyway.
-        if (f.error() == QFileDevice::NoError) f.write(QByteArray(1, '\0'));
-        if (error)
-            *error = f.error() != QFileDevice::NoError
-                         ? f.errorString()
-                         : QStringLiteral("The file could not be written.");
-        f.cancelWriting();
+        // A short write (the disk filled up halfway, the reader went away)
+        // leaves no reason of its own.
+        if (error) *error = out.writeFailure();
+        out.cancel();
         return false;
     }
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
+    if (!out.commit()) {
+        if (error) *error = out.errorString();
         return false;
     }
     return true;

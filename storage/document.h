@@ -146,11 +146,12 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
 // false on a failed write.
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);
 
-// Writes a file through QSaveFile: write() fills the stream and returns
-// whether it wrote everything (storage::save's result suits). The old file is
-// replaced only when write() returned true and every write reached the disk.
-// On failure the old file is whole, false is returned and *error (when given)
-// holds the reason.
+// Writes the output at path (platform::OutputFile: "-" is the standard
+// output, a FIFO or device is written straight through, a regular file is
+// replaced through QSaveFile): write() fills the stream and returns whether it
+// wrote everything (storage::save's result suits). A regular file is replaced
+// only when write() returned true and every write reached the disk; on failure
+// it is whole, false is returned and *error (when given) holds the reason.
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error = nullptr);
 

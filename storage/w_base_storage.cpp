@@ -12,6 +12,7 @@
 #include "model/globals.h"
 #include "model/shownset.h"
 #include "platform/core/longwork.h"
+#include "platform/core/outputfile.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/onscreen.h"
 #include "storage/delimited.h"
@@ -229,6 +230,12 @@ bool w_Base::fSave() {
 bool w_Base::saveTo(const QString& path) {
     storeWindowNumbers();
     platform::LongWork work(QStringLiteral("Saving"), QFileInfo(path).fileName());
+    // A pipe or device takes the document's bytes but keeps nothing to open
+    // again: the window keeps its own file, name and unsaved changes.
+    if (platform::OutputFile::kindOf(path) == platform::OutputFile::Kind::Stream) {
+        report(doc_.exportTo(path, storage::ModeDocument, false, false, work.callback()));
+        return false;
+    }
     const Document::Outcome r = doc_.save(path, work.callback());
     report(r);
     return r.ok;

@@ -210,7 +210,9 @@ TEST_F(DialogKeys, ReturnAndEscapeInEveryDialog) {
             if (!b->isEnabled()) continue; // a page button of a one-page preview
             b->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(b->hasFocus()) << name.toStdString();
-            if (name == QLatin1String("PushButton1") && QLatin1String(row.dialog) == "w_Layouter")
+            // Both open the page setup, which is answered with Cancel.
+            if ((name == QLatin1String("PushButton1") && QLatin1String(row.dialog) == "w_Layouter") ||
+                name == QLatin1String("b_pageSetup"))
                 ui.pageSetupAnswers.push_back(std::nullopt);
             EXPECT_EQ(pressedBy(*d, [&] { key(*d, Qt::Key_Return); }), QStringList{name})
                 << "Return on " << name.toStdString();

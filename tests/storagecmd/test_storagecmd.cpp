@@ -5,9 +5,11 @@
 #include "docwindow/yesno.h"
 #include "layout/layout.h"
 #include "platform/widgets/qtui.h"
+#include "storage/document.h"
 #include "storage/textcodec.h"
 #include "storage/w_convert.h"
 #include "storage/w_export.h"
+#include "tests/support/streamreaders.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -1374,7 +1377,7 @@ TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
         qint64 sizeLimit = 0;
     } cases[] = {
         {path("missing/doc.zd"), "No such file or directory"},
-        {path("Taken.zd"), "Filename refers to a directory"},
+        {path("Taken.zd"), "It is a folder"},
         {path("plain/doc.zd"), "Not a directory"},
         {path("Keep.zd"), "File too large", 200},
     };
@@ -1400,11 +1403,74 @@ TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
             signal(SIGXFSZ, oldHandler);
         }
         ASSERT_EQ(ui.messages.size(), 1);
+        // A folder holds no earlier version of the file.
         EXPECT_EQ(ui.messages[0], "The file " + c.target + " could not be written: " + c.reason +
-                                      "\rAny earlier version of the file is unchanged.");
+                                      "." +
+                                      (QFileInfo(c.target).isDir()
+                                           ? QString()
+                                           : "\rAny earlier version of the file is unchanged."));
         EXPECT_TRUE(w->document().isModified());
         EXPECT_TRUE(w->document().filePath().isEmpty());
     }
     EXPECT_EQ(read("Keep.zd"), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
+}
+
+// Save as and Export follow the rule of every output: a FIFO or a device is
+// written straight through and stays what it was, a write it refuses is
+// reported with its cause, and a FIFO that nothing reads is refused at once
+// rather than hanging the window. Save as into one keeps nothing that could be
+// opened again, so the window keeps its own file, name and unsaved changes.
+TEST_F(StorageCommands, SaveAsAndExportWriteThroughAFifoOrADevice) {
+    const QString pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct stat st {};
+    const bool devices = ::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode) &&
+                         ::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
+    const struct {
+        const char* what;
+        QString target;
+        bool reader;
+        QString message; // "" none
+    } targets[] = {
+        {"a FIFO with a reader", pipe, true, ""},
+        {"a FIFO that nothing reads", pipe, false,
+         "The file " + pipe + " could not be written: No program is reading from it."},
+        {"a character device", "/dev/null", false, ""},
+        {"a full device", "/dev/full", false,
+         "The file /dev/full could not be written: No space left on device."},
+    };
+    const struct {
+        const char* what;
+        QByteArray start;
+    } commands[] = {{"Save as", "ZeDa0.6\r"}, {"Export", "Name,Note\r\nAnn,"}};
+    for (const auto& command : commands) {
+        for (const auto& t : targets) {
+            SCOPED_TRACE(std::string(command.what) + " into " + t.what);
+            if (!devices && t.target.startsWith("/dev/")) continue;
+            ui.messages.clear();
+            Window w = smallDatabase();
+            const QString name = w->base()->dbname;
+            std::optional<testsupport::FifoReader> reader;
+            if (t.reader) reader.emplace(t.target);
+            ui.saveAnswers.push_back(t.target);
+            if (QByteArray(command.what) == "Export") {
+                answerExport(storage::ModeCsv, false, true);
+                w->FileExport_Action();
+            } else {
+                w->FileSaveAs_Action();
+            }
+            EXPECT_EQ(ui.messages, t.message.isEmpty() ? QStringList() : QStringList{t.message});
+            if (reader) {
+                EXPECT_TRUE(reader->sawEnd());
+                EXPECT_TRUE(reader->bytes().startsWith(command.start));
+            }
+            ASSERT_EQ(::stat(QFile::encodeName(t.target).constData(), &st), 0);
+            EXPECT_EQ(S_ISFIFO(st.st_mode), t.target == pipe);
+            EXPECT_EQ(S_ISCHR(st.st_mode), t.target != pipe);
+            EXPECT_TRUE(w->document().filePath().isEmpty());
+            EXPECT_TRUE(w->document().isModified());
+            EXPECT_EQ(w->base()->dbname, name);
+        }
+    }
 }
