@@ -739,7 +739,8 @@ void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
     }
     switch (mode) {
     case storage::ModeTabText:
-        *d++ = '\r';
+        // LF, as the tools that read tab lists on this system expect.
+        *d++ = '\n';
         break;
     case storage::ModeCsv:
         d = putLatin1(d, "\r\n");

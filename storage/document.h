@@ -129,6 +129,8 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool 
 // (0 document, 1 tab text, 2 HTML table, 3 CSV; anything else counts as 0) to
 // stream.
 //
+// Tab text: values joined by Tab, each line ended by LF, UTF-8; a Tab or line
+// break inside a value is a blank, everything else (double quotes too) as it is.
 // CSV is RFC 4180's: values separated by commas, each line ended by CR LF,
 // UTF-8 without a byte-order mark. A value holding a comma, a double quote,
 // CR, LF or Tab stands in double quotes with its quotes doubled; every other
@@ -144,7 +146,7 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
           qint64 mode, bool selectionOnly, bool fieldNameRow, const ProgressFn& progress = {});
 
 // One row in the form of `mode` (field names when n < 1, else record n), its
-// ending included (NUL, CR, "</tr>" CR or CR LF), as UTF-8, written to stream. A
+// ending included (NUL, LF, "</tr>" CR or CR LF), as UTF-8, written to stream. A
 // record number that names no record gives a row of empty values. Returns
 // false on a failed write.
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);

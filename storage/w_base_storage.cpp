@@ -160,16 +160,30 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& pr
     // Anything but a regular file is refused before the encoding question.
     if (const QString why = storage::checkInputFile(file); !why.isEmpty()) return refuse(why);
 
-    const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
-    if (encoding == storagecmd::TextEncoding::Cancel) return false;
-
-    QString unread;
-    const std::optional<qint64> guess = storage::guessDelimiterOfFile(file, &unread);
-    if (!guess) return refuse(unread);
-    storagecmd::Conversion conversion{*guess, storagecmd::firstLineNamesRemembered()};
+    std::optional<qint64> guess;
+    storagecmd::Conversion conversion;
+    bool optionsChosen = false;
+    storagecmd::TextEncoding encoding = storagecmd::TextEncoding::Cancel;
+    // "Options…" shows the options and asks for the encoding again; Cancel
+    // there leaves them as they were.
+    for (;;) {
+        encoding = storagecmd::askEncoding();
+        if (encoding == storagecmd::TextEncoding::Cancel) return false;
+        if (!guess) {
+            QString unread;
+            guess = storage::guessDelimiterOfFile(file, &unread);
+            if (!guess) return refuse(unread);
+            conversion = {*guess, storagecmd::firstLineNamesRemembered()};
+        }
+        if (encoding != storagecmd::TextEncoding::Options) break;
+        if (const auto asked = storagecmd::askConversion(conversion)) {
+            conversion = *asked;
+            optionsChosen = true;
+        }
+    }
     // A first line taken as field names is never a choice the user cannot see:
     // while it is on, the dialog shows it every time.
-    if (platform::ui().modifiers().alt || conversion.firstLineNames) {
+    if (!optionsChosen && (platform::ui().modifiers().alt || conversion.firstLineNames)) {
         const auto asked = storagecmd::askConversion(conversion);
         if (!asked) return false;
         conversion = *asked;
@@ -179,7 +193,8 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& pr
                                          : storage::Encoding::Utf8;
     platform::LongWork work(progressTitle, QFileInfo(file).fileName());
     const storage::DelimitedResult r = storage::convertDelimitedFile(
-        into, file, chosen, conversion.delimiter, conversion.firstLineNames, work.callback());
+        into, file, chosen, conversion.delimiter, conversion.firstLineNames, work.callback(),
+        conversion.quotes);
     if (r.canceled) return false;
     if (const QString why = storage::conversionFailureMessage(file, r); !why.isEmpty())
         return refuse(why);

@@ -619,7 +619,7 @@ TEST(DocumentRead, ByteOrderMarksInNamesAndValuesAreKept) {
     EXPECT_EQ(fieldNames(*again.db), fieldNames(*o.db));
     EXPECT_EQ(rows(*again.db), rows(*o.db));
     // The exports keep it too.
-    EXPECT_TRUE(saveBytes(*o.db, {}, {}, 1, false, true).startsWith("\xEF\xBB\xBFName\tOther\r"));
+    EXPECT_TRUE(saveBytes(*o.db, {}, {}, 1, false, true).startsWith("\xEF\xBB\xBFName\tOther\n"));
     EXPECT_TRUE(saveBytes(*o.db, {}, {}, 2, false, true).contains("<td>\xEF\xBB\xBFName</td>"));
 }
 
@@ -785,13 +785,13 @@ TEST(DocumentWrite, RecordsWrittenNeverRepeatOrGoMissing) {
             db->sel.append(v);
         return saveBytes(*db, {}, {}, storage::ModeTabText, selectionOnly);
     };
-    const QByteArray storageOrder = "1\r2\r3\r4\r";
-    EXPECT_EQ(written({4, 3, 2, 1}, false), "4\r3\r2\r1\r");
+    const QByteArray storageOrder = "1\n2\n3\n4\n";
+    EXPECT_EQ(written({4, 3, 2, 1}, false), "4\n3\n2\n1\n");
     EXPECT_EQ(written({1, 1, 3, 4}, false), storageOrder); // as many entries, not all records
     EXPECT_EQ(written({2, 9, 3, 4}, false), storageOrder);
     EXPECT_EQ(written({2, 0, 3, 4}, false), storageOrder);
     EXPECT_EQ(written({}, false), storageOrder);
-    EXPECT_EQ(written({4, 2, 4, 7, -1}, true), "4\r2\r");
+    EXPECT_EQ(written({4, 2, 4, 7, -1}, true), "4\n2\n");
 }
 
 TEST(DocumentWrite, NoFieldsWritesBareNuls) {
