@@ -207,11 +207,14 @@ TEST_F(FileChanges, SaveOverAFileAnotherProgramWroteAsksFirst) {
 TEST_F(FileChanges, OurOwnSavesAndADeletedFileAskNothing) {
     Window w = savedAndChanged();
     const ino_t first = inode(path("Doc.zd"));
-    for (int i = 0; i < 3; ++i) {
-        w->FileSave_Action();
-        change(*w);
-    }
+    // The new file is made while the old one stands, so its inode differs
+    // (a later save may take up a freed number again).
+    w->FileSave_Action();
     EXPECT_NE(inode(path("Doc.zd")), first) << "the save replaced the file";
+    for (int i = 0; i < 3; ++i) {
+        change(*w);
+        w->FileSave_Action();
+    }
 
     w->base()->dbname = "Renamed.zd";
     w->FileSave_Action();
