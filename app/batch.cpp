@@ -156,9 +156,9 @@ LayoutRef layoutFor(Document& doc, const QString& name) {
     return l;
 }
 
+// One file by device and inode: a link or a second path to the input is the input.
 bool samePlace(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+    return storage::sameFile(a, b);
 }
 
 int print(const QStringList& args, QTextStream& err) {
@@ -302,8 +302,9 @@ int convert(const QStringList& args, QTextStream& err) {
         return fail(err, {in, why});
     if (samePlace(out, in))
         return fail(err, {out, QStringLiteral("is the text itself; convert under another name.")});
-    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in);
-    if (!delimiter) return fail(err, {in, storage::cutOffMessage(in)});
+    QString unread;
+    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in, &unread);
+    if (!delimiter) return fail(err, {in, unread});
 
     auto base = std::make_shared<Zelvobase>();
     base->init();

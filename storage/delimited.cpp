@@ -142,6 +142,7 @@ public:
         return piece;
     }
     bool failed() const { return false; }
+    QString failure() const { return QString(); }
     bool rewind() {
         from_ = 0;
         return true;
@@ -157,11 +158,16 @@ private:
 };
 
 // A file read piece after piece into one buffer; an empty piece at the end.
+// As the document reader does, it reads the size the file had when it was
+// opened: what is added meanwhile is not read, and a file that ends sooner
+// fails. A file that gives no true size (under /proc or /sys) is read to its
+// end, up to kMaxUnsizedBytes.
 class FilePieces {
 public:
-    FilePieces(const QString& path, qsizetype block) : block_(block) {
-        failed_ = !openInputFile(path, file_).isEmpty();
-        if (!failed_) total_ = file_.size();
+    FilePieces(const QString& path, qsizetype block) : path_(path), block_(block) {
+        failure_ = openInputFile(path, file_);
+        failed_ = !failure_.isEmpty();
+        if (!failed_) total_ = sizeToRead(file_);
     }
     QByteArrayView next() {
         if (failed_) return {};
@@ -176,13 +182,18 @@ public:
             const qsizetype want = searched + block_ + 1;
             if (buf_.size() < want) buf_.resize(want);
             while (!atEnd_ && have_ < want) {
-                const qint64 got = file_.read(buf_.data() + have_, want - have_);
-                if (got < 0) {
-                    failed_ = true;
-                    return {};
-                }
-                atEnd_ = got == 0;
+                // One byte beyond the limit tells an unsized file that holds more.
+                const qint64 limit = total_ > 0 ? total_ : kMaxUnsizedBytes + 1;
+                const qint64 room = std::min<qint64>(want - have_, limit - read_);
+                const qint64 got = room > 0 ? file_.read(buf_.data() + have_, room) : 0;
+                if (got < 0) return fail(readFailureMessage(path_, file_.errorString()));
+                read_ += got;
                 have_ += got;
+                if (total_ == 0 && read_ > kMaxUnsizedBytes)
+                    return fail(unsizedTooLargeMessage(path_));
+                atEnd_ = got == 0;
+                if (atEnd_ && read_ < total_)
+                    return fail(readFailureMessage(path_, shrankWhileReadReason()));
             }
             // A piece of whole characters, the bytes after it kept for the next.
             const qsizetype n =
@@ -196,22 +207,33 @@ public:
         }
     }
     bool failed() const { return failed_; }
+    // Why, as a whole message, once failed.
+    QString failure() const { return failure_; }
     bool rewind() {
         have_ = start_ = 0;
-        done_ = 0;
+        done_ = read_ = 0;
         atEnd_ = false;
-        if (!failed_ && !file_.seek(0)) failed_ = true;
+        if (!failed_ && !file_.seek(0)) fail(readFailureMessage(path_, file_.errorString()));
         return !failed_;
     }
     qint64 done() const { return done_; }
-    // The file's size when it was opened; a file that grows meanwhile reads on.
+    // The file's size when it was opened; an unsized one counts what was read.
     qint64 total() const { return std::max(total_, done_); }
 
 private:
+    QByteArrayView fail(const QString& why) {
+        failed_ = true;
+        failure_ = why;
+        return {};
+    }
+
+    QString path_;
     QFile file_;
     qsizetype block_;
     qint64 total_ = 0;
+    qint64 read_ = 0; // bytes read from the file since the start
     qint64 done_ = 0;
+    QString failure_;
     QByteArray buf_;
     qsizetype have_ = 0;  // bytes in buf_
     qsizetype start_ = 0; // where the bytes after the last piece begin
@@ -633,6 +655,7 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
         r.made = -1;
     } else if (read == Scanned::Unreadable) {
         r.unreadable = true;
+        r.readFailure = pieces.failure();
         r.made = -1;
     } else if (r.size.tooLarge()) {
         r.made = -1;
@@ -657,7 +680,7 @@ QString cutOffMessage(const QString& path) {
 
 QString conversionFailureMessage(const QString& path, const DelimitedResult& r) {
     if (r.canceled) return QString();
-    if (r.unreadable) return cutOffMessage(path);
+    if (r.unreadable) return r.readFailure.isEmpty() ? cutOffMessage(path) : r.readFailure;
     if (r.made < 0) return tooLargeMessage(r.size);
     return QString();
 }
@@ -726,12 +749,15 @@ qint64 guessDelimiter(QByteArrayView bytes) {
     return counts.guess();
 }
 
-std::optional<qint64> guessDelimiterOfFile(const QString& path) {
+std::optional<qint64> guessDelimiterOfFile(const QString& path, QString* failure) {
     FilePieces pieces(path, blockBytes());
     DelimiterCounts counts;
     for (;;) {
         const QByteArrayView piece = pieces.next();
-        if (pieces.failed()) return std::nullopt;
+        if (pieces.failed()) {
+            if (failure) *failure = pieces.failure();
+            return std::nullopt;
+        }
         if (piece.isEmpty()) return counts.guess();
         counts.add(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
     }

@@ -33,10 +33,11 @@ qint64 guessDelimiter(QStringView text);
 
 // The same over the bytes of a text in UTF-8 or Mac Roman: Tab, comma and
 // semicolon are single bytes there that are never part of another character,
-// so no decoding is needed. The file form reads it a block at a time; nothing
-// when it cannot be read.
+// so no decoding is needed. The file form reads it a block at a time, as the
+// conversion reads it; nothing when it cannot be read to its end, and then
+// *failure (when given) holds why, as a whole message.
 qint64 guessDelimiter(QByteArrayView bytes);
-std::optional<qint64> guessDelimiterOfFile(const QString& path);
+std::optional<qint64> guessDelimiterOfFile(const QString& path, QString* failure = nullptr);
 
 // Every non-empty line of the text made into a record through
 // Zelvobase::makeRecord, in order; fields named "field N" are added as the
@@ -81,6 +82,8 @@ struct DelimitedResult {
     // or the database would hold more than kMaxValues values.
     qint64 made = 0;
     bool unreadable = false;
+    // Why it was unreadable, as a whole message (empty: no reason known).
+    QString readFailure;
     // The database's size after the conversion, also when it was too large.
     DatabaseSize size;
     // The line of the file (from 1; CR LF, CR and LF each end one, inside
@@ -110,7 +113,12 @@ QString droppedNulsMessage(const QString& fileName, qint64 n);
 // The same conversion over the bytes of a text, decoded a block at a time
 // straight into records, so the whole text never exists at once; the result
 // equals decoding the bytes whole (storage::decode) and converting that text.
-// The file form reads the file a block at a time; neither keeps its bytes.
+// The file form reads the file a block at a time; neither keeps its bytes. It
+// reads the size the file had when it was opened, as the document reader
+// does: what is added meanwhile is not read, and a file that becomes shorter
+// while it is read makes nothing ("It became shorter while it was read."). A
+// file that gives no true size (under /proc or /sys) is read to its end, up
+// to kMaxUnsizedBytes (inputfile.h).
 // progress hears the bytes scanned after each block, of the text's size; a
 // text that turns out to need a second scan makes the whole grow so that the
 // share done never goes back. The records join the database only after the

@@ -72,6 +72,7 @@ struct ReadResult {
     LayoutList lay;        // the layouts, each bound to the database that was filled
     WindowNumbers window;  // see WindowNumbers; hasWindow etc. tell what was present
     QStringList messages;  // for the user, in the order they arose
+    FileIdentity identity; // readDocumentFile: the file as it was when opened
 };
 
 // The refusal messages of the magic check; the second names the file.
@@ -92,9 +93,10 @@ QString notZelvoDataMessage(const QString& fileName);
 // one at the start of a value or field name is kept.
 //
 // A file that ends inside a record is read up to there, and a message says so
-// with the number of records read. Records that hold more values than the
-// header names fields get fields named "field N" (Zelvobase::makeRecord); a
-// message says how many and which.
+// with the number of records read. A version 0.6 file that ends inside its
+// header (before the SOH the writer always puts there) is refused. Records
+// that hold more values than the header names fields get fields named
+// "field N" (Zelvobase::makeRecord); a message says how many and which.
 //
 // A file that would make more values than storage::kMaxValues (capacity.h)
 // is refused like one of another version.
@@ -116,7 +118,10 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
 // regular file (a FIFO, a device, a folder) is refused before it is read, and
 // so is an empty file; a file that is no document is refused after its first
 // bytes. A file that cannot be read ends as a refusal with readFailureMessage's
-// text (inputfile.h), and `base` is then as it was.
+// text (inputfile.h), and `base` is then as it was; so does one that becomes
+// shorter while it is read. What is added to a file while it is read is not
+// read. A file that gives no true size (under /proc or /sys) is read
+// whole first, up to kMaxUnsizedBytes.
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
                             const ProgressFn& progress = {});
 

@@ -71,6 +71,7 @@ public:
 
     // File choosers: an empty result means the user cancelled.
     // filter is a Qt name filter such as "ZelvoData (*.zd)"; empty means any file.
+    // defaultName may be a whole path: the save chooser then opens in its folder.
     virtual QString openFile(const QString& title, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& defaultName,
                              const QString& filter) = 0;

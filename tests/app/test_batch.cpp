@@ -390,6 +390,68 @@ TEST_F(Batch, ConvertRefusesAFifoAndItsOwnText) {
         << "no document left behind";
 }
 
+// No command writes over its input, however the output names it: the same
+// name, a symbolic link, a hard link or a path through another folder are all
+// the same file (device and inode).
+TEST_F(Batch, NoCommandWritesOverItsInput) {
+    writeDocument(QStringLiteral("ten.zd"), 3);
+    const QByteArray text = "Name;Town\r\nAda;London\r\n";
+    writeFile(QStringLiteral("people.csv"), text);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    for (const char* input : {"ten.zd", "people.csv"}) {
+        const QByteArray in = QFile::encodeName(path(QString::fromLatin1(input)));
+        const QString stem = QFileInfo(QString::fromLatin1(input)).suffix();
+        ASSERT_EQ(::symlink(in.constData(), QFile::encodeName(path("soft." + stem)).constData()),
+                  0);
+        ASSERT_EQ(::link(in.constData(), QFile::encodeName(path("hard." + stem)).constData()), 0);
+    }
+    const QByteArray doc = readFile(QStringLiteral("ten.zd"));
+    const struct {
+        const char* command;
+        const char* input;
+        const char* cause;
+    } commands[] = {
+        {"--export", "ten.zd", "is the document itself"},
+        {"--print", "ten.zd", "is the document itself"},
+        {"--convert", "people.csv", "is the text itself"},
+    };
+    for (const auto& c : commands) {
+        const QString input = QString::fromLatin1(c.input);
+        const QString suffix = QFileInfo(input).suffix();
+        for (const QString& out : {input, "soft." + suffix, "hard." + suffix, "sub/../" + input}) {
+            SCOPED_TRACE(std::string(c.command) + " into " + out.toStdString());
+            QStringList args{QString::fromLatin1(c.command)};
+            if (args[0] == "--export") args << "tab";
+            if (args[0] == "--convert")
+                args << input << out;
+            else
+                args << out << input;
+            expectFailure(zelvodata(args), out, QString::fromLatin1(c.cause));
+            EXPECT_EQ(readFile(QStringLiteral("ten.zd")), doc);
+            EXPECT_EQ(readFile(QStringLiteral("people.csv")), text);
+        }
+    }
+    EXPECT_TRUE(QFileInfo(path("soft.zd")).isSymLink());
+}
+
+// Files under /proc give their size as 0 and hold bytes all the same: every
+// command reads them, so a document command says what it found ("not a
+// ZelvoData file", never "empty") and --convert converts it.
+TEST_F(Batch, FilesWithoutATrueSizeAreReadNotCalledEmpty) {
+    const QString status = QStringLiteral("/proc/self/status");
+    expectFailure(zelvodata({"--export", "csv", "out.csv", status}), "The file status",
+                  "is not a ZelvoData file");
+    expectFailure(zelvodata({"--print", "out.pdf", status}), "The file status",
+                  "is not a ZelvoData file");
+    const Result r = zelvodata({"--convert", status, "status.zd"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    Document doc;
+    ASSERT_TRUE(doc.open(path(QStringLiteral("status.zd")), false).ok);
+    ASSERT_GE(doc.db().record.count(), 5);
+    EXPECT_EQ(doc.db().record[1]->value(1).toString(), QStringLiteral("Name:"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"status.zd"}));
+}
+
 namespace {
 
 // What stands at path now, symbolic links not followed.

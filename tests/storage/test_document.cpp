@@ -197,8 +197,8 @@ TEST(DocumentRead, MagicTable) {
         QString message;
     };
     const QList<Case> cases = {
-        {"", 0, notOurs},        {"ZeDa0.", 0, notOurs},        {"ZeDa0.6", 6, {}},
-        {"zEdA0.6", 6, {}},      {"ZeDa0.6 and more\r", 6, {}}, {"ZeDa0.5", 5, {}},
+        {"", 0, notOurs},        {"ZeDa0.", 0, notOurs},        {"ZeDa0.6\1", 6, {}},
+        {"zEdA0.6\1", 6, {}},    {"ZeDa0.6 and more\r\1", 6, {}}, {"ZeDa0.5", 5, {}},
         {"ZEDA0.5\t1", 5, {}},   {"ZEDA0.0", 0, old},           {"zeda0.0", 0, old},
         {"ZeDa0.1", 0, old},     {"ZeDa0.2", 0, old},           {"ZeDa0.3xyz", 0, old},
         {"ZeDa0.4", 0, old},     {"ZeDa0.7", 0, notOurs},       {"ZeDa1.0", 0, notOurs},
@@ -252,7 +252,7 @@ TEST(DocumentRead, DamagedHeaders) {
          false,
          none,
          {endTop}},
-        {"top without any CR", QByteArray("ZeDa0.6\r<w.top>5"), {}, 0, false, none, {endTop}},
+        {"top without any CR", QByteArray("ZeDa0.6\r<w.top>5\1"), {}, 0, false, none, {endTop}},
         {"fields end at the first gap",
          header06("<w.field1>A\t0\t0|<w.field2>B\t1\t0|<w.field4>D\t0\t0|") + kSOH,
          {"A", "B"},
@@ -281,7 +281,7 @@ TEST(DocumentRead, DamagedHeaders) {
          true,
          {0, 0, storage::kMaxGeometry, 12},
          {}},
-        {"no SOH: no body", header06("<w.field1>A\t0\t0|"), {"A"}, 0, false, none, {}},
+        {"SOH, then no body", header06("<w.field1>A\t0\t0|") + kSOH, {"A"}, 0, false, none, {}},
         {"a last row without NUL is not read, and that is said",
          header06("<w.field1>A\t0\t0|") + kSOH + lit("one\0two"),
          {"A"},

@@ -555,7 +555,7 @@ TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
     w->document().setModifiedApart(true);
     ui.saveAnswers.push_back(path("Copy"));
     w->FileSaveAs_Action();
-    EXPECT_EQ(ui.saveDefaultNames, QStringList({"Orig.zd"}));
+    EXPECT_EQ(ui.saveDefaultNames, QStringList({path("Orig.zd")}));
     EXPECT_EQ(w->document().filePath(), path("Copy"));
     EXPECT_EQ(w->base()->dbname, "Copy");
     EXPECT_EQ(w->windowTitle(), "Copy");
