@@ -152,9 +152,9 @@ LayoutRef layoutFor(Document& doc, const QString& name) {
     return current ? current : doc.layouts()[standard];
 }
 
+// One file by device and inode: a link or a second path to the input is the input.
 bool samePlace(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+    return storage::sameFile(a, b);
 }
 
 int print(const QStringList& args, QTextStream& err) {
@@ -252,8 +252,10 @@ int exportTo(const QStringList& args, QTextStream& err) {
 
 int convert(const QStringList& args, QTextStream& err) {
     QString error;
-    const auto a = parse(args, 2, {QStringLiteral("--delimiter"), QStringLiteral("--encoding")},
-                         {QStringLiteral("--header")}, &error);
+    const auto a = parse(
+        args, 2,
+        {QStringLiteral("--delimiter"), QStringLiteral("--encoding"), QStringLiteral("--quotes")},
+        {QStringLiteral("--header")}, &error);
     if (!a) return fail(err, {{}, error});
     if (!a->rest.isEmpty())
         return fail(err, {{},
@@ -269,6 +271,13 @@ int convert(const QStringList& args, QTextStream& err) {
         return fail(err, {{},
                           QStringLiteral("unknown encoding ") + enc +
                               QStringLiteral(" (utf8 or macroman)")});
+
+    storage::Quotes quotes = storage::Quotes::Csv;
+    const QString q = a->options.value(QStringLiteral("--quotes"), QStringLiteral("csv"));
+    if (q.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        quotes = storage::Quotes::None;
+    else if (q.compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        return fail(err, {{}, QStringLiteral("--quotes must be csv or none, not ") + q});
 
     std::optional<qint64> delimiter;
     if (a->options.contains(QStringLiteral("--delimiter"))) {
@@ -289,13 +298,14 @@ int convert(const QStringList& args, QTextStream& err) {
         return fail(err, {in, why});
     if (samePlace(out, in))
         return fail(err, {out, QStringLiteral("is the text itself; convert under another name.")});
-    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in);
-    if (!delimiter) return fail(err, {in, storage::cutOffMessage(in)});
+    QString unread;
+    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in, &unread);
+    if (!delimiter) return fail(err, {in, unread});
 
     auto base = std::make_shared<Zelvobase>();
     base->init();
     const storage::DelimitedResult r = storage::convertDelimitedFile(
-        *base, in, encoding, *delimiter, a->flags.contains(QStringLiteral("--header")));
+        *base, in, encoding, *delimiter, a->flags.contains(QStringLiteral("--header")), {}, quotes);
     if (const QString why = storage::conversionFailureMessage(in, r); !why.isEmpty())
         return fail(err, {in, why});
     for (const QString& note : storage::conversionNotes(QFileInfo(in).fileName(), r, true))
@@ -346,7 +356,7 @@ QString usage() {
         "DOCUMENT.zd\n"
         "       zelvodata --export tab|html|csv OUT DOCUMENT.zd\n"
         "       zelvodata --convert IN OUT.zd [--delimiter CHAR] [--encoding utf8|macroman] "
-        "[--header]\n"
+        "[--quotes csv|none] [--header]\n"
         "       zelvodata --help | --version\n"
         "\n"
         "Without a command the program opens the documents named in its windows.\n"
@@ -358,7 +368,9 @@ QString usage() {
         "              an HTML table or CSV.\n"
         "  --convert   makes a document of delimited text: the delimiter is guessed unless\n"
         "              given (a character, or \"tab\"), the text read as UTF-8 unless told;\n"
-        "              --header takes the first line's values as the field names.\n"
+        "              a double quote starting a value quotes it as in CSV unless --quotes\n"
+        "              none makes every quote a character; --header takes the first line's\n"
+        "              values as the field names.\n"
         "Each exits with 0 on success and 1 with a message otherwise, 2 for an unknown option.\n"
         "An earlier file of the output's name is replaced only when the new one was written\n"
         "whole; a FIFO or device is written straight through, and - is the standard output.\n"

@@ -107,6 +107,16 @@ void Document::setFilePath(const QString& path) {
     emit filePathChanged(filePath_);
 }
 
+bool Document::fileChangedOnDisk() const {
+    if (filePath_.isEmpty() || filePath_ != diskPath_ || !diskFile_.known) return false;
+    const storage::FileIdentity now = storage::identityOf(filePath_);
+    return now.known && now != diskFile_;
+}
+
+QString Document::folder() const {
+    return diskPath_.isEmpty() ? QString() : QFileInfo(diskPath_).absolutePath();
+}
+
 Document::Outcome Document::open(const QString& path, bool macRoman,
                                  const storage::ProgressFn& progress) {
     auto fresh = std::make_shared<Zelvobase>();
@@ -135,6 +145,8 @@ Document::Outcome Document::open(const QString& path, bool macRoman,
     numbers_.LiBoWidths = n.LiBoWidths;
     undo_.clear();
     modifiedApart_ = false;
+    diskPath_ = path;
+    diskFile_ = r.identity;
     setFilePath(path);
     updateModified();
     notify(Everything);
@@ -165,6 +177,8 @@ Document::Outcome Document::exportTo(const QString& path, qint64 mode, bool sele
             stopped = !progress(done, total);
             return !stopped;
         };
+    // Our own write over the file as we last knew it is no other program's.
+    const bool ownFile = diskFile_.known && storage::identityOf(path) == diskFile_;
     QString error;
     const bool written = storage::writeFileSafely(
         path, [&](QIODevice& s) { return write(s, mode, selectionOnly, fieldNameRow, watched); },
@@ -178,12 +192,16 @@ Document::Outcome Document::exportTo(const QString& path, qint64 mode, bool sele
         return {false, {}, true};
     }
     if (!written) return {false, {writeFailureMessage(path, error)}};
+    // The replaced file is a new one (a new inode): remember that one.
+    if (ownFile) diskFile_ = storage::identityOf(path);
     return {true, {}};
 }
 
 Document::Outcome Document::save(const QString& path, const storage::ProgressFn& progress) {
     Outcome out = exportTo(path, storage::ModeDocument, false, false, progress);
     if (!out.ok) return out;
+    diskPath_ = path;
+    diskFile_ = storage::identityOf(path);
     setFilePath(path);
     modifiedApart_ = false;
     undo_.setClean();

@@ -91,6 +91,14 @@ public:
     // The document's file; empty for a document never saved.
     const QString& filePath() const { return filePath_; }
     void setFilePath(const QString& path);
+    // Whether another program wrote the document's file since this document
+    // was opened from it or last saved to it: the file there is another one,
+    // or its size or modification time changed. False when the document has
+    // no file, or the file is gone (a save just writes it again).
+    bool fileChangedOnDisk() const;
+    // The folder of the file the document was last opened from or saved to,
+    // also after Import left it without a file; empty when it never had one.
+    QString folder() const;
 
     // What the file stores of the windows: the document window's place and
     // size, the record entry window's and the designer's, the list's column
@@ -172,6 +180,9 @@ private:
     OneList<LayoutRef> layouts_;
     qint64 currentLayout_ = 0;
     QString filePath_;
+    // The file last opened or saved here, as it was then.
+    QString diskPath_;
+    storage::FileIdentity diskFile_;
     storage::WindowNumbers numbers_;
     QString pageSettings_;
     UndoStack undo_;

@@ -117,11 +117,15 @@ DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
         cancel = box.addButton(withMnemonic(info.cancelCaption, taken), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     }
+    QPushButton* other = nullptr;
+    if (!info.otherCaption.isEmpty())
+        other = box.addButton(withMnemonic(info.otherCaption, taken), QMessageBox::ActionRole);
     box.setDefaultButton(action);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == action) return DialogButton::Action;
     if (alternate && clicked == alternate) return DialogButton::Alternate;
+    if (other && clicked == other) return DialogButton::Other;
     return DialogButton::Cancel;
 }
 

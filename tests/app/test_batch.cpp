@@ -145,7 +145,7 @@ TEST_F(Batch, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     for (const char* s : {"--print OUT.pdf", "--export tab|html|csv", "--convert IN OUT.zd",
                           "--layout NAME", "--labels", "--paper A4|Letter|Legal", "--delimiter",
-                          "--encoding utf8|macroman", "--header"})
+                          "--encoding utf8|macroman", "--quotes csv|none", "--header"})
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(s))) << s;
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
     const Result version = zelvodata({QStringLiteral("--version")});
@@ -268,6 +268,10 @@ TEST_F(Batch, ExportsAsTheMenuDoes) {
     EXPECT_TRUE(readFile(QStringLiteral("out.csv"))
                     .startsWith("F1,F2,F3,F4,F5,F6,F7,F8,F9,F10\r\nr1f1,r1f2,"));
     EXPECT_TRUE(readFile(QStringLiteral("out.html")).contains("<td>r2f10</td>"));
+    // Lines of tab text end with LF, as the system's tools read them.
+    EXPECT_TRUE(readFile(QStringLiteral("out.tab")).startsWith("F1\tF2\t"));
+    EXPECT_EQ(readFile(QStringLiteral("out.tab")).count('\n'), 3);
+    EXPECT_EQ(readFile(QStringLiteral("out.tab")).count('\r'), 0);
 
     writeFile(QStringLiteral("kept.csv"), "earlier");
     expectFailure(zelvodata({"--export", "xls", "kept.csv", "ten.zd"}), "xls",
@@ -341,6 +345,58 @@ TEST_F(Batch, ConvertsDelimitedTextIntoADocument) {
     EXPECT_EQ(readFile(QStringLiteral("kept.zd")), QByteArray("earlier"));
 }
 
+// A tab list whose texts hold stray quotes: read as in CSV only a quote that
+// starts a value quotes it, and what the conversion changed inside quotes is
+// said on stderr; with --quotes none every quote is a character.
+TEST_F(Batch, ConvertReadsQuotesAsInCsvOrAsCharacters) {
+    writeFile(QStringLiteral("list.tsv"),
+              "a\t5\" disk, \"new\"\nb\t\"quoted\tvalue\"\nc\t\"x\r\ny\"\n");
+    const QList<QStringList> asInCsv = {
+        {"a", "5\" disk, \"new\""}, {"b", "quoted  value"}, {"c", "x\ny"}};
+    const QStringList notes = {
+        "zelvodata: list.tsv: 1 Tab inside a quoted value became two blanks; no value can hold "
+        "a Tab.",
+        "zelvodata: list.tsv: 1 line break inside a quoted value was CR LF or CR and became LF; "
+        "values hold line breaks as LF.",
+        "zelvodata: list.tsv: 1 value holds line breaks (a quoted value over several lines)."};
+    const struct {
+        const char* what;
+        QStringList options;
+        QList<QStringList> records;
+        QStringList notes;
+    } cases[] = {
+        {"as in CSV, the default", {}, asInCsv, notes},
+        {"as in CSV, said so", {"--quotes", "csv"}, asInCsv, notes},
+        {"quotes mean nothing",
+         {"--quotes", "none"},
+         {{"a", "5\" disk, \"new\"", ""},
+          {"b", "\"quoted", "value\""},
+          {"c", "\"x", ""},
+          {"y\"", "", ""}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path(QStringLiteral("list.zd")));
+        const Result r = zelvodata(QStringList({"--convert", "list.tsv", "list.zd"}) + c.options);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, c.notes.isEmpty() ? QString() : c.notes.join(u'\n') + u'\n');
+        Document doc;
+        ASSERT_TRUE(doc.open(path(QStringLiteral("list.zd")), false).ok);
+        QList<QStringList> records;
+        for (qint64 i = 1; i <= doc.db().record.count(); ++i) {
+            QStringList values;
+            for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
+                values << doc.db().record[i]->value(f).toString();
+            records << values;
+        }
+        EXPECT_EQ(records, c.records);
+    }
+    expectFailure(zelvodata({"--convert", "list.tsv", "list2.zd", "--quotes", "excel"}), "excel",
+                  "--quotes must be csv or none");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("list2.zd"))));
+}
+
 // A FIFO would block the read for ever, and a conversion over its own text
 // would replace what the user had with the document.
 TEST_F(Batch, ConvertRefusesAFifoAndItsOwnText) {
@@ -355,6 +411,68 @@ TEST_F(Batch, ConvertRefusesAFifoAndItsOwnText) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
               QStringList({"people.csv", "pipe.csv"}))
         << "no document left behind";
+}
+
+// No command writes over its input, however the output names it: the same
+// name, a symbolic link, a hard link or a path through another folder are all
+// the same file (device and inode).
+TEST_F(Batch, NoCommandWritesOverItsInput) {
+    writeDocument(QStringLiteral("ten.zd"), 3);
+    const QByteArray text = "Name;Town\r\nAda;London\r\n";
+    writeFile(QStringLiteral("people.csv"), text);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    for (const char* input : {"ten.zd", "people.csv"}) {
+        const QByteArray in = QFile::encodeName(path(QString::fromLatin1(input)));
+        const QString stem = QFileInfo(QString::fromLatin1(input)).suffix();
+        ASSERT_EQ(::symlink(in.constData(), QFile::encodeName(path("soft." + stem)).constData()),
+                  0);
+        ASSERT_EQ(::link(in.constData(), QFile::encodeName(path("hard." + stem)).constData()), 0);
+    }
+    const QByteArray doc = readFile(QStringLiteral("ten.zd"));
+    const struct {
+        const char* command;
+        const char* input;
+        const char* cause;
+    } commands[] = {
+        {"--export", "ten.zd", "is the document itself"},
+        {"--print", "ten.zd", "is the document itself"},
+        {"--convert", "people.csv", "is the text itself"},
+    };
+    for (const auto& c : commands) {
+        const QString input = QString::fromLatin1(c.input);
+        const QString suffix = QFileInfo(input).suffix();
+        for (const QString& out : {input, "soft." + suffix, "hard." + suffix, "sub/../" + input}) {
+            SCOPED_TRACE(std::string(c.command) + " into " + out.toStdString());
+            QStringList args{QString::fromLatin1(c.command)};
+            if (args[0] == "--export") args << "tab";
+            if (args[0] == "--convert")
+                args << input << out;
+            else
+                args << out << input;
+            expectFailure(zelvodata(args), out, QString::fromLatin1(c.cause));
+            EXPECT_EQ(readFile(QStringLiteral("ten.zd")), doc);
+            EXPECT_EQ(readFile(QStringLiteral("people.csv")), text);
+        }
+    }
+    EXPECT_TRUE(QFileInfo(path("soft.zd")).isSymLink());
+}
+
+// Files under /proc give their size as 0 and hold bytes all the same: every
+// command reads them, so a document command says what it found ("not a
+// ZelvoData file", never "empty") and --convert converts it.
+TEST_F(Batch, FilesWithoutATrueSizeAreReadNotCalledEmpty) {
+    const QString status = QStringLiteral("/proc/self/status");
+    expectFailure(zelvodata({"--export", "csv", "out.csv", status}), "The file status",
+                  "is not a ZelvoData file");
+    expectFailure(zelvodata({"--print", "out.pdf", status}), "The file status",
+                  "is not a ZelvoData file");
+    const Result r = zelvodata({"--convert", status, "status.zd"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    Document doc;
+    ASSERT_TRUE(doc.open(path(QStringLiteral("status.zd")), false).ok);
+    ASSERT_GE(doc.db().record.count(), 5);
+    EXPECT_EQ(doc.db().record[1]->value(1).toString(), QStringLiteral("Name:"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"status.zd"}));
 }
 
 namespace {

@@ -146,7 +146,8 @@ TEST(QtMessageDialog, EachButtonHasALetterOfItsOwn) {
         const char *action, *alternate, *cancel;
         int key;
         platform::DialogButton expected;
-        QStringList captions; // sorted
+        QStringList captions;        // sorted
+        const char* other = nullptr; // a fourth button
     };
     const Case cases[] = {
         {"UTF8",
@@ -167,6 +168,13 @@ TEST(QtMessageDialog, EachButtonHasALetterOfItsOwn) {
          Qt::Key_S,
          platform::DialogButton::Action,
          {"&Save", "S&kip", "S&top"}},
+        {"UTF8",
+         "MacRoman",
+         "Cancel",
+         Qt::Key_O,
+         platform::DialogButton::Other,
+         {"&Cancel", "&MacRoman", "&Options\u2026", "&UTF8"},
+         "Options\u2026"},
     };
     platform::QtUi qt;
     for (const Case& c : cases) {
@@ -175,6 +183,7 @@ TEST(QtMessageDialog, EachButtonHasALetterOfItsOwn) {
         info.actionCaption = QString::fromLatin1(c.action);
         info.alternateCaption = QString::fromLatin1(c.alternate);
         info.cancelCaption = QString::fromLatin1(c.cancel);
+        info.otherCaption = QString::fromUtf8(c.other);
         platform::DialogButton answer{};
         EXPECT_EQ(captionsThenAlt([&] { answer = qt.messageDialog(info); }, c.key), c.captions);
         EXPECT_EQ(answer, c.expected);
