@@ -140,20 +140,16 @@ std::optional<QPageLayout> paper(const QString& name) {
 
 // The layout to print: the one named (the last of that name, letter case
 // ignored, as Print finds the Standard layout), else the current one, else
-// the Standard layout the record list would print.
+// the Standard layout. The Standard layout is first made as a window opening
+// the document makes it, from the record list's columns, so it can be named too.
 LayoutRef layoutFor(Document& doc, const QString& name) {
+    const LayoutRef current = doc.currentLayout();
+    const qint64 standard = doc.buildStandardLayout(doc.storedColumnWidths());
     if (!name.isNull()) {
         const qint64 i = shownset::lastNamed(doc.layouts(), name);
         return i > 0 ? doc.layouts()[i] : nullptr;
     }
-    if (LayoutRef l = doc.currentLayout()) return l;
-    OneList<qint64> widths;
-    for (const QString& w : doc.columnWidths().split(QLatin1Char(','), Qt::SkipEmptyParts))
-        widths.append(w.trimmed().toLongLong());
-    auto l = std::make_shared<Layout>();
-    l->initStandard(doc.base(), widths);
-    l->name = QStringLiteral("Standard");
-    return l;
+    return current ? current : doc.layouts()[standard];
 }
 
 // One file by device and inode: a link or a second path to the input is the input.

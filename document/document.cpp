@@ -49,6 +49,48 @@ void Document::setCurrentLayoutIndex(qint64 index, bool tell) {
     if (tell) notify(CurrentLayout);
 }
 
+qint64 Document::buildStandardLayout(const OneList<qint64>& listWidths) {
+    OneList<qint64> widths = listWidths;
+    // Past the list's columns (fields added since it last showed) the default width.
+    widths.append(0);
+    const QString standard = QStringLiteral("Standard");
+    qint64 found = shownset::lastNamed(layouts_, standard);
+    const bool added = found < 1;
+    if (added) {
+        layouts_.append(std::make_shared<Layout>());
+        found = layouts_.count();
+    }
+    Layout& l = *layouts_[found];
+    l.initStandard(base_, widths);
+    l.name = standard;
+    if (added) setCurrentLayoutIndex(found);
+    return found;
+}
+
+OneList<qint64> Document::storedColumnWidths() const {
+    const QStringList parts = numbers_.LiBoWidths.split(QLatin1Char(','));
+    OneList<qint64> widths;
+    for (qint64 f = 1; f <= base_->fieldName.count(); ++f) {
+        // No window: a share of the list's width is left at the default too.
+        const int w = f <= parts.size() ? columnWidthFromText(parts[f - 1], -1) : -1;
+        widths.append(w >= 0 ? w : kDefaultColumnWidth);
+    }
+    return widths;
+}
+
+int columnWidthFromText(QStringView part, int listWidth) {
+    part = part.trimmed();
+    bool ok = false;
+    double w = -1;
+    if (part.endsWith(u'%')) {
+        const double share = part.chopped(1).trimmed().toDouble(&ok);
+        if (ok && listWidth >= 0) w = share * listWidth / 100.0;
+    } else {
+        w = part.toInt(&ok);
+    }
+    return ok && w >= 0 && w <= 32000 ? int(w) : -1;
+}
+
 LayoutRef Document::currentLayout() const {
     return layouts_.inRange(currentLayout_) ? layouts_[currentLayout_] : LayoutRef();
 }

@@ -309,7 +309,7 @@ void w_Base::CreateControls() {
     list->horizontalHeader()->setHighlightSections(false);
     list->horizontalHeader()->setSectionsClickable(true);
     list->horizontalHeader()->setStretchLastSection(false);
-    list->horizontalHeader()->setDefaultSectionSize(100);
+    list->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
     place(list, "Listbox1", 4, 60, 592, 364, all, ListPage);
 
     e_dbname_ = textField(c);

@@ -50,6 +50,9 @@ public:
                       const PageDone& done = {}) const = 0;
     // One page (from 1) onto g, as a job draws it.
     void drawPage(platform::Graphics& g, qint64 page) const;
+    // About how many objects drawing a page (from 1) draws, counting also
+    // those left out as beyond the paper.
+    virtual qint64 objectsOn(qint64 page) const = 0;
 };
 
 // The band drawers of page printing, origin 0, the printing draw mode: the
@@ -86,6 +89,7 @@ public:
     // Scales g first when fitted.
     void draw(platform::Graphics& g, const platform::PrintChoice& choice,
               const PageDone& done = {}) const override;
+    qint64 objectsOn(qint64 page) const override;
 
 private:
     // How the layout's width meets the printable area.
@@ -103,6 +107,8 @@ private:
     printplan::PagePlan plan_;
     // Where each page of a run starts, in layout units from the left edge.
     QList<qint64> starts_{0};
+    // The layout's objects in the head and foot bands, and in the detail band.
+    qint64 edgeObjects_ = 0, detailObjects_ = 0;
 };
 
 // What label printing prints: blank positions at the top of the first sheet,
@@ -128,6 +134,7 @@ public:
 
     void draw(platform::Graphics& g, const platform::PrintChoice& choice,
               const PageDone& done = {}) const override;
+    qint64 objectsOn(qint64 sheet) const override;
 
 private:
     const Document& doc_;
@@ -135,6 +142,7 @@ private:
     LabelChoice choice_;
     printplan::LabelGrid grid_;
     qint64 labels_ = 0;
+    qint64 detailObjects_ = 0;
 };
 
 } // namespace printing

@@ -88,12 +88,15 @@ PrintPreview::~PrintPreview() = default;
 
 void PrintPreview::load() {
     printout_ = make_();
-    view_->setPages(setup_.printer().pageLayout(), printout_->pages(), drawer());
+    view_->setPages(setup_.printer().pageLayout(), printout_->pages(), drawer(),
+                    [printout = printout_](qint64 page) { return printout->objectsOn(page); });
     showPage();
 }
 
 std::function<void(platform::Graphics&, qint64)> PrintPreview::drawer() const {
-    return [this](platform::Graphics& g, qint64 page) { printout_->drawPage(g, page); };
+    return [printout = printout_](platform::Graphics& g, qint64 page) {
+        printout->drawPage(g, page);
+    };
 }
 
 qint64 PrintPreview::pageCount() const {

@@ -67,7 +67,8 @@ private:
 
     platform::QtPrinterSetup& setup_;
     Make make_;
-    std::unique_ptr<printing::Printout> printout_;
+    // Shared with the page being drawn, which may outlast a change of printout.
+    std::shared_ptr<const printing::Printout> printout_;
     bool print_ = false;
     PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;

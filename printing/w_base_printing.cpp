@@ -177,14 +177,21 @@ LayoutRef w_Base::layoutToPrint() {
 
 void w_Base::printPages(const Layout& l, platform::QtPrinterSetup& setup) {
     const printing::PagePrintout out(doc_, l, setup);
-    if (out.cutOff())
-        platform::ui().msgBox(
+    if (out.cutOff()) {
+        // Said before anything is printed, so the choice can still be made.
+        platform::MessageDialogInfo warning;
+        warning.icon = platform::MessageDialogInfo::Icon::Caution;
+        warning.message =
             QStringLiteral("Attention: The layout '") + l.name +
             QStringLiteral("' is wider than the page; what lies past its right edge is not "
                            "printed.") +
             CR +
             QStringLiteral("The print dialog's options offer \"Fit to page width\" and "
-                           "\"Continue on further pages\"."));
+                           "\"Continue on further pages\".");
+        warning.actionCaption = QStringLiteral("OK");
+        warning.cancelCaption = QStringLiteral("Cancel");
+        if (platform::ui().messageDialog(warning) != platform::DialogButton::Action) return;
+    }
     const platform::PrintChoice choice = setup.printChoice();
     const printplan::Run run = printplan::printRun(out.pages(), choice);
     if (!jobWanted(run, out.pages())) return;

@@ -14,9 +14,14 @@ QRectF sheetOf(const QPageLayout& layout) {
 }
 
 SheetGraphics::SheetGraphics(QPainter& painter, const QPageLayout& layout,
-                             QPagedPaintDevice* device)
+                             QPagedPaintDevice* device, const std::atomic<bool>* stop)
     : PaperGraphics(painter, layout.paintRectPoints().width(), layout.paintRectPoints().height(),
-                    sheetOf(layout), device) {}
+                    sheetOf(layout), device),
+      stop_(stop) {}
+
+bool SheetGraphics::stopped() const {
+    return stop_ && stop_->load(std::memory_order_relaxed);
+}
 
 bool SheetGraphics::nextPage() {
     const bool ok = PaperGraphics::nextPage();

@@ -184,6 +184,29 @@ TEST_F(Batch, PrintsANamedLayoutAsLabelsOnTheChosenPaper) {
     EXPECT_FALSE(pdfText(out, 1).contains(QStringLiteral("r1f2"))) << "the label's field only";
 }
 
+// A document converted from text has no layouts yet; the Standard layout a
+// window shows it through prints by that name, and without a name, as
+// Print does from the record list. The document itself stays as it was.
+TEST_F(Batch, PrintsTheStandardLayoutOfAConvertedDocument) {
+    writeFile(QStringLiteral("people.csv"), "Name,City\nAnn,Rome\nBob,Oslo\n");
+    const Result converted = zelvodata({"--convert", "people.csv", "people.zd", "--header"});
+    ASSERT_EQ(converted.status, 0) << converted.err.toStdString();
+    const QByteArray doc = readFile(QStringLiteral("people.zd"));
+    const QList<QStringList> ways = {{"--layout", "Standard"}, {"--layout", "STANDARD"}, {}};
+    for (const QStringList& way : ways) {
+        SCOPED_TRACE(way.join(u' ').toStdString());
+        QFile::remove(path(QStringLiteral("out.pdf")));
+        const Result r = zelvodata(QStringList{"--print", "out.pdf"} + way + QStringList{"people.zd"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        const QString out = path(QStringLiteral("out.pdf"));
+        ASSERT_EQ(pdfPages(out), 1);
+        const QStringList words = pdfText(out, 1).simplified().split(u' ');
+        EXPECT_EQ(words, QStringList({"Name", "City", "Ann", "Rome", "Bob", "Oslo"}));
+    }
+    EXPECT_EQ(readFile(QStringLiteral("people.zd")), doc);
+}
+
 TEST_F(Batch, PrintRefusesWhatItCannotPrint) {
     writeDocument(QStringLiteral("ten.zd"), 3);
     writeFile(QStringLiteral("notes.txt"), "just some text\n");
