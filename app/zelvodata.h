@@ -56,8 +56,6 @@ public:
     bool HelpZelvoDataFAQ_Action();
     bool HelpShortreference_Action();
 
-    void Constructor() {}
-
     // The open event, then an open-document request for each path, then the
     // application window unless a document window opened.
     void start(const QStringList& paths);

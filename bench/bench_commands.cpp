@@ -1,13 +1,13 @@
 // The Database menu's commands and the field editor end to end on large
 // databases: each command with its dialog answered by script and the list
 // page's refresh. What a command changed is put back with the timing paused.
-#include "commands/sortwindow.h"
-#include "commands/w_search.h"
-#include "commands/w_setvalue.h"
+#include "ui/commands/sortwindow.h"
+#include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
 #include "benchui.h"
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "platform/core/ui.h"
 #include "tools/sampledata.h"
 

@@ -1,10 +1,10 @@
 // The layout designer: opening it, painting a crowded design surface, and one
 // edit of a layout from the document window through OK and the page refresh.
-#include "designer/designcanvas.h"
-#include "designer/w_layouter.h"
+#include "ui/designer/designcanvas.h"
+#include "ui/designer/w_layouter.h"
 #include "benchui.h"
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "model/globals.h"
 #include "platform/gui/graphics.h"
 #include "tools/sampledata.h"

@@ -1,7 +1,7 @@
 // The document window on large databases: refreshing the record list, one
 // keystroke of the live filter, one paint of the layout view.
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "platform/gui/graphics.h"
 #include "tools/sampledata.h"
 

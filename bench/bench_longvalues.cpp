@@ -4,11 +4,11 @@
 // Each measures what the user waits for: the window built and painted.
 #include "benchui.h"
 #include "benchwindow.h"
-#include "commands/w_setvalue.h"
-#include "docwindow/layoutcanvas.h"
-#include "docwindow/w_base.h"
-#include "entry/w_input.h"
-#include "entry/w_text.h"
+#include "ui/commands/w_setvalue.h"
+#include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/entry/w_input.h"
+#include "ui/entry/w_text.h"
 #include "platform/spell/spellchecker.h"
 #include "tools/sampledata.h"
 

@@ -3,14 +3,14 @@
 // reports how far the process's peak memory rose above the open database.
 #include "benchui.h"
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "layout/printplan.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/pdfjob.h"
 #include "platform/widgets/printersetup.h"
-#include "printing/pageview.h"
+#include "ui/printing/pageview.h"
 #include "printing/printout.h"
-#include "printing/printpreview.h"
+#include "ui/printing/printpreview.h"
 #include "tools/sampledata.h"
 
 #include <benchmark/benchmark.h>

@@ -58,9 +58,16 @@ public:
 
     // The database. Changes to what Save writes go through steps (commands/,
     // entry/, designer/ ...); the shown set, highlight and current row belong
-    // to the views, which change them directly and then call notify(ShownSet).
+    // to the views, which change them through changeShownSet.
     const ZelvobaseRef& base() const { return base_; }
-    Zelvobase& db() const { return *base_; }
+    const Zelvobase& db() const { return *base_; }
+    Zelvobase& db() { return *base_; }
+    // Runs change(db()) on the shown set, highlight or current row, then
+    // tells the views once.
+    template <class Change> void changeShownSet(Change&& change) {
+        change(*base_);
+        notify(ShownSet);
+    }
     // Takes a whole other database (a conversion, a test): the history goes.
     void setBase(ZelvobaseRef base);
 

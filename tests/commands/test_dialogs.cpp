@@ -3,9 +3,9 @@
 
 #include "commandsfixture.h"
 
-#include "commands/sortwindow.h"
-#include "commands/w_search.h"
-#include "commands/w_setvalue.h"
+#include "ui/commands/sortwindow.h"
+#include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "commandsfixture.h"
 
 #include "app/menu.h"
-#include "commands/sortwindow.h"
+#include "ui/commands/sortwindow.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // document window, driven offscreen through scripted modal runs and real events.
 
 #include "app/menu.h"
-#include "designer/designcanvas.h"
-#include "designer/w_layouter.h"
-#include "designer/w_newlayout.h"
-#include "docwindow/w_base.h"
+#include "ui/designer/designcanvas.h"
+#include "ui/designer/w_layouter.h"
+#include "ui/designer/w_newlayout.h"
+#include "ui/docwindow/w_base.h"
 #include "designer/designedit.h"
 #include "model/globals.h"
 #include "platform/gui/graphics.h"

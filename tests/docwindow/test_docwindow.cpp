@@ -2,10 +2,10 @@
 // events, offscreen.
 
 #include "commands/importcommand.h"
-#include "docwindow/layoutcanvas.h"
-#include "docwindow/statuslabel.h"
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/statuslabel.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "model/globals.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"

@@ -5,8 +5,8 @@
 // through their buttons, Escape and the close box, all as real events.
 
 #include "app/menu.h"
-#include "docwindow/layoutcanvas.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/w_base.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // events offscreen, with the desktop scripted.
 
 #include "app/menu.h"
-#include "docwindow/w_base.h"
-#include "entry/w_input.h"
-#include "entry/w_text.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/entry/w_input.h"
+#include "ui/entry/w_text.h"
 #include "platform/spell/spellchecker.h"
 #include "platform/widgets/textarea.h"
 #include "tests/support/windowfixture.h"

@@ -2,7 +2,7 @@
 // A document window with a small database, layouts built object by object, a
 // printable area without a printer, and readers of the PDFs the commands write.
 
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "platform/core/printersetup.h"
 #include "tests/printing/pdftext.h"
 #include "tests/support/windowfixture.h"

@@ -8,9 +8,9 @@
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/qtui.h"
-#include "printing/labelwindow.h"
-#include "printing/pageview.h"
-#include "printing/printpreview.h"
+#include "ui/printing/labelwindow.h"
+#include "ui/printing/pageview.h"
+#include "ui/printing/printpreview.h"
 #include "tests/support/mnemonics.h"
 
 #include <QApplication>

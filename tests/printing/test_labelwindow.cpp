@@ -1,6 +1,6 @@
 // The label options dialog with real keys and clicks.
 
-#include "printing/labelwindow.h"
+#include "ui/printing/labelwindow.h"
 
 #include "tests/support/fakeui.h"
 #include "tests/support/mnemonics.h"

@@ -1,5 +1,5 @@
-#include "storage/w_convert.h"
-#include "storage/w_export.h"
+#include "ui/storage/w_convert.h"
+#include "ui/storage/w_export.h"
 #include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>

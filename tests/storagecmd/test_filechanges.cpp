@@ -3,11 +3,11 @@
 // while Convert or Import reads it, files whose size the system does not
 // tell, and where the Save chooser opens after Import.
 
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "platform/widgets/qtui.h"
 #include "storage/document.h"
-#include "storage/w_export.h"
+#include "ui/storage/w_export.h"
 #include "tests/storage/storagetest.h"
 #include "tests/support/windowfixture.h"
 

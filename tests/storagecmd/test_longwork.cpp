@@ -3,9 +3,9 @@
 // half a second, and a cancel at any step leaves the files and the database
 // as they were.
 
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
-#include "storage/w_export.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
+#include "ui/storage/w_export.h"
 #include "tests/storage/storagetest.h"
 #include "tests/support/windowfixture.h"
 

@@ -1,14 +1,14 @@
 // The document window's storage commands driven through the scripted Ui:
 // new, open, same-name question, save, save as, convert, import, export.
 
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "layout/layout.h"
 #include "platform/widgets/qtui.h"
 #include "storage/document.h"
 #include "storage/textcodec.h"
-#include "storage/w_convert.h"
-#include "storage/w_export.h"
+#include "ui/storage/w_convert.h"
+#include "ui/storage/w_export.h"
 #include "tests/support/streamreaders.h"
 #include "tests/support/windowfixture.h"
 
