@@ -85,17 +85,17 @@ void BM_LayoutEditRoundTrip(benchmark::State& state) {
     installed.ui.script = bench::on<w_Layouter>([](w_Layouter& d) { d.b_OK()->click(); });
     const qint64 mine = w.document().currentLayoutIndex();
     // Warm up, so the first round's lasting allocations (fonts, caches) are not counted.
-    w.LayoutEdit_Action();
+    w.layoutPage().LayoutEdit_Action();
     QCoreApplication::processEvents();
     const size_t before = mallinfo2().uordblks;
     for (int i = 0; i < 20; ++i) {
-        w.LayoutEdit_Action();
+        w.layoutPage().LayoutEdit_Action();
         QCoreApplication::processEvents();
     }
     const size_t after = mallinfo2().uordblks;
     for (auto _ : state) {
         w.document().setCurrentLayoutIndex(mine);
-        w.LayoutEdit_Action();
+        w.layoutPage().LayoutEdit_Action();
     }
     QCoreApplication::processEvents();
     w.document().setModifiedApart(false);

@@ -205,7 +205,7 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
             EXPECT_FALSE(w->document().isModified());
             endDesigner(d, c.end);
         });
-        w->editLayout(c.isNew, c.kind, c.source);
+        w->layoutPage().editLayout(c.isNew, c.kind, c.source);
         EXPECT_TRUE(ui.modalScripts.empty());
         const qint64 count = c.isNew && c.taken ? 3 : 2;
         ASSERT_EQ(w->document().layouts().count(), count);
@@ -255,7 +255,7 @@ TEST_F(Designer, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     // OK without a change is no step; it only remembers where the designer was.
     onModal([](QWidget* dw) { QTest::mouseClick(designerOf(dw)->b_OK(), Qt::LeftButton); });
-    QTest::mouseClick(w->LayoutEdit(), Qt::LeftButton);
+    QTest::mouseClick(w->layoutPage().LayoutEdit(), Qt::LeftButton);
     EXPECT_FALSE(w->document().isModified());
     EXPECT_FALSE(w->document().undoStack().canUndo());
     // The file as this window writes it.
@@ -277,7 +277,7 @@ TEST_F(Designer, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
         EXPECT_EQ(d->lay->lo[2]->x, 60);
         QTest::mouseClick(d->b_OK(), Qt::LeftButton);
     });
-    QTest::mouseClick(w->LayoutEdit(), Qt::LeftButton);
+    QTest::mouseClick(w->layoutPage().LayoutEdit(), Qt::LeftButton);
     EXPECT_TRUE(ui.modalScripts.empty());
     auto rectX = [&] { return w->document().layouts()[2]->lo[2]->x; };
     EXPECT_EQ(rectX(), 60);
@@ -299,9 +299,9 @@ TEST_F(Designer, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
 
 TEST_F(Designer, EditLayoutIgnoresLayoutNumbersThatNameNone) {
     w->document().setCurrentLayoutIndex(7);
-    w->editLayout(false, 0, 0);
-    w->editLayout(true, 2, 0);
-    w->editLayout(true, 2, 3);
+    w->layoutPage().editLayout(false, 0, 0);
+    w->layoutPage().editLayout(true, 2, 0);
+    w->layoutPage().editLayout(true, 2, 3);
     EXPECT_TRUE(ui.modalShown.isEmpty());
     EXPECT_EQ(w->document().layouts().count(), 2);
 }
@@ -331,7 +331,7 @@ TEST_F(Designer, RememberedGeometry) {
             seen = d->geometry();
             designerOf(d)->b_cancel()->click();
         });
-        w->editLayout(false, 0, 0);
+        w->layoutPage().editLayout(false, 0, 0);
         if (c.expect.isNull())
             EXPECT_EQ(seen.size(), QSize(600, 400));
         else
@@ -487,7 +487,7 @@ TEST_F(Designer, ACopyNamedStandardCannotBeConfirmedUntilRenamed) {
             endDesigner(d, end);
             EXPECT_FALSE(d->isVisible());
         });
-        w->editLayout(true, 2, 1);
+        w->layoutPage().editLayout(true, 2, 1);
         ASSERT_EQ(w->document().layouts().count(), 3);
         EXPECT_EQ(w->document().layouts()[3]->name, "Standard copy");
         EXPECT_EQ(ui.messages.size(), 2);
@@ -552,7 +552,7 @@ TEST_F(Designer, NewLayoutKeys) {
 TEST_F(Designer, PlusButtonRunsTheDialogThenTheDesigner) {
     // Escape in the dialog: nothing happens.
     onModal([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
-    w->LayoutNew_Action();
+    w->layoutPage().LayoutNew_Action();
     EXPECT_EQ(w->document().layouts().count(), 2);
     EXPECT_FALSE(w->document().isModified());
 
@@ -570,7 +570,7 @@ TEST_F(Designer, PlusButtonRunsTheDialogThenTheDesigner) {
         d->e_LayoutName()->setText(QStringLiteral("Mine 2"));
         d->b_OK()->click();
     });
-    w->LayoutNew_Action();
+    w->layoutPage().LayoutNew_Action();
     EXPECT_TRUE(ui.modalScripts.empty());
     EXPECT_TRUE(w->document().isModified());
     bool found = false;
@@ -1050,7 +1050,7 @@ protected:
             EXPECT_TRUE(d->isVisible()) << "nothing but OK ends the designer";
             QTest::mouseClick(d->b_OK(), Qt::LeftButton);
         });
-        w->editLayout(false, 0, 0);
+        w->layoutPage().editLayout(false, 0, 0);
         EXPECT_TRUE(ui.modalScripts.empty());
         EXPECT_EQ(w->document().undoStack().count(), before + steps);
         if (steps > 0) EXPECT_EQ(w->document().undoStack().undoText(), "Edit layout");

@@ -179,7 +179,7 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
         in->Field(0)->setText("never");
         click(in->bCancel());
     });
-    w->bNewRecord_Action();
+    w->listPage().bNewRecord_Action();
     EXPECT_EQ(windows, 3);
     ASSERT_EQ(w->base()->record.count(), 42);
     EXPECT_EQ(value(41, 1), "new1");

@@ -102,7 +102,7 @@ protected:
             break;
         case Work::Import:
             chooseText("big.csv");
-            w->FileImport_Action();
+            w->actions().FileImport_Action();
             break;
         case Work::Export:
             ui.modalScripts.push_back([](QWidget* d) {
@@ -113,10 +113,10 @@ protected:
                 e->b_ok()->click();
             });
             ui.saveAnswers.push_back(path("out.html"));
-            w->FileExport_Action();
+            w->actions().FileExport_Action();
             break;
         case Work::Save:
-            w->FileSave_Action();
+            w->actions().FileSave_Action();
             break;
         }
         ui.tickStep = 0;

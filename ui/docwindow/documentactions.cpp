@@ -1,12 +1,17 @@
 // The Database menu's commands on the document window. Each gathers its
 // input, then runs one window-free function on the document; the window
 // refreshes from the document's signal.
+#include "ui/docwindow/documentactions.h"
+
+#include "document/document.h"
+#include "model/globals.h"
+#include "ui/docwindow/layoutpage.h"
+#include "ui/docwindow/recordlistpage.h"
 #include "ui/docwindow/w_base.h"
 
 #include "ui/commands/sortwindow.h"
 #include "ui/commands/w_search.h"
 #include "ui/commands/w_setvalue.h"
-#include "ui/docwindow/layoutcanvas.h"
 #include "ui/docwindow/yesno.h"
 #include "commands/commandinput.h"
 #include "commands/recordcommands.h"
@@ -17,7 +22,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTabWidget>
 
 namespace {
 
@@ -27,12 +31,12 @@ const QString noFieldMessage = QStringLiteral("There is no field that I can writ
 
 } // namespace
 
-bool w_Base::DatabaseDeleteSelection_Action() {
+bool DocumentActions::DatabaseDeleteSelection_Action() {
     DeleteSelection();
     return false;
 }
 
-bool w_Base::DatabaseDuplicateRecord_Action() {
+bool DocumentActions::DatabaseDuplicateRecord_Action() {
     const ShownPos current = base()->CrGet();
     if (!base()->sel.inRange(current)) {
         // The current row may hold a record number after the entry window, or
@@ -40,11 +44,11 @@ bool w_Base::DatabaseDuplicateRecord_Action() {
         platform::ui().msgBox(QStringLiteral("Can't duplicate: No record selected."));
         return false;
     }
-    if (const qint64 p = recordcommands::duplicateRecord(doc_, current)) DrawSelRecord(p);
+    if (const qint64 p = recordcommands::duplicateRecord(doc_, current)) layout_.DrawSelRecord(p);
     return false;
 }
 
-bool w_Base::DatabaseHideSelection_Action() {
+bool DocumentActions::DatabaseHideSelection_Action() {
     doc_.changeShownSet([](Zelvobase& db) {
         shownset::hideSelection(db);
         db.CrSet(0);
@@ -52,22 +56,22 @@ bool w_Base::DatabaseHideSelection_Action() {
     return false;
 }
 
-bool w_Base::DatabaseInvertSelection_Action() {
+bool DocumentActions::DatabaseInvertSelection_Action() {
     doc_.changeShownSet(shownset::invertSelection);
     return false;
 }
 
-bool w_Base::DatabaseNewRecord_Action() {
-    bNewRecord_Action();
+bool DocumentActions::DatabaseNewRecord_Action() {
+    list_.bNewRecord_Action();
     return false;
 }
 
-bool w_Base::DatabaseSerialNumber_Action() {
+bool DocumentActions::DatabaseSerialNumber_Action() {
     if (base()->fieldName.isEmpty()) {
         platform::ui().msgBox(noFieldMessage);
         return false;
     }
-    w_serial d(this);
+    w_serial d(&window_);
     d.init(*base());
     platform::ui().runModal(&d);
     if (!d.OK) {
@@ -95,12 +99,12 @@ bool w_Base::DatabaseSerialNumber_Action() {
     return false;
 }
 
-bool w_Base::DatabaseSetValue_Action() {
+bool DocumentActions::DatabaseSetValue_Action() {
     if (base()->fieldName.isEmpty()) {
         platform::ui().msgBox(noFieldMessage);
         return false;
     }
-    w_setvalue d(this);
+    w_setvalue d(&window_);
     d.init(*base());
     platform::ui().runModal(&d);
     if (!d.OK) return false;
@@ -109,12 +113,12 @@ bool w_Base::DatabaseSetValue_Action() {
     return false;
 }
 
-bool w_Base::DatabaseShowAll_Action() {
+bool DocumentActions::DatabaseShowAll_Action() {
     ShowAll();
     return false;
 }
 
-bool w_Base::DatabaseShowSelection_Action() {
+bool DocumentActions::DatabaseShowSelection_Action() {
     doc_.changeShownSet([](Zelvobase& db) {
         shownset::selectionOnly(db);
         db.CrSet(0);
@@ -122,17 +126,17 @@ bool w_Base::DatabaseShowSelection_Action() {
     return false;
 }
 
-bool w_Base::DatabaseSort_Action() {
+bool DocumentActions::DatabaseSort_Action() {
     DoSort(0);
     return false;
 }
 
-bool w_Base::DatabaseFind_Action() {
+bool DocumentActions::DatabaseFind_Action() {
     if (base()->fieldName.isEmpty()) {
         platform::ui().msgBox(QStringLiteral("There is no data that I can search."));
         return false;
     }
-    w_Search d(this);
+    w_Search d(&window_);
     d.init(doc_.db());
     platform::ui().runModal(&d);
     // Find changes the shown set and highlight; the views refresh also after Cancel.
@@ -142,8 +146,8 @@ bool w_Base::DatabaseFind_Action() {
     return false;
 }
 
-void w_Base::DoSort(qint64 column) {
-    if (!mySortWindow_) mySortWindow_ = new Sortwindow(this);
+void DocumentActions::DoSort(qint64 column) {
+    if (!mySortWindow_) mySortWindow_ = new Sortwindow(&window_);
     mySortWindow_->init(*base(), column);
     platform::ui().runModal(mySortWindow_);
     if (mySortWindow_->OK) {
@@ -155,14 +159,14 @@ void w_Base::DoSort(qint64 column) {
     mySortWindow_->hide();
 }
 
-void w_Base::ShowAll() {
+void DocumentActions::ShowAll() {
     doc_.changeShownSet([](Zelvobase& db) {
         shownset::showAll(db);
         db.CrSet(0);
     });
 }
 
-void w_Base::DeleteSelection() {
+void DocumentActions::DeleteSelection() {
     if (shownset::highlightedShown(*base()).isEmpty()) {
         platform::ui().msgBox(QStringLiteral("There are no selected records."));
         return;
@@ -170,4 +174,19 @@ void w_Base::DeleteSelection() {
     if (!Globals::Question(QStringLiteral("Are you sure you want to delete all selected records?")))
         return;
     recordcommands::deleteHighlighted(doc_);
+}
+
+bool DocumentActions::DatabaseResetWindows_Action() {
+    QRect g = window_.geometry();
+    g.moveTopLeft(QPoint(10, 50));
+    window_.setGeometry(g);
+    storage::Geometry input = doc_.windowNumbers().input;
+    input.top = 50;
+    input.left = 10;
+    doc_.setInputGeometry(input);
+    storage::Geometry designer = doc_.windowNumbers().layouter;
+    designer.top = 50;
+    designer.left = 10;
+    doc_.setDesignerGeometry(designer);
+    return false;
 }

@@ -3,6 +3,11 @@
 // is the storage core's; these methods choose files, ask the user and move
 // the outcome into the window.
 
+#include "ui/docwindow/documentactions.h"
+
+#include "document/document.h"
+#include "ui/docwindow/layoutpage.h"
+#include "ui/docwindow/recordlistpage.h"
 #include "ui/docwindow/w_base.h"
 
 #include "commands/importcommand.h"
@@ -72,12 +77,10 @@ platform::DialogButton askReplaceChanged(const QString& fileName) {
 
 } // namespace
 
-void w_Base::init(qint64 mode, const QString& path) {
-    currXScroll_ = 0;
-    currYScroll_ = 0;
-    mouseSelected_ = false;
+void DocumentActions::init(qint64 mode, const QString& path) {
+    layout_.resetScroll();
     ok_ = false;
-    if (mode >= InitOpen && mode <= InitOpenFile) {
+    if (mode >= w_Base::InitOpen && mode <= w_Base::InitOpenFile) {
         load(mode, path);
     } else {
         auto fresh = std::make_shared<Zelvobase>();
@@ -89,16 +92,16 @@ void w_Base::init(qint64 mode, const QString& path) {
         ok_ = true;
     }
     if (!ok_) return;
-    if (base()->fieldName.count() < 1) TabPanel1()->setCurrentIndex(SettingsPage);
+    if (base()->fieldName.count() < 1) window_.TabPanel1()->setCurrentIndex(w_Base::SettingsPage);
 }
 
-QString w_Base::chooseFile(qint64 mode, const QString& given) {
+QString DocumentActions::chooseFile(qint64 mode, const QString& given) {
     auto& ui = platform::ui();
     QString path = given;
-    if (mode == InitOpen)
+    if (mode == w_Base::InitOpen)
         path = ui.openFile(QStringLiteral("Open"),
                            FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
-    else if (mode == InitConvert)
+    else if (mode == w_Base::InitConvert)
         path = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
     if (path.isEmpty()) return path;
 
@@ -107,7 +110,7 @@ QString w_Base::chooseFile(qint64 mode, const QString& given) {
     // Only another window can already hold the database: this one's own name
     // (still "Untitled.zd" while it loads) says nothing.
     const bool sameName = std::any_of(windows.begin(), windows.end(), [&](const w_Base* w) {
-        return w != this && w->base()->dbname.compare(name, Qt::CaseInsensitive) == 0;
+        return w != &window_ && w->base()->dbname.compare(name, Qt::CaseInsensitive) == 0;
     });
     if (sameName && !Globals::Question(QStringLiteral("A database with the name ") + name +
                                        QStringLiteral(" is already open.") + CR +
@@ -116,10 +119,10 @@ QString w_Base::chooseFile(qint64 mode, const QString& given) {
     return path;
 }
 
-void w_Base::load(qint64 mode, const QString& given) {
+void DocumentActions::load(qint64 mode, const QString& given) {
     const QString path = chooseFile(mode, given);
     if (path.isEmpty()) return;
-    if (mode != InitConvert) {
+    if (mode != w_Base::InitConvert) {
         ok_ = FileOpen(path);
         return;
     }
@@ -129,7 +132,7 @@ void w_Base::load(qint64 mode, const QString& given) {
     if (ok_) doc_.setBase(fresh);
 }
 
-bool w_Base::FileOpen(const QString& path) {
+bool DocumentActions::FileOpen(const QString& path) {
     auto& ui = platform::ui();
     // Option held while opening: the file is taken as Mac Roman.
     platform::LongWork work(QStringLiteral("Opening"), QFileInfo(path).fileName());
@@ -140,17 +143,18 @@ bool w_Base::FileOpen(const QString& path) {
     if (n.hasWindow) {
         // A stored geometry may come from a larger screen: keep the window,
         // its bars included, reachable.
-        const int bars = barsHeight();
+        const int bars = window_.barsHeight();
         QRect want = platform::keepOnScreen(QRect(int(n.window.left), int(n.window.top),
                                                   int(n.window.width), int(n.window.height) + bars),
-                                            centralWidget()->minimumSize() + QSize(0, bars), this);
+                                            window_.centralWidget()->minimumSize() + QSize(0, bars),
+                                            &window_);
         want.setHeight(want.height() - bars);
-        setContentGeometry(want);
+        window_.setContentGeometry(want);
     }
     return true;
 }
 
-bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& progressTitle) {
+bool DocumentActions::FileConvert(const QString& file, Zelvobase& into, const QString& progressTitle) {
     // The file is read a block at a time, once for the delimiter guess and once
     // for the records: neither its bytes nor its whole text are kept.
     auto refuse = [](const QString& why) {
@@ -204,7 +208,7 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& pr
     return true;
 }
 
-bool w_Base::fSave() {
+bool DocumentActions::fSave() {
     const QString previousFile = doc_.filePath();
     if (doc_.fileChangedOnDisk()) {
         switch (askReplaceChanged(QFileInfo(previousFile).fileName())) {
@@ -253,7 +257,7 @@ bool w_Base::fSave() {
     return true;
 }
 
-bool w_Base::saveTo(const QString& path) {
+bool DocumentActions::saveTo(const QString& path) {
     storeWindowNumbers();
     platform::LongWork work(QStringLiteral("Saving"), QFileInfo(path).fileName());
     // A pipe or device takes the document's bytes but keeps nothing to open
@@ -267,31 +271,22 @@ bool w_Base::saveTo(const QString& path) {
     return r.ok;
 }
 
-void w_Base::Save(QIODevice& stream, qint64 mode, bool selectionOnly, bool fieldNameRow) {
-    storeWindowNumbers();
-    doc_.write(stream, mode, selectionOnly, fieldNameRow);
-}
-
-void w_Base::WriteRecord(QIODevice& stream, qint64 recordNumber, qint64 mode) {
-    storage::writeRecord(stream, *base(), recordNumber, mode);
-}
-
-void w_Base::SelectionOnly() {
+void DocumentActions::SelectionOnly() {
     shownset::selectionOnly(*base());
-    SetCr(0);
+    layout_.SetCr(0);
 }
 
-bool w_Base::FileSave_Action() {
+bool DocumentActions::FileSave_Action() {
     fSave();
     return false;
 }
 
-bool w_Base::FileSaveAs_Action() {
+bool DocumentActions::FileSaveAs_Action() {
     saveAs();
     return false;
 }
 
-bool w_Base::saveAs() {
+bool DocumentActions::saveAs() {
     const QString path =
         platform::ui().saveFile(QStringLiteral("Save as"), saveProposal(), QString());
     if (path.isEmpty()) return false;
@@ -305,15 +300,15 @@ bool w_Base::saveAs() {
     return true;
 }
 
-QString w_Base::saveProposal() const {
+QString DocumentActions::saveProposal() const {
     // After Import the document has no file, but it still belongs in its folder,
     // not in the folder of the text imported.
     const QString folder = doc_.folder();
     return folder.isEmpty() ? base()->dbname : QDir(folder).filePath(base()->dbname);
 }
 
-bool w_Base::FileExport_Action() {
-    w_export dlg(this);
+bool DocumentActions::FileExport_Action() {
+    w_export dlg(&window_);
     dlg.p_type()->setCurrentIndex(storage::ModeHtml);
     platform::ui().runModal(&dlg);
     if (!dlg.OK) return false;
@@ -345,10 +340,29 @@ bool w_Base::FileExport_Action() {
     return false;
 }
 
-bool w_Base::FileImport_Action() {
-    const QString path = chooseFile(InitConvert, QString());
+bool DocumentActions::FileImport_Action() {
+    const QString path = chooseFile(w_Base::InitConvert, QString());
     if (path.isEmpty()) return false;
     importcommand::importInto(
         doc_, [&](Zelvobase& db) { return FileConvert(path, db, QStringLiteral("Importing")); });
     return false;
+}
+
+bool DocumentActions::FileClose_Action() {
+    window_.close();
+    return false;
+}
+
+void DocumentActions::storeWindowNumbers() {
+    const QRect g = window_.contentGeometry();
+    doc_.setWindowGeometry({g.top(), g.left(), g.width(), g.height()});
+    doc_.setColumnWidths(list_.columnWidthsText());
+}
+
+DocumentActions::DocumentActions(w_Base& window, Document& doc, RecordListPage& list,
+                                 LayoutPage& layout)
+    : QObject(&window), window_(window), doc_(doc), list_(list), layout_(layout) {}
+
+const ZelvobaseRef& DocumentActions::base() const {
+    return doc_.base();
 }

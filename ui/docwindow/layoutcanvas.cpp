@@ -1,6 +1,5 @@
 #include "ui/docwindow/layoutcanvas.h"
 
-#include "ui/docwindow/w_base.h"
 #include "platform/gui/graphics.h"
 
 #include <QApplication>
@@ -9,7 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-LayoutCanvas::LayoutCanvas(w_Base* window, QWidget* parent) : QWidget(parent), window_(window) {
+LayoutCanvas::LayoutCanvas(QWidget* parent) : QWidget(parent) {
     // Clicks and Tab give it the keyboard, so the keys scroll what it shows.
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -17,14 +16,13 @@ LayoutCanvas::LayoutCanvas(w_Base* window, QWidget* parent) : QWidget(parent), w
 void LayoutCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     platform::PainterGraphics g(painter, width(), height());
-    window_->mycanvas_Paint(g);
+    emit painted(g);
 }
 
 void LayoutCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    const QPoint p = event->position().toPoint();
-    pressAccepted_ = window_->mycanvas_MouseDown(p.x(), p.y());
-    event->setAccepted(pressAccepted_);
+    pressAccepted_ = true;
+    event->accept();
 }
 
 void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
@@ -32,13 +30,14 @@ void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
         return QWidget::mouseReleaseEvent(event);
     pressAccepted_ = false;
     const QPoint p = event->position().toPoint();
-    window_->mycanvas_MouseUp(p.x(), p.y());
+    emit clicked(p.x(), p.y());
 }
 
 void LayoutCanvas::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
-        !window_->mycanvas_KeyDown(event->key()))
-        QWidget::keyPressEvent(event);
+    bool used = false;
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        emit keyPressed(event->key(), &used);
+    if (!used) QWidget::keyPressEvent(event);
 }
 
 void LayoutCanvas::wheelEvent(QWheelEvent* event) {
@@ -57,8 +56,8 @@ void LayoutCanvas::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    const QPoint p = event->position().toPoint();
     const int rows = -notches * QApplication::wheelScrollLines();
     const int pixels = -sideNotches * QApplication::wheelScrollLines() * kPixelsPerLine;
-    event->setAccepted(window_->mycanvas_MouseWheel(p.x(), p.y(), pixels, rows));
+    emit wheelTurned(pixels, rows);
+    event->accept();
 }

@@ -1,14 +1,26 @@
 #pragma once
-// The layout view's drawing surface. It hands paint, mouse and wheel events to
-// the document window, which draws the bands through platform::Graphics.
+// The layout view's drawing surface. It signals paint, click, wheel and key
+// events; the layout page draws the bands through platform::Graphics.
 
 #include <QWidget>
 
-class w_Base;
+namespace platform {
+class Graphics;
+}
 
 class LayoutCanvas : public QWidget {
+    Q_OBJECT
 public:
-    LayoutCanvas(w_Base* window, QWidget* parent);
+    explicit LayoutCanvas(QWidget* parent);
+
+signals:
+    void painted(platform::Graphics& g);
+    // A left click ended at (x, y).
+    void clicked(int x, int y);
+    // Rows (dy) and pixels sideways (dx) to scroll by.
+    void wheelTurned(int dx, int dy);
+    // A key without Ctrl, Alt or Meta; a receiver that uses it sets *used.
+    void keyPressed(int key, bool* used);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -18,7 +30,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    w_Base* window_;
     bool pressAccepted_ = false;
     int wheelRest_ = 0;                       // angle units not yet turned into rows
     int sidewaysRest_ = 0;                    // the same for the sideways wheel

@@ -1,6 +1,5 @@
 #include "ui/docwindow/recordlist.h"
 
-#include "ui/docwindow/w_base.h"
 #include "platform/gui/linestart.h"
 
 #include <QGuiApplication>
@@ -93,8 +92,7 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
 
 // ---------------------------------------------------------------------------
 
-RecordListView::RecordListView(w_Base* window, QWidget* parent)
-    : QTableView(parent), window_(window) {
+RecordListView::RecordListView(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new NoFocusFrame(this));
 }
 
@@ -102,29 +100,28 @@ RecordListView::RecordListView(w_Base* window, QWidget* parent)
 // selection change until the release is copied, so a drag or a Shift-click
 // reaches the highlight whole.
 void RecordListView::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    window_->Listbox1_MouseDown(p.x(), p.y());
+    emit userActing();
     QTableView::mousePressEvent(event);
 }
 
 void RecordListView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    window_->Listbox1_MouseDown(p.x(), p.y());
+    emit userActing();
     // The press part of a double click selects as a press does.
     QTableView::mousePressEvent(event);
-    window_->Listbox1_DoubleClick(columnAt(p.x()));
+    emit doubleClicked(columnAt(p.x()));
 }
 
 void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
-    window_->mouseSelected_ = false;
+    emit userDone();
 }
 
 void RecordListView::keyPressEvent(QKeyEvent* event) {
     // Qt also sends the view key events of its own (focus moves); only a key
     // the user pressed makes the next selection change the user's.
     if (!event->spontaneous()) return QTableView::keyPressEvent(event);
-    window_->Listbox1_KeyDown(event->text());
+    emit userActing();
     QTableView::keyPressEvent(event);
-    window_->mouseSelected_ = false;
+    emit userDone();
 }

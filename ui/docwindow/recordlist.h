@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QTableView>
 
-class w_Base;
-
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,18 +31,24 @@ private:
     int rows_ = 0;
 };
 
-// Tells the window about the user's mouse and key actions, so that only the
-// selections the user makes become the records' highlight.
+// Signals the user's mouse and key actions, so that only the selections the
+// user makes become the records' highlight.
 class RecordListView : public QTableView {
+    Q_OBJECT
 public:
-    RecordListView(w_Base* window, QWidget* parent);
+    explicit RecordListView(QWidget* parent);
+
+signals:
+    // A press or key of the user's: the selection changes that follow are the user's.
+    void userActing();
+    // The press or key has been handled whole.
+    void userDone();
+    // A double click on a row, column: the list column under the pointer (-1 for none).
+    void doubleClicked(int column);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    w_Base* window_;
 };

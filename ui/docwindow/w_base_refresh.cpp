@@ -1,13 +1,12 @@
-// The page refresh, the status line and the layout "Standard" built from the
-// record list's columns.
+// The page refresh and the status line.
 
 #include "ui/docwindow/w_base.h"
 
-#include "commands/commandinput.h"
-#include "ui/docwindow/layoutcanvas.h"
-#include "ui/docwindow/recordlist.h"
-#include "layout/band.h"
 #include "platform/core/ui.h"
+#include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/layoutpage.h"
+#include "ui/docwindow/recordlistpage.h"
+#include "ui/docwindow/settingspage.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -47,12 +46,6 @@ void w_Base::documentChanged(Document::Changes what) {
         writeStatus();
 }
 
-void w_Base::storeWindowNumbers() {
-    const QRect g = contentGeometry();
-    doc_.setWindowGeometry({g.top(), g.left(), g.width(), g.height()});
-    doc_.setColumnWidths(columnWidthsText());
-}
-
 void w_Base::initPage() {
     if (!initPageRunning_) {
         initPageRunning_ = true;
@@ -61,13 +54,19 @@ void w_Base::initPage() {
         setWindowFilePath(doc_.filePath());
         switch (tabPanel1_->currentIndex()) {
         case ListPage:
-            refreshListPage();
+            listPage_->refresh();
+            writeStatus();
+            putOnPage(listPage_->e_filter(), ListPage);
+            putOnPage(listPage_->t_filter(), ListPage);
             break;
         case LayoutPage:
-            refreshLayoutPage();
+            layoutPage_->refresh();
+            writeStatus();
+            putOnPage(listPage_->e_filter(), LayoutPage);
+            putOnPage(listPage_->t_filter(), LayoutPage);
             break;
         case SettingsPage:
-            refreshSettingsPage();
+            settingsPage_->refresh(followingChange_);
             break;
         default:
             platform::ui().msgBox(QStringLiteral("Oops"));
@@ -75,123 +74,7 @@ void w_Base::initPage() {
         }
         initPageRunning_ = false;
     }
-    if (tabPanel1_->currentIndex() == LayoutPage) mycanvas_->update();
-}
-
-void w_Base::refreshListPage() {
-    {
-        // The list's own reselection is the program's, never the user's.
-        QScopedValueRollback guard(settingListSelection_, true);
-        const qint64 n = base()->fieldName.count();
-        if (n > 0) {
-            QStringList headings;
-            headings.reserve(n);
-            for (qint64 j = 1; j <= n; ++j)
-                headings << base()->fieldName[j];
-            listModel_->reset(base(), headings);
-        } else {
-            listModel_->clearRows();
-        }
-        listbox1_->horizontalHeader()->setSortIndicatorShown(false);
-        setListSelection();
-    }
-    writeStatus();
-    putOnPage(e_filter_, ListPage);
-    putOnPage(t_filter_, ListPage);
-    // The widths the document brought apply once; from then on the list's own
-    // widths are the ones saved.
-    if (!doc_.columnWidths().isEmpty()) {
-        setColumnWidthsText(doc_.columnWidths());
-        doc_.setColumnWidths(QString());
-    }
-}
-
-void w_Base::setListSelection() {
-    QScopedValueRollback guard(settingListSelection_, true);
-    // One selection of runs of highlighted rows: the cost follows the runs, not
-    // the rows, and the view hears of it once.
-    QItemSelection selection;
-    const int rows = listModel_->rowCount();
-    const int lastColumn = listModel_->columnCount() - 1;
-    int runStart = -1;
-    auto closeRun = [&](int end) {
-        if (runStart >= 0)
-            selection.append(QItemSelectionRange(listModel_->index(runStart, 0),
-                                                 listModel_->index(end, lastColumn)));
-        runStart = -1;
-    };
-    for (int r = 0; r < rows; ++r) {
-        // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
-        const qint64 nr = base()->sel.inRange(r + 1) ? base()->sel[r + 1] : 0;
-        const bool on =
-            base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
-        if (on && runStart < 0) runStart = r;
-        if (!on) closeRun(r - 1);
-    }
-    closeRun(rows - 1);
-    listbox1_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-}
-
-void w_Base::refreshLayoutPage() {
-    CreateStandardLayout();
-    {
-        // Refilling the popup is no choice of the user's: currLay stays.
-        const QSignalBlocker blocker(p_layout_);
-        p_layout_->clear();
-        const OneList<LayoutRef>& lay = doc_.layouts();
-        const qint64 currLay = doc_.currentLayoutIndex();
-        for (const LayoutRef& l : lay)
-            p_layout_->addItem(l ? l->name : QString());
-        p_layout_->setCurrentIndex(lay.inRange(currLay) ? int(currLay - 1) : -1);
-    }
-    const qint64 shown = base()->sel.count();
-    const qint64 rows = rowsPerPage();
-    const qint64 maximum = shown >= rows ? shown - rows : 0;
-    s_y_->setMaximum(int(std::clamp<qint64>(maximum, 0, std::numeric_limits<int>::max())));
-    s_y_->setPageStep(int(std::clamp<qint64>(rows, 1, std::numeric_limits<int>::max())));
-    // Sideways the view reaches the layout's right edge, however many columns.
-    s_x_->setMaximum(int(std::clamp<qint64>(layoutRightEdge() - mycanvas_->width(), 1000,
-                                            std::numeric_limits<int>::max())));
-    writeStatus();
-    putOnPage(e_filter_, LayoutPage);
-    putOnPage(t_filter_, LayoutPage);
-}
-
-void w_Base::refreshSettingsPage() {
-    if (!followingChange_) {
-        // Turning to the page starts it afresh: no field chosen.
-        {
-            const QSignalBlocker blocker(e_dbname_);
-            e_dbname_->setText(base()->dbname);
-        }
-        fieldlist_->clear();
-        for (const QString& name : base()->fieldName)
-            fieldlist_->addItem(name);
-        return;
-    }
-    // A change, often made on this page: what it already shows stays, so
-    // typing and the list's selection go on.
-    if (commandinput::fieldNameText(e_dbname_->text()) != base()->dbname) {
-        const QSignalBlocker blocker(e_dbname_);
-        e_dbname_->setText(base()->dbname);
-    }
-    const OneList<QString>& names = base()->fieldName;
-    const QSignalBlocker blocker(fieldlist_);
-    if (fieldlist_->count() != names.count()) {
-        const QList<QListWidgetItem*> chosen = fieldlist_->selectedItems();
-        const int selected = chosen.isEmpty() ? -1 : fieldlist_->row(chosen.first());
-        fieldlist_->clear();
-        for (const QString& name : names)
-            fieldlist_->addItem(name);
-        if (selected >= 0 && selected < fieldlist_->count())
-            fieldlist_->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
-    } else {
-        for (int r = 0; r < fieldlist_->count(); ++r)
-            if (fieldlist_->item(r)->text() != names[r + 1])
-                fieldlist_->item(r)->setText(names[r + 1]);
-    }
-    // An undo or redo changes what the editors stand for.
-    showSelectedField(false);
+    if (tabPanel1_->currentIndex() == LayoutPage) layoutPage_->layoutCanvas()->update();
 }
 
 void w_Base::writeStatus() {
@@ -207,51 +90,4 @@ QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 curr
 
 LayoutRef w_Base::currentLayout() const {
     return doc_.currentLayout();
-}
-
-qint64 w_Base::layoutRightEdge() const {
-    const LayoutRef l = currentLayout();
-    if (!l) return 0;
-    return std::max(l->width, contentRight(*l));
-}
-
-qint64 w_Base::rowsPerPage() const {
-    const LayoutRef l = currentLayout();
-    if (!l || l->detailheight < 1) return base()->sel.count();
-    return (mycanvas_->height() - l->headheight - l->footheight) / l->detailheight;
-}
-
-void w_Base::RefreshRow(qint64 row, qint64) {
-    listModel_->refreshRow(int(row));
-}
-
-void w_Base::CreateStandardLayout() {
-    OneList<qint64> widths;
-    const int n = listModel_->columnCount();
-    for (int j = 0; j < n; ++j)
-        widths.append(listbox1_->columnWidth(j));
-    doc_.buildStandardLayout(widths);
-}
-
-QString w_Base::columnWidthsText() const {
-    QStringList parts;
-    for (int j = 0; j < listModel_->columnCount(); ++j)
-        parts << QString::number(listbox1_->columnWidth(j));
-    return parts.join(QLatin1Char(','));
-}
-
-void w_Base::setColumnWidthsText(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    const int n = listModel_->columnCount();
-    // A header that repaints after each resized section finds every section's
-    // place anew each time: many thousands of columns would take minutes.
-    QHeaderView* header = listbox1_->horizontalHeader();
-    const bool updates = header->updatesEnabled();
-    header->setUpdatesEnabled(false);
-    for (int j = 0; j < n && j < parts.size(); ++j) {
-        // Anything else ("*", damaged text) leaves the column as it is.
-        const int w = columnWidthFromText(parts[j], listbox1_->viewport()->width());
-        if (w >= 0) listbox1_->setColumnWidth(j, w);
-    }
-    header->setUpdatesEnabled(updates);
 }

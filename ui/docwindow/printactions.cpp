@@ -2,6 +2,12 @@
 // printing them as labels, and the preview of both. What the pages hold is
 // printing/printout.h's; these gather the choices and run the job.
 
+#include "ui/docwindow/documentactions.h"
+
+#include "document/document.h"
+#include "model/globals.h"
+#include "ui/docwindow/pageplace.h"
+#include "ui/docwindow/recordlistpage.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/docwindow/yesno.h"
 
@@ -35,20 +41,19 @@ void keepWideChoice(Document& doc, const platform::PrinterSetup& setup) {
 
 // The print dialog, offering a PDF named after the database. A wide-layout
 // choice made there is kept with the page settings.
-bool printDialog(w_Base& w, platform::QtPrinterSetup& setup) {
-    const QString name = w.base()->dbname;
+bool printDialog(Document& doc, platform::QtPrinterSetup& setup) {
+    const QString name = doc.db().dbname;
     setup.printer().setDocName(
         name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name);
     if (!platform::ui().printDialog(setup)) return false;
-    keepWideChoice(w.document(), setup);
+    keepWideChoice(doc, setup);
     return true;
 }
 
 // The page settings to print with: the window's, or the page-setup dialog's
 // while the window has none (its choice is then kept). False when the window
 // still has none.
-bool usePageSettings(w_Base& w, platform::PrinterSetup& setup) {
-    Document& doc = w.document();
+bool usePageSettings(Document& doc, platform::PrinterSetup& setup) {
     if (doc.pageSettings().isEmpty()) {
         if (platform::ui().pageSetupDialog(setup)) doc.setPageSettings(setup.settingsString());
     } else {
@@ -147,25 +152,25 @@ bool bandRefused(const Layout& l) {
     return !why.isEmpty();
 }
 
-void warnTooWide(const printing::LabelPrintout& out) {
+} // namespace
+
+void warnLabelTooWide(const printing::LabelPrintout& out) {
     if (out.tooWide())
         platform::ui().msgBox(
             QStringLiteral("Attention: Label is wider than page. Some data may be missing."));
 }
 
-} // namespace
-
-bool w_Base::FilePageSetup_Action() {
+bool DocumentActions::FilePageSetup_Action() {
     platform::QtPrinterSetup setup;
     if (platform::ui().pageSetupDialog(setup)) doc_.setPageSettings(setup.settingsString());
     return false;
 }
 
-LayoutRef w_Base::layoutToPrint() {
-    CreateStandardLayout();
-    LayoutRef l = currentLayout();
+LayoutRef DocumentActions::layoutToPrint() {
+    list_.buildStandardLayout();
+    LayoutRef l = doc_.currentLayout();
     // The list prints through the Standard layout just rebuilt from its columns.
-    if (tabPanel1_->currentIndex() == ListPage)
+    if (window_.TabPanel1()->currentIndex() == w_Base::ListPage)
         if (const qint64 standard = shownset::lastNamed(doc_.layouts(), QStringLiteral("Standard")))
             l = doc_.layouts()[standard];
     if (!l) {
@@ -175,7 +180,7 @@ LayoutRef w_Base::layoutToPrint() {
     return bandRefused(*l) ? nullptr : l;
 }
 
-void w_Base::printPages(const Layout& l, platform::QtPrinterSetup& setup) {
+void DocumentActions::printPages(const Layout& l, platform::QtPrinterSetup& setup) {
     const printing::PagePrintout out(doc_, l, setup);
     if (out.cutOff()) {
         // Said before anything is printed, so the choice can still be made.
@@ -200,7 +205,7 @@ void w_Base::printPages(const Layout& l, platform::QtPrinterSetup& setup) {
     });
 }
 
-void w_Base::printLabels(const Layout& l, platform::QtPrinterSetup& setup,
+void DocumentActions::printLabels(const Layout& l, platform::QtPrinterSetup& setup,
                          const printing::LabelChoice& choice) {
     const printing::LabelPrintout out(doc_, l, setup, choice);
     // Nothing to print: no job, so no empty file or sheet.
@@ -208,21 +213,21 @@ void w_Base::printLabels(const Layout& l, platform::QtPrinterSetup& setup,
     const platform::PrintChoice pick = setup.printChoice();
     const printplan::Run run = printplan::printRun(out.sheets(), pick);
     if (!jobWanted(run, out.sheets())) return;
-    warnTooWide(out);
+    warnLabelTooWide(out);
     runJob(setup, run.drawnPages(),
            [&](platform::Graphics& g, const printing::PageDone& done) { out.draw(g, pick, done); });
 }
 
-bool w_Base::FilePrint_Action() {
+bool DocumentActions::FilePrint_Action() {
     const LayoutRef l = layoutToPrint();
     if (!l) return false;
     platform::QtPrinterSetup setup;
     setup.setOffersWideLayout(true);
-    if (usePageSettings(*this, setup) && printDialog(*this, setup)) printPages(*l, setup);
+    if (usePageSettings(doc_, setup) && printDialog(doc_, setup)) printPages(*l, setup);
     return false;
 }
 
-bool w_Base::FilePrintPreview_Action() {
+bool DocumentActions::FilePrintPreview_Action() {
     const LayoutRef l = layoutToPrint();
     if (!l) return false;
     platform::QtPrinterSetup setup;
@@ -231,13 +236,13 @@ bool w_Base::FilePrintPreview_Action() {
         doc_, setup, [&] { return std::make_unique<printing::PagePrintout>(doc_, *l, setup); },
         true);
     keepWideChoice(doc_, setup);
-    if (print && printDialog(*this, setup)) printPages(*l, setup);
+    if (print && printDialog(doc_, setup)) printPages(*l, setup);
     return false;
 }
 
-bool w_Base::FilePrintLabel_Action() {
-    CreateStandardLayout();
-    const LayoutRef l = currentLayout();
+bool DocumentActions::FilePrintLabel_Action() {
+    list_.buildStandardLayout();
+    const LayoutRef l = doc_.currentLayout();
     if (!l) {
         platform::ui().msgBox(noLayoutWarning(doc_.currentLayoutIndex()));
         return false;
@@ -259,36 +264,9 @@ bool w_Base::FilePrintLabel_Action() {
             [&] { return std::make_unique<printing::LabelPrintout>(doc_, *l, setup, choice); },
             false);
         if (!print) return false;
-    } else if (!usePageSettings(*this, setup)) {
+    } else if (!usePageSettings(doc_, setup)) {
         return false;
     }
-    if (printDialog(*this, setup)) printLabels(*l, setup, choice);
+    if (printDialog(doc_, setup)) printLabels(*l, setup, choice);
     return false;
-}
-
-void w_Base::print(platform::Graphics& g, const platform::PrinterSetup& ps,
-                   const PageDone& pageDone) {
-    if (const LayoutRef l = currentLayout())
-        printing::PagePrintout(doc_, *l, ps).draw(g, ps.printChoice(), pageDone);
-}
-
-void w_Base::printHead(platform::Graphics& g) {
-    if (const LayoutRef l = currentLayout()) printing::drawHead(g, *l);
-}
-
-void w_Base::printDetail(platform::Graphics& g, qint64 i, qint64 y) {
-    if (const LayoutRef l = currentLayout()) printing::drawDetail(g, *l, i, y);
-}
-
-void w_Base::printFoot(platform::Graphics& g, qint64 y) {
-    if (const LayoutRef l = currentLayout()) printing::drawFoot(g, *l, y);
-}
-
-void w_Base::printLabel(platform::Graphics& g, const platform::PrinterSetup& ps, qint64 blank,
-                        bool all, qint64 copies, const PageDone& pageDone) {
-    const LayoutRef l = currentLayout();
-    if (!l) return;
-    const printing::LabelPrintout out(doc_, *l, ps, {blank, all, copies});
-    warnTooWide(out);
-    out.draw(g, ps.printChoice(), pageDone);
 }
