@@ -120,7 +120,7 @@ void ZelvoData::addMenuHandlers() {
     h.enabler = [this] { Event_EnableMenuItems(); };
 }
 
-void ZelvoData::start(const QStringList& paths) {
+void ZelvoData::startWith(const QStringList& paths) {
     Event_Open();
     for (const QString& p : paths) {
         if (!p.isEmpty()) Event_OpenDocument(p);

@@ -58,7 +58,7 @@ public:
 
     // The open event, then an open-document request for each path, then the
     // application window unless a document window opened.
-    void start(const QStringList& paths);
+    void startWith(const QStringList& paths);
 
     // Asks every open window to close, document windows through their close
     // request; stops at the first that stays open and returns false. When all

@@ -1,6 +1,5 @@
 #include "ui/designer/designcanvas.h"
 
-#include "ui/designer/w_layouter.h"
 #include "designer/designedit.h"
 #include "platform/gui/graphics.h"
 
@@ -20,7 +19,8 @@ bool isReturn(const QKeyEvent* event) {
 
 } // namespace
 
-DesignCanvas::DesignCanvas(w_Layouter* window, QWidget* parent) : QWidget(parent), window_(window) {
+DesignCanvas::DesignCanvas(quint64 dragToken, QWidget* parent)
+    : QWidget(parent), dragToken_(dragToken) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // The pointer shape tells where a handle is before the button goes down.
@@ -28,10 +28,10 @@ DesignCanvas::DesignCanvas(w_Layouter* window, QWidget* parent) : QWidget(parent
 }
 
 void DesignCanvas::paintEvent(QPaintEvent*) {
-    if (!window_) return;
+    if (signalsBlocked()) return;
     QPainter painter(this);
     platform::PainterGraphics g(painter, width(), height());
-    window_->mycanvas_Paint(g);
+    emit painted(g);
     if (hasFocus()) {
         // The focus ring: the surface takes keys (Backspace) only while it has the focus.
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
@@ -41,9 +41,11 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !window_) return QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || signalsBlocked())
+        return QWidget::mousePressEvent(event);
     const QPoint p = event->position().toPoint();
-    pressAccepted_ = window_->mycanvas_MouseDown(p.x(), p.y());
+    pressAccepted_ = false;
+    emit pressed(p.x(), p.y(), &pressAccepted_);
     event->setAccepted(pressAccepted_);
 }
 
@@ -52,16 +54,16 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressAccepted_ || !window_)
+    if (event->button() != Qt::LeftButton || !pressAccepted_ || signalsBlocked())
         return QWidget::mouseReleaseEvent(event);
     pressAccepted_ = false;
     const QPoint p = event->position().toPoint();
-    window_->mycanvas_MouseUp(p.x(), p.y());
+    emit released(p.x(), p.y());
 }
 
 void DesignCanvas::keyPressEvent(QKeyEvent* event) {
     // Escape goes on to the window, which cancels; every other key stops here.
-    if (event->key() == Qt::Key_Escape || !window_) return event->ignore();
+    if (event->key() == Qt::Key_Escape || signalsBlocked()) return event->ignore();
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -76,29 +78,32 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down:
         emit moveKey(0, step);
         break;
-    default:
-        event->setAccepted(window_->mycanvas_KeyDown(event->key()));
+    default: {
+        bool used = false;
+        emit keyPressed(event->key(), &used);
+        event->setAccepted(used);
         return;
+    }
     }
     event->accept();
 }
 
 void DesignCanvas::focusInEvent(QFocusEvent* event) {
-    if (window_) window_->mycanvas_GotFocus();
+    emit gotFocus();
     QWidget::focusInEvent(event);
     update();
 }
 
 void DesignCanvas::focusOutEvent(QFocusEvent* event) {
-    if (window_) window_->mycanvas_LostFocus();
+    emit lostFocus();
     QWidget::focusOutEvent(event);
     update();
 }
 
 bool DesignCanvas::ours(const QMimeData* data) const {
-    if (!window_ || !data || !data->hasFormat(designedit::kMimeType)) return false;
+    if (signalsBlocked() || !data || !data->hasFormat(designedit::kMimeType)) return false;
     const auto d = designedit::decodeDrag(data->data(designedit::kMimeType));
-    return d && d->token == window_->dragToken();
+    return d && d->token == dragToken_;
 }
 
 void DesignCanvas::dragEnterEvent(QDragEnterEvent* event) {
@@ -117,7 +122,7 @@ void DesignCanvas::dragMoveEvent(QDragMoveEvent* event) {
 
 void DesignCanvas::dropEvent(QDropEvent* event) {
     if (!ours(event->mimeData())) return event->ignore();
-    window_->mycanvas_DropObject(event->mimeData(), event->position().toPoint());
+    emit dropped(event->mimeData(), event->position().toPoint());
     event->acceptProposedAction();
 }
 
@@ -169,7 +174,7 @@ void LineShape::paintEvent(QPaintEvent*) {
 
 // ---- Field list ---------------------------------------------------------------
 
-FieldList::FieldList(w_Layouter* window, QWidget* parent) : QListWidget(parent), window_(window) {
+FieldList::FieldList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
@@ -193,7 +198,7 @@ void FieldList::keyPressEvent(QKeyEvent* event) {
 
 void FieldList::startDrag(Qt::DropActions) {
     const QModelIndex index = currentIndex();
-    if (!index.isValid() || !window_) return;
+    if (!index.isValid() || signalsBlocked()) return;
     const QRect r = visualRect(index);
-    window_->l_fields_DragRow(index.row(), pressPos_ - r.topLeft(), r.size());
+    emit rowDragged(index.row(), pressPos_ - r.topLeft(), r.size());
 }

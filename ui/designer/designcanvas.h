@@ -1,23 +1,38 @@
 #pragma once
 // The designer's own controls: the design surface, the two tool placards and
-// the field list whose rows can be dragged. Each hands its events to w_Layouter;
-// what they gained for resizing and for the keyboard they signal.
+// the field list whose rows can be dragged. They signal their events; the
+// designer window connects to them.
 
 #include <QFrame>
 #include <QListWidget>
 #include <QWidget>
 #include <functional>
 
-class w_Layouter;
+class QMimeData;
+namespace platform {
+class Graphics;
+}
 
 class DesignCanvas : public QWidget {
     Q_OBJECT
 public:
-    DesignCanvas(w_Layouter* window, QWidget* parent);
+    // dragToken: what the designer's own drags carry; only they may drop here.
+    DesignCanvas(quint64 dragToken, QWidget* parent);
     // The window is going: its events stop here from now on.
-    void detach() { window_ = nullptr; }
+    void detach() { blockSignals(true); }
 
 signals:
+    void painted(platform::Graphics& g);
+    // A left press at (x, y); a receiver that takes it sets *accepted.
+    void pressed(int x, int y, bool* accepted);
+    // The left button of a taken press went up at (x, y).
+    void released(int x, int y);
+    // A key other than the arrows and Escape; a receiver that uses it sets *used.
+    void keyPressed(int key, bool* used);
+    void gotFocus();
+    void lostFocus();
+    // One of the designer's own drags was dropped at pos.
+    void dropped(const QMimeData* data, const QPoint& pos);
     // The pointer moved over the surface, with the buttons held.
     void mouseMoved(const QPoint& position, Qt::MouseButtons buttons);
     // An arrow key: the selection is to move by (dx, dy), 10 points with Shift.
@@ -36,8 +51,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool ours(const class QMimeData* data) const;
-    w_Layouter* window_;
+    bool ours(const QMimeData* data) const;
+    quint64 dragToken_;
     bool pressAccepted_ = false;
 };
 
@@ -76,11 +91,13 @@ protected:
 class FieldList : public QListWidget {
     Q_OBJECT
 public:
-    FieldList(w_Layouter* window, QWidget* parent);
-    void detach() { window_ = nullptr; }
+    explicit FieldList(QWidget* parent);
+    void detach() { blockSignals(true); }
 
 signals:
     void returnPressed(int row);
+    // A row is being dragged, held at pointerInRow of a row of rowSize.
+    void rowDragged(int row, const QPoint& pointerInRow, const QSize& rowSize);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -88,6 +105,5 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
-    w_Layouter* window_;
     QPoint pressPos_;
 };

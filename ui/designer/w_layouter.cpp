@@ -135,13 +135,23 @@ void w_Layouter::CreateControls() {
     connect(s_x_, &QScrollBar::valueChanged, this, &w_Layouter::s_x_ValueChanged);
     connect(s_y_, &QScrollBar::valueChanged, this, &w_Layouter::s_y_ValueChanged);
 
-    mycanvas_ = new DesignCanvas(this, this);
+    mycanvas_ = new DesignCanvas(dragToken_, this);
     place(mycanvas_, "mycanvas", 201, 101, 373, 249, all);
     mycanvas_Open();
+    connect(mycanvas_, &DesignCanvas::painted, this, &w_Layouter::mycanvas_Paint);
+    connect(mycanvas_, &DesignCanvas::pressed, this,
+            [this](int x, int y, bool* accepted) { *accepted = mycanvas_MouseDown(x, y); });
+    connect(mycanvas_, &DesignCanvas::released, this, &w_Layouter::mycanvas_MouseUp);
+    connect(mycanvas_, &DesignCanvas::keyPressed, this,
+            [this](int key, bool* used) { *used = mycanvas_KeyDown(key); });
+    connect(mycanvas_, &DesignCanvas::gotFocus, this, &w_Layouter::mycanvas_GotFocus);
+    connect(mycanvas_, &DesignCanvas::lostFocus, this, &w_Layouter::mycanvas_LostFocus);
+    connect(mycanvas_, &DesignCanvas::dropped, this, &w_Layouter::mycanvas_DropObject);
     connect(mycanvas_, &DesignCanvas::mouseMoved, this, &w_Layouter::mycanvas_MouseMove);
     connect(mycanvas_, &DesignCanvas::moveKey, this, &w_Layouter::mycanvas_MoveKey);
 
-    l_fields_ = new FieldList(this, this);
+    l_fields_ = new FieldList(this);
+    connect(l_fields_, &FieldList::rowDragged, this, &w_Layouter::l_fields_DragRow);
     place(l_fields_, "l_fields", 13, 43, 150, 330, LockLeft | LockTop | LockBottom);
     connect(l_fields_, &QListWidget::itemSelectionChanged, this, &w_Layouter::l_fields_Change);
     connect(l_fields_, &FieldList::returnPressed, this, &w_Layouter::l_fields_ReturnKey);
