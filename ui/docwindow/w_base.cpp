@@ -226,18 +226,19 @@ void w_Base::tabPanel1_Change() {
 void w_Base::addMenuHandlers() {
     platform::MenuHandlers& h = platform::menus().handlers(this);
     DocumentActions* a = actions_;
+    // The menu items' own names, as the menu bar spells them.
     const std::pair<const char*, bool (DocumentActions::*)()> table[] = {
         {"FileSave", &DocumentActions::FileSave_Action},
-        {"FileSaveAs", &DocumentActions::FileSaveAs_Action},
+        {"FileSaveas", &DocumentActions::FileSaveAs_Action},
         {"DatabaseDeleteSelection", &DocumentActions::DatabaseDeleteSelection_Action},
         {"DatabaseDuplicateRecord", &DocumentActions::DatabaseDuplicateRecord_Action},
-        {"DatabaseHideSelection", &DocumentActions::DatabaseHideSelection_Action},
+        {"DatabaseHideselection", &DocumentActions::DatabaseHideSelection_Action},
         {"DatabaseInvertSelection", &DocumentActions::DatabaseInvertSelection_Action},
-        {"DatabaseNewRecord", &DocumentActions::DatabaseNewRecord_Action},
+        {"DatabaseNewrecord", &DocumentActions::DatabaseNewRecord_Action},
         {"DatabaseSerialNumber", &DocumentActions::DatabaseSerialNumber_Action},
-        {"DatabaseSetValue", &DocumentActions::DatabaseSetValue_Action},
-        {"DatabaseShowAll", &DocumentActions::DatabaseShowAll_Action},
-        {"DatabaseShowSelection", &DocumentActions::DatabaseShowSelection_Action},
+        {"DatabaseSetvalue", &DocumentActions::DatabaseSetValue_Action},
+        {"DatabaseShowall", &DocumentActions::DatabaseShowAll_Action},
+        {"DatabaseShowselection", &DocumentActions::DatabaseShowSelection_Action},
         {"DatabaseSort", &DocumentActions::DatabaseSort_Action},
         {"FileClose", &DocumentActions::FileClose_Action},
         {"FileExport", &DocumentActions::FileExport_Action},
