@@ -226,16 +226,16 @@ template <class F> void forEachTerminated(QStringView text, QChar sep, F&& f) {
     }
 }
 
-// Piece i (0-based) of text cut at sep; empty when there are fewer pieces.
-QStringView piece(QStringView text, QChar sep, qsizetype i) {
+// Piece i (0-based) of text or bytes cut at sep; empty when there are fewer pieces.
+template <class View, class Sep> View piece(View text, Sep sep, qsizetype i) {
     qsizetype from = 0;
     for (qsizetype k = 0; k < i; ++k) {
         const qsizetype at = text.indexOf(sep, from);
-        if (at < 0) return QStringView();
+        if (at < 0) return View();
         from = at + 1;
     }
     const qsizetype at = text.indexOf(sep, from);
-    return at < 0 ? text.mid(from) : text.mid(from, at - from);
+    return at < 0 ? text.sliced(from) : text.sliced(from, at - from);
 }
 
 // The bytes of a version 0.5 document and how to read them. Tab, NUL, CR and
@@ -246,16 +246,7 @@ struct Source {
     storage::Encoding encoding;
 
     // Piece i (0-based) of the bytes cut at sep; empty when there are fewer.
-    QByteArrayView piece(char sep, qsizetype i) const {
-        qsizetype from = 0;
-        for (qsizetype k = 0; k < i; ++k) {
-            const qsizetype at = bytes.indexOf(sep, from);
-            if (at < 0) return QByteArrayView();
-            from = at + 1;
-        }
-        const qsizetype at = bytes.indexOf(sep, from);
-        return at < 0 ? bytes.sliced(from) : bytes.sliced(from, at - from);
-    }
+    QByteArrayView piece(char sep, qsizetype i) const { return ::piece(bytes, sep, i); }
     // A part inside the file (not at its start) as text.
     QString text(QByteArrayView part) const {
         storage::PieceDecoder d(encoding);
@@ -484,8 +475,9 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     }
 
     for (qint64 k = 1;; ++k) {
-        const QString v = h.field(k);
-        if (v.isEmpty()) break;
+        const QString text = h.field(k);
+        if (text.isEmpty()) break;
+        const QStringView v = text;
         base->addfield(0, piece(v, kTab, 0).toString(), typeCode(piece(v, kTab, 1)),
                        popupFlag(piece(v, kTab, 2)));
     }
