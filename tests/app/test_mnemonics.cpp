@@ -244,7 +244,7 @@ TEST_F(Mnemonics, AltAndTheLetterActs) {
     QTest::keyClick(&yes, Qt::Key_D, Qt::AltModifier); // "&Do it!"
     // The button shows itself pressed for a moment first.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !yes.isVisible(); }));
-    EXPECT_TRUE(yes.OK);
+    EXPECT_TRUE(yes.wasAccepted());
 
     w_setvalue set;
     showActive(&set);

@@ -35,7 +35,7 @@ protected:
 TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Labels"));
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(dialog.OK);
+    EXPECT_FALSE(dialog.wasAccepted());
     EXPECT_EQ(dialog.minimumSize(), QSize(315, 150));
     EXPECT_EQ(dialog.maximumSize(), QSize(315, 150));
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0xEE, 0xEE, 0xEE));
@@ -85,7 +85,7 @@ TEST_F(LabelDialog, PreviewKeepsTheAnswers) {
     dialog.e_ntimes()->setText(QStringLiteral("3"));
     dialog.b_preview()->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(dialog.OK);
+    EXPECT_TRUE(dialog.wasAccepted());
     EXPECT_TRUE(dialog.previewRequested);
     EXPECT_EQ(readLabelChoice(dialog).copies, 3);
 }
@@ -147,7 +147,7 @@ TEST_F(LabelDialog, ReturnConfirmsFromTheFieldsEscapeAndCloseCancel) {
         else
             d.close();
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(d.OK, c.ok);
+        EXPECT_EQ(d.wasAccepted(), c.ok);
     }
 }
 

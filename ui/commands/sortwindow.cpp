@@ -52,13 +52,11 @@ QComboBox* Sortwindow::p_field(int index) const {
 }
 
 void Sortwindow::b_cancel_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void Sortwindow::b_ok_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 void Sortwindow::init(const Zelvobase& base, qint64 field) {

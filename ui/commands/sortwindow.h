@@ -18,7 +18,6 @@ class Sortwindow : public platform::ButtonDialog {
 public:
     explicit Sortwindow(QWidget* parent = nullptr);
 
-    bool OK = false;
 
     QLabel* StaticText1() const { return StaticText1_; }
     // Members 0, 1 and 2 of the popup set; nullptr for any other index.

@@ -53,13 +53,11 @@ void FieldValueDialog::placeButtons(int cancelX, int okX, int y) {
 }
 
 void FieldValueDialog::b_OK_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 void FieldValueDialog::b_cancel_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void FieldValueDialog::init(const Zelvobase& base) {

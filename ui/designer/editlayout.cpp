@@ -50,7 +50,7 @@ void w_Base::editLayout(bool isNew, qint64 kind, qint64 source) {
     platform::ui().runModal(&designer);
     // Without a window manager nothing would give the document window the focus back.
     if (isVisible()) activateWindow();
-    if (!designer.OK) return;
+    if (!designer.wasAccepted()) return;
 
     const QRect g = designer.geometry();
     doc_.setDesignerGeometry({g.top(), g.left(), g.width(), g.height()});

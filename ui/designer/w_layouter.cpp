@@ -290,19 +290,17 @@ bool w_Layouter::nameRefused() {
 void w_Layouter::b_OK_Action() {
     commitFocusedField();
     if (nameRefused()) return;
-    OK = true;
-    hide();
+    accept();
 }
 
 void w_Layouter::b_cancel_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 bool w_Layouter::Event_Close() {
     commitFocusedField();
     if (nameRefused()) return false;
-    OK = true;
+    setResult(QDialog::Accepted);
     return true;
 }
 

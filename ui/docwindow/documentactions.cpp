@@ -70,7 +70,7 @@ bool w_Base::DatabaseSerialNumber_Action() {
     w_serial d(this);
     d.init(*base());
     platform::ui().runModal(&d);
-    if (!d.OK) {
+    if (!d.wasAccepted()) {
         // A cancelled numbering still shows the records as they are now.
         doc_.notify(Document::ShownSet);
         return false;
@@ -103,7 +103,7 @@ bool w_Base::DatabaseSetValue_Action() {
     w_setvalue d(this);
     d.init(*base());
     platform::ui().runModal(&d);
-    if (!d.OK) return false;
+    if (!d.wasAccepted()) return false;
     recordcommands::setValue(doc_, d.p_field()->currentIndex() + 1,
                              storage::safeValue(d.e_content()->text()), d.b_append()->isChecked());
     return false;
@@ -146,7 +146,7 @@ void w_Base::DoSort(qint64 column) {
     if (!mySortWindow_) mySortWindow_ = new Sortwindow(this);
     mySortWindow_->init(*base(), column);
     platform::ui().runModal(mySortWindow_);
-    if (mySortWindow_->OK) {
+    if (mySortWindow_->wasAccepted()) {
         // The layout view too shows the new order at once (the step tells
         // every page), so that a click acts on the record that is drawn there.
         recordcommands::sort(doc_, commandinput::sortKeys(mySortWindow_->chosenRows()),

@@ -316,7 +316,7 @@ bool w_Base::FileExport_Action() {
     w_export dlg(this);
     dlg.p_type()->setCurrentIndex(storage::ModeHtml);
     platform::ui().runModal(&dlg);
-    if (!dlg.OK) return false;
+    if (!dlg.wasAccepted()) return false;
     const qint64 mode = dlg.p_type()->currentIndex();
     const bool selectionOnly = dlg.cb_selonly()->isChecked();
     const bool fieldNames = dlg.cb_Headers()->isChecked();

@@ -234,7 +234,7 @@ void w_Base::LayoutNew_Action() {
     w_newLayout dialog(this);
     dialog.init(doc_);
     platform::ui().runModal(&dialog);
-    if (!dialog.OK) return;
+    if (!dialog.wasAccepted()) return;
     editLayout(true, dialog.kind, dialog.p_layout()->currentIndex() + 1);
 }
 

@@ -583,7 +583,7 @@ bool w_Base::Event_CancelClose(bool) {
     // A save that was cancelled in the chooser or failed keeps the window,
     // and its changes, open.
     if (d.save && !fSave()) return true;
-    return !d.OK;
+    return !d.wasAccepted();
 }
 
 void w_Base::closeEvent(QCloseEvent* event) {

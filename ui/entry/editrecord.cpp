@@ -22,7 +22,7 @@ void w_Base::editRecord(qint64 startField) {
             const storage::Geometry& g = doc_.windowNumbers().input;
             window->init(&doc_, g.top, g.left, g.width, g.height, startField);
             platform::ui().runModal(window.get());
-            newRecord = newRecord && window->OK;
+            newRecord = newRecord && window->wasAccepted();
         }
         // What the window wrote has refreshed the window already.
         if (!newRecord) return;

@@ -78,7 +78,6 @@ public:
     // The document the record belongs to; the window writes through it.
     Document* wBase = nullptr;
     qint64 fieldCount = 0;
-    bool OK = false;
     bool ignoreChange = false;
     qint64 startfield = -1;
 

@@ -80,20 +80,17 @@ void LabelWindow::r_current_Action() {
 }
 
 void LabelWindow::b_ok_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 void LabelWindow::b_cancel_Action() {
-    OK = false;
     previewRequested = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void LabelWindow::b_preview_Action() {
-    OK = true;
     previewRequested = true;
-    hide();
+    accept();
 }
 
 printing::LabelChoice readLabelChoice(const LabelWindow& dialog) {

@@ -16,8 +16,7 @@ class LabelWindow : public platform::ButtonDialog {
 public:
     explicit LabelWindow(QWidget* parent = nullptr);
 
-    bool OK = false;
-    // Ended with Preview: the answers hold (OK is set), and the labels are
+    // Ended with Preview: the answers hold (the dialog is accepted), and the labels are
     // shown before they print.
     bool previewRequested = false;
 

@@ -248,7 +248,7 @@ bool w_Base::FilePrintLabel_Action() {
     {
         LabelWindow dialog;
         platform::ui().runModal(&dialog);
-        if (!dialog.OK) return false;
+        if (!dialog.wasAccepted()) return false;
         choice = readLabelChoice(dialog);
         preview = dialog.previewRequested;
     }

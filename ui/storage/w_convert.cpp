@@ -54,12 +54,10 @@ w_convert::w_convert(QWidget* parent) : ButtonDialog(parent, convertFrame()) {
 }
 
 void w_convert::bOK_Action() {
-    OK = true;
     done(QDialog::Accepted);
 }
 
 void w_convert::b_cancel_Action() {
-    OK = false;
     done(QDialog::Rejected);
 }
 
@@ -134,7 +132,7 @@ std::optional<Conversion> askConversion(const Conversion& preset) {
         dlg.cb_header()->setChecked(header);
         dlg.p_quotes()->setCurrentIndex(quotes == storage::Quotes::None ? 1 : 0);
         platform::ui().runModal(&dlg);
-        if (!dlg.OK) return std::nullopt;
+        if (!dlg.wasAccepted()) return std::nullopt;
         entry = dlg.e_fd()->text();
         header = dlg.cb_header()->isChecked();
         quotes = dlg.p_quotes()->currentIndex() == 1 ? storage::Quotes::None : storage::Quotes::Csv;

@@ -19,7 +19,6 @@ class w_convert : public platform::ButtonDialog {
 public:
     explicit w_convert(QWidget* parent = nullptr);
 
-    bool OK = false;
 
     QLabel* StaticText1() const { return staticText1_; }
     QLineEdit* e_fd() const { return e_fd_; }

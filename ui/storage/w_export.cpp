@@ -58,11 +58,9 @@ w_export::w_export(QWidget* parent) : ButtonDialog(parent, exportFrame()) {
 }
 
 void w_export::b_ok_Action() {
-    OK = true;
     done(QDialog::Accepted);
 }
 
 void w_export::b_cancel_Action() {
-    OK = false;
     done(QDialog::Rejected);
 }

@@ -13,7 +13,6 @@ class w_export : public platform::ButtonDialog {
 public:
     explicit w_export(QWidget* parent = nullptr);
 
-    bool OK = false;
 
     QCheckBox* cb_selonly() const { return cb_selonly_; }
     QComboBox* p_type() const { return p_type_; }
