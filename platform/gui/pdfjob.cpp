@@ -70,7 +70,9 @@ public:
         pdf_.reset();
         out_->cancel();
     }
-    QString failureText() const override { return QStringLiteral("The PDF could not be finished."); }
+    QString failureText() const override {
+        return QStringLiteral("The PDF could not be finished.");
+    }
 
 private:
     std::unique_ptr<OutputFile> out_;
@@ -132,7 +134,8 @@ bool PageJob::finish() {
     const bool painted = painter_.end() && !failedPage;
     ok_ = output_->deliver(painted, error_);
     if (!ok_ && error_.isEmpty())
-        error_ = failedPage ? QStringLiteral("A page could not be started.") : output_->failureText();
+        error_ =
+            failedPage ? QStringLiteral("A page could not be started.") : output_->failureText();
     return ok_;
 }
 

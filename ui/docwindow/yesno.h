@@ -14,7 +14,6 @@ class YesNo : public platform::ButtonDialog {
 public:
     explicit YesNo(QWidget* parent = nullptr);
 
-
     QLabel* st_question() const { return st_question_; }
     QPushButton* b_cancel() const { return b_cancel_; }
     QPushButton* b_OK() const { return b_OK_; }
