@@ -124,7 +124,7 @@ TEST_F(Mnemonics, TheSmallDialogs) {
     }
     {
         w_serial d;
-        expectClean(d, {label(d, "StaticText3")});
+        expectClean(d, {label(d, "s_warning")});
     }
     {
         w_export d;
@@ -167,7 +167,7 @@ TEST_F(Mnemonics, Designer) {
     l->initStandard(w->base(), {});
     w_Layouter d;
     d.init(w->base(), l);
-    expectClean(d, {label(d, "s_printarea"), label(d, "StaticText15")});
+    expectClean(d, {label(d, "s_printarea"), label(d, "s_textTool")});
 }
 
 TEST_F(Mnemonics, RecordEntryRowsOfEveryKind) {

@@ -50,11 +50,10 @@ TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
     EXPECT_EQ(dialog.e_ntimes()->text(), QStringLiteral("1"));
     EXPECT_TRUE(dialog.e_blank()->isEnabled());
     EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
-    EXPECT_EQ(dialog.StaticText1()->text(),
-              QStringLiteral("&Number of blank labels at top of page:"));
-    EXPECT_EQ(dialog.StaticText1()->buddy(), dialog.e_blank());
-    EXPECT_EQ(dialog.StaticText2()->text(), QStringLiteral("&times"));
-    EXPECT_EQ(dialog.StaticText2()->buddy(), dialog.e_ntimes());
+    EXPECT_EQ(dialog.s_blank()->text(), QStringLiteral("&Number of blank labels at top of page:"));
+    EXPECT_EQ(dialog.s_blank()->buddy(), dialog.e_blank());
+    EXPECT_EQ(dialog.s_ntimes()->text(), QStringLiteral("&times"));
+    EXPECT_EQ(dialog.s_ntimes()->buddy(), dialog.e_ntimes());
     EXPECT_EQ(dialog.b_ok()->text(), QStringLiteral("&OK"));
     EXPECT_EQ(dialog.b_cancel()->text(), QStringLiteral("&Cancel"));
     EXPECT_EQ(dialog.b_ok()->font().pixelSize(), 12);
@@ -66,13 +65,13 @@ TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
 
     // Creation order is the tab order.
     QStringList chain;
-    QWidget* wdg = dialog.StaticText1();
+    QWidget* wdg = dialog.s_blank();
     for (int i = 0; i < 9; ++i) {
         wdg = wdg->nextInFocusChain();
         chain << wdg->objectName();
     }
-    EXPECT_EQ(chain, QStringList({"r_all", "r_current", "StaticText2", "e_blank", "e_ntimes",
-                                  "b_ok", "b_cancel", "b_preview", "LabelWindow"}));
+    EXPECT_EQ(chain, QStringList({"r_all", "r_current", "s_ntimes", "e_blank", "e_ntimes", "b_ok",
+                                  "b_cancel", "b_preview", "LabelWindow"}));
     const testsupport::Mnemonics keys = testsupport::mnemonicsOf(&dialog);
     EXPECT_TRUE(keys.clean()) << testsupport::describe(keys).toStdString();
     EXPECT_TRUE(keys.captions.contains(QStringLiteral("Pre&view…")));

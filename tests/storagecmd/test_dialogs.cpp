@@ -38,8 +38,8 @@ TEST(ExportDialog, LooksAsDesignedAndStartsOnTheDocumentFormat) {
     EXPECT_EQ(d.cb_Headers()->text(), "Export &fieldnames in first row");
     EXPECT_FALSE(d.cb_selonly()->isChecked());
     EXPECT_FALSE(d.cb_Headers()->isChecked());
-    EXPECT_EQ(d.StaticText1()->text(), "&Export as");
-    EXPECT_EQ(d.StaticText1()->buddy(), d.p_type());
+    EXPECT_EQ(d.s_type()->text(), "&Export as");
+    EXPECT_EQ(d.s_type()->buddy(), d.p_type());
     ASSERT_EQ(d.p_type()->count(), 4);
     EXPECT_EQ(d.p_type()->itemText(0), "ZelvoData file");
     EXPECT_EQ(d.p_type()->itemText(1), "Tabtext");
@@ -91,8 +91,8 @@ TEST(ConvertDialog, LooksAsDesigned) {
     EXPECT_EQ(d.size(), QSize(370, 142));
     EXPECT_NE(d.minimumSize(), d.maximumSize());
     EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(d.StaticText1()->text(), "&Field delimiter:");
-    EXPECT_EQ(d.StaticText1()->buddy(), d.e_fd());
+    EXPECT_EQ(d.s_fd()->text(), "&Field delimiter:");
+    EXPECT_EQ(d.s_fd()->buddy(), d.e_fd());
     EXPECT_EQ(d.e_fd()->text(), "9");
     EXPECT_EQ(d.e_fd()->width(), 50);
     EXPECT_EQ(d.bOK()->text(), "&OK");

@@ -23,12 +23,13 @@ platform::DialogFrame convertFrame() {
 } // namespace
 
 w_convert::w_convert(QWidget* parent) : ButtonDialog(parent, convertFrame()) {
-    staticText1_ = new QLabel(QStringLiteral("&Field delimiter:"), this);
-    staticText1_->setGeometry(10, 12, 100, 22);
+    s_fd_ = new QLabel(QStringLiteral("&Field delimiter:"), this);
+    s_fd_->setObjectName(QStringLiteral("s_fd"));
+    s_fd_->setGeometry(10, 12, 100, 22);
 
     e_fd_ = new QLineEdit(QStringLiteral("9"), this);
     e_fd_->setGeometry(120, 12, 50, 22);
-    staticText1_->setBuddy(e_fd_);
+    s_fd_->setBuddy(e_fd_);
 
     t_quotes_ = new QLabel(QStringLiteral("&Quotes:"), this);
     t_quotes_->setGeometry(10, 44, 100, 22);
