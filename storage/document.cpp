@@ -191,9 +191,12 @@ storage::Geometry readGeometry(const HeaderIndex& h, const QString& prefix) {
     return g;
 }
 
+// A code of no known type reads as Text.
 qint64 typeCode(QStringView text) {
     const qint64 t = zvalues::leadingInteger(text);
-    return t >= 0 && t <= 3 ? t : 0;
+    return t >= typeCodeOf(FieldType::Text) && t <= typeCodeOf(FieldType::Boolean)
+               ? t
+               : typeCodeOf(FieldType::Text);
 }
 
 bool popupFlag(QStringView text) {
@@ -518,7 +521,7 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     if (bodyEnd > bodyFrom && src.read(bodyEnd - 1, 1, buffer, last) && last.front() != '\0')
         r.messages.append(cutShortMessage(fileName, base->record.count()));
 
-    r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
+    r.window.columnWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
     return true;
 }
 
@@ -955,9 +958,9 @@ QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const Wind
     line("<wLayouter.left>", num(w.layouter.left));
     line("<wLayouter.width>", num(w.layouter.width));
     line("<wLayouter.height>", num(w.layouter.height));
-    line("<w.LiBoWidths>", safeHeaderText(w.LiBoWidths));
+    line("<w.LiBoWidths>", safeHeaderText(w.columnWidths));
     for (qint64 k = 1; k <= db.fieldName.count(); ++k) {
-        const qint64 type = db.fieldType.inRange(k) ? db.fieldType[k] : 0;
+        const qint64 type = typeCodeOf(db.typeOf(k));
         // raw(): OneList<bool>::operator[] would hand out a reference to a temporary.
         const bool pop = db.fieldPop.inRange(k) && db.fieldPop.raw()[size_t(k)];
         h += QStringLiteral("<w.field") + num(k) + u'>' + safeFieldName(db.fieldName[k]) + kTab +

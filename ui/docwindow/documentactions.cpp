@@ -40,7 +40,7 @@ bool w_Base::DatabaseDuplicateRecord_Action() {
         platform::ui().msgBox(QStringLiteral("Can't duplicate: No record selected."));
         return false;
     }
-    if (const qint64 p = recordcommands::duplicateRecord(doc_, current)) DrawSelRecord(p);
+    if (const ShownPos p = recordcommands::duplicateRecord(doc_, current)) DrawSelRecord(p);
     return false;
 }
 

@@ -583,7 +583,7 @@ ShownPos w_Input::currentPosition() const {
     return 0;
 }
 
-void w_Input::goTo(qint64 target, const char* error) {
+void w_Input::goTo(RecordNo target, const char* error) {
     // An entry of the shown set that names no record is no target: taking it
     // would turn the window into one for a new record.
     if (base->record.inRange(target))
@@ -603,14 +603,14 @@ void w_Input::bFirst_Action() {
 void w_Input::bPrev_Action() {
     if (!base || base->CrGet() == 0) return;
     writeBack();
-    const qint64 u = currentPosition();
+    const ShownPos u = currentPosition();
     goTo(u > 1 ? base->sel[u - 1] : 0, "Error in bPrev");
 }
 
 void w_Input::bNext_Action() {
     if (!base || base->CrGet() == 0) return;
     writeBack();
-    const qint64 u = currentPosition();
+    const ShownPos u = currentPosition();
     goTo(u >= 1 && u < base->sel.count() ? base->sel[u + 1] : 0, "Error in bNext");
 }
 
