@@ -115,8 +115,8 @@ public:
     void setWindowGeometry(const storage::Geometry& g) { numbers_.window = g; }
     void setInputGeometry(const storage::Geometry& g) { numbers_.input = g; }
     void setDesignerGeometry(const storage::Geometry& g) { numbers_.layouter = g; }
-    const QString& columnWidths() const { return numbers_.LiBoWidths; }
-    void setColumnWidths(const QString& text) { numbers_.LiBoWidths = text; }
+    const QString& columnWidths() const { return numbers_.columnWidths; }
+    void setColumnWidths(const QString& text) { numbers_.columnWidths = text; }
 
     // The page settings text chosen in page setup; kept while the document is
     // open, not saved.

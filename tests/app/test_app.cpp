@@ -472,7 +472,7 @@ TEST_F(AppTest, AboutRunsModallyAndClosesThroughOk) {
     ui.modalScripts.push_back([](QWidget* d) {
         auto* about = qobject_cast<AboutWindow*>(d);
         ASSERT_NE(about, nullptr);
-        EXPECT_EQ(about->StaticText1()->text(), "ZelvoData 0.75");
+        EXPECT_EQ(about->s_version()->text(), "ZelvoData 0.75");
         about->PushButton1()->click();
     });
     EXPECT_FALSE(registry.dispatch("AppleAboutZelvoData"));

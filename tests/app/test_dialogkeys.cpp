@@ -230,7 +230,7 @@ TEST_F(DialogKeys, TypingAtOnceFillsTheValue) {
         QTest::keyClicks(d.focusWidget(), QStringLiteral("-x"));
         QTest::keyClick(d.focusWidget(), Qt::Key_D, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }));
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
         EXPECT_EQ(d.e_content()->text(), "-x");
     }
     {

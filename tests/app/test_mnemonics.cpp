@@ -124,7 +124,7 @@ TEST_F(Mnemonics, TheSmallDialogs) {
     }
     {
         w_serial d;
-        expectClean(d, {label(d, "StaticText3")});
+        expectClean(d, {label(d, "s_warning")});
     }
     {
         w_export d;
@@ -167,7 +167,7 @@ TEST_F(Mnemonics, Designer) {
     l->initStandard(w->base(), {});
     w_Layouter d;
     d.init(w->base(), l);
-    expectClean(d, {label(d, "s_printarea"), label(d, "StaticText15")});
+    expectClean(d, {label(d, "s_printarea"), label(d, "s_textTool")});
 }
 
 TEST_F(Mnemonics, RecordEntryRowsOfEveryKind) {
@@ -244,7 +244,7 @@ TEST_F(Mnemonics, AltAndTheLetterActs) {
     QTest::keyClick(&yes, Qt::Key_D, Qt::AltModifier); // "&Do it!"
     // The button shows itself pressed for a moment first.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !yes.isVisible(); }));
-    EXPECT_TRUE(yes.OK);
+    EXPECT_TRUE(yes.wasAccepted());
 
     w_setvalue set;
     showActive(&set);

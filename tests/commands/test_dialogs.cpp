@@ -347,7 +347,7 @@ TEST_F(Dialogs, SortUnderThreeFieldsAndByKeys) {
     });
     w->actions().DatabaseSort_Action();
     EXPECT_TRUE(w->base()->sortAscending);
-    EXPECT_FALSE(w->actions().mySortWindow()->OK);
+    EXPECT_FALSE(w->actions().mySortWindow()->wasAccepted());
 }
 
 // The layout view shows the sorted order at once, with no current row.

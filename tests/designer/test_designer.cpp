@@ -358,7 +358,7 @@ TEST_F(Designer, ReturnInAPanelFieldKeepsTheDesignerOpen) {
     EXPECT_TRUE(d->isVisible());
     QTest::keyClick(d->mycanvas(), Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_FALSE(d->OK);
+    EXPECT_FALSE(d->wasAccepted());
 }
 
 TEST_F(Designer, ControlsFollowTheirEdgeLocks) {
@@ -544,7 +544,7 @@ TEST_F(Designer, NewLayoutKeys) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&n));
         c.act(&n);
         EXPECT_FALSE(n.isVisible());
-        EXPECT_EQ(n.OK, c.ok);
+        EXPECT_EQ(n.wasAccepted(), c.ok);
         EXPECT_EQ(n.kind, 0);
     }
 }

@@ -993,13 +993,13 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         d.setFocus();
         QTest::keyClick(&d, Qt::Key_Return);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
         ui.mods.control = true;
         QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier | Qt::ControlModifier);
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(&d, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
         ui.mods.control = false;
     }
     {
@@ -1009,14 +1009,14 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         d.b_OK()->setFocus();
         QTest::keyClick(d.b_OK(), Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
     }
     {
         YesNo d;
         d.show();
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
     }
     {
         // Ctrl+period cancels like Escape, even after a confirming key was tried.
@@ -1025,7 +1025,7 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         d.b_OK()->setFocus();
         QTest::keyClick(&d, Qt::Key_Period, Qt::ControlModifier);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
     }
     // Questions use a new dialog each; the text replaces "Sure?", also when empty.
     ui.modalScripts.push_back([](QWidget* d) {
@@ -1034,7 +1034,7 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         q->b_OK()->click();
     });
     ui.modalScripts.push_back([](QWidget* d) {
-        EXPECT_FALSE(static_cast<YesNo*>(d)->OK);
+        EXPECT_FALSE(static_cast<YesNo*>(d)->wasAccepted());
         static_cast<YesNo*>(d)->b_cancel()->click();
     });
     EXPECT_TRUE(Globals::Question(QString()));
@@ -1051,7 +1051,7 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
         d.setFocus();
         QTest::keyClick(&d, Qt::Key_Return);
         EXPECT_TRUE(d.save);
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
     }
     {
         SaveChanges d;
@@ -1068,7 +1068,7 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
         d.b_dont()->setFocus();
         QTest::keyClick(d.b_dont(), Qt::Key_Return);
         EXPECT_FALSE(d.save);
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
         EXPECT_FALSE(d.isVisible());
     }
     for (const auto& [key, mods] :
@@ -1077,7 +1077,7 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
         SaveChanges d;
         d.show();
         QTest::keyClick(&d, key, mods);
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
         EXPECT_FALSE(d.save);
         EXPECT_FALSE(d.isVisible());
     }

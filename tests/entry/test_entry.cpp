@@ -416,7 +416,7 @@ TEST_F(Entry, TabMovesRowByRowAndButtonsTakeNoFocus) {
             EXPECT_EQ(in->FieldTriangle(0)->focusPolicy(), Qt::NoFocus);
             // Return means OK wherever the focus is.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_TRUE(in->OK);
+            EXPECT_TRUE(in->wasAccepted());
         },
         0);
 }
@@ -1089,7 +1089,7 @@ TEST_F(Entry, WindowManagerCloseCountsAsCancel) {
     edit(1, [](w_Input* in) {
         in->Field(0)->setText("gone");
         in->close();
-        EXPECT_FALSE(in->OK);
+        EXPECT_FALSE(in->wasAccepted());
     });
     EXPECT_EQ(value(1, 1), "a1");
     script([](w_Input* in) {
@@ -1100,7 +1100,7 @@ TEST_F(Entry, WindowManagerCloseCountsAsCancel) {
         showActive(t);
         QTest::keyClicks(t->tw_text(), "x");
         t->close();
-        EXPECT_FALSE(t->OK);
+        EXPECT_FALSE(t->wasAccepted());
     });
     w->base()->CrSet(1);
     w->editRecord(-1);

@@ -448,7 +448,7 @@ TEST_F(PrintCommands, CancelledLabelDialogAsksNothingMoreAndTheNextStartsFresh) 
                            EXPECT_EQ(dialog->e_blank()->text(), QStringLiteral("0"));
                            EXPECT_EQ(dialog->e_ntimes()->text(), QStringLiteral("1"));
                            EXPECT_FALSE(dialog->e_ntimes()->isEnabled());
-                           EXPECT_FALSE(dialog->OK);
+                           EXPECT_FALSE(dialog->wasAccepted());
                            dialog->b_cancel()->click();
                        }};
     w->actions().FilePrintLabel_Action();

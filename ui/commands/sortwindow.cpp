@@ -22,12 +22,12 @@ platform::DialogFrame sortFrame() {
 Sortwindow::Sortwindow(QWidget* parent) : platform::ButtonDialog(parent, sortFrame()) {
 
     using platform::placed;
-    StaticText1_ = placed(new QLabel(QStringLiteral("Sort &by which fields?"), this),
-                          QStringLiteral("StaticText1"), {10, 10, 140, 16});
+    s_fields_ = placed(new QLabel(QStringLiteral("Sort &by which fields?"), this),
+                       QStringLiteral("s_fields"), {10, 10, 140, 16});
     for (int i = 0; i < 3; ++i)
         p_field_[size_t(i)] = placed(new QComboBox(this), QStringLiteral("p_field%1").arg(i),
                                      {13, 40 + 30 * i, 132, 20});
-    StaticText1_->setBuddy(p_field_[0]);
+    s_fields_->setBuddy(p_field_[0]);
     ascending_ = placed(new QRadioButton(QStringLiteral("&ascending"), this),
                         QStringLiteral("ascending"), {13, 130, 100, 20});
     descending_ = placed(new QRadioButton(QStringLiteral("&descending"), this),
@@ -52,13 +52,11 @@ QComboBox* Sortwindow::p_field(int index) const {
 }
 
 void Sortwindow::b_cancel_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void Sortwindow::b_ok_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 void Sortwindow::init(const Zelvobase& base, qint64 field) {

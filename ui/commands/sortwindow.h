@@ -18,9 +18,7 @@ class Sortwindow : public platform::ButtonDialog {
 public:
     explicit Sortwindow(QWidget* parent = nullptr);
 
-    bool OK = false;
-
-    QLabel* StaticText1() const { return StaticText1_; }
+    QLabel* s_fields() const { return s_fields_; }
     // Members 0, 1 and 2 of the popup set; nullptr for any other index.
     QComboBox* p_field(int index) const;
     QPushButton* b_cancel() const { return b_cancel_; }
@@ -38,7 +36,7 @@ public:
     std::array<int, 3> chosenRows() const;
 
 private:
-    QLabel* StaticText1_ = nullptr;
+    QLabel* s_fields_ = nullptr;
     std::array<QComboBox*, 3> p_field_{};
     QPushButton* b_cancel_ = nullptr;
     QPushButton* b_ok_ = nullptr;

@@ -53,13 +53,11 @@ void FieldValueDialog::placeButtons(int cancelX, int okX, int y) {
 }
 
 void FieldValueDialog::b_OK_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 void FieldValueDialog::b_cancel_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void FieldValueDialog::init(const Zelvobase& base) {
@@ -71,10 +69,10 @@ void FieldValueDialog::init(const Zelvobase& base) {
 w_setvalue::w_setvalue(QWidget* parent)
     : FieldValueDialog(parent, QStringLiteral("w_setvalue"), QStringLiteral("Set value"), 310,
                        140) {
-    QLabel* insert = label("StaticText2", QStringLiteral("&Insert"), 13, 15, 46, 16);
+    QLabel* insert = label("s_content", QStringLiteral("&Insert"), 13, 15, 46, 16);
     e_content_ = textField("e_content", QString(), 85, 13, 210, 20);
     insert->setBuddy(e_content_);
-    label("StaticText1", QStringLiteral("I&nto field"), 13, 45, 66, 16)->setBuddy(p_field_);
+    label("s_field", QStringLiteral("I&nto field"), 13, 45, 66, 16)->setBuddy(p_field_);
     p_field_->setGeometry(85, 43, 210, 20);
     b_append_ = platform::placed(new QRadioButton(QStringLiteral("&Append"), this),
                                  QStringLiteral("b_append"), {13, 72, 71, 20});
@@ -92,14 +90,14 @@ w_setvalue::w_setvalue(QWidget* parent)
 w_serial::w_serial(QWidget* parent)
     : FieldValueDialog(parent, QStringLiteral("w_serial"), QStringLiteral("Insert serialnumber"),
                        239, 170) {
-    label("StaticText1", QStringLiteral("&Insert a serial number into field"), 13, 13, 215, 16)
+    label("s_field", QStringLiteral("&Insert a serial number into field"), 13, 13, 215, 16)
         ->setBuddy(p_field_);
     p_field_->setGeometry(13, 36, 212, 20);
-    QLabel* start = label("StaticText2", QStringLiteral("&start with"), 13, 68, 73, 16);
+    QLabel* start = label("s_start", QStringLiteral("&start with"), 13, 68, 73, 16);
     e_start_ = textField("e_start", QStringLiteral("1"), 96, 66, 50, 20);
     start->setBuddy(e_start_);
     QLabel* warning =
-        label("StaticText3", QStringLiteral("Attention: all data in this field will be lost!"), 13,
+        label("s_warning", QStringLiteral("Attention: all data in this field will be lost!"), 13,
               93, 212, 44);
     warning->setWordWrap(true);
     warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -16,8 +16,6 @@ class QRadioButton;
 class FieldValueDialog : public platform::ButtonDialog {
     Q_OBJECT
 public:
-    bool OK = false;
-
     QComboBox* p_field() const { return p_field_; }
     QPushButton* b_OK() const { return b_OK_; }
     QPushButton* b_cancel() const { return b_cancel_; }

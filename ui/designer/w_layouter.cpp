@@ -220,21 +220,21 @@ void w_Layouter::CreateControls() {
     separator("Separator2", 200, 1);
     separator("Separator3", 590, 1);
 
-    label("StaticText1", 13, 13, 50, 20, "&Layout:", LockNone, false)->setBuddy(e_LayoutName_);
-    label("StaticText6", 208, 10, 12, 18, "&x:", lt)->setBuddy(e_x_);
-    label("StaticText2", 208, 30, 12, 18, "&y:", lt)->setBuddy(e_y_);
-    label("StaticText3", 208, 50, 12, 18, "&w:", lt)->setBuddy(e_w_);
-    label("StaticText4", 208, 70, 12, 18, "&h:", lt)->setBuddy(e_h_);
-    label("StaticText10", 263, 10, 30, 18, "&Text:", lt)->setBuddy(e_text_);
-    label("StaticText7", 263, 30, 30, 18, "Fo&nt:", lt)->setBuddy(p_Font_);
-    label("StaticText5", 263, 50, 30, 18, "&Size:", lt)->setBuddy(e_size_);
-    label("StaticText8", 405, 10, 35, 18, "h&ead:", lt)->setBuddy(e_head_);
-    label("StaticText9", 405, 30, 35, 18, "&detail:", lt)->setBuddy(e_detail_);
-    label("StaticText11", 405, 50, 35, 18, "&foot:", lt)->setBuddy(e_foot_);
-    label("StaticText12", 405, 70, 35, 18, "w&idth:", lt)->setBuddy(e_width_);
-    label("StaticText13", 485, 50, 61, 18, "o&verlap w:", lt)->setBuddy(e_overW_);
-    label("StaticText14", 485, 70, 61, 18, "ove&rlap h:", lt)->setBuddy(e_overH_);
-    QLabel* a = label("StaticText15", 177, 106, 13, 14, "A", LockNone, false);
+    label("s_LayoutName", 13, 13, 50, 20, "&Layout:", LockNone, false)->setBuddy(e_LayoutName_);
+    label("s_x", 208, 10, 12, 18, "&x:", lt)->setBuddy(e_x_);
+    label("s_y", 208, 30, 12, 18, "&y:", lt)->setBuddy(e_y_);
+    label("s_w", 208, 50, 12, 18, "&w:", lt)->setBuddy(e_w_);
+    label("s_h", 208, 70, 12, 18, "&h:", lt)->setBuddy(e_h_);
+    label("s_text", 263, 10, 30, 18, "&Text:", lt)->setBuddy(e_text_);
+    label("s_Font", 263, 30, 30, 18, "Fo&nt:", lt)->setBuddy(p_Font_);
+    label("s_size", 263, 50, 30, 18, "&Size:", lt)->setBuddy(e_size_);
+    label("s_head", 405, 10, 35, 18, "h&ead:", lt)->setBuddy(e_head_);
+    label("s_detail", 405, 30, 35, 18, "&detail:", lt)->setBuddy(e_detail_);
+    label("s_foot", 405, 50, 35, 18, "&foot:", lt)->setBuddy(e_foot_);
+    label("s_width", 405, 70, 35, 18, "w&idth:", lt)->setBuddy(e_width_);
+    label("s_overW", 485, 50, 61, 18, "o&verlap w:", lt)->setBuddy(e_overW_);
+    label("s_overH", 485, 70, 61, 18, "ove&rlap h:", lt)->setBuddy(e_overH_);
+    QLabel* a = label("s_textTool", 177, 106, 13, 14, "A", LockNone, false);
     a->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The pictures lie on top of their placards.
@@ -300,19 +300,17 @@ bool w_Layouter::nameRefused() {
 void w_Layouter::b_OK_Action() {
     commitFocusedField();
     if (nameRefused()) return;
-    OK = true;
-    hide();
+    accept();
 }
 
 void w_Layouter::b_cancel_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 bool w_Layouter::Event_Close() {
     commitFocusedField();
     if (nameRefused()) return false;
-    OK = true;
+    setResult(QDialog::Accepted);
     return true;
 }
 

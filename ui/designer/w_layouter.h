@@ -44,7 +44,6 @@ public:
 
     // Properties.
     ZelvobaseRef db;
-    bool OK = false;
     LayoutRef lay;
     bool externalchange = false;
     OneList<qint64> selectedItem;

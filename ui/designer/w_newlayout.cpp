@@ -85,11 +85,9 @@ void w_newLayout::r_duplicate_Action() {
 }
 
 void w_newLayout::PushButton1_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 void w_newLayout::PushButton2_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }

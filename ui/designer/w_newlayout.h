@@ -14,7 +14,6 @@ class w_newLayout : public platform::ButtonDialog {
 public:
     explicit w_newLayout(QWidget* parent = nullptr);
 
-    bool OK = false;
     qint64 kind = 0; // 0 empty, 1 standard, 2 copy of the layout chosen in p_layout
 
     QRadioButton* r_empty() const { return r_empty_; }

@@ -44,7 +44,7 @@ bool DocumentActions::DatabaseDuplicateRecord_Action() {
         platform::ui().msgBox(QStringLiteral("Can't duplicate: No record selected."));
         return false;
     }
-    if (const qint64 p = recordcommands::duplicateRecord(doc_, current)) layout_.DrawSelRecord(p);
+    if (const ShownPos p = recordcommands::duplicateRecord(doc_, current)) layout_.DrawSelRecord(p);
     return false;
 }
 
@@ -74,7 +74,7 @@ bool DocumentActions::DatabaseSerialNumber_Action() {
     w_serial d(&window_);
     d.init(*base());
     platform::ui().runModal(&d);
-    if (!d.OK) {
+    if (!d.wasAccepted()) {
         // A cancelled numbering still shows the records as they are now.
         doc_.notify(Document::ShownSet);
         return false;
@@ -107,7 +107,7 @@ bool DocumentActions::DatabaseSetValue_Action() {
     w_setvalue d(&window_);
     d.init(*base());
     platform::ui().runModal(&d);
-    if (!d.OK) return false;
+    if (!d.wasAccepted()) return false;
     recordcommands::setValue(doc_, d.p_field()->currentIndex() + 1,
                              storage::safeValue(d.e_content()->text()), d.b_append()->isChecked());
     return false;
@@ -150,7 +150,7 @@ void DocumentActions::DoSort(qint64 column) {
     if (!mySortWindow_) mySortWindow_ = new Sortwindow(&window_);
     mySortWindow_->init(*base(), column);
     platform::ui().runModal(mySortWindow_);
-    if (mySortWindow_->OK) {
+    if (mySortWindow_->wasAccepted()) {
         // The layout view too shows the new order at once (the step tells
         // every page), so that a click acts on the record that is drawn there.
         recordcommands::sort(doc_, commandinput::sortKeys(mySortWindow_->chosenRows()),

@@ -311,7 +311,7 @@ bool DocumentActions::FileExport_Action() {
     w_export dlg(&window_);
     dlg.p_type()->setCurrentIndex(storage::ModeHtml);
     platform::ui().runModal(&dlg);
-    if (!dlg.OK) return false;
+    if (!dlg.wasAccepted()) return false;
     const qint64 mode = dlg.p_type()->currentIndex();
     const bool selectionOnly = dlg.cb_selonly()->isChecked();
     const bool fieldNames = dlg.cb_Headers()->isChecked();

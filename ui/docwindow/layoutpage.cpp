@@ -360,7 +360,7 @@ void LayoutPage::LayoutNew_Action() {
     w_newLayout dialog(layoutCanvas_->window());
     dialog.init(doc_);
     platform::ui().runModal(&dialog);
-    if (!dialog.OK) return;
+    if (!dialog.wasAccepted()) return;
     editLayout(true, dialog.kind, dialog.p_layout()->currentIndex() + 1);
 }
 
@@ -429,7 +429,7 @@ void LayoutPage::editLayout(bool isNew, qint64 kind, qint64 source) {
     platform::ui().runModal(&designer);
     // Without a window manager nothing would give the document window the focus back.
     if (window->isVisible()) window->activateWindow();
-    if (!designer.OK) return;
+    if (!designer.wasAccepted()) return;
 
     const QRect g = designer.geometry();
     doc_.setDesignerGeometry({g.top(), g.left(), g.width(), g.height()});

@@ -253,7 +253,7 @@ bool DocumentActions::FilePrintLabel_Action() {
     {
         LabelWindow dialog;
         platform::ui().runModal(&dialog);
-        if (!dialog.OK) return false;
+        if (!dialog.wasAccepted()) return false;
         choice = readLabelChoice(dialog);
         preview = dialog.previewRequested;
     }

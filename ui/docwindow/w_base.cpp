@@ -328,7 +328,7 @@ bool w_Base::Event_CancelClose(bool) {
     // A save that was cancelled in the chooser or failed keeps the window,
     // and its changes, open.
     if (d.save && !actions_->fSave()) return true;
-    return !d.OK;
+    return !d.wasAccepted();
 }
 
 void w_Base::closeEvent(QCloseEvent* event) {
@@ -367,7 +367,7 @@ void w_Base::editRecord(qint64 startField) {
             const storage::Geometry& g = doc_.windowNumbers().input;
             window->init(&doc_, g.top, g.left, g.width, g.height, startField);
             platform::ui().runModal(window.get());
-            newRecord = newRecord && window->OK;
+            newRecord = newRecord && window->wasAccepted();
         }
         // What the window wrote has refreshed the window already.
         if (!newRecord) return;

@@ -40,13 +40,11 @@ YesNo::YesNo(QWidget* parent)
 }
 
 void YesNo::b_cancel_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void YesNo::b_OK_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 bool YesNo::Event_KeyDown(QKeyEvent* event) {
@@ -68,7 +66,7 @@ bool Globals::Question(const QString& text) {
     YesNo d;
     d.st_question()->setText(text);
     platform::ui().runModal(&d);
-    return d.OK;
+    return d.wasAccepted();
 }
 
 // ---- SaveChanges ------------------------------------------------------------
@@ -97,19 +95,16 @@ SaveChanges::SaveChanges(QWidget* parent)
 }
 
 void SaveChanges::b_cancel_Action() {
-    OK = false;
     save = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void SaveChanges::b_OK_Action() {
-    OK = true;
     save = true;
-    hide();
+    accept();
 }
 
 void SaveChanges::b_dont_Action() {
-    OK = true;
     save = false;
-    hide();
+    accept();
 }

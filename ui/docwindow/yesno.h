@@ -14,8 +14,6 @@ class YesNo : public platform::ButtonDialog {
 public:
     explicit YesNo(QWidget* parent = nullptr);
 
-    bool OK = false;
-
     QLabel* st_question() const { return st_question_; }
     QPushButton* b_cancel() const { return b_cancel_; }
     QPushButton* b_OK() const { return b_OK_; }
@@ -39,7 +37,6 @@ class SaveChanges : public platform::ButtonDialog {
 public:
     explicit SaveChanges(QWidget* parent = nullptr);
 
-    bool OK = false;
     bool save = false;
 
     QLabel* s_text() const { return s_text_; }

@@ -493,7 +493,7 @@ void w_Input::FieldTriangle_Action(QToolButton* member) {
         editor.setWindowTitle(base->fieldName.inRange(i + 1) ? base->fieldName[i + 1] : QString());
         editor.setText(Field(i)->value());
         platform::ui().runModal(&editor);
-        if (editor.OK && editor.changed) Field(i)->setValue(editor.tw_text_Text());
+        if (editor.wasAccepted() && editor.changed) Field(i)->setValue(editor.tw_text_Text());
     }
     member->setArrowType(Qt::RightArrow);
     member->setChecked(false);
@@ -565,16 +565,14 @@ void w_Input::bOK_Action() {
     }
     const QRect g = geometry();
     wBase->setInputGeometry({g.y(), g.x(), g.width(), g.height()});
-    OK = true;
-    hide();
+    accept();
 }
 
 void w_Input::bCancel_Action() {
     // What the moves wrote stays, as a step of its own; a step declined as
     // too large to undo leaves nothing.
     if (edits_ && !edits_->commit()) edits_->discard();
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 ShownPos w_Input::currentPosition() const {
@@ -585,7 +583,7 @@ ShownPos w_Input::currentPosition() const {
     return 0;
 }
 
-void w_Input::goTo(qint64 target, const char* error) {
+void w_Input::goTo(RecordNo target, const char* error) {
     // An entry of the shown set that names no record is no target: taking it
     // would turn the window into one for a new record.
     if (base->record.inRange(target))
@@ -605,14 +603,14 @@ void w_Input::bFirst_Action() {
 void w_Input::bPrev_Action() {
     if (!base || base->CrGet() == 0) return;
     writeBack();
-    const qint64 u = currentPosition();
+    const ShownPos u = currentPosition();
     goTo(u > 1 ? base->sel[u - 1] : 0, "Error in bPrev");
 }
 
 void w_Input::bNext_Action() {
     if (!base || base->CrGet() == 0) return;
     writeBack();
-    const qint64 u = currentPosition();
+    const ShownPos u = currentPosition();
     goTo(u >= 1 && u < base->sel.count() ? base->sel[u + 1] : 0, "Error in bNext");
 }
 

@@ -78,7 +78,6 @@ public:
     // The document the record belongs to; the window writes through it.
     Document* wBase = nullptr;
     qint64 fieldCount = 0;
-    bool OK = false;
     bool ignoreChange = false;
     qint64 startfield = -1;
 
@@ -139,7 +138,7 @@ private:
     Record* currentRecord() const;
     // Position of the current record in the shown set, 0 when not shown.
     ShownPos currentPosition() const;
-    void goTo(qint64 target, const char* error);
+    void goTo(RecordNo target, const char* error);
     void takeFocusAway();
 
     platform::ControlSet<QLabel> fieldName_;

@@ -70,13 +70,11 @@ bool w_Text::tw_text_KeyDown(const QString&) {
 }
 
 void w_Text::b_OK_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 void w_Text::b_cancel_Action() {
-    OK = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void w_Text::Event_Open() {
@@ -85,7 +83,7 @@ void w_Text::Event_Open() {
 
 void w_Text::Event_Close() {
     // The window manager's close counts as Cancel, like Escape.
-    OK = false;
+    setResult(QDialog::Rejected);
 }
 
 void w_Text::showEvent(QShowEvent* event) {

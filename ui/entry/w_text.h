@@ -15,7 +15,6 @@ class w_Text : public platform::ButtonDialog {
 public:
     explicit w_Text(QWidget* parent = nullptr);
 
-    bool OK = false;
     bool changed = false;
 
     QPlainTextEdit* tw_text() const { return tw_text_; }

@@ -34,9 +34,9 @@ platform::DialogFrame labelFrame() {
 
 LabelWindow::LabelWindow(QWidget* parent) : ButtonDialog(parent, labelFrame()) {
     // Created in tab order.
-    staticText1_ =
-        label(QStringLiteral("StaticText1"),
-              QStringLiteral("&Number of blank labels at top of page:"), {13, 13, 258, 16}, this);
+    s_blank_ =
+        label(QStringLiteral("s_blank"), QStringLiteral("&Number of blank labels at top of page:"),
+              {13, 13, 258, 16}, this);
     r_all_ =
         platform::placed(new QRadioButton(QStringLiteral("&Print all records in selection"), this),
                          QStringLiteral("r_all"), {13, 39, 286, 20});
@@ -44,13 +44,13 @@ LabelWindow::LabelWindow(QWidget* parent) : ButtonDialog(parent, labelFrame()) {
     r_current_ =
         platform::placed(new QRadioButton(QStringLiteral("Print only the current &record"), this),
                          QStringLiteral("r_current"), {13, 67, 214, 20});
-    staticText2_ =
-        label(QStringLiteral("StaticText2"), QStringLiteral("&times"), {262, 69, 39, 16}, this);
+    s_ntimes_ =
+        label(QStringLiteral("s_ntimes"), QStringLiteral("&times"), {262, 69, 39, 16}, this);
     e_blank_ = field(QStringLiteral("e_blank"), QStringLiteral("0"), {274, 10, 25, 22}, this);
     e_ntimes_ = field(QStringLiteral("e_ntimes"), QStringLiteral("1"), {226, 66, 33, 22}, this);
     e_ntimes_->setEnabled(false);
-    staticText1_->setBuddy(e_blank_);
-    staticText2_->setBuddy(e_ntimes_);
+    s_blank_->setBuddy(e_blank_);
+    s_ntimes_->setBuddy(e_ntimes_);
     b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("&OK"), {199, 117, 100, 20});
     platform::setPixelFont(b_ok_, 12);
     b_cancel_ =
@@ -80,20 +80,17 @@ void LabelWindow::r_current_Action() {
 }
 
 void LabelWindow::b_ok_Action() {
-    OK = true;
-    hide();
+    accept();
 }
 
 void LabelWindow::b_cancel_Action() {
-    OK = false;
     previewRequested = false;
-    hide();
+    done(QDialog::Rejected);
 }
 
 void LabelWindow::b_preview_Action() {
-    OK = true;
     previewRequested = true;
-    hide();
+    accept();
 }
 
 printing::LabelChoice readLabelChoice(const LabelWindow& dialog) {

@@ -16,15 +16,14 @@ class LabelWindow : public platform::ButtonDialog {
 public:
     explicit LabelWindow(QWidget* parent = nullptr);
 
-    bool OK = false;
-    // Ended with Preview: the answers hold (OK is set), and the labels are
+    // Ended with Preview: the answers hold (the dialog is accepted), and the labels are
     // shown before they print.
     bool previewRequested = false;
 
-    QLabel* StaticText1() const { return staticText1_; }
+    QLabel* s_blank() const { return s_blank_; }
     QRadioButton* r_all() const { return r_all_; }
     QRadioButton* r_current() const { return r_current_; }
-    QLabel* StaticText2() const { return staticText2_; }
+    QLabel* s_ntimes() const { return s_ntimes_; }
     QLineEdit* e_blank() const { return e_blank_; }
     QLineEdit* e_ntimes() const { return e_ntimes_; }
     QPushButton* b_ok() const { return b_ok_; }
@@ -38,10 +37,10 @@ public:
     void b_preview_Action();
 
 private:
-    QLabel* staticText1_ = nullptr;
+    QLabel* s_blank_ = nullptr;
     QRadioButton* r_all_ = nullptr;
     QRadioButton* r_current_ = nullptr;
-    QLabel* staticText2_ = nullptr;
+    QLabel* s_ntimes_ = nullptr;
     QLineEdit* e_blank_ = nullptr;
     QLineEdit* e_ntimes_ = nullptr;
     QPushButton* b_ok_ = nullptr;

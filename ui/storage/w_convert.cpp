@@ -23,12 +23,13 @@ platform::DialogFrame convertFrame() {
 } // namespace
 
 w_convert::w_convert(QWidget* parent) : ButtonDialog(parent, convertFrame()) {
-    staticText1_ = new QLabel(QStringLiteral("&Field delimiter:"), this);
-    staticText1_->setGeometry(10, 12, 100, 22);
+    s_fd_ = new QLabel(QStringLiteral("&Field delimiter:"), this);
+    s_fd_->setObjectName(QStringLiteral("s_fd"));
+    s_fd_->setGeometry(10, 12, 100, 22);
 
     e_fd_ = new QLineEdit(QStringLiteral("9"), this);
     e_fd_->setGeometry(120, 12, 50, 22);
-    staticText1_->setBuddy(e_fd_);
+    s_fd_->setBuddy(e_fd_);
 
     t_quotes_ = new QLabel(QStringLiteral("&Quotes:"), this);
     t_quotes_->setGeometry(10, 44, 100, 22);
@@ -54,12 +55,10 @@ w_convert::w_convert(QWidget* parent) : ButtonDialog(parent, convertFrame()) {
 }
 
 void w_convert::bOK_Action() {
-    OK = true;
     done(QDialog::Accepted);
 }
 
 void w_convert::b_cancel_Action() {
-    OK = false;
     done(QDialog::Rejected);
 }
 
@@ -134,7 +133,7 @@ std::optional<Conversion> askConversion(const Conversion& preset) {
         dlg.cb_header()->setChecked(header);
         dlg.p_quotes()->setCurrentIndex(quotes == storage::Quotes::None ? 1 : 0);
         platform::ui().runModal(&dlg);
-        if (!dlg.OK) return std::nullopt;
+        if (!dlg.wasAccepted()) return std::nullopt;
         entry = dlg.e_fd()->text();
         header = dlg.cb_header()->isChecked();
         quotes = dlg.p_quotes()->currentIndex() == 1 ? storage::Quotes::None : storage::Quotes::Csv;

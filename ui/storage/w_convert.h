@@ -19,9 +19,7 @@ class w_convert : public platform::ButtonDialog {
 public:
     explicit w_convert(QWidget* parent = nullptr);
 
-    bool OK = false;
-
-    QLabel* StaticText1() const { return staticText1_; }
+    QLabel* s_fd() const { return s_fd_; }
     QLineEdit* e_fd() const { return e_fd_; }
     QPushButton* b_cancel() const { return b_cancel_; }
     QPushButton* bOK() const { return bOK_; }
@@ -34,7 +32,7 @@ public:
     void b_cancel_Action();
 
 private:
-    QLabel* staticText1_ = nullptr;
+    QLabel* s_fd_ = nullptr;
     QLineEdit* e_fd_ = nullptr;
     QPushButton* b_cancel_ = nullptr;
     QPushButton* bOK_ = nullptr;

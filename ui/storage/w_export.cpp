@@ -28,13 +28,14 @@ w_export::w_export(QWidget* parent) : ButtonDialog(parent, exportFrame()) {
     p_type_->setCurrentIndex(0);
     p_type_->setGeometry(100, 12, 180, 24);
 
-    staticText1_ = new QLabel(QStringLiteral("&Export as"), this);
-    staticText1_->setBuddy(p_type_);
-    staticText1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    staticText1_->setGeometry(20, 14, 76, 20);
-    QPalette lp = staticText1_->palette();
+    s_type_ = new QLabel(QStringLiteral("&Export as"), this);
+    s_type_->setObjectName(QStringLiteral("s_type"));
+    s_type_->setBuddy(p_type_);
+    s_type_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    s_type_->setGeometry(20, 14, 76, 20);
+    QPalette lp = s_type_->palette();
     lp.setColor(QPalette::WindowText, Qt::black);
-    staticText1_->setPalette(lp);
+    s_type_->setPalette(lp);
 
     b_ok_ = addButton(QStringLiteral("b_ok"), QStringLiteral("&OK"), QRect(200, 104, 80, 26));
     b_cancel_ =
@@ -58,11 +59,9 @@ w_export::w_export(QWidget* parent) : ButtonDialog(parent, exportFrame()) {
 }
 
 void w_export::b_ok_Action() {
-    OK = true;
     done(QDialog::Accepted);
 }
 
 void w_export::b_cancel_Action() {
-    OK = false;
     done(QDialog::Rejected);
 }

@@ -13,11 +13,9 @@ class w_export : public platform::ButtonDialog {
 public:
     explicit w_export(QWidget* parent = nullptr);
 
-    bool OK = false;
-
     QCheckBox* cb_selonly() const { return cb_selonly_; }
     QComboBox* p_type() const { return p_type_; }
-    QLabel* StaticText1() const { return staticText1_; }
+    QLabel* s_type() const { return s_type_; }
     QPushButton* b_ok() const { return b_ok_; }
     QPushButton* b_cancel() const { return b_cancel_; }
     QCheckBox* cb_Headers() const { return cb_Headers_; }
@@ -28,7 +26,7 @@ public:
 private:
     QCheckBox* cb_selonly_ = nullptr;
     QComboBox* p_type_ = nullptr;
-    QLabel* staticText1_ = nullptr;
+    QLabel* s_type_ = nullptr;
     QPushButton* b_ok_ = nullptr;
     QPushButton* b_cancel_ = nullptr;
     QCheckBox* cb_Headers_ = nullptr;
