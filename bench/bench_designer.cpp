@@ -45,7 +45,7 @@ void BM_DesignerOpen(benchmark::State& state) {
         w_Layouter d;
         d.init(w.base(), standardCopy(w.base()));
         d.show();
-        d.mycanvas()->repaint();
+        d.designCanvas()->repaint();
         d.close();
     }
     state.counters["records"] = double(state.range(0));
@@ -68,11 +68,11 @@ void BM_DesignerPaint(benchmark::State& state) {
     d.init(w.base(), l);
     for (qint64 i = 1; i <= l->lo.count(); i += 2)
         d.selectedItem.append(i);
-    QImage image(d.mycanvas()->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(d.designCanvas()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
         platform::PainterGraphics g(painter, image.width(), image.height());
-        d.mycanvas_Paint(g);
+        d.designCanvas_Paint(g);
     }
     state.counters["objects"] = double(l->lo.count());
     state.counters["selected"] = double(d.selectedItem.count());

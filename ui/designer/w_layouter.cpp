@@ -76,7 +76,7 @@ w_Layouter::~w_Layouter() {
         child->removeEventFilter(this);
         child->disconnect(this);
     }
-    mycanvas_->detach();
+    designCanvas_->detach();
     l_fields_->detach();
 }
 
@@ -135,20 +135,20 @@ void w_Layouter::CreateControls() {
     connect(s_x_, &QScrollBar::valueChanged, this, &w_Layouter::s_x_ValueChanged);
     connect(s_y_, &QScrollBar::valueChanged, this, &w_Layouter::s_y_ValueChanged);
 
-    mycanvas_ = new DesignCanvas(dragToken_, this);
-    place(mycanvas_, "mycanvas", 201, 101, 373, 249, all);
-    mycanvas_Open();
-    connect(mycanvas_, &DesignCanvas::painted, this, &w_Layouter::mycanvas_Paint);
-    connect(mycanvas_, &DesignCanvas::pressed, this,
-            [this](int x, int y, bool* accepted) { *accepted = mycanvas_MouseDown(x, y); });
-    connect(mycanvas_, &DesignCanvas::released, this, &w_Layouter::mycanvas_MouseUp);
-    connect(mycanvas_, &DesignCanvas::keyPressed, this,
-            [this](int key, bool* used) { *used = mycanvas_KeyDown(key); });
-    connect(mycanvas_, &DesignCanvas::gotFocus, this, &w_Layouter::mycanvas_GotFocus);
-    connect(mycanvas_, &DesignCanvas::lostFocus, this, &w_Layouter::mycanvas_LostFocus);
-    connect(mycanvas_, &DesignCanvas::dropped, this, &w_Layouter::mycanvas_DropObject);
-    connect(mycanvas_, &DesignCanvas::mouseMoved, this, &w_Layouter::mycanvas_MouseMove);
-    connect(mycanvas_, &DesignCanvas::moveKey, this, &w_Layouter::mycanvas_MoveKey);
+    designCanvas_ = new DesignCanvas(dragToken_, this);
+    place(designCanvas_, "mycanvas", 201, 101, 373, 249, all);
+    designCanvas_Open();
+    connect(designCanvas_, &DesignCanvas::painted, this, &w_Layouter::designCanvas_Paint);
+    connect(designCanvas_, &DesignCanvas::pressed, this,
+            [this](int x, int y, bool* accepted) { *accepted = designCanvas_MouseDown(x, y); });
+    connect(designCanvas_, &DesignCanvas::released, this, &w_Layouter::designCanvas_MouseUp);
+    connect(designCanvas_, &DesignCanvas::keyPressed, this,
+            [this](int key, bool* used) { *used = designCanvas_KeyDown(key); });
+    connect(designCanvas_, &DesignCanvas::gotFocus, this, &w_Layouter::designCanvas_GotFocus);
+    connect(designCanvas_, &DesignCanvas::lostFocus, this, &w_Layouter::designCanvas_LostFocus);
+    connect(designCanvas_, &DesignCanvas::dropped, this, &w_Layouter::designCanvas_DropObject);
+    connect(designCanvas_, &DesignCanvas::mouseMoved, this, &w_Layouter::designCanvas_MouseMove);
+    connect(designCanvas_, &DesignCanvas::moveKey, this, &w_Layouter::designCanvas_MoveKey);
 
     l_fields_ = new FieldList(this);
     connect(l_fields_, &FieldList::rowDragged, this, &w_Layouter::l_fields_DragRow);
@@ -245,7 +245,7 @@ void w_Layouter::CreateControls() {
     // no focus: the surface scrolls to what the keyboard places or moves. The
     // field list follows the name above it, so the keyboard reaches every field.
     const QList<QWidget*> order = {
-        mycanvas_, e_LayoutName_, l_fields_,    e_x_,     b_cancel_, b_OK_,   e_y_,
+        designCanvas_, e_LayoutName_, l_fields_,    e_x_,     b_cancel_, b_OK_,   e_y_,
         e_w_,      e_h_,          e_text_,      e_size_,  p_Font_,   e_head_, e_detail_,
         e_foot_,   e_width_,      pushButton1_, e_overW_, e_overH_,  p_text_, p_line_};
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -345,8 +345,8 @@ void w_Layouter::Event_EnableMenuItems() {
 
 // ---- Design surface ---------------------------------------------------------------
 
-void w_Layouter::mycanvas_Open() {
-    mycanvas_->setAcceptDrops(true);
+void w_Layouter::designCanvas_Open() {
+    designCanvas_->setAcceptDrops(true);
 }
 
 std::vector<bool> w_Layouter::selectionTable() const {
@@ -356,12 +356,12 @@ std::vector<bool> w_Layouter::selectionTable() const {
     return table;
 }
 
-void w_Layouter::mycanvas_Paint(Graphics& g) {
+void w_Layouter::designCanvas_Paint(Graphics& g) {
     if (!lay) return;
     const Layout& l = *lay;
     const qint64 H = l.headheight, D = l.detailheight, F = l.footheight;
     const qint64 sx = s_x_->value(), sy = s_y_->value();
-    const double w = mycanvas_->width(), h = mycanvas_->height();
+    const double w = designCanvas_->width(), h = designCanvas_->height();
 
     g.setForeColor(Globals::black);
     const std::vector<bool> sel = selectionTable();
@@ -409,7 +409,7 @@ bool w_Layouter::selected(qint64 index) const {
     return designedit::isSelected(selectedItem, index);
 }
 
-bool w_Layouter::mycanvas_MouseDown(int x, int y) {
+bool w_Layouter::designCanvas_MouseDown(int x, int y) {
     focusObject = kCanvas;
     // A handle comes before any object under it, a neighbour touching the corner included.
     if (handlePress(x, y)) return true;
@@ -442,7 +442,7 @@ void w_Layouter::pressHeld() {
     runDrag(dragData(dragToken_, items));
     // Dropped elsewhere or cancelled, the drag leaves the new selection to be shown.
     updateEditArea();
-    mycanvas_->update();
+    designCanvas_->update();
 }
 
 bool w_Layouter::handlePress(int x, int y) {
@@ -456,7 +456,7 @@ bool w_Layouter::handlePress(int x, int y) {
     return true;
 }
 
-void w_Layouter::mycanvas_MouseMove(const QPoint& position, Qt::MouseButtons buttons) {
+void w_Layouter::designCanvas_MouseMove(const QPoint& position, Qt::MouseButtons buttons) {
     if (!lay) return;
     if (resize_) {
         if (!(buttons & Qt::LeftButton) || !lay->lo.inRange(resize_->index)) return;
@@ -470,7 +470,7 @@ void w_Layouter::mycanvas_MouseMove(const QPoint& position, Qt::MouseButtons but
         o.w = b.w;
         o.h = b.h;
         updateEditArea();
-        mycanvas_->update();
+        designCanvas_->update();
         return;
     }
     if (buttons != Qt::NoButton) return;
@@ -480,39 +480,39 @@ void w_Layouter::mycanvas_MouseMove(const QPoint& position, Qt::MouseButtons but
                                       position.y() + s_y_->value());
     switch (handle) {
     case designedit::Handle::None:
-        mycanvas_->unsetCursor();
+        designCanvas_->unsetCursor();
         break;
     case designedit::Handle::TopLeft:
     case designedit::Handle::BottomRight:
-        mycanvas_->setCursor(Qt::SizeFDiagCursor);
+        designCanvas_->setCursor(Qt::SizeFDiagCursor);
         break;
     case designedit::Handle::TopRight:
     case designedit::Handle::BottomLeft:
-        mycanvas_->setCursor(Qt::SizeBDiagCursor);
+        designCanvas_->setCursor(Qt::SizeBDiagCursor);
         break;
     case designedit::Handle::Left:
     case designedit::Handle::Right:
-        mycanvas_->setCursor(Qt::SizeHorCursor);
+        designCanvas_->setCursor(Qt::SizeHorCursor);
         break;
     case designedit::Handle::Top:
     case designedit::Handle::Bottom:
-        mycanvas_->setCursor(Qt::SizeVerCursor);
+        designCanvas_->setCursor(Qt::SizeVerCursor);
         break;
     }
 }
 
-void w_Layouter::mycanvas_MoveKey(int dx, int dy) {
+void w_Layouter::designCanvas_MoveKey(int dx, int dy) {
     if (!lay || selectedItem.isEmpty() || resize_) return;
     showPlacing(designedit::nudge(*lay, selectedItem, dx, dy));
 }
 
-void w_Layouter::mycanvas_MouseUp(int x, int y) {
+void w_Layouter::designCanvas_MouseUp(int x, int y) {
     if (resize_) {
         // The box follows the pointer to the end; the selection stays as it is.
         resize_.reset();
-        mycanvas_->setFocus(Qt::MouseFocusReason);
+        designCanvas_->setFocus(Qt::MouseFocusReason);
         updateEditArea();
-        mycanvas_->update();
+        designCanvas_->update();
         return;
     }
     buttonDown_ = false;
@@ -521,38 +521,38 @@ void w_Layouter::mycanvas_MouseUp(int x, int y) {
         designedit::clickPress(selectedItem, pressShift_);
     }
     designedit::clickRelease(selectedItem, getLO(x, y));
-    mycanvas_->setFocus(Qt::MouseFocusReason);
+    designCanvas_->setFocus(Qt::MouseFocusReason);
     updateEditArea();
-    mycanvas_->update();
+    designCanvas_->update();
 }
 
-bool w_Layouter::mycanvas_KeyDown(int key) {
+bool w_Layouter::designCanvas_KeyDown(int key) {
     if (key != Qt::Key_Backspace && key != Qt::Key_Delete) return true;
     resize_.reset(); // its object may be among those going
     if (lay) designedit::deleteSelected(*lay, selectedItem);
     selectedItem.clear();
     updateEditArea();
-    mycanvas_->update();
+    designCanvas_->update();
     return true;
 }
 
-void w_Layouter::mycanvas_GotFocus() {
+void w_Layouter::designCanvas_GotFocus() {
     focusObject = kCanvas;
 }
 
-void w_Layouter::mycanvas_LostFocus() {
+void w_Layouter::designCanvas_LostFocus() {
     focusObject.clear();
 }
 
 void w_Layouter::s_x_ValueChanged() {
     const int v = s_x_->value();
-    mycanvas_->scroll(int(currXScroll - v), 0);
+    designCanvas_->scroll(int(currXScroll - v), 0);
     currXScroll = v;
 }
 
 void w_Layouter::s_y_ValueChanged() {
     const int v = s_y_->value();
-    mycanvas_->scroll(0, int(currYScroll - v));
+    designCanvas_->scroll(0, int(currYScroll - v));
     currYScroll = v;
 }
 
@@ -568,7 +568,7 @@ void w_Layouter::runDrag(QMimeData* data) {
         startDrag(data);
         return;
     }
-    auto* drag = new QDrag(mycanvas_);
+    auto* drag = new QDrag(designCanvas_);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     drag->deleteLater();
@@ -605,7 +605,7 @@ void w_Layouter::placeAtFreeSpot(const QString& payload) {
 void w_Layouter::showPlacing(qint64 refused) {
     updateEditArea();
     scrollToSelection();
-    mycanvas_->update();
+    designCanvas_->update();
     if (refused > 0) ui().msgBox(designedit::noBandMessage());
 }
 
@@ -619,8 +619,8 @@ void w_Layouter::scrollToSelection() {
         else if (end > bar->value() + view)
             bar->setValue(int(std::clamp<qint64>(std::min(start, end - view), 0, bar->maximum())));
     };
-    follow(s_x_, o.x, o.w, mycanvas_->width());
-    follow(s_y_, designedit::bandTop(*lay, o) + o.y, o.h, mycanvas_->height());
+    follow(s_x_, o.x, o.w, designCanvas_->width());
+    follow(s_y_, designedit::bandTop(*lay, o) + o.y, o.h, designCanvas_->height());
 }
 
 bool w_Layouter::l_fields_DragRow(int row, const QPoint& pointerInRow, const QSize& rowSize) {
@@ -630,7 +630,7 @@ bool w_Layouter::l_fields_DragRow(int row, const QPoint& pointerInRow, const QSi
     return true;
 }
 
-void w_Layouter::mycanvas_DropObject(const QMimeData* data, const QPoint& pos) {
+void w_Layouter::designCanvas_DropObject(const QMimeData* data, const QPoint& pos) {
     commitFocusedField();
     if (!lay || !data) return;
     const auto drag = designedit::decodeDrag(data->data(designedit::kMimeType));
@@ -640,7 +640,7 @@ void w_Layouter::mycanvas_DropObject(const QMimeData* data, const QPoint& pos) {
         s_x_->value(), s_y_->value(), pos.x(), pos.y());
     updateEditArea();
     if (designedit::repairAfterDrop(*lay, selectedItem)) updateEditArea();
-    mycanvas_->update();
+    designCanvas_->update();
     if (refused > 0) ui().msgBox(designedit::noBandMessage());
 }
 
@@ -706,7 +706,7 @@ void w_Layouter::updateLayout() {
     // The row of a font the list lacks lies past the installed ones: no font is written.
     p.fontRow = p_Font_->currentIndex();
     const auto refused = designedit::writeBack(*lay, selectedItem, p, fonts_, QLocale());
-    mycanvas_->update();
+    designCanvas_->update();
     if (refused.isEmpty()) return;
     // The refused fields show their old values again before the message box
     // takes the focus, so its focus change finds nothing left to refuse.
@@ -756,7 +756,7 @@ void w_Layouter::layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property,
         return;
     }
     (*lay).*property = *n;
-    if (repaint) mycanvas_->update();
+    if (repaint) designCanvas_->update();
 }
 
 void w_Layouter::e_head_LostFocus() {

@@ -55,7 +55,7 @@ public:
     QFrame* Rectangle1() const { return rectangle1_; }
     QScrollBar* s_x() const { return s_x_; }
     QScrollBar* s_y() const { return s_y_; }
-    DesignCanvas* mycanvas() const { return mycanvas_; }
+    DesignCanvas* designCanvas() const { return designCanvas_; }
     QListWidget* l_fields() const;
     QLineEdit* e_LayoutName() const { return e_LayoutName_; }
     QLineEdit* e_x() const { return e_x_; }
@@ -82,20 +82,20 @@ public:
     void s_x_ValueChanged();
     void s_y_ValueChanged();
     // A drop at the surface point pos; data that this designer did not start is passed over.
-    void mycanvas_DropObject(const QMimeData* data, const QPoint& pos);
-    void mycanvas_MouseUp(int x, int y);
-    bool mycanvas_MouseDown(int x, int y);
-    void mycanvas_Paint(platform::Graphics& g);
-    void mycanvas_Open();
+    void designCanvas_DropObject(const QMimeData* data, const QPoint& pos);
+    void designCanvas_MouseUp(int x, int y);
+    bool designCanvas_MouseDown(int x, int y);
+    void designCanvas_Paint(platform::Graphics& g);
+    void designCanvas_Open();
     // Backspace and Delete delete the selection; every key counts as handled.
-    bool mycanvas_KeyDown(int key);
+    bool designCanvas_KeyDown(int key);
     // Dragging a handle of the one selected object resizes it; with no button
     // held the pointer shows which way a handle under it resizes.
-    void mycanvas_MouseMove(const QPoint& position, Qt::MouseButtons buttons);
+    void designCanvas_MouseMove(const QPoint& position, Qt::MouseButtons buttons);
     // An arrow key: the selected objects move by (dx, dy).
-    void mycanvas_MoveKey(int dx, int dy);
-    void mycanvas_GotFocus();
-    void mycanvas_LostFocus();
+    void designCanvas_MoveKey(int dx, int dy);
+    void designCanvas_GotFocus();
+    void designCanvas_LostFocus();
     void l_fields_Change();
     // pointer: the pointer's position relative to the dragged row's top left.
     bool l_fields_DragRow(int row, const QPoint& pointerInRow, const QSize& rowSize);
@@ -187,7 +187,7 @@ private:
     QFrame* rectangle1_ = nullptr;
     QScrollBar* s_x_ = nullptr;
     QScrollBar* s_y_ = nullptr;
-    DesignCanvas* mycanvas_ = nullptr;
+    DesignCanvas* designCanvas_ = nullptr;
     FieldList* l_fields_ = nullptr;
     QLineEdit* e_LayoutName_ = nullptr;
     QLineEdit* e_x_ = nullptr;
