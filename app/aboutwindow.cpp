@@ -96,26 +96,26 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1_Action(); });
     timer1_->start();
 
-    staticText1_ = makeLabel(new QLabel, this, 20, 14, 280, 18, version::shortVersion());
-    staticText3_ = new ClickLabel;
+    s_version_ = makeLabel(new QLabel, this, 20, 14, 280, 18, version::shortVersion());
+    s_mail_ = new ClickLabel;
     // The link shows the address; clicking it opens a mail to it.
-    makeLabel(staticText3_, this, 20, 58, 280, 17, applinks::supportMail());
-    makeLink(staticText3_);
-    staticText5_ = makeLabel(new QLabel, this, 20, 87, 280, 179, noteText());
-    staticText5_->setWordWrap(true);
-    platform::setPixelFont(staticText5_, 12);
-    staticText4_ = new ClickLabel;
-    makeLabel(staticText4_, this, 20, 249, 280, 17, QStringLiteral("ZelvoData home page"));
-    makeLink(staticText4_);
-    staticText2_ = makeLabel(new QLabel, this, 20, 34, 280, 18, version::copyright());
+    makeLabel(s_mail_, this, 20, 58, 280, 17, applinks::supportMail());
+    makeLink(s_mail_);
+    s_note_ = makeLabel(new QLabel, this, 20, 87, 280, 179, noteText());
+    s_note_->setWordWrap(true);
+    platform::setPixelFont(s_note_, 12);
+    s_homepage_ = new ClickLabel;
+    makeLabel(s_homepage_, this, 20, 249, 280, 17, QStringLiteral("ZelvoData home page"));
+    makeLink(s_homepage_);
+    s_copyright_ = makeLabel(new QLabel, this, 20, 34, 280, 18, version::copyright());
 
     // The web link lies over the note's last line and takes the clicks there.
-    staticText4_->raise();
+    s_homepage_->raise();
 
-    staticText3_->mouseDown = [this](qint64 x, qint64 y) { return StaticText3_MouseDown(x, y); };
-    staticText3_->mouseUp = [this](qint64 x, qint64 y) { StaticText3_MouseUp(x, y); };
-    staticText4_->mouseDown = [this](qint64 x, qint64 y) { return StaticText4_MouseDown(x, y); };
-    staticText4_->mouseUp = [this](qint64 x, qint64 y) { StaticText4_MouseUp(x, y); };
+    s_mail_->mouseDown = [this](qint64 x, qint64 y) { return s_mail_MouseDown(x, y); };
+    s_mail_->mouseUp = [this](qint64 x, qint64 y) { s_mail_MouseUp(x, y); };
+    s_homepage_->mouseDown = [this](qint64 x, qint64 y) { return s_homepage_MouseDown(x, y); };
+    s_homepage_->mouseUp = [this](qint64 x, qint64 y) { s_homepage_MouseUp(x, y); };
 
     Event_Open();
 }
@@ -136,22 +136,22 @@ void AboutWindow::Timer1_Action() {
     time = next > maxInterval / 2 ? maxInterval : next * 2;
 }
 
-bool AboutWindow::StaticText3_MouseDown(qint64, qint64) {
+bool AboutWindow::s_mail_MouseDown(qint64, qint64) {
     return true;
 }
 
-void AboutWindow::StaticText3_MouseUp(qint64, qint64) {
-    if (!Globals::openURL(QStringLiteral("mailto:") + staticText3_->text()))
+void AboutWindow::s_mail_MouseUp(qint64, qint64) {
+    if (!Globals::openURL(QStringLiteral("mailto:") + s_mail_->text()))
         platform::ui().msgBox(QStringLiteral("No mail program could be started.") + QChar(13) +
-                              QStringLiteral("Please write to ") + staticText3_->text() +
+                              QStringLiteral("Please write to ") + s_mail_->text() +
                               QLatin1Char('.'));
 }
 
-void AboutWindow::StaticText4_MouseUp(qint64, qint64) {
+void AboutWindow::s_homepage_MouseUp(qint64, qint64) {
     applinks::openHelpPage(QStringLiteral("home"));
 }
 
-bool AboutWindow::StaticText4_MouseDown(qint64, qint64) {
+bool AboutWindow::s_homepage_MouseDown(qint64, qint64) {
     return true;
 }
 

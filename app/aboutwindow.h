@@ -39,18 +39,18 @@ public:
 
     QPushButton* PushButton1() const { return pushButton1_; }
     QTimer* Timer1() const { return timer1_; }
-    QLabel* StaticText1() const { return staticText1_; }
-    ClickLabel* StaticText3() const { return staticText3_; }
-    QLabel* StaticText5() const { return staticText5_; }
-    ClickLabel* StaticText4() const { return staticText4_; }
-    QLabel* StaticText2() const { return staticText2_; }
+    QLabel* s_version() const { return s_version_; }
+    ClickLabel* s_mail() const { return s_mail_; }
+    QLabel* s_note() const { return s_note_; }
+    ClickLabel* s_homepage() const { return s_homepage_; }
+    QLabel* s_copyright() const { return s_copyright_; }
 
     void PushButton1_Action();
     void Timer1_Action();
-    bool StaticText3_MouseDown(qint64 x, qint64 y);
-    void StaticText3_MouseUp(qint64 x, qint64 y);
-    void StaticText4_MouseUp(qint64 x, qint64 y);
-    bool StaticText4_MouseDown(qint64 x, qint64 y);
+    bool s_mail_MouseDown(qint64 x, qint64 y);
+    void s_mail_MouseUp(qint64 x, qint64 y);
+    void s_homepage_MouseUp(qint64 x, qint64 y);
+    bool s_homepage_MouseDown(qint64 x, qint64 y);
     void Event_Open();
 
 public slots:
@@ -60,11 +60,11 @@ public slots:
 private:
     QPushButton* pushButton1_ = nullptr;
     QTimer* timer1_ = nullptr;
-    QLabel* staticText1_ = nullptr;
-    ClickLabel* staticText3_ = nullptr;
-    QLabel* staticText5_ = nullptr;
-    ClickLabel* staticText4_ = nullptr;
-    QLabel* staticText2_ = nullptr;
+    QLabel* s_version_ = nullptr;
+    ClickLabel* s_mail_ = nullptr;
+    QLabel* s_note_ = nullptr;
+    ClickLabel* s_homepage_ = nullptr;
+    QLabel* s_copyright_ = nullptr;
 };
 
 // The About chime, loaded once per run on first use; nullptr when it could not

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     {
         ZelvoData app;
         QTimer::singleShot(0, &app, [&] {
-            app.start(paths);
+            app.startWith(paths);
             if (quitAfterPaint) quitAfterPaint->started();
         });
         status = qtApp.exec();

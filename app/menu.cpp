@@ -116,34 +116,30 @@ std::unique_ptr<Menu> instance;
 } // namespace
 
 Menu::Menu() {
-    Constructor();
+    buildFileMenu();
+    buildEditMenu();
+    buildDatabaseMenu();
+    buildHelpMenu();
 }
 
-void Menu::Constructor() {
-    Untitled0();
-    Untitled1();
-    Untitled2();
-    Untitled3();
-}
-
-void Menu::Untitled0() {
+void Menu::buildFileMenu() {
     buildMenu(platform::menus(), "FileMenu", "File", false, fileEntries);
     // Beside its own shortcut, Save as answers the one Linux programs use.
     if (platform::MenuItem* saveAs = platform::menus().item(QStringLiteral("FileSaveas")))
         saveAs->action()->setShortcuts(
             {saveAs->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
 }
-void Menu::Untitled1() {
+void Menu::buildEditMenu() {
     buildMenu(platform::menus(), "EditMenu", "Edit", false, editEntries);
     // Redo answers both keys Linux programs use for it.
     if (platform::MenuItem* redo = platform::menus().item(QStringLiteral("EditRedo")))
         redo->action()->setShortcuts(
             {redo->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 }
-void Menu::Untitled2() {
+void Menu::buildDatabaseMenu() {
     buildMenu(platform::menus(), "DatabaseMenu", "Database", false, databaseEntries);
 }
-void Menu::Untitled3() {
+void Menu::buildHelpMenu() {
     buildMenu(platform::menus(), "HelpMenu", "Help", true, helpEntries);
 }
 

@@ -10,11 +10,10 @@ public:
     // Builds the four menus into the registry in force.
     Menu();
 
-    void Constructor();
-    void Untitled0(); // File
-    void Untitled1(); // Edit
-    void Untitled2(); // Database
-    void Untitled3(); // Help
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildDatabaseMenu();
+    void buildHelpMenu();
 };
 
 // The menu bar's one instance, built on first use (and again for a registry a

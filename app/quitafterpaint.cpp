@@ -1,7 +1,7 @@
 #include "app/quitafterpaint.h"
 
 #include "app/zelvodata.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "platform/widgets/mnemonic.h"
 #include "platform/widgets/qtui.h"
 

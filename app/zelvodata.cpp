@@ -4,7 +4,7 @@
 #include "app/links.h"
 #include "app/menu.h"
 #include "app/version.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "model/globals.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/menus.h"
@@ -82,7 +82,6 @@ void ApplicationWindow::closeEvent(QCloseEvent* event) {
 // ---- ZelvoData -----------------------------------------------------------------
 
 ZelvoData::ZelvoData() {
-    Constructor();
     MajorVersion = version::major;
     MinorVersion = version::minor;
     BugVersion = version::revision;
@@ -121,7 +120,7 @@ void ZelvoData::addMenuHandlers() {
     h.enabler = [this] { Event_EnableMenuItems(); };
 }
 
-void ZelvoData::start(const QStringList& paths) {
+void ZelvoData::startWith(const QStringList& paths) {
     Event_Open();
     for (const QString& p : paths) {
         if (!p.isEmpty()) Event_OpenDocument(p);

@@ -56,11 +56,9 @@ public:
     bool HelpZelvoDataFAQ_Action();
     bool HelpShortreference_Action();
 
-    void Constructor() {}
-
     // The open event, then an open-document request for each path, then the
     // application window unless a document window opened.
-    void start(const QStringList& paths);
+    void startWith(const QStringList& paths);
 
     // Asks every open window to close, document windows through their close
     // request; stops at the first that stays open and returns false. When all

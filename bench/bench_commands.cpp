@@ -1,13 +1,13 @@
 // The Database menu's commands and the field editor end to end on large
 // databases: each command with its dialog answered by script and the list
 // page's refresh. What a command changed is put back with the timing paused.
-#include "commands/sortwindow.h"
-#include "commands/w_search.h"
-#include "commands/w_setvalue.h"
+#include "ui/commands/sortwindow.h"
+#include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
 #include "benchui.h"
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "platform/core/ui.h"
 #include "tools/sampledata.h"
 
@@ -74,7 +74,7 @@ void BM_FindCommand(benchmark::State& state) {
         d.bSearch()->click();
     });
     for (auto _ : state)
-        w.DatabaseFind_Action();
+        w.actions().DatabaseFind_Action();
     state.counters["found"] = double(w.base()->sel.count());
     reset(w);
 }
@@ -95,7 +95,7 @@ void BM_SortCommand(benchmark::State& state) {
         state.PauseTiming();
         reset(w);
         state.ResumeTiming();
-        w.DatabaseSort_Action();
+        w.actions().DatabaseSort_Action();
     }
     reset(w);
 }
@@ -113,7 +113,7 @@ void BM_DeleteSelection(benchmark::State& state) {
         w.base()->record = all;
         reset(w, 2); // half highlighted
         state.ResumeTiming();
-        w.DatabaseDeleteSelection_Action();
+        w.actions().DatabaseDeleteSelection_Action();
     }
     w.base()->record = all;
     reset(w);
@@ -127,7 +127,7 @@ void BM_HideSelection(benchmark::State& state) {
         state.PauseTiming();
         reset(w);
         state.ResumeTiming();
-        w.DatabaseHideSelection_Action();
+        w.actions().DatabaseHideSelection_Action();
     }
     reset(w);
 }
@@ -138,7 +138,7 @@ void BM_InvertSelection(benchmark::State& state) {
     listPage(w);
     reset(w);
     for (auto _ : state)
-        w.DatabaseInvertSelection_Action();
+        w.actions().DatabaseInvertSelection_Action();
     reset(w);
 }
 BENCHMARK(BM_InvertSelection) SIZES;
@@ -154,7 +154,7 @@ void BM_ShowAll(benchmark::State& state) {
         std::reverse(sel.begin() + 1, sel.end());
         w.base()->sel.truncate(w.base()->sel.count() / 2);
         state.ResumeTiming();
-        w.DatabaseShowAll_Action();
+        w.actions().DatabaseShowAll_Action();
     }
     reset(w);
 }
@@ -177,7 +177,7 @@ void BM_SetValue(benchmark::State& state) {
         restoreColumn(*w.base(), field, original);
         w.document().undoStack().clear();
         state.ResumeTiming();
-        w.DatabaseSetValue_Action();
+        w.actions().DatabaseSetValue_Action();
     }
     restoreColumn(*w.base(), field, original);
     reset(w);
@@ -197,7 +197,7 @@ void BM_SerialNumbers(benchmark::State& state) {
         d.b_OK()->click();
     });
     for (auto _ : state) {
-        w.DatabaseSerialNumber_Action();
+        w.actions().DatabaseSerialNumber_Action();
         state.PauseTiming();
         w.document().undoStack().clear();
         state.ResumeTiming();
@@ -225,8 +225,8 @@ void BM_FieldAdd(benchmark::State& state) {
     w_Base& w = window(state.range(0));
     settingsPage(w);
     for (auto _ : state) {
-        w.Fieldlist()->setCurrentRow(0);
-        w.b_add_Action(); // before field 1
+        w.settingsPage().Fieldlist()->setCurrentRow(0);
+        w.settingsPage().b_add_Action(); // before field 1
         state.PauseTiming();
         undoAll(w);
         settingsPage(w);
@@ -244,8 +244,8 @@ void BM_FieldDelete(benchmark::State& state) {
     InstalledUi installed;
     installed.ui.script = on<YesNo>([](YesNo& d) { d.b_OK()->click(); });
     for (auto _ : state) {
-        w.Fieldlist()->setCurrentRow(int(field - 1));
-        w.b_delete_Action();
+        w.settingsPage().Fieldlist()->setCurrentRow(int(field - 1));
+        w.settingsPage().b_delete_Action();
         state.PauseTiming();
         undoAll(w);
         settingsPage(w);
@@ -261,8 +261,8 @@ void BM_FieldDrag(benchmark::State& state) {
     settingsPage(w);
     const int last = int(w.base()->fieldName.count() - 1);
     for (auto _ : state) {
-        w.Fieldlist_DragRow(0);
-        w.Fieldlist_DragReorderRows(last, -1); // field 1 to the end
+        w.settingsPage().Fieldlist_DragRow(0);
+        w.settingsPage().Fieldlist_DragReorderRows(last, -1); // field 1 to the end
         state.PauseTiming();
         undoAll(w);
         settingsPage(w);

@@ -1,10 +1,10 @@
 // The layout designer: opening it, painting a crowded design surface, and one
 // edit of a layout from the document window through OK and the page refresh.
-#include "designer/designcanvas.h"
-#include "designer/w_layouter.h"
+#include "ui/designer/designcanvas.h"
+#include "ui/designer/w_layouter.h"
 #include "benchui.h"
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "model/globals.h"
 #include "platform/gui/graphics.h"
 #include "tools/sampledata.h"
@@ -45,7 +45,7 @@ void BM_DesignerOpen(benchmark::State& state) {
         w_Layouter d;
         d.init(w.base(), standardCopy(w.base()));
         d.show();
-        d.mycanvas()->repaint();
+        d.designCanvas()->repaint();
         d.close();
     }
     state.counters["records"] = double(state.range(0));
@@ -68,11 +68,11 @@ void BM_DesignerPaint(benchmark::State& state) {
     d.init(w.base(), l);
     for (qint64 i = 1; i <= l->lo.count(); i += 2)
         d.selectedItem.append(i);
-    QImage image(d.mycanvas()->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(d.designCanvas()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
         platform::PainterGraphics g(painter, image.width(), image.height());
-        d.mycanvas_Paint(g);
+        d.designCanvas_Paint(g);
     }
     state.counters["objects"] = double(l->lo.count());
     state.counters["selected"] = double(d.selectedItem.count());
@@ -85,17 +85,17 @@ void BM_LayoutEditRoundTrip(benchmark::State& state) {
     installed.ui.script = bench::on<w_Layouter>([](w_Layouter& d) { d.b_OK()->click(); });
     const qint64 mine = w.document().currentLayoutIndex();
     // Warm up, so the first round's lasting allocations (fonts, caches) are not counted.
-    w.LayoutEdit_Action();
+    w.layoutPage().LayoutEdit_Action();
     QCoreApplication::processEvents();
     const size_t before = mallinfo2().uordblks;
     for (int i = 0; i < 20; ++i) {
-        w.LayoutEdit_Action();
+        w.layoutPage().LayoutEdit_Action();
         QCoreApplication::processEvents();
     }
     const size_t after = mallinfo2().uordblks;
     for (auto _ : state) {
         w.document().setCurrentLayoutIndex(mine);
-        w.LayoutEdit_Action();
+        w.layoutPage().LayoutEdit_Action();
     }
     QCoreApplication::processEvents();
     w.document().setModifiedApart(false);

@@ -1,7 +1,7 @@
 // The document window on large databases: refreshing the record list, one
 // keystroke of the live filter, one paint of the layout view.
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "platform/gui/graphics.h"
 #include "tools/sampledata.h"
 
@@ -37,15 +37,15 @@ void BM_FilterKeystroke(benchmark::State& state) {
     bench::showAll(*w.base());
     w.TabPanel1()->setCurrentIndex(0);
     {
-        const QSignalBlocker blocker(w.e_filter());
-        w.e_filter()->setText(sampledata::filterText);
+        const QSignalBlocker blocker(w.listPage().e_filter());
+        w.listPage().e_filter()->setText(sampledata::filterText);
     }
     for (auto _ : state)
-        w.e_filter_TextChange();
+        w.listPage().e_filter_TextChange();
     state.counters["shown"] = double(w.base()->sel.count());
     {
-        const QSignalBlocker blocker(w.e_filter());
-        w.e_filter()->clear();
+        const QSignalBlocker blocker(w.listPage().e_filter());
+        w.listPage().e_filter()->clear();
     }
 }
 BENCHMARK(BM_FilterKeystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -59,7 +59,7 @@ void BM_LayoutViewPaint(benchmark::State& state) {
     for (auto _ : state) {
         QPainter painter(&image);
         platform::PainterGraphics g(painter, image.width(), image.height());
-        w.mycanvas_Paint(g);
+        w.layoutPage().layoutCanvas_Paint(g);
     }
     w.TabPanel1()->setCurrentIndex(0);
 }
@@ -88,7 +88,7 @@ void BM_StandardLayoutFields(benchmark::State& state) {
         {
             QPainter painter(&image);
             platform::PainterGraphics g(painter, image.width(), image.height());
-            w->mycanvas_Paint(g);
+            w->layoutPage().layoutCanvas_Paint(g);
         }
         state.PauseTiming();
         w->TabPanel1()->setCurrentIndex(0);
@@ -120,10 +120,10 @@ void BM_ColumnWidthsFields(benchmark::State& state) {
     const QString text = widths.join(QLatin1Char(','));
     const QString reset = wide.join(QLatin1Char(','));
     for (auto _ : state) {
-        w->setColumnWidthsText(text);
+        w->listPage().setColumnWidthsText(text);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        w->setColumnWidthsText(reset);
+        w->listPage().setColumnWidthsText(reset);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

@@ -1,8 +1,8 @@
 // The record entry window on large databases with three popup fields: City
 // (a few dozen values), Street (some thousands) and ID (one per record).
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
-#include "entry/w_input.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/entry/w_input.h"
 #include "tools/sampledata.h"
 
 #include <benchmark/benchmark.h>

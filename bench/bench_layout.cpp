@@ -16,7 +16,7 @@ ZelvobaseRef tenFieldBase(int records) {
     db->recDelim = QString(QChar(0));
     for (int f = 1; f <= 10; ++f) {
         db->fieldName.append(QStringLiteral("Field %1").arg(f));
-        db->fieldType.append(0);
+        db->fieldType.append(typeCodeOf(FieldType::Text));
         db->fieldPop.append(false);
     }
     for (int r = 1; r <= records; ++r) {

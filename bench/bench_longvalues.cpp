@@ -4,11 +4,11 @@
 // Each measures what the user waits for: the window built and painted.
 #include "benchui.h"
 #include "benchwindow.h"
-#include "commands/w_setvalue.h"
-#include "docwindow/layoutcanvas.h"
-#include "docwindow/w_base.h"
-#include "entry/w_input.h"
-#include "entry/w_text.h"
+#include "ui/commands/w_setvalue.h"
+#include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/entry/w_input.h"
+#include "ui/entry/w_text.h"
 #include "platform/spell/spellchecker.h"
 #include "tools/sampledata.h"
 
@@ -52,7 +52,7 @@ void BM_LayoutScreenLongValues(benchmark::State& state) {
     w_Base& w = longWindow(kLongRecords);
     for (auto _ : state) {
         w.TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
-        benchmark::DoNotOptimize(w.mycanvas()->grab());
+        benchmark::DoNotOptimize(w.layoutPage().layoutCanvas()->grab());
         state.PauseTiming();
         w.TabPanel1()->setCurrentIndex(w_Base::ListPage);
         state.ResumeTiming();
@@ -115,7 +115,7 @@ void BM_SetValueLongText(benchmark::State& state) {
         // What the last iteration's step kept would otherwise be dropped in this one's time.
         w.document().undoStack().clear();
         state.ResumeTiming();
-        w.DatabaseSetValue_Action();
+        w.actions().DatabaseSetValue_Action();
         benchmark::DoNotOptimize(w.grab());
     }
     state.counters["records"] = double(w.base()->record.count());

@@ -3,14 +3,14 @@
 // reports how far the process's peak memory rose above the open database.
 #include "benchui.h"
 #include "benchwindow.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "layout/printplan.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/pdfjob.h"
 #include "platform/widgets/printersetup.h"
-#include "printing/pageview.h"
+#include "ui/printing/pageview.h"
 #include "printing/printout.h"
-#include "printing/printpreview.h"
+#include "ui/printing/printpreview.h"
 #include "tools/sampledata.h"
 
 #include <benchmark/benchmark.h>
@@ -111,10 +111,11 @@ void printPages(benchmark::State& state, platform::WideLayout wide) {
     PeakGrowth peak;
     for (auto _ : state) {
         platform::PrintJob job(letter.setup);
-        w.print(job.graphics(), letter.setup, [&](qint64 page) {
-            pages = page;
-            return true;
-        });
+        printing::PagePrintout(w.document(), *w.currentLayout(), letter.setup)
+            .draw(job.graphics(), letter.setup.printChoice(), [&](qint64 page) {
+                pages = page;
+                return true;
+            });
         if (!job.finish()) state.SkipWithError("the job failed");
     }
     report(state, peak, letter, pages);
@@ -139,10 +140,11 @@ void BM_PrintLabels(benchmark::State& state) {
     PeakGrowth peak;
     for (auto _ : state) {
         platform::PrintJob job(letter.setup);
-        w.printLabel(job.graphics(), letter.setup, 0, true, 1, [&](qint64 sheet) {
-            sheets = sheet;
-            return true;
-        });
+        printing::LabelPrintout(w.document(), *w.currentLayout(), letter.setup, {0, true, 1})
+            .draw(job.graphics(), letter.setup.printChoice(), [&](qint64 sheet) {
+                sheets = sheet;
+                return true;
+            });
         if (!job.finish()) state.SkipWithError("the job failed");
     }
     report(state, peak, letter, sheets);
@@ -350,7 +352,7 @@ void BM_PreviewOpen(benchmark::State& state) {
             p.b_close()->click();
         });
         clock.start();
-        w.FilePrintPreview_Action();
+        w.actions().FilePrintPreview_Action();
         state.SetIterationTime(seconds);
     }
     state.counters["records"] = double(state.range(0));
@@ -379,7 +381,7 @@ void BM_PreviewNextPage(benchmark::State& state) {
             seconds = double(clock.nsecsElapsed()) / 1e9 / kTurns;
             p.b_close()->click();
         });
-        w.FilePrintPreview_Action();
+        w.actions().FilePrintPreview_Action();
         state.SetIterationTime(seconds);
     }
     state.counters["records"] = double(state.range(0));

@@ -1,6 +1,6 @@
 // The document window's storage commands on a 100,000-record document: open
 // up to the first refresh, save in place, and convert comma-separated text.
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "benchui.h"
 #include "platform/core/ui.h"
 #include "storage/document.h"

@@ -1,6 +1,6 @@
 #include "benchwindow.h"
 
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "model/zelvobase.h"
 #include "tools/sampledata.h"
 

@@ -8,16 +8,16 @@
 namespace commandinput {
 
 QStringList comparatorsFor(qint64 typeCode) {
-    switch (typeCode) {
-    case 0:
+    switch (fieldTypeOf(typeCode)) {
+    case FieldType::Text:
         return {QStringLiteral("="),        QStringLiteral("#"),
                 QStringLiteral("<="),       QStringLiteral(">="),
                 QStringLiteral("contains"), QStringLiteral("does not contain")};
-    case 1:
-    case 2:
+    case FieldType::Number:
+    case FieldType::Date:
         return {QStringLiteral("="), QStringLiteral("#"), QStringLiteral("<="),
                 QStringLiteral(">=")};
-    case 3:
+    case FieldType::Boolean:
         return {QStringLiteral("=")};
     default:
         return {};
@@ -25,7 +25,7 @@ QStringList comparatorsFor(qint64 typeCode) {
 }
 
 QString conditionValue(qint64 typeCode, bool checked, const QString& text) {
-    if (typeCode == 3) return checked ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (fieldTypeOf(typeCode) == FieldType::Boolean) return checked ? QStringLiteral("Yes") : QStringLiteral("No");
     return text;
 }
 

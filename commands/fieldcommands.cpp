@@ -100,7 +100,7 @@ public:
         setText(QStringLiteral("Add Field"));
     }
     void redo() override {
-        doc_.db().addfield(append_ ? 0 : position_, name_, 0, false);
+        doc_.db().addfield(append_ ? 0 : position_, name_, typeCodeOf(FieldType::Text), false);
         // Appended, it moves no field: the layouts stay as they are.
         if (!append_) repair_.run(doc_.layouts(), FieldChange::inserted(position_));
         doc_.notify(kFieldsAndValues);

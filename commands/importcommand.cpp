@@ -12,7 +12,7 @@ Import::Import(Document& doc, qint64 recordsBefore, qint64 fieldsBefore, bool cl
     const Zelvobase& db = doc_.db();
     for (qint64 k = fieldsBefore_ + 1; k <= db.fieldName.count(); ++k) {
         names_.push_back(db.fieldName[k]);
-        types_.push_back(db.fieldType.inRange(k) ? db.fieldType[k] : 0);
+        types_.push_back(typeCodeOf(db.typeOf(k)));
         popups_.push_back(db.fieldPop.inRange(k) && db.fieldPop[k]);
     }
 }

@@ -337,7 +337,7 @@ private:
 
 } // namespace
 
-qint64 duplicateRecord(Document& doc, qint64 p) {
+ShownPos duplicateRecord(Document& doc, ShownPos p) {
     const Zelvobase& db = doc.db();
     if (!db.sel.inRange(p) || !db.record.inRange(db.sel[p]) || !db.record[db.sel[p]]) return 0;
     if (!doc.push(std::make_unique<DuplicateRecord>(doc, p))) return 0;

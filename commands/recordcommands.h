@@ -36,7 +36,7 @@ bool serialNumbers(Document& doc, qint64 field, qint64 first);
 // their highlight, the copy alone is highlighted and current. Returns the
 // copy's position, 0 when p is no position of the shown set or the user
 // declined.
-qint64 duplicateRecord(Document& doc, qint64 p);
+ShownPos duplicateRecord(Document& doc, ShownPos p);
 
 // Stores the sort keys (field numbers, 0 for none) and the direction, then
 // sorts the shown set; no current row afterwards. Undone, the shown records

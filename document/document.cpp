@@ -68,7 +68,7 @@ qint64 Document::buildStandardLayout(const OneList<qint64>& listWidths) {
 }
 
 OneList<qint64> Document::storedColumnWidths() const {
-    const QStringList parts = numbers_.LiBoWidths.split(QLatin1Char(','));
+    const QStringList parts = numbers_.columnWidths.split(QLatin1Char(','));
     OneList<qint64> widths;
     for (qint64 f = 1; f <= base_->fieldName.count(); ++f) {
         // No window: a share of the list's width is left at the default too.
@@ -142,7 +142,7 @@ Document::Outcome Document::open(const QString& path, bool macRoman,
         numbers_.hasLayouter = true;
         numbers_.layouter = n.layouter;
     }
-    numbers_.LiBoWidths = n.LiBoWidths;
+    numbers_.columnWidths = n.columnWidths;
     undo_.clear();
     modifiedApart_ = false;
     diskPath_ = path;

@@ -58,9 +58,16 @@ public:
 
     // The database. Changes to what Save writes go through steps (commands/,
     // entry/, designer/ ...); the shown set, highlight and current row belong
-    // to the views, which change them directly and then call notify(ShownSet).
+    // to the views, which change them through changeShownSet.
     const ZelvobaseRef& base() const { return base_; }
-    Zelvobase& db() const { return *base_; }
+    const Zelvobase& db() const { return *base_; }
+    Zelvobase& db() { return *base_; }
+    // Runs change(db()) on the shown set, highlight or current row, then
+    // tells the views once.
+    template <class Change> void changeShownSet(Change&& change) {
+        change(*base_);
+        notify(ShownSet);
+    }
     // Takes a whole other database (a conversion, a test): the history goes.
     void setBase(ZelvobaseRef base);
 
@@ -108,8 +115,8 @@ public:
     void setWindowGeometry(const storage::Geometry& g) { numbers_.window = g; }
     void setInputGeometry(const storage::Geometry& g) { numbers_.input = g; }
     void setDesignerGeometry(const storage::Geometry& g) { numbers_.layouter = g; }
-    const QString& columnWidths() const { return numbers_.LiBoWidths; }
-    void setColumnWidths(const QString& text) { numbers_.LiBoWidths = text; }
+    const QString& columnWidths() const { return numbers_.columnWidths; }
+    void setColumnWidths(const QString& text) { numbers_.columnWidths = text; }
 
     // The page settings text chosen in page setup; kept while the document is
     // open, not saved.

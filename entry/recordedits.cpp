@@ -15,7 +15,7 @@ QString editText(qsizetype n) {
 
 } // namespace
 
-QList<qint64> RecordEdits::write(qint64 number, const QStringList& values) {
+QList<qint64> RecordEdits::write(RecordNo number, const QStringList& values) {
     Zelvobase& db = doc_.db();
     QList<qint64> changed;
     if (!db.record.inRange(number) || !db.record[number]) return changed;

@@ -24,7 +24,7 @@ public:
 
     // Writes values 1..n of record `number` (one per field, made safe for the
     // file first). Returns the fields whose value changed.
-    QList<qint64> write(qint64 number, const QStringList& values);
+    QList<qint64> write(RecordNo number, const QStringList& values);
 
     // Makes what was written one step. False when the user declined a step
     // too large to undo: the records stay as written, for another commit or

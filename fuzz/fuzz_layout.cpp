@@ -27,7 +27,7 @@ ZelvobaseRef database() {
     db->recDelim = QString(QChar(0));
     for (const char* n : {"Name", "City", "Zip"}) {
         db->fieldName.append(QString::fromLatin1(n));
-        db->fieldType.append(0);
+        db->fieldType.append(typeCodeOf(FieldType::Text));
         db->fieldPop.append(false);
     }
     auto full = newRecord();

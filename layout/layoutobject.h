@@ -56,7 +56,6 @@ public:
     virtual void clone(const LayoutObject& source);
     // Both far edges count as inside: x <= px <= x + w, y <= py <= y + h.
     virtual bool contains(qint64 px, qint64 py) const;
-    virtual void doku() {}
 };
 
 // A fixed text in a font and size, drawn on one line from the box's top left.

@@ -42,8 +42,8 @@ void prefetchAhead(const OneList<RecordRef>& record, qint64 i) {
 // One find condition with its operand read once.
 class Condition {
 public:
-    Condition(qint64 typeCode, const QString& operand, const QString& op)
-        : type_(typeCode), operand_(operand) {
+    Condition(FieldType type, const QString& operand, const QString& op)
+        : type_(type), operand_(operand) {
         static const QLatin1String names[] = {QLatin1String("="), QLatin1String("#"),
                                               QLatin1String("<="), QLatin1String(">="),
                                               QLatin1String("contains"),
@@ -51,19 +51,19 @@ public:
         for (int i = 0; i < 6; ++i)
             if (op.compare(names[i], Qt::CaseInsensitive) == 0) op_ = Op(i);
         switch (type_) {
-        case 0:
+        case FieldType::Text:
             valid_ = op_ != Invalid;
             if (op_ == Contains || op_ == NotContains) finder_.emplace(operand_);
             break;
-        case 1:
+        case FieldType::Number:
             valid_ = op_ <= Ge;
             number_ = zvalues::leadingNumber(QStringView(operand_));
             break;
-        case 2:
+        case FieldType::Date:
             valid_ = op_ <= Ge;
             day_ = dayOf(QStringView(operand_), parser_);
             break;
-        case 3:
+        case FieldType::Boolean:
             valid_ = op_ == Eq;
             boolean_ = booleanWord(QStringView(operand_));
             break;
@@ -79,7 +79,7 @@ public:
     bool judge(ValueView value) const {
         const ValueView operand{QStringView(operand_)};
         switch (type_) {
-        case 0:
+        case FieldType::Text:
             switch (op_) {
             case Eq:
                 return compareValues(value, operand, Qt::CaseInsensitive) == 0;
@@ -97,11 +97,11 @@ public:
                 return false;
             }
             return false;
-        case 1:
+        case FieldType::Number:
             return relation(zvalues::leadingNumber(value), number_);
-        case 2:
+        case FieldType::Date:
             return relation(double(dayOf(value, parser_)), double(day_));
-        case 3: {
+        case FieldType::Boolean: {
             const int w = booleanWord(value);
             return w >= 0 && w == boolean_;
         }
@@ -132,7 +132,7 @@ private:
         }
     }
 
-    qint64 type_;
+    FieldType type_;
     // Taken once, so that judging on several threads reads no shared cache.
     const zvalues::ShortDate& parser_ = zvalues::ShortDate::current();
     QString operand_;
@@ -176,7 +176,7 @@ void scanRecords(qint64 count, OneList<qint64>& found, const Scan& scan) {
 
 bool Zelvobase::zd_compare2(qint64 typeCode, const QString& value, const QString& operand,
                             const QString& op) {
-    const Condition c(typeCode, operand, op);
+    const Condition c(fieldTypeOf(typeCode), operand, op);
     if (!c.valid()) {
         reportOnce(oops);
         return false;
@@ -193,7 +193,6 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
     else if (joiner.compare(QLatin1String("And"), Qt::CaseInsensitive) == 0) join = And;
     else if (joiner.compare(QLatin1String("Or"), Qt::CaseInsensitive) == 0) join = Or;
 
-    auto typeOf = [this](qint64 f) { return fieldType.inRange(f) ? fieldType[f] : 0; };
     const Condition c1(typeOf(field1), value1, operator1);
     const Condition c2(typeOf(field2), value2, operator2);
     sel.clear();

@@ -141,17 +141,17 @@ qint64 Zelvobase::zd_compare(qint64 a, qint64 b) {
         const ValueView va = x.value(k);
         const ValueView vb = y.value(k);
         int c = 0;
-        switch (fieldType[k]) {
-        case 0:
-        case 3:
+        switch (typeOf(k)) {
+        case FieldType::Text:
+        case FieldType::Boolean:
             c = compareText(va, vb);
             break;
-        case 1: {
+        case FieldType::Number: {
             const zvalues::NumberReader reader;
             c = sign(reader.read(va), reader.read(vb));
             break;
         }
-        case 2: {
+        case FieldType::Date: {
             const auto& parser = zvalues::ShortDate::current();
             c = compareDates(zvalues::sortDateKey(va, parser), zvalues::sortDateKey(vb, parser), va,
                              vb);
@@ -239,17 +239,17 @@ void Zelvobase::zd_sort() {
             values.reserve(size_t(n));
             for (const Record* r : rows)
                 values.push_back(r->value(k));
-            switch (col.typeCode) {
-            case 0:
-            case 3:
+            switch (fieldTypeOf(col.typeCode)) {
+            case FieldType::Text:
+            case FieldType::Boolean:
                 col.summary = textRanks(values);
                 break;
-            case 1:
+            case FieldType::Number:
                 col.summary.reserve(size_t(n));
                 for (const ValueView v : values)
                     col.summary.push_back(orderedBits(reader.read(v)));
                 break;
-            case 2: {
+            case FieldType::Date: {
                 // Dates first by day, then the values that are no date by
                 // text; only those need ranking.
                 col.summary.resize(size_t(n));

@@ -94,7 +94,7 @@ void addMadeRecord(Zelvobase& db, RecordRef r) {
     if (n > had) {
         for (qint64 k = had + 1; k <= n; ++k) {
             db.fieldName.append(QStringLiteral("field ") + QString::number(k));
-            db.fieldType.append(0);
+            db.fieldType.append(typeCodeOf(FieldType::Text));
             db.fieldPop.append(false);
         }
         for (const RecordRef& old : db.record)
@@ -249,12 +249,12 @@ void Zelvobase::update(qint64 n) {
     if (!record.inRange(n) || !record[n]) return;
     Record& r = *record[n];
     for (qint64 i = 1; i <= fieldType.count(); ++i) {
-        switch (fieldType[i]) {
-        case 0:
-        case 1:
-        case 3:
+        switch (typeOf(i)) {
+        case FieldType::Text:
+        case FieldType::Number:
+        case FieldType::Boolean:
             break;
-        case 2:
+        case FieldType::Date:
             if (i <= r.count()) r.setValue(i, Globals::StrToDate(r.valueString(i)));
             break;
         default:

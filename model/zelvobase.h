@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/fieldtype.h"
 #include "model/onelist.h"
 #include "model/record.h"
 
@@ -15,17 +16,16 @@ class Zelvobase {
 public:
     OneList<RecordRef> record;   // all records in storage order
     OneList<QString> fieldName;
-    OneList<qint64> fieldType;   // 0 Text, 1 Number, 2 Date, 3 Boolean
+    OneList<qint64> fieldType;   // the type codes, as the file stores them (FieldType)
     QString dbname;
     QString fieldDelim;
     QString recDelim;
-    OneList<qint64> sel;         // the shown set, in display order
+    OneList<RecordNo> sel;       // the shown set, in display order: sel[ShownPos]
     OneList<bool> fieldPop;
     OneList<qint64> sortorder;   // three field numbers, 0 = no key
     bool sortAscending = false;
 
     void init();
-    void documentation() {}
     void addfield(qint64 position, const QString& name, qint64 typeCode, bool popup);
     void deletefield(qint64 i);
     void addRecord(RecordRef r);
@@ -36,7 +36,6 @@ public:
     // lie at cuts[0..cutCount), in ascending order.
     void makeRecord(QStringView line, const qsizetype* cuts, qsizetype cutCount);
     void deleteRecord(qint64 n);
-    void define() {}
     void zd_sort();
     void qsort(qint64 low, qint64 high);
     void zd_searchRecord(const Record& templ, qint64 mode);
@@ -46,8 +45,14 @@ public:
     QString databaseToString() const;
     void stringToDatabase(const QString& text);
     void update(qint64 n);
+    // The current row: a position in the shown set, except while the record
+    // entry window is open, which reads and leaves a record number there.
     void CrSet(qint64 n);
     qint64 CrGet() const { return cr; }
+    // The type of field f; Text for a number that names no field.
+    FieldType typeOf(qint64 f) const {
+        return fieldType.inRange(f) ? fieldTypeOf(fieldType[f]) : FieldType::Text;
+    }
     void swapfields(qint64 a, qint64 b);
     // Field `from` moves to position `to` with its values in one pass over the
     // records; the same as swapping neighbours from `from` to `to`.

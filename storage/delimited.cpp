@@ -582,7 +582,7 @@ private:
         }
         for (qint64 k = made_.fieldName.count() + 1; k <= header_.size(); ++k) {
             made_.fieldName.append(QString());
-            made_.fieldType.append(0);
+            made_.fieldType.append(typeCodeOf(FieldType::Text));
             made_.fieldPop.append(false);
         }
     }

@@ -191,9 +191,12 @@ storage::Geometry readGeometry(const HeaderIndex& h, const QString& prefix) {
     return g;
 }
 
+// A code of no known type reads as Text.
 qint64 typeCode(QStringView text) {
     const qint64 t = zvalues::leadingInteger(text);
-    return t >= 0 && t <= 3 ? t : 0;
+    return t >= typeCodeOf(FieldType::Text) && t <= typeCodeOf(FieldType::Boolean)
+               ? t
+               : typeCodeOf(FieldType::Text);
 }
 
 bool popupFlag(QStringView text) {
@@ -226,16 +229,16 @@ template <class F> void forEachTerminated(QStringView text, QChar sep, F&& f) {
     }
 }
 
-// Piece i (0-based) of text cut at sep; empty when there are fewer pieces.
-QStringView piece(QStringView text, QChar sep, qsizetype i) {
+// Piece i (0-based) of text or bytes cut at sep; empty when there are fewer pieces.
+template <class View, class Sep> View piece(View text, Sep sep, qsizetype i) {
     qsizetype from = 0;
     for (qsizetype k = 0; k < i; ++k) {
         const qsizetype at = text.indexOf(sep, from);
-        if (at < 0) return QStringView();
+        if (at < 0) return View();
         from = at + 1;
     }
     const qsizetype at = text.indexOf(sep, from);
-    return at < 0 ? text.mid(from) : text.mid(from, at - from);
+    return at < 0 ? text.sliced(from) : text.sliced(from, at - from);
 }
 
 // The bytes of a version 0.5 document and how to read them. Tab, NUL, CR and
@@ -246,16 +249,7 @@ struct Source {
     storage::Encoding encoding;
 
     // Piece i (0-based) of the bytes cut at sep; empty when there are fewer.
-    QByteArrayView piece(char sep, qsizetype i) const {
-        qsizetype from = 0;
-        for (qsizetype k = 0; k < i; ++k) {
-            const qsizetype at = bytes.indexOf(sep, from);
-            if (at < 0) return QByteArrayView();
-            from = at + 1;
-        }
-        const qsizetype at = bytes.indexOf(sep, from);
-        return at < 0 ? bytes.sliced(from) : bytes.sliced(from, at - from);
-    }
+    QByteArrayView piece(char sep, qsizetype i) const { return ::piece(bytes, sep, i); }
     // A part inside the file (not at its start) as text.
     QString text(QByteArrayView part) const {
         storage::PieceDecoder d(encoding);
@@ -484,8 +478,9 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     }
 
     for (qint64 k = 1;; ++k) {
-        const QString v = h.field(k);
-        if (v.isEmpty()) break;
+        const QString text = h.field(k);
+        if (text.isEmpty()) break;
+        const QStringView v = text;
         base->addfield(0, piece(v, kTab, 0).toString(), typeCode(piece(v, kTab, 1)),
                        popupFlag(piece(v, kTab, 2)));
     }
@@ -526,7 +521,7 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     if (bodyEnd > bodyFrom && src.read(bodyEnd - 1, 1, buffer, last) && last.front() != '\0')
         r.messages.append(cutShortMessage(fileName, base->record.count()));
 
-    r.window.LiBoWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
+    r.window.columnWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
     return true;
 }
 
@@ -963,9 +958,9 @@ QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const Wind
     line("<wLayouter.left>", num(w.layouter.left));
     line("<wLayouter.width>", num(w.layouter.width));
     line("<wLayouter.height>", num(w.layouter.height));
-    line("<w.LiBoWidths>", safeHeaderText(w.LiBoWidths));
+    line("<w.LiBoWidths>", safeHeaderText(w.columnWidths));
     for (qint64 k = 1; k <= db.fieldName.count(); ++k) {
-        const qint64 type = db.fieldType.inRange(k) ? db.fieldType[k] : 0;
+        const qint64 type = typeCodeOf(db.typeOf(k));
         // raw(): OneList<bool>::operator[] would hand out a reference to a temporary.
         const bool pop = db.fieldPop.inRange(k) && db.fieldPop.raw()[size_t(k)];
         h += QStringLiteral("<w.field") + num(k) + u'>' + safeFieldName(db.fieldName[k]) + kTab +

@@ -56,7 +56,7 @@ struct WindowNumbers {
     Geometry input;
     bool hasLayouter = false; // the layout designer ("<wLayouter.top>" ...)
     Geometry layouter;
-    QString LiBoWidths; // the record list's column-widths text, opaque
+    QString columnWidths; // the record list's column-widths text, opaque
 };
 
 // Geometry read from a file is clamped into [0, kMaxGeometry]; band sizes and

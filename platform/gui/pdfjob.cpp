@@ -37,97 +37,118 @@ qint64 PdfSetup::printableHeight() const {
     return layout_.paintRectPoints().height();
 }
 
-struct PdfJob::State {
-    // QPdfWriter reports no failed write (a full disk) and would leave half a
-    // file behind: the job writes through a file of its own.
-    std::unique_ptr<OutputFile> out;
-    std::unique_ptr<QPdfWriter> pdf;
-    QPainter painter;
-    std::unique_ptr<SheetGraphics> g;
-    QString error;
-    bool started = false;
-    bool ended = false;
-    bool ok = false;
+namespace {
+
+// QPdfWriter reports no failed write (a full disk) and would leave half a
+// file behind: the job writes through a file of its own.
+class PdfOutput final : public PageOutput {
+public:
+    PdfOutput(std::unique_ptr<OutputFile> out, const QPageLayout& layout, const PdfOptions& options)
+        : out_(std::move(out)), pdf_(std::make_unique<QPdfWriter>(&out_->device())) {
+        pdf_->setPageLayout(layout);
+        pdf_->setResolution(options.resolution);
+        pdf_->setPdfVersion(options.version);
+        pdf_->setTitle(options.title);
+        pdf_->setCreator(options.creator);
+    }
+    QPagedPaintDevice* device() override { return pdf_.get(); }
+    int resolution() const { return pdf_->resolution(); }
+    bool deliver(bool painted, QString& error) override {
+        pdf_.reset();
+        const QFileDevice& device = out_->device();
+        if (!painted && device.error() != QFileDevice::NoError) error = device.errorString();
+        if (!painted) {
+            out_->cancel();
+            return false;
+        }
+        if (out_->commit()) return true;
+        error = out_->errorString();
+        return false;
+    }
+    void drop(QPainter& painter) override {
+        painter.end();
+        pdf_.reset();
+        out_->cancel();
+    }
+    QString failureText() const override {
+        return QStringLiteral("The PDF could not be finished.");
+    }
+
+private:
+    std::unique_ptr<OutputFile> out_;
+    std::unique_ptr<QPdfWriter> pdf_;
 };
 
-PdfJob::PdfJob(const QString& path, const QPageLayout& layout, const PdfOptions& options)
-    : d(std::make_unique<State>()) {
-    if (path.isEmpty()) {
-        d->error = QStringLiteral("No file was named.");
-        return;
-    }
-    d->out = std::make_unique<OutputFile>(path);
-    if (!d->out->open()) {
-        d->error = d->out->errorString();
-        return;
-    }
-    d->pdf = std::make_unique<QPdfWriter>(&d->out->device());
-    d->pdf->setPageLayout(layout);
-    d->pdf->setResolution(options.resolution);
-    d->pdf->setPdfVersion(options.version);
-    d->pdf->setTitle(options.title);
-    d->pdf->setCreator(options.creator);
-    if (!d->painter.begin(d->pdf.get())) {
-        d->error = QStringLiteral("The PDF writer did not start.");
-        return;
-    }
-    d->started = true;
-    const double scale = d->pdf->resolution() / 72.0;
-    d->painter.scale(scale, scale);
-    d->g = std::make_unique<SheetGraphics>(d->painter, layout, d->pdf.get());
-}
+} // namespace
 
-PdfJob::~PdfJob() {
+PageJob::PageJob() = default;
+
+PageJob::~PageJob() {
     finish();
 }
 
-bool PdfJob::started() const {
-    return d->started;
-}
-
-QString PdfJob::errorString() const {
-    return d->error;
-}
-
-Graphics& PdfJob::graphics() {
-    return *d->g;
-}
-
-bool PdfJob::pageFailed() const {
-    return d->g && d->g->failed;
-}
-
-bool PdfJob::finish() {
-    if (!d->started) return false;
-    if (d->ended) return d->ok;
-    d->ended = true;
-    const bool failedPage = d->g->failed;
-    d->g.reset();
-    bool ok = d->painter.end() && !failedPage;
-    d->pdf.reset();
-    const QFileDevice& device = d->out->device();
-    if (!ok && device.error() != QFileDevice::NoError) d->error = device.errorString();
-    if (ok) {
-        ok = d->out->commit();
-        if (!ok) d->error = d->out->errorString();
-    } else {
-        d->out->cancel();
+bool PageJob::start(std::unique_ptr<PageOutput> output, const QPageLayout& layout, int resolution,
+                    const QString& startError) {
+    output_ = std::move(output);
+    if (!painter_.begin(output_->device())) {
+        error_ = startError;
+        return false;
     }
-    if (!ok && d->error.isEmpty())
-        d->error = failedPage ? QStringLiteral("A page could not be started.")
-                              : QStringLiteral("The PDF could not be finished.");
-    d->ok = ok;
-    return d->ok;
+    started_ = true;
+    const double scale = resolution / 72.0;
+    painter_.scale(scale, scale);
+    g_ = std::make_unique<SheetGraphics>(painter_, layout, output_->device());
+    return true;
 }
 
-void PdfJob::abort() {
-    if (!d->started || d->ended) return;
-    d->ended = true;
-    d->ok = false;
-    d->g.reset();
-    d->painter.end();
-    d->pdf.reset();
-    d->out->cancel();
+bool PageJob::startPdf(const QString& path, const QPageLayout& layout, const PdfOptions& options) {
+    if (path.isEmpty()) {
+        error_ = QStringLiteral("No file was named.");
+        return false;
+    }
+    auto out = std::make_unique<OutputFile>(path);
+    if (!out->open()) {
+        error_ = out->errorString();
+        return false;
+    }
+    auto output = std::make_unique<PdfOutput>(std::move(out), layout, options);
+    const int resolution = output->resolution();
+    return start(std::move(output), layout, resolution,
+                 QStringLiteral("The PDF writer did not start."));
+}
+
+Graphics& PageJob::graphics() {
+    return *g_;
+}
+
+bool PageJob::pageFailed() const {
+    return g_ && g_->failed;
+}
+
+bool PageJob::finish() {
+    if (!started_) return false;
+    if (ended_) return ok_;
+    ended_ = true;
+    const bool failedPage = g_->failed;
+    g_.reset();
+    const bool painted = painter_.end() && !failedPage;
+    ok_ = output_->deliver(painted, error_);
+    if (!ok_ && error_.isEmpty())
+        error_ =
+            failedPage ? QStringLiteral("A page could not be started.") : output_->failureText();
+    return ok_;
+}
+
+void PageJob::abort() {
+    if (!started_ || ended_) return;
+    ended_ = true;
+    ok_ = false;
+    g_.reset();
+    output_->drop(painter_);
+}
+
+PdfJob::PdfJob(const QString& path, const QPageLayout& layout, const PdfOptions& options) {
+    startPdf(path, layout, options);
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <QString>
 
 #include <atomic>
@@ -59,29 +60,66 @@ struct PdfOptions {
     QPagedPaintDevice::PdfVersion version = QPagedPaintDevice::PdfVersion_1_4;
 };
 
-// One job into a PDF file. It starts on construction (started() tells whether
-// the file could be opened for writing; errorString() why not) and ends with
-// finish(), abort() or the destructor.
-class PdfJob {
+// Where a PageJob's pages go, and what ending the job does with them.
+class PageOutput {
 public:
-    PdfJob(const QString& path, const QPageLayout& layout, const PdfOptions& options = {});
-    ~PdfJob();
-    PdfJob(const PdfJob&) = delete;
-    PdfJob& operator=(const PdfJob&) = delete;
+    virtual ~PageOutput() = default;
+    virtual QPagedPaintDevice* device() = 0;
+    // Painting has ended (painted: every page was begun and the painter ended
+    // well): hands the pages on. False when they are lost; error says why
+    // where the device tells.
+    virtual bool deliver(bool painted, QString& error) = 0;
+    // Ends painting without output.
+    virtual void drop(QPainter& painter) = 0;
+    // Why the job failed when nothing more precise is known.
+    virtual QString failureText() const { return {}; }
+};
 
-    bool started() const;
-    QString errorString() const;
+// One job of pages drawn in points onto a paged device. It starts on
+// construction (started() tells whether the device took it; errorString() why
+// not) and ends with finish(), abort() or the destructor.
+class PageJob {
+public:
+    ~PageJob();
+    PageJob(const PageJob&) = delete;
+    PageJob& operator=(const PageJob&) = delete;
+
+    bool started() const { return started_; }
+    QString errorString() const { return error_; }
+    // The drawing context of the pages; only while started.
     Graphics& graphics();
+    // A page the device refused: the rest of the job is lost.
     bool pageFailed() const;
-    // False when it never started, a page could not be begun or the file
-    // could not be written whole (errorString() then says why).
+    // Ends the job. False when it never started, a page could not be begun or
+    // the output could not be delivered whole (errorString() then says why).
     bool finish();
-    // Ends the job without its file.
+    // Ends the job without its output: a PDF file is not written (an older
+    // file of that name stays as it was), a printer is told to drop the job.
     void abort();
 
+protected:
+    PageJob();
+    // Begins painting on the output's device with the given resolution; false
+    // (with startError) when the device refused.
+    bool start(std::unique_ptr<PageOutput> output, const QPageLayout& layout, int resolution,
+               const QString& startError = {});
+    // Begins a job into the PDF file at path.
+    bool startPdf(const QString& path, const QPageLayout& layout, const PdfOptions& options);
+
 private:
-    struct State;
-    std::unique_ptr<State> d;
+    std::unique_ptr<PageOutput> output_;
+    QPainter painter_;
+    std::unique_ptr<SheetGraphics> g_;
+    QString error_;
+    bool started_ = false;
+    bool ended_ = false;
+    bool ok_ = false;
+};
+
+// One job into a PDF file, written the way Save writes a document.
+class PdfJob final : public PageJob {
+public:
+    PdfJob(const QString& path, const QPageLayout& layout, const PdfOptions& options = {});
 };
 
 } // namespace platform

@@ -82,6 +82,9 @@ public:
     // The button Return and Enter press; nullptr: Return does nothing.
     void setDefaultButton(QPushButton* b);
 
+    // Whether the dialog last ended through its accepting button (QDialog's result).
+    bool wasAccepted() const { return result() == QDialog::Accepted; }
+
     // Rejecting from outside (as Qt does for Escape) follows the Escape choice.
     void reject() override;
 

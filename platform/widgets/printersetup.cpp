@@ -253,75 +253,42 @@ void QtPrinterSetup::setPrintChoice(const PrintChoice& choice) {
 
 // ---------------------------------------------------------------------------
 
-struct PrintJob::State {
-    QPrinter& printer;
-    // PDF output is written by a job of its own: QPrinter neither reports a
-    // failed write (a full disk) nor keeps an older file whole when one happens.
-    std::unique_ptr<PdfJob> pdf;
-    QPainter painter;
-    std::unique_ptr<SheetGraphics> g;
-    bool started = false;
-    bool ended = false;
-    bool ok = false;
-    explicit State(QPrinter& p) : printer(p) {}
+namespace {
+
+class PrinterOutput final : public PageOutput {
+public:
+    explicit PrinterOutput(QPrinter& printer) : printer_(printer) {}
+    QPagedPaintDevice* device() override { return &printer_; }
+    bool deliver(bool painted, QString&) override {
+        return painted && printer_.printerState() != QPrinter::Error;
+    }
+    void drop(QPainter& painter) override {
+        // QPrinter hands its job to the printer system when painting ends;
+        // abort() is its way to drop it instead.
+        printer_.abort();
+        painter.end();
+    }
+
+private:
+    QPrinter& printer_;
 };
 
-PrintJob::PrintJob(QtPrinterSetup& setup) : d(std::make_unique<State>(setup.printer())) {
-    QPrinter& printer = d->printer;
+} // namespace
+
+PrintJob::PrintJob(QtPrinterSetup& setup) {
+    QPrinter& printer = setup.printer();
     if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // QPrinter neither reports a failed write (a full disk) nor keeps an
+        // older file whole when one happens.
         PdfOptions options;
         options.resolution = printer.resolution();
         options.title = printer.docName();
         options.creator = printer.creator();
         options.version = QPagedPaintDevice::PdfVersion(printer.pdfVersion());
-        d->pdf = std::make_unique<PdfJob>(printer.outputFileName(), printer.pageLayout(), options);
-        d->started = d->pdf->started();
+        startPdf(printer.outputFileName(), printer.pageLayout(), options);
         return;
     }
-    if (!d->painter.begin(&printer)) return;
-    d->started = true;
-    const double scale = printer.resolution() / 72.0;
-    d->painter.scale(scale, scale);
-    d->g = std::make_unique<SheetGraphics>(d->painter, printer.pageLayout(), &printer);
-}
-
-PrintJob::~PrintJob() {
-    finish();
-}
-
-bool PrintJob::started() const {
-    return d->started;
-}
-
-Graphics& PrintJob::graphics() {
-    return d->pdf ? d->pdf->graphics() : *d->g;
-}
-
-bool PrintJob::pageFailed() const {
-    return d->pdf ? d->pdf->pageFailed() : d->g && d->g->failed;
-}
-
-bool PrintJob::finish() {
-    if (d->pdf) return d->pdf->finish();
-    if (!d->started) return false;
-    if (d->ended) return d->ok;
-    d->ended = true;
-    const bool failedPage = d->g->failed;
-    d->g.reset();
-    d->ok = d->painter.end() && !failedPage && d->printer.printerState() != QPrinter::Error;
-    return d->ok;
-}
-
-void PrintJob::abort() {
-    if (d->pdf) return d->pdf->abort();
-    if (!d->started || d->ended) return;
-    d->ended = true;
-    d->ok = false;
-    // QPrinter hands its job to the printer system when painting ends; abort()
-    // is its way to drop it instead.
-    d->printer.abort();
-    d->g.reset();
-    d->painter.end();
+    start(std::make_unique<PrinterOutput>(printer), printer.pageLayout(), printer.resolution());
 }
 
 } // namespace platform

@@ -3,14 +3,13 @@
 // that one unit is one point, with the printer's pages behind nextPage().
 
 #include "platform/core/printersetup.h"
+#include "platform/gui/pdfjob.h"
 
 #include <memory>
 
 class QPrinter;
 
 namespace platform {
-
-class Graphics;
 
 class QtPrinterSetup final : public PrinterSetup {
 public:
@@ -33,30 +32,11 @@ private:
     void reset();
 };
 
-// One print job. The job starts on construction (started() tells whether the
-// printer or file accepted it) and ends with finish() or the destructor.
-class PrintJob {
+// One print job on the setup's printer, or into its PDF file when the output
+// is a file (written the way Save writes a document).
+class PrintJob final : public PageJob {
 public:
     explicit PrintJob(QtPrinterSetup& setup);
-    ~PrintJob();
-    PrintJob(const PrintJob&) = delete;
-    PrintJob& operator=(const PrintJob&) = delete;
-
-    bool started() const;
-    // The drawing context of the pages; only while started.
-    Graphics& graphics();
-    // A page the device refused: the rest of the job is lost.
-    bool pageFailed() const;
-    // Ends the job. False when it never started, a page could not be begun or
-    // the device reported an error.
-    bool finish();
-    // Ends the job without its output: a PDF file is not written (an older
-    // file of that name stays as it was), a printer is told to drop the job.
-    void abort();
-
-private:
-    struct State;
-    std::unique_ptr<State> d;
 };
 
 } // namespace platform

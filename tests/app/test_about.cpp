@@ -39,15 +39,15 @@ TEST_F(AboutTest, WindowShowsVersionAndCopyright) {
     AboutWindow w;
     EXPECT_EQ(w.windowTitle(), "About ZelvoData");
     EXPECT_EQ(w.size(), QSize(320, 347));
-    EXPECT_EQ(w.StaticText1()->text(), "ZelvoData 0.75");
-    EXPECT_EQ(w.StaticText2()->text(), version::copyright());
+    EXPECT_EQ(w.s_version()->text(), "ZelvoData 0.75");
+    EXPECT_EQ(w.s_copyright()->text(), version::copyright());
     EXPECT_EQ(version::longVersion(), "ZelvoData 0.75 " + version::copyright());
-    EXPECT_TRUE(w.StaticText5()->text().endsWith(':'));
+    EXPECT_TRUE(w.s_note()->text().endsWith(':'));
     EXPECT_TRUE(w.PushButton1()->isDefault());
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     // Its one button answers Alt+O; the texts and links lead to no field.
     const testsupport::Mnemonics m = testsupport::mnemonicsOf(
-        &w, {w.StaticText1(), w.StaticText2(), w.StaticText3(), w.StaticText4(), w.StaticText5()});
+        &w, {w.s_version(), w.s_copyright(), w.s_mail(), w.s_homepage(), w.s_note()});
     EXPECT_TRUE(m.clean()) << testsupport::describe(m).toStdString();
     EXPECT_EQ(m.captions, QStringList{"&OK"});
 }
@@ -118,11 +118,11 @@ TEST_F(AboutTest, OkReturnAndEscapeClose) {
 TEST_F(AboutTest, MailLinkShowsTheAddressAndOpensAMailToIt) {
     AboutWindow w;
     w.show();
-    const QString shown = w.StaticText3()->text();
+    const QString shown = w.s_mail()->text();
     EXPECT_EQ(shown, applinks::supportMail());
     // Pressed on the link, released elsewhere: the link still opens.
-    QTest::mousePress(w.StaticText3(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(w.StaticText3(), Qt::LeftButton, {}, QPoint(500, 90));
+    QTest::mousePress(w.s_mail(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w.s_mail(), Qt::LeftButton, {}, QPoint(500, 90));
     ASSERT_EQ(ui.urls.size(), 1);
     EXPECT_EQ(ui.urls[0], "mailto:" + shown);
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -130,7 +130,7 @@ TEST_F(AboutTest, MailLinkShowsTheAddressAndOpensAMailToIt) {
 
     // Without a mail program the address is given in a message instead.
     ui.urlsOpen = false;
-    QTest::mouseClick(w.StaticText3(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(w.s_mail(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0], "No mail program could be started.\rPlease write to " + shown + ".");
 }
@@ -156,7 +156,7 @@ TEST_F(AboutTest, OneVersionNumberEverywhere) {
 TEST_F(AboutTest, WebLinkOpensTheShippedHomePage) {
     AboutWindow w;
     w.show();
-    QTest::mouseClick(w.StaticText4(), Qt::LeftButton, {}, QPoint(140, 8));
+    QTest::mouseClick(w.s_homepage(), Qt::LeftButton, {}, QPoint(140, 8));
     ASSERT_EQ(ui.urls.size(), 1);
     const QUrl url(ui.urls[0]);
     ASSERT_TRUE(url.isLocalFile());
@@ -168,9 +168,9 @@ TEST_F(AboutTest, WebLinkOpensTheShippedHomePage) {
 TEST_F(AboutTest, ClicksOutsideTheLinksOpenNothing) {
     AboutWindow w;
     w.show();
-    QTest::mouseClick(w.StaticText1(), Qt::LeftButton);
-    QTest::mouseClick(w.StaticText2(), Qt::LeftButton);
-    QTest::mouseClick(w.StaticText5(), Qt::LeftButton, {}, QPoint(140, 20));
+    QTest::mouseClick(w.s_version(), Qt::LeftButton);
+    QTest::mouseClick(w.s_copyright(), Qt::LeftButton);
+    QTest::mouseClick(w.s_note(), Qt::LeftButton, {}, QPoint(140, 20));
     EXPECT_TRUE(ui.urls.isEmpty());
 }
 

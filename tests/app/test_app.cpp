@@ -1,8 +1,8 @@
 #include "app/aboutwindow.h"
 #include "app/menu.h"
 #include "app/zelvodata.h"
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "model/filetype.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/qtui.h"
@@ -282,7 +282,7 @@ TEST_F(AppTest, EnablingWithNoWindowEmptyDatabaseAndShownRecords) {
 // ---- Start-up and open-document requests ----------------------------------------
 
 TEST_F(AppTest, StartWithoutDocumentsShowsOnlyTheApplicationWindow) {
-    app->start({});
+    app->startWith({});
     EXPECT_TRUE(ZelvoData::documentWindows().isEmpty());
     ASSERT_NE(app->applicationWindow(), nullptr);
     EXPECT_TRUE(app->applicationWindow()->isVisible());
@@ -291,7 +291,7 @@ TEST_F(AppTest, StartWithoutDocumentsShowsOnlyTheApplicationWindow) {
 
 // The start window names the three ways to a database and shows the program's icon.
 TEST_F(AppTest, StartWindowNamesNewOpenAndConvertAndHasItsIcon) {
-    app->start({});
+    app->startWith({});
     ApplicationWindow* start = app->applicationWindow();
     ASSERT_NE(start, nullptr);
     auto* hint = start->findChild<QLabel*>(QStringLiteral("Hint"));
@@ -324,7 +324,7 @@ TEST_F(AppTest, ChoosersOpenInTheDocumentsOrTheLastOrTheHomeFolder) {
 
     // A document window tells the choosers its file.
     const QString path = document("People.zd", 3);
-    app->start({path});
+    app->startWith({path});
     w_Base* w = onlyWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowFilePath(), path);
@@ -338,7 +338,7 @@ TEST_F(AppTest, StartOpensEveryDocumentNamedAndIgnoresThePrefsFile) {
     const QString prefsUpper = document("other/ZELVODATA prefs", 1);
     const QString prefsDoc = document("ZelvoData Prefs.zd", 1);
 
-    app->start({a, prefs, prefsUpper, b, prefsDoc});
+    app->startWith({a, prefs, prefsUpper, b, prefsDoc});
 
     QStringList titles;
     for (w_Base* w : ZelvoData::documentWindows()) {
@@ -356,7 +356,7 @@ TEST_F(AppTest, StartOpensEveryDocumentNamedAndIgnoresThePrefsFile) {
 
 TEST_F(AppTest, OpenedWindowsBecomeActiveAndAnswerTheirShortcuts) {
     // No pinned target: the items follow the window that is really active.
-    app->start({document("Active.zd", 2)});
+    app->startWith({document("Active.zd", 2)});
     w_Base* w = onlyWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
@@ -386,7 +386,7 @@ TEST_F(AppTest, OpenedWindowsBecomeActiveAndAnswerTheirShortcuts) {
 }
 
 TEST_F(AppTest, PrintShortcutsActOnlyWhileRecordsAreShown) {
-    app->start({document("Shown.zd", 2)});
+    app->startWith({document("Shown.zd", 2)});
     w_Base* w = onlyWindow();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
@@ -429,7 +429,7 @@ TEST_F(AppTest, RelativePathsAndRefusedFiles) {
     const QString cwd = QDir::currentPath();
     document("Gamma.zd", 1);
     QDir::setCurrent(dir.path());
-    app->start({"Gamma.zd", "notes.zd"});
+    app->startWith({"Gamma.zd", "notes.zd"});
     QDir::setCurrent(cwd);
 
     w_Base* w = onlyWindow();
@@ -445,7 +445,7 @@ TEST_F(AppTest, RelativePathsAndRefusedFiles) {
 }
 
 TEST_F(AppTest, ApplicationWindowReturnsWhenTheLastDocumentCloses) {
-    app->start({document("Delta.zd", 2)});
+    app->startWith({document("Delta.zd", 2)});
     flushDeletes();
     EXPECT_FALSE(app->applicationWindow()->isVisible());
     w_Base* w = onlyWindow();
@@ -472,7 +472,7 @@ TEST_F(AppTest, AboutRunsModallyAndClosesThroughOk) {
     ui.modalScripts.push_back([](QWidget* d) {
         auto* about = qobject_cast<AboutWindow*>(d);
         ASSERT_NE(about, nullptr);
-        EXPECT_EQ(about->StaticText1()->text(), "ZelvoData 0.75");
+        EXPECT_EQ(about->s_version()->text(), "ZelvoData 0.75");
         about->PushButton1()->click();
     });
     EXPECT_FALSE(registry.dispatch("AppleAboutZelvoData"));
@@ -506,7 +506,7 @@ std::function<void(QWidget*)> answer(Answer a) {
 }
 
 TEST_F(AppTest, QuitWithoutChangesClosesEverythingSilently) {
-    app->start({document("Quiet.zd", 2)});
+    app->startWith({document("Quiet.zd", 2)});
     EXPECT_TRUE(app->quit());
     flushDeletes();
     EXPECT_TRUE(ZelvoData::documentWindows().isEmpty());
@@ -529,7 +529,7 @@ TEST_F(AppTest, QuitAnswersOfTheSavePrompt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = document("Epsilon.zd", 2);
-        app->start({path});
+        app->startWith({path});
         w_Base* w = onlyWindow();
         ASSERT_NE(w, nullptr);
         w->base()->makeRecord("added\tby the test", "\t");
@@ -570,7 +570,7 @@ TEST_F(AppTest, QuitStopsWhenSavingDoesNotHappen) {
     w->document().setModifiedApart(false);
     w->close();
     flushDeletes();
-    app->start({document("Zeta.zd", 1)});
+    app->startWith({document("Zeta.zd", 1)});
     w = onlyWindow();
     ASSERT_NE(w, nullptr);
     w->document().setFilePath(dir.filePath("gone/Zeta.zd"));
@@ -583,7 +583,7 @@ TEST_F(AppTest, QuitStopsWhenSavingDoesNotHappen) {
 }
 
 TEST_F(AppTest, QuitStopsAtTheFirstWindowThatStaysOpen) {
-    app->start({document("One.zd", 1), document("Two.zd", 1)});
+    app->startWith({document("One.zd", 1), document("Two.zd", 1)});
     for (w_Base* w : ZelvoData::documentWindows())
         w->document().setModifiedApart(true);
     // Only one answer is queued: a second prompt would fail the test.
@@ -594,7 +594,7 @@ TEST_F(AppTest, QuitStopsAtTheFirstWindowThatStaysOpen) {
 }
 
 TEST_F(AppTest, ClosingTheApplicationWindowQuits) {
-    app->start({});
+    app->startWith({});
     ASSERT_TRUE(app->applicationWindow()->isVisible());
     app->applicationWindow()->close();
     EXPECT_FALSE(app->applicationWindow()->isVisible());

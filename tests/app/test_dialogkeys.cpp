@@ -5,22 +5,22 @@
 
 #include "app/aboutwindow.h"
 #include "app/menu.h"
-#include "commands/sortwindow.h"
-#include "commands/w_search.h"
-#include "commands/w_setvalue.h"
-#include "designer/w_layouter.h"
-#include "designer/w_newlayout.h"
-#include "docwindow/yesno.h"
-#include "entry/w_input.h"
-#include "entry/w_text.h"
+#include "ui/commands/sortwindow.h"
+#include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
+#include "ui/designer/w_layouter.h"
+#include "ui/designer/w_newlayout.h"
+#include "ui/docwindow/yesno.h"
+#include "ui/entry/w_input.h"
+#include "ui/entry/w_text.h"
 #include "layout/layout.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/qtui.h"
-#include "printing/labelwindow.h"
+#include "ui/printing/labelwindow.h"
 #include "printing/printout.h"
-#include "printing/printpreview.h"
-#include "storage/w_convert.h"
-#include "storage/w_export.h"
+#include "ui/printing/printpreview.h"
+#include "ui/storage/w_convert.h"
+#include "ui/storage/w_export.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +116,7 @@ TEST_F(DialogKeys, ReturnAndEscapeInEveryDialog) {
         {"w_Search",
          [](w_Base& w) {
              auto d = std::make_unique<w_Search>();
-             d->init(w.base());
+             d->init(*w.base());
              return d;
          },
          "p_Field1", "bSearch", "bCancel"},
@@ -230,7 +230,7 @@ TEST_F(DialogKeys, TypingAtOnceFillsTheValue) {
         QTest::keyClicks(d.focusWidget(), QStringLiteral("-x"));
         QTest::keyClick(d.focusWidget(), Qt::Key_D, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }));
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
         EXPECT_EQ(d.e_content()->text(), "-x");
     }
     {

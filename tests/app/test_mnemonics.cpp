@@ -5,20 +5,20 @@
 #include "app/links.h"
 #include "app/menu.h"
 #include "app/zelvodata.h"
-#include "commands/sortwindow.h"
-#include "commands/w_search.h"
-#include "commands/w_setvalue.h"
-#include "designer/w_layouter.h"
-#include "designer/w_newlayout.h"
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
-#include "entry/w_input.h"
-#include "entry/w_text.h"
+#include "ui/commands/sortwindow.h"
+#include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
+#include "ui/designer/w_layouter.h"
+#include "ui/designer/w_newlayout.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
+#include "ui/entry/w_input.h"
+#include "ui/entry/w_text.h"
 #include "layout/layout.h"
 #include "platform/widgets/mnemonic.h"
-#include "printing/labelwindow.h"
-#include "storage/w_convert.h"
-#include "storage/w_export.h"
+#include "ui/printing/labelwindow.h"
+#include "ui/storage/w_convert.h"
+#include "ui/storage/w_export.h"
 #include "tests/support/mnemonics.h"
 #include "tests/support/windowfixture.h"
 
@@ -124,7 +124,7 @@ TEST_F(Mnemonics, TheSmallDialogs) {
     }
     {
         w_serial d;
-        expectClean(d, {label(d, "StaticText3")});
+        expectClean(d, {label(d, "s_warning")});
     }
     {
         w_export d;
@@ -167,7 +167,7 @@ TEST_F(Mnemonics, Designer) {
     l->initStandard(w->base(), {});
     w_Layouter d;
     d.init(w->base(), l);
-    expectClean(d, {label(d, "s_printarea"), label(d, "StaticText15")});
+    expectClean(d, {label(d, "s_printarea"), label(d, "s_textTool")});
 }
 
 TEST_F(Mnemonics, RecordEntryRowsOfEveryKind) {
@@ -244,7 +244,7 @@ TEST_F(Mnemonics, AltAndTheLetterActs) {
     QTest::keyClick(&yes, Qt::Key_D, Qt::AltModifier); // "&Do it!"
     // The button shows itself pressed for a moment first.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !yes.isVisible(); }));
-    EXPECT_TRUE(yes.OK);
+    EXPECT_TRUE(yes.wasAccepted());
 
     w_setvalue set;
     showActive(&set);

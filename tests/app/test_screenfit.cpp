@@ -6,23 +6,23 @@
 
 #include "app/aboutwindow.h"
 #include "app/zelvodata.h"
-#include "commands/sortwindow.h"
-#include "commands/w_search.h"
-#include "commands/w_setvalue.h"
-#include "designer/w_layouter.h"
-#include "designer/w_newlayout.h"
-#include "docwindow/yesno.h"
-#include "entry/w_input.h"
-#include "entry/w_text.h"
+#include "ui/commands/sortwindow.h"
+#include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
+#include "ui/designer/w_layouter.h"
+#include "ui/designer/w_newlayout.h"
+#include "ui/docwindow/yesno.h"
+#include "ui/entry/w_input.h"
+#include "ui/entry/w_text.h"
 #include "layout/layout.h"
 #include "platform/widgets/onscreen.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/qtui.h"
-#include "printing/labelwindow.h"
+#include "ui/printing/labelwindow.h"
 #include "printing/printout.h"
-#include "printing/printpreview.h"
-#include "storage/w_convert.h"
-#include "storage/w_export.h"
+#include "ui/printing/printpreview.h"
+#include "ui/storage/w_convert.h"
+#include "ui/storage/w_export.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ TEST_F(ScreenFit, EveryWindowAndDialogFitsItsScreen) {
         {"w_Search",
          [this] {
              auto d = std::make_unique<w_Search>(w);
-             d->init(w->base());
+             d->init(*w->base());
              return d;
          }},
         {"Sortwindow",

@@ -2,8 +2,8 @@
 // The shared document-window fixture with the small helpers the command
 // tests read a database through.
 
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "layout/layout.h"
 #include "tests/support/windowfixture.h"
 

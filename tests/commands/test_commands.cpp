@@ -58,7 +58,7 @@ TEST_F(Commands, ShownSetCommands) {
          {4, 2},
          {2},
          1,
-         [](w_Base& b) { return b.DatabaseShowAll_Action(); },
+         [](w_Base& b) { return b.actions().DatabaseShowAll_Action(); },
          all,
          {2},
          0},
@@ -66,7 +66,7 @@ TEST_F(Commands, ShownSetCommands) {
          {5, 3, 1},
          {5, 1, 2},
          1,
-         [](w_Base& b) { return b.DatabaseShowSelection_Action(); },
+         [](w_Base& b) { return b.actions().DatabaseShowSelection_Action(); },
          {"r1", "r2", "r5"},
          {1, 2, 3},
          0},
@@ -74,7 +74,7 @@ TEST_F(Commands, ShownSetCommands) {
          {1, 2},
          {},
          1,
-         [](w_Base& b) { return b.DatabaseShowSelection_Action(); },
+         [](w_Base& b) { return b.actions().DatabaseShowSelection_Action(); },
          {},
          {},
          0},
@@ -82,7 +82,7 @@ TEST_F(Commands, ShownSetCommands) {
          {1, 2, 3, 4, 5},
          {2, 3},
          2,
-         [](w_Base& b) { return b.DatabaseHideSelection_Action(); },
+         [](w_Base& b) { return b.actions().DatabaseHideSelection_Action(); },
          {"r1", "r4", "r5"},
          {},
          0},
@@ -90,7 +90,7 @@ TEST_F(Commands, ShownSetCommands) {
          {1, 2, 3},
          {},
          2,
-         [](w_Base& b) { return b.DatabaseHideSelection_Action(); },
+         [](w_Base& b) { return b.actions().DatabaseHideSelection_Action(); },
          {"r1", "r2", "r3"},
          {},
          0},
@@ -98,7 +98,7 @@ TEST_F(Commands, ShownSetCommands) {
          {1, 2, 3},
          {2},
          3,
-         [](w_Base& b) { return b.DatabaseInvertSelection_Action(); },
+         [](w_Base& b) { return b.actions().DatabaseInvertSelection_Action(); },
          {"r1", "r2", "r3"},
          {1, 3},
          3},
@@ -106,7 +106,7 @@ TEST_F(Commands, ShownSetCommands) {
          {},
          {2},
          0,
-         [](w_Base& b) { return b.DatabaseInvertSelection_Action(); },
+         [](w_Base& b) { return b.actions().DatabaseInvertSelection_Action(); },
          {},
          {},
          0},
@@ -133,10 +133,10 @@ TEST_F(Commands, ShownSetCommands) {
 
 TEST_F(Commands, EmptyingTheFilterShowsAll) {
     open(6);
-    QTest::keyClicks(w->e_filter(), QStringLiteral("r1"));
+    QTest::keyClicks(w->listPage().e_filter(), QStringLiteral("r1"));
     EXPECT_EQ(shownColumn(1), QStringList{"r1"});
-    QTest::keyClick(w->e_filter(), Qt::Key_Backspace);
-    QTest::keyClick(w->e_filter(), Qt::Key_Backspace);
+    QTest::keyClick(w->listPage().e_filter(), Qt::Key_Backspace);
+    QTest::keyClick(w->listPage().e_filter(), Qt::Key_Backspace);
     EXPECT_EQ(w->base()->sel.count(), 6);
     EXPECT_EQ(list()->model()->rowCount(), 6);
     EXPECT_EQ(w->base()->CrGet(), 0);
@@ -148,9 +148,9 @@ TEST_F(Commands, DeleteAsksAndMinusEqualsTheMenu) {
         std::function<void(Commands&)> press;
     };
     const Case cases[] = {
-        {"menu", [](Commands& t) { t.w->DatabaseDeleteSelection_Action(); }},
+        {"menu", [](Commands& t) { t.w->actions().DatabaseDeleteSelection_Action(); }},
         {"minus button",
-         [](Commands& t) { QTest::mouseClick(t.w->bDeleteRecord(), Qt::LeftButton); }},
+         [](Commands& t) { QTest::mouseClick(t.w->listPage().bDeleteRecord(), Qt::LeftButton); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +194,7 @@ TEST_F(Commands, DuplicateInAFoundSubset) {
     highlight({5, 9});
     w->base()->CrSet(2);
     w->initPage();
-    EXPECT_FALSE(w->DatabaseDuplicateRecord_Action());
+    EXPECT_FALSE(w->actions().DatabaseDuplicateRecord_Action());
     ASSERT_EQ(w->base()->record.count(), 11);
     EXPECT_EQ(shownColumn(1), (QStringList{"r2", "r5", "r7", "r5"}));
     EXPECT_EQ(highlightedPositions(), QList<qint64>{4});
@@ -212,7 +212,7 @@ TEST_F(Commands, DuplicateNeedsAPositionOfTheShownSet) {
         open(10);
         showOnly({2, 5, 7});
         w->base()->CrSet(cr); // after the entry window cr may hold a record number
-        w->DatabaseDuplicateRecord_Action();
+        w->actions().DatabaseDuplicateRecord_Action();
         EXPECT_EQ(ui.messages, QStringList{"Can't duplicate: No record selected."});
         EXPECT_EQ(w->base()->record.count(), 10);
         EXPECT_FALSE(w->document().isModified());

@@ -3,9 +3,9 @@
 
 #include "commandsfixture.h"
 
-#include "commands/sortwindow.h"
-#include "commands/w_search.h"
-#include "commands/w_setvalue.h"
+#include "ui/commands/sortwindow.h"
+#include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,14 +93,14 @@ TEST_F(Dialogs, FindOffersComparatorsByFieldType) {
         }
         d.bCancel()->click();
     });
-    w->DatabaseFind_Action();
+    w->actions().DatabaseFind_Action();
     EXPECT_EQ(ui.messages, QStringList{"Oops..."});
 }
 
 TEST_F(Dialogs, FindWithoutFieldsSaysSo) {
     makeBase({}, {});
     show();
-    w->DatabaseFind_Action();
+    w->actions().DatabaseFind_Action();
     EXPECT_EQ(ui.messages, QStringList{"There is no data that I can search."});
     EXPECT_TRUE(ui.modalShown.isEmpty());
 }
@@ -176,7 +176,7 @@ TEST_F(Dialogs, FindConditions) {
             c.fill(d);
             d.bSearch()->click();
         });
-        w->DatabaseFind_Action();
+        w->actions().DatabaseFind_Action();
         EXPECT_EQ(shownColumn(1), c.found);
         EXPECT_EQ(rows(), c.found.size());
         EXPECT_EQ(w->base()->CrGet(), c.found.isEmpty() ? 0 : 1);
@@ -196,7 +196,7 @@ TEST_F(Dialogs, FindBringsBackHiddenRecordsAndClearsHighlights) {
         d.EditField1()->setText("r2");
         d.bSearch()->click();
     });
-    w->DatabaseFind_Action();
+    w->actions().DatabaseFind_Action();
     EXPECT_EQ(shownColumn(1), (QStringList{"r1", "r3", "r4", "r5", "r6"}));
     for (const RecordRef& r : w->base()->record)
         EXPECT_FALSE(r->sel());
@@ -212,7 +212,7 @@ TEST_F(Dialogs, FindKeys) {
         QTest::keyClick(d.EditField1(), Qt::Key_Return);
         EXPECT_TRUE(d.isHidden());
     });
-    w->DatabaseFind_Action();
+    w->actions().DatabaseFind_Action();
     EXPECT_EQ(shownColumn(1), QStringList{"r4"});
 
     // Escape cancels: nothing is searched, but the page is refreshed.
@@ -225,7 +225,7 @@ TEST_F(Dialogs, FindKeys) {
         QTest::keyClick(d.EditField1(), Qt::Key_Escape);
         EXPECT_TRUE(d.isHidden());
     });
-    w->DatabaseFind_Action();
+    w->actions().DatabaseFind_Action();
     EXPECT_EQ(shownColumn(1), (QStringList{"r4", "r2"}));
     EXPECT_EQ(rows(), 2);
     EXPECT_TRUE(w->base()->record[4]->sel());
@@ -240,7 +240,7 @@ TEST_F(Dialogs, FindKeys) {
             << QApplication::focusWidget()->objectName().toStdString();
         d.bCancel()->click();
     });
-    w->DatabaseFind_Action();
+    w->actions().DatabaseFind_Action();
 }
 
 // ---- Sort -------------------------------------------------------------------
@@ -269,8 +269,8 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
         d.descending()->setChecked(true);
         d.b_ok()->click();
     });
-    w->DatabaseSort_Action();
-    EXPECT_EQ(w->mySortWindow(), first);
+    w->actions().DatabaseSort_Action();
+    EXPECT_EQ(w->actions().mySortWindow(), first);
     EXPECT_FALSE(w->base()->sortAscending);
     EXPECT_EQ(QList<qint64>(w->base()->sortorder.begin(), w->base()->sortorder.end()),
               (QList<qint64>{4, 2, 1}));
@@ -291,7 +291,7 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
         d.ascending()->setChecked(true);
         d.b_cancel()->click();
     });
-    w->DatabaseSort_Action();
+    w->actions().DatabaseSort_Action();
     EXPECT_FALSE(w->base()->sortAscending);
     EXPECT_EQ(shownColumn(1), sorted);
     EXPECT_EQ(w->document().undoStack().count(), 1) << "a cancelled sort is no step";
@@ -300,14 +300,14 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
         EXPECT_TRUE(d.ascending()->isChecked());
         d.b_cancel()->click();
     });
-    w->DatabaseSort_Action();
+    w->actions().DatabaseSort_Action();
 
     // A heading click on column 2 offers field 3 first.
     script<Sortwindow>([&](Sortwindow& d) {
         EXPECT_EQ(rowsOf(d), (QList<int>{2, 1, 0}));
         d.b_cancel()->click();
     });
-    w->Listbox1_HeaderPressed(2);
+    w->listPage().recordList_HeaderPressed(2);
 
     // A deleted key field leaves its popup without a row: key 0.
     for (qint64 f : {6, 5, 4})
@@ -317,7 +317,7 @@ TEST_F(Dialogs, SortPresetsAndTheReusedDialog) {
         EXPECT_EQ(d.p_field(0)->count(), 3);
         d.b_ok()->click();
     });
-    w->DatabaseSort_Action();
+    w->actions().DatabaseSort_Action();
     EXPECT_EQ(QList<qint64>(w->base()->sortorder.begin(), w->base()->sortorder.end()),
               (QList<qint64>{0, 2, 1}));
 }
@@ -332,7 +332,7 @@ TEST_F(Dialogs, SortUnderThreeFieldsAndByKeys) {
         showActive(d);
         QTest::keyClick(&d, Qt::Key_Return);
     });
-    w->DatabaseSort_Action();
+    w->actions().DatabaseSort_Action();
     EXPECT_EQ(QList<qint64>(w->base()->sortorder.begin(), w->base()->sortorder.end()),
               (QList<qint64>{1, 2, 0}));
     EXPECT_EQ(shownColumn(2), (QStringList{"1", "2", "1"}));
@@ -345,9 +345,9 @@ TEST_F(Dialogs, SortUnderThreeFieldsAndByKeys) {
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_TRUE(d.isHidden());
     });
-    w->DatabaseSort_Action();
+    w->actions().DatabaseSort_Action();
     EXPECT_TRUE(w->base()->sortAscending);
-    EXPECT_FALSE(w->mySortWindow()->OK);
+    EXPECT_FALSE(w->actions().mySortWindow()->wasAccepted());
 }
 
 // The layout view shows the sorted order at once, with no current row.
@@ -359,7 +359,7 @@ TEST_F(Dialogs, SortOnTheLayoutPageRefreshesTheView) {
         d.descending()->setChecked(true);
         d.b_ok()->click();
     });
-    w->DatabaseSort_Action();
+    w->actions().DatabaseSort_Action();
     EXPECT_EQ(shownColumn(1), (QStringList{"r5", "r4", "r3", "r2", "r1"}));
     EXPECT_TRUE(w->Status()->text().endsWith("Current: 0")) << w->Status()->text().toStdString();
 }
@@ -402,7 +402,7 @@ TEST_F(Dialogs, SetValue) {
             if (c.overwrite) d.b_overwrite()->setChecked(true);
             d.b_OK()->click();
         });
-        w->DatabaseSetValue_Action();
+        w->actions().DatabaseSetValue_Action();
         EXPECT_EQ(column(c.field + 1), c.values);
         EXPECT_TRUE(w->document().isModified());
         EXPECT_EQ(w->base()->CrGet(), 2);
@@ -453,7 +453,7 @@ TEST_F(Dialogs, SerialNumbers) {
             d.e_start()->setText(QString::fromUtf8(c.start));
             d.b_OK()->click();
         });
-        w->DatabaseSerialNumber_Action();
+        w->actions().DatabaseSerialNumber_Action();
         QLocale::setDefault(previous);
         if (c.message) {
             EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.message)});
@@ -503,10 +503,10 @@ TEST_F(Dialogs, ValueDialogKeysAndCloseBox) {
         w->base()->sel.clear(); // behind the list's back: only a refresh shows it
         if (c.serial) {
             script<w_serial>([&](w_serial& d) { c.act(d, d.e_start()); });
-            w->DatabaseSerialNumber_Action();
+            w->actions().DatabaseSerialNumber_Action();
         } else {
             script<w_setvalue>([&](w_setvalue& d) { c.act(d, d.e_content()); });
-            w->DatabaseSetValue_Action();
+            w->actions().DatabaseSetValue_Action();
         }
         EXPECT_EQ(column(1), (QStringList{"r1", "r2", "r3"}));
         EXPECT_EQ(column(2), (QStringList{"1", "2", "0"}));
@@ -519,8 +519,8 @@ TEST_F(Dialogs, ValueCommandsWithoutFieldsShowAMessageAndNoDialog) {
     makeBase({"A"}, {{"x"}, {"y"}});
     w->base()->deletefield(1);
     show();
-    w->DatabaseSetValue_Action();
-    w->DatabaseSerialNumber_Action();
+    w->actions().DatabaseSetValue_Action();
+    w->actions().DatabaseSerialNumber_Action();
     EXPECT_EQ(ui.messages, (QStringList{"There is no field that I can write into.",
                                         "There is no field that I can write into."}));
     EXPECT_TRUE(ui.modalShown.isEmpty());

@@ -40,7 +40,7 @@ public:
         show(2);
     }
 
-    QListWidget* list() const { return w->Fieldlist(); }
+    QListWidget* list() const { return w->settingsPage().Fieldlist(); }
     void clickRow(int row) {
         QListWidgetItem* item = list()->item(row);
         ASSERT_NE(item, nullptr);
@@ -54,13 +54,13 @@ public:
     // The user drags row `from` and the list drops it at row `to`, as the list
     // reports it: the row moved in the list, then the handlers.
     void dragRow(int from, int to) {
-        w->Fieldlist_DragRow(from);
+        w->settingsPage().Fieldlist_DragRow(from);
         if (from != to) {
             QListWidgetItem* item = list()->takeItem(from);
             list()->insertItem(to, item);
             list()->setCurrentItem(item);
         }
-        w->Fieldlist_DragReorderRows(to, -1);
+        w->settingsPage().Fieldlist_DragReorderRows(to, -1);
     }
 
     QStringList names() const { return {w->base()->fieldName.begin(), w->base()->fieldName.end()}; }
@@ -107,7 +107,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
     auto no = [](FieldEditor& t) { t.answerQuestion(false); };
     const Case cases[] = {
         {"add with no row selected appends",
-         [](FieldEditor& t) { QTest::mouseClick(t.w->b_add(), Qt::LeftButton); },
+         [](FieldEditor& t) { QTest::mouseClick(t.w->settingsPage().b_add(), Qt::LeftButton); },
          {"A", "B", "C", "Field 4"},
          {0, 1, 2, 0},
          {false, false, false, false},
@@ -120,7 +120,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
         {"add with B selected inserts before it",
          [](FieldEditor& t) {
              t.clickRow(1);
-             QTest::mouseClick(t.w->b_add(), Qt::LeftButton);
+             QTest::mouseClick(t.w->settingsPage().b_add(), Qt::LeftButton);
          },
          {"A", "Field 4", "B", "C"},
          {0, 0, 1, 2},
@@ -134,7 +134,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
         {"typing renames the selected field",
          [](FieldEditor& t) {
              t.clickRow(1);
-             QTest::keyClicks(t.w->e_fieldname(), QStringLiteral("Beta"));
+             QTest::keyClicks(t.w->settingsPage().e_fieldname(), QStringLiteral("Beta"));
          },
          {"A", "Beta", "C"},
          {0, 1, 2},
@@ -148,7 +148,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
         {"retyping keeps the values",
          [](FieldEditor& t) {
              t.clickRow(2);
-             t.w->p_fieldtype()->setCurrentIndex(3);
+             t.w->settingsPage().p_fieldtype()->setCurrentIndex(3);
          },
          {"A", "B", "C"},
          {0, 1, 3},
@@ -162,7 +162,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
         {"the popup box flags the field",
          [](FieldEditor& t) {
              t.clickRow(0);
-             QTest::mouseClick(t.w->c_popup(), Qt::LeftButton, {}, t.w->c_popup()->rect().center());
+             QTest::mouseClick(t.w->settingsPage().c_popup(), Qt::LeftButton, {}, t.w->settingsPage().c_popup()->rect().center());
          },
          {"A", "B", "C"},
          {0, 1, 2},
@@ -177,7 +177,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
          [yes](FieldEditor& t) {
              t.clickRow(1);
              yes(t);
-             QTest::mouseClick(t.w->b_delete(), Qt::LeftButton);
+             QTest::mouseClick(t.w->settingsPage().b_delete(), Qt::LeftButton);
          },
          {"A", "C"},
          {0, 2},
@@ -192,7 +192,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
          [yes](FieldEditor& t) {
              t.clickRow(2);
              yes(t);
-             QTest::mouseClick(t.w->b_delete(), Qt::LeftButton);
+             QTest::mouseClick(t.w->settingsPage().b_delete(), Qt::LeftButton);
          },
          {"A", "B"},
          {0, 1},
@@ -207,7 +207,7 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
          [no](FieldEditor& t) {
              t.clickRow(1);
              no(t);
-             QTest::mouseClick(t.w->b_delete(), Qt::LeftButton);
+             QTest::mouseClick(t.w->settingsPage().b_delete(), Qt::LeftButton);
          },
          {"A", "B", "C"},
          {0, 1, 2},
@@ -270,14 +270,14 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
         EXPECT_TRUE(ui.modalScripts.empty());
         // The editors stand for the selected field.
         if (c.selected >= 0) {
-            EXPECT_TRUE(w->e_fieldname()->isEnabled());
-            EXPECT_EQ(w->e_fieldname()->text(), c.names[c.selected]);
-            EXPECT_EQ(w->p_fieldtype()->currentIndex(), c.types[c.selected]);
-            EXPECT_EQ(w->c_popup()->isChecked(), c.pops[c.selected]);
+            EXPECT_TRUE(w->settingsPage().e_fieldname()->isEnabled());
+            EXPECT_EQ(w->settingsPage().e_fieldname()->text(), c.names[c.selected]);
+            EXPECT_EQ(w->settingsPage().p_fieldtype()->currentIndex(), c.types[c.selected]);
+            EXPECT_EQ(w->settingsPage().c_popup()->isChecked(), c.pops[c.selected]);
         } else {
-            EXPECT_FALSE(w->e_fieldname()->isEnabled());
-            EXPECT_FALSE(w->b_delete()->isEnabled());
-            EXPECT_TRUE(w->e_fieldname()->text().isEmpty());
+            EXPECT_FALSE(w->settingsPage().e_fieldname()->isEnabled());
+            EXPECT_FALSE(w->settingsPage().b_delete()->isEnabled());
+            EXPECT_TRUE(w->settingsPage().e_fieldname()->text().isEmpty());
         }
     }
 }
@@ -291,15 +291,15 @@ TEST_F(FieldEditor, DeleteAsksWithTheFieldsName) {
         asked = q->st_question()->text();
         q->b_cancel()->click();
     });
-    QTest::mouseClick(w->b_delete(), Qt::LeftButton);
+    QTest::mouseClick(w->settingsPage().b_delete(), Qt::LeftButton);
     EXPECT_EQ(asked, "Are you sure you want to delete B? All data in this field will be lost!");
 }
 
 TEST_F(FieldEditor, SelectedNameIsReplacedByTyping) {
     openSettings();
     clickRow(0);
-    EXPECT_TRUE(w->e_fieldname()->hasFocus());
-    EXPECT_EQ(w->e_fieldname()->selectedText(), "A");
+    EXPECT_TRUE(w->settingsPage().e_fieldname()->hasFocus());
+    EXPECT_EQ(w->settingsPage().e_fieldname()->selectedText(), "A");
     EXPECT_FALSE(w->document().isModified());
 }
 
@@ -307,7 +307,7 @@ TEST_F(FieldEditor, ATypeCodeWithoutItemSurvivesSelection) {
     openSettings();
     w->base()->fieldType[2] = 7; // only a document file can hold one
     clickRow(1);
-    EXPECT_EQ(w->p_fieldtype()->currentIndex(), -1);
+    EXPECT_EQ(w->settingsPage().p_fieldtype()->currentIndex(), -1);
     clickRow(0);
     EXPECT_EQ(w->base()->fieldType[2], 7);
     EXPECT_FALSE(w->document().isModified());
@@ -316,21 +316,21 @@ TEST_F(FieldEditor, ATypeCodeWithoutItemSurvivesSelection) {
 TEST_F(FieldEditor, InsertedFieldIsSelectedWithItsNameReadyForTyping) {
     openSettings();
     clickRow(1);
-    QTest::mouseClick(w->b_add(), Qt::LeftButton);
-    EXPECT_EQ(w->e_fieldname()->selectedText(), "Field 4");
-    QTest::keyClicks(w->e_fieldname(), QStringLiteral("New"));
+    QTest::mouseClick(w->settingsPage().b_add(), Qt::LeftButton);
+    EXPECT_EQ(w->settingsPage().e_fieldname()->selectedText(), "Field 4");
+    QTest::keyClicks(w->settingsPage().e_fieldname(), QStringLiteral("New"));
     EXPECT_EQ(names(), (QStringList{"A", "New", "B", "C"}));
 }
 
 TEST_F(FieldEditor, UpAndDownWalkTheFieldsAndWrap) {
     openSettings();
     clickRow(0);
-    QTest::keyClick(w->e_fieldname(), Qt::Key_Up);
+    QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Up);
     EXPECT_EQ(selectedRow(), 2);
-    EXPECT_EQ(w->e_fieldname()->text(), "C");
-    QTest::keyClick(w->e_fieldname(), Qt::Key_Down);
+    EXPECT_EQ(w->settingsPage().e_fieldname()->text(), "C");
+    QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Down);
     EXPECT_EQ(selectedRow(), 0);
-    QTest::keyClick(w->e_fieldname(), Qt::Key_Down);
+    QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Down);
     EXPECT_EQ(selectedRow(), 1);
     // Walking renames nothing.
     EXPECT_EQ(names(), (QStringList{"A", "B", "C"}));
@@ -349,11 +349,11 @@ TEST_F(FieldEditor, DeletingTheOnlyFieldEmptiesEverything) {
     show(2);
     clickRow(0);
     answerQuestion(true);
-    QTest::mouseClick(w->b_delete(), Qt::LeftButton);
+    QTest::mouseClick(w->settingsPage().b_delete(), Qt::LeftButton);
     EXPECT_EQ(w->base()->fieldName.count(), 0);
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(selectedRow(), -1);
-    EXPECT_FALSE(w->e_fieldname()->isEnabled());
+    EXPECT_FALSE(w->settingsPage().e_fieldname()->isEnabled());
     EXPECT_EQ(l->lo.count(), 0);
     EXPECT_EQ(w->base()->record[1]->count(), 0);
 }
@@ -375,15 +375,15 @@ TEST_F(FieldEditor, LeavingTheNameBoxAddsTheExtension) {
         restart();
         openSettings();
         QApplication::setActiveWindow(w);
-        w->e_dbname()->setFocus(Qt::MouseFocusReason);
+        w->settingsPage().e_dbname()->setFocus(Qt::MouseFocusReason);
         if (c.typed) {
-            w->e_dbname()->selectAll();
-            QTest::keyClick(w->e_dbname(), Qt::Key_Delete);
-            QTest::keyClicks(w->e_dbname(), QString::fromUtf8(c.typed));
+            w->settingsPage().e_dbname()->selectAll();
+            QTest::keyClick(w->settingsPage().e_dbname(), Qt::Key_Delete);
+            QTest::keyClicks(w->settingsPage().e_dbname(), QString::fromUtf8(c.typed));
         }
-        QTest::keyClick(w->e_dbname(), Qt::Key_Tab);
-        EXPECT_FALSE(w->e_dbname()->hasFocus());
-        EXPECT_EQ(w->e_dbname()->text(), c.name);
+        QTest::keyClick(w->settingsPage().e_dbname(), Qt::Key_Tab);
+        EXPECT_FALSE(w->settingsPage().e_dbname()->hasFocus());
+        EXPECT_EQ(w->settingsPage().e_dbname()->text(), c.name);
         EXPECT_EQ(w->base()->dbname, c.name);
         EXPECT_EQ(w->windowTitle(), c.name);
         EXPECT_EQ(w->document().isModified(), c.changed);
@@ -408,23 +408,23 @@ TEST_F(FieldEditor, WhatMarksTheDocumentAsChanged) {
         {"the same type again",
          [](FieldEditor& t) {
              t.clickRow(1);
-             t.w->p_fieldtype()->setCurrentIndex(1);
+             t.w->settingsPage().p_fieldtype()->setCurrentIndex(1);
          },
          false},
         {"another type",
          [](FieldEditor& t) {
              t.clickRow(1);
-             t.w->p_fieldtype()->setCurrentIndex(0);
+             t.w->settingsPage().p_fieldtype()->setCurrentIndex(0);
          },
          true},
         {"the same name set again",
          [](FieldEditor& t) {
              t.clickRow(1);
-             t.w->e_fieldname()->setText(QStringLiteral("B"));
+             t.w->settingsPage().e_fieldname()->setText(QStringLiteral("B"));
          },
          false},
         {"a new database name",
-         [](FieldEditor& t) { QTest::keyClicks(t.w->e_dbname(), QStringLiteral("x")); }, true},
+         [](FieldEditor& t) { QTest::keyClicks(t.w->settingsPage().e_dbname(), QStringLiteral("x")); }, true},
         {"a drop on its own row", [](FieldEditor& t) { t.dragRow(0, 0); }, false},
         {"a drop that moves", [](FieldEditor& t) { t.dragRow(0, 1); }, true},
     };
@@ -440,11 +440,11 @@ TEST_F(FieldEditor, WhatMarksTheDocumentAsChanged) {
 TEST_F(FieldEditor, NewDatabaseOpensHereAndAddsField1) {
     makeBase({}, {});
     show(2);
-    QTest::mouseClick(w->b_add(), Qt::LeftButton);
+    QTest::mouseClick(w->settingsPage().b_add(), Qt::LeftButton);
     EXPECT_EQ(names(), QStringList{"Field 1"});
     EXPECT_EQ(selectedRow(), -1);
     clickRow(0);
-    QTest::keyClicks(w->e_fieldname(), QStringLiteral("Name"));
+    QTest::keyClicks(w->settingsPage().e_fieldname(), QStringLiteral("Name"));
     EXPECT_EQ(listTexts(), QStringList{"Name"});
     EXPECT_EQ(names(), QStringList{"Name"});
 }
@@ -452,7 +452,7 @@ TEST_F(FieldEditor, NewDatabaseOpensHereAndAddsField1) {
 TEST_F(FieldEditor, SeparatorsNeverEnterAName) {
     openSettings();
     clickRow(0);
-    w->e_fieldname()->setText(QStringLiteral("a\tb"));
+    w->settingsPage().e_fieldname()->setText(QStringLiteral("a\tb"));
     EXPECT_EQ(w->base()->fieldName[1], "a  b");
 }
 

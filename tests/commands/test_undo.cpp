@@ -3,7 +3,7 @@
 #include "commandsfixture.h"
 
 #include "app/menu.h"
-#include "commands/sortwindow.h"
+#include "ui/commands/sortwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -54,7 +54,7 @@ public:
     }
     QString undoCaption() const { return registry.item("EditUndo")->action()->text(); }
     QStringList names() const { return {w->base()->fieldName.begin(), w->base()->fieldName.end()}; }
-    QListWidget* fieldList() const { return w->Fieldlist(); }
+    QListWidget* fieldList() const { return w->settingsPage().Fieldlist(); }
     void clickField(int row) {
         QTest::mouseClick(fieldList()->viewport(), Qt::LeftButton, {},
                           fieldList()->visualItemRect(fieldList()->item(row)).center());
@@ -121,7 +121,7 @@ TEST_F(Undo, WhileATextFieldHasTheFocusUndoActsOnItsText) {
     QTest::keyClick(list(), Qt::Key_D, Qt::ControlModifier);
     ASSERT_EQ(w->base()->record.count(), 4);
 
-    QLineEdit* filter = w->e_filter();
+    QLineEdit* filter = w->listPage().e_filter();
     QTest::mouseClick(filter, Qt::LeftButton);
     ASSERT_TRUE(filter->hasFocus());
     QTest::keyClicks(filter, "r3");
@@ -154,35 +154,35 @@ TEST_F(Undo, FieldEditsOnTheSettingsPageAreUndoneByKeys) {
     const QByteArray original = openSaved();
     w->TabPanel1()->setCurrentIndex(w_Base::SettingsPage);
     clickField(1);
-    QTest::mouseClick(w->b_add(), Qt::LeftButton); // before N
+    QTest::mouseClick(w->settingsPage().b_add(), Qt::LeftButton); // before N
     ASSERT_EQ(names(), (QStringList{"Name", "Field 3", "N"}));
-    ASSERT_TRUE(w->e_fieldname()->hasFocus());
-    QTest::keyClicks(w->e_fieldname(), QStringLiteral("City"));
+    ASSERT_TRUE(w->settingsPage().e_fieldname()->hasFocus());
+    QTest::keyClicks(w->settingsPage().e_fieldname(), QStringLiteral("City"));
     EXPECT_EQ(names(), (QStringList{"Name", "City", "N"}));
     EXPECT_EQ(cards(), (QList<QList<qint64>>{{1}, {3}, {3, 1}}));
     registry.enablePass();
     EXPECT_EQ(undoCaption(), "Undo") << "the name box's own typing first";
 
     // The name box undoes its typing; the renames it made go with it.
-    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(names(), (QStringList{"Name", "Field 3", "N"}));
     EXPECT_EQ(w->document().undoStack().count(), 1) << "four keys, one rename, now none";
-    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(names(), (QStringList{"Name", "City", "N"}));
     EXPECT_EQ(w->document().undoStack().count(), 2);
 
     clickField(0);
     answerQuestion(true);
-    QTest::mouseClick(w->b_delete(), Qt::LeftButton);
+    QTest::mouseClick(w->settingsPage().b_delete(), Qt::LeftButton);
     ASSERT_EQ(names(), (QStringList{"City", "N"}));
     EXPECT_EQ(cards(), (QList<QList<qint64>>{{2}, {2}}));
-    ASSERT_TRUE(w->e_fieldname()->hasFocus());
-    EXPECT_EQ(w->e_fieldname()->text(), "City");
+    ASSERT_TRUE(w->settingsPage().e_fieldname()->hasFocus());
+    EXPECT_EQ(w->settingsPage().e_fieldname()->text(), "City");
     registry.enablePass();
     EXPECT_EQ(undoCaption(), "Undo Delete Field");
 
     // The name box was only filled: Ctrl+Z reaches the document.
-    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(names(), (QStringList{"Name", "City", "N"}));
     EXPECT_EQ(column(1), (QStringList{"r1", "r2", "r3", "r4", "r5"}));
     EXPECT_EQ(cards(), (QList<QList<qint64>>{{1}, {3}, {3, 1}}));
@@ -193,10 +193,10 @@ TEST_F(Undo, FieldEditsOnTheSettingsPageAreUndoneByKeys) {
     // The editors stand for the field the list shows selected.
     const QList<QListWidgetItem*> chosen = fieldList()->selectedItems();
     ASSERT_EQ(chosen.size(), 1);
-    EXPECT_EQ(w->e_fieldname()->text(), chosen.front()->text());
+    EXPECT_EQ(w->settingsPage().e_fieldname()->text(), chosen.front()->text());
 
-    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(w->e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(names(), (QStringList{"Name", "N"}));
     EXPECT_EQ(fieldList()->count(), 2);
     EXPECT_FALSE(w->document().isModified());
@@ -205,7 +205,7 @@ TEST_F(Undo, FieldEditsOnTheSettingsPageAreUndoneByKeys) {
 
     // Ctrl+Y brings all three back.
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(w->e_fieldname(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(names(), (QStringList{"City", "N"}));
     EXPECT_EQ(cards(), (QList<QList<qint64>>{{2}, {2}}));
     EXPECT_TRUE(w->document().isModified());

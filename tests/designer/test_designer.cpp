@@ -2,10 +2,10 @@
 // document window, driven offscreen through scripted modal runs and real events.
 
 #include "app/menu.h"
-#include "designer/designcanvas.h"
-#include "designer/w_layouter.h"
-#include "designer/w_newlayout.h"
-#include "docwindow/w_base.h"
+#include "ui/designer/designcanvas.h"
+#include "ui/designer/w_layouter.h"
+#include "ui/designer/w_newlayout.h"
+#include "ui/docwindow/w_base.h"
 #include "designer/designedit.h"
 #include "model/globals.h"
 #include "platform/gui/graphics.h"
@@ -205,7 +205,7 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
             EXPECT_FALSE(w->document().isModified());
             endDesigner(d, c.end);
         });
-        w->editLayout(c.isNew, c.kind, c.source);
+        w->layoutPage().editLayout(c.isNew, c.kind, c.source);
         EXPECT_TRUE(ui.modalScripts.empty());
         const qint64 count = c.isNew && c.taken ? 3 : 2;
         ASSERT_EQ(w->document().layouts().count(), count);
@@ -255,7 +255,7 @@ TEST_F(Designer, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     // OK without a change is no step; it only remembers where the designer was.
     onModal([](QWidget* dw) { QTest::mouseClick(designerOf(dw)->b_OK(), Qt::LeftButton); });
-    QTest::mouseClick(w->LayoutEdit(), Qt::LeftButton);
+    QTest::mouseClick(w->layoutPage().LayoutEdit(), Qt::LeftButton);
     EXPECT_FALSE(w->document().isModified());
     EXPECT_FALSE(w->document().undoStack().canUndo());
     // The file as this window writes it.
@@ -268,16 +268,16 @@ TEST_F(Designer, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
         w_Layouter* d = designerOf(dw);
         std::unique_ptr<QMimeData> caught;
         d->startDrag = [&](QMimeData* m) { caught.reset(m); };
-        QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(22, 32));
+        QTest::mousePress(d->designCanvas(), Qt::LeftButton, {}, QPoint(22, 32));
         ui.tick += 200;
         d->pressHeld();
         ASSERT_TRUE(caught);
-        EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), {62, 32}));
-        QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(62, 32));
+        EXPECT_TRUE(dropOn(d->designCanvas(), caught.get(), {62, 32}));
+        QTest::mouseRelease(d->designCanvas(), Qt::LeftButton, {}, QPoint(62, 32));
         EXPECT_EQ(d->lay->lo[2]->x, 60);
         QTest::mouseClick(d->b_OK(), Qt::LeftButton);
     });
-    QTest::mouseClick(w->LayoutEdit(), Qt::LeftButton);
+    QTest::mouseClick(w->layoutPage().LayoutEdit(), Qt::LeftButton);
     EXPECT_TRUE(ui.modalScripts.empty());
     auto rectX = [&] { return w->document().layouts()[2]->lo[2]->x; };
     EXPECT_EQ(rectX(), 60);
@@ -299,9 +299,9 @@ TEST_F(Designer, OkIsOneStepThatCtrlZTakesBackToTheSavedFile) {
 
 TEST_F(Designer, EditLayoutIgnoresLayoutNumbersThatNameNone) {
     w->document().setCurrentLayoutIndex(7);
-    w->editLayout(false, 0, 0);
-    w->editLayout(true, 2, 0);
-    w->editLayout(true, 2, 3);
+    w->layoutPage().editLayout(false, 0, 0);
+    w->layoutPage().editLayout(true, 2, 0);
+    w->layoutPage().editLayout(true, 2, 3);
     EXPECT_TRUE(ui.modalShown.isEmpty());
     EXPECT_EQ(w->document().layouts().count(), 2);
 }
@@ -331,7 +331,7 @@ TEST_F(Designer, RememberedGeometry) {
             seen = d->geometry();
             designerOf(d)->b_cancel()->click();
         });
-        w->editLayout(false, 0, 0);
+        w->layoutPage().editLayout(false, 0, 0);
         if (c.expect.isNull())
             EXPECT_EQ(seen.size(), QSize(600, 400));
         else
@@ -354,11 +354,11 @@ TEST_F(Designer, ReturnInAPanelFieldKeepsTheDesignerOpen) {
         QTest::keyClick(e, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible()) << e->objectName().toStdString();
     }
-    QTest::keyClick(d->mycanvas(), Qt::Key_Return);
+    QTest::keyClick(d->designCanvas(), Qt::Key_Return);
     EXPECT_TRUE(d->isVisible());
-    QTest::keyClick(d->mycanvas(), Qt::Key_Escape);
+    QTest::keyClick(d->designCanvas(), Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_FALSE(d->OK);
+    EXPECT_FALSE(d->wasAccepted());
 }
 
 TEST_F(Designer, ControlsFollowTheirEdgeLocks) {
@@ -400,7 +400,7 @@ TEST_F(Designer, TypedValuesAreKeptBeforeTheSelectionChangesOrTheDesignerEnds) {
         {"a field is dropped on empty surface",
          [](w_Layouter* d, std::unique_ptr<QMimeData>& caught) {
              d->l_fields_DragRow(0, QPoint(5, 5), QSize(150, 18));
-             EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), {300, 200}));
+             EXPECT_TRUE(dropOn(d->designCanvas(), caught.get(), {300, 200}));
          }},
         {"the close box", [](w_Layouter* d, auto&) { d->close(); }},
     };
@@ -423,7 +423,7 @@ TEST_F(Designer, TabReachesEveryControl) {
     auto l = copyOf(2);
     auto d = open(l);
     // A text selected, so that every box of the panel takes input.
-    QTest::mouseClick(d->mycanvas(), Qt::LeftButton, {}, QPoint(15, 5));
+    QTest::mouseClick(d->designCanvas(), Qt::LeftButton, {}, QPoint(15, 5));
     ASSERT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), QList<qint64>{1});
     // Qt's scroll bars take no focus: they are passed over.
     const QStringList expected = {
@@ -438,7 +438,7 @@ TEST_F(Designer, TabReachesEveryControl) {
         QTest::keyClick(f, Qt::Key_Tab);
     }
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(QApplication::focusWidget(), d->mycanvas()) << "round to the start";
+    EXPECT_EQ(QApplication::focusWidget(), d->designCanvas()) << "round to the start";
     // The focus never ended the designer, nor changed the layout.
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(l->LayoutToString(), copyOf(2)->LayoutToString());
@@ -487,7 +487,7 @@ TEST_F(Designer, ACopyNamedStandardCannotBeConfirmedUntilRenamed) {
             endDesigner(d, end);
             EXPECT_FALSE(d->isVisible());
         });
-        w->editLayout(true, 2, 1);
+        w->layoutPage().editLayout(true, 2, 1);
         ASSERT_EQ(w->document().layouts().count(), 3);
         EXPECT_EQ(w->document().layouts()[3]->name, "Standard copy");
         EXPECT_EQ(ui.messages.size(), 2);
@@ -544,7 +544,7 @@ TEST_F(Designer, NewLayoutKeys) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&n));
         c.act(&n);
         EXPECT_FALSE(n.isVisible());
-        EXPECT_EQ(n.OK, c.ok);
+        EXPECT_EQ(n.wasAccepted(), c.ok);
         EXPECT_EQ(n.kind, 0);
     }
 }
@@ -552,7 +552,7 @@ TEST_F(Designer, NewLayoutKeys) {
 TEST_F(Designer, PlusButtonRunsTheDialogThenTheDesigner) {
     // Escape in the dialog: nothing happens.
     onModal([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
-    w->LayoutNew_Action();
+    w->layoutPage().LayoutNew_Action();
     EXPECT_EQ(w->document().layouts().count(), 2);
     EXPECT_FALSE(w->document().isModified());
 
@@ -570,7 +570,7 @@ TEST_F(Designer, PlusButtonRunsTheDialogThenTheDesigner) {
         d->e_LayoutName()->setText(QStringLiteral("Mine 2"));
         d->b_OK()->click();
     });
-    w->LayoutNew_Action();
+    w->layoutPage().LayoutNew_Action();
     EXPECT_TRUE(ui.modalScripts.empty());
     EXPECT_TRUE(w->document().isModified());
     bool found = false;
@@ -592,14 +592,14 @@ TEST_F(Designer, SurfacePicture) {
     const QRgb green = Globals::green & 0xffffff, red = Globals::red & 0xffffff,
                blue = Globals::blue & 0xffffff, black = Globals::black & 0xffffff;
     auto pixel = [&](int x, int y) {
-        return d->mycanvas()->grab().toImage().pixel(x, y) & 0xffffff;
+        return d->designCanvas()->grab().toImage().pixel(x, y) & 0xffffff;
     };
     EXPECT_EQ(pixel(100, 24), green);
     EXPECT_EQ(pixel(100, 49), green);
     EXPECT_NE(pixel(100, 23), green);
     EXPECT_EQ(pixel(20, 35), black);
     d->selectedItem.append(1);
-    d->mycanvas()->update();
+    d->designCanvas()->update();
     EXPECT_EQ(pixel(20, 35), blue);
 
     d->s_y()->setValue(10);
@@ -621,7 +621,7 @@ TEST_F(Designer, ClicksSelect) {
     auto d = open(l);
     auto click = [&](QPoint p, bool shift) {
         ui.mods.shift = shift;
-        QTest::mouseClick(d->mycanvas(), Qt::LeftButton, {}, p);
+        QTest::mouseClick(d->designCanvas(), Qt::LeftButton, {}, p);
         ui.mods.shift = false;
     };
     struct Case {
@@ -646,7 +646,7 @@ TEST_F(Designer, ClicksSelect) {
             d->selectedItem.append(i);
         click(c.at, c.shift);
         EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), c.after);
-        EXPECT_TRUE(d->mycanvas()->hasFocus());
+        EXPECT_TRUE(d->designCanvas()->hasFocus());
         EXPECT_EQ(d->focusObject, "Canvas");
     }
 }
@@ -663,7 +663,7 @@ TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
     d->selectedItem = OneList<qint64>();
     d->selectedItem.append(3);
     d->selectedItem.append(1);
-    QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(12, 2));
+    QTest::mousePress(d->designCanvas(), Qt::LeftButton, {}, QPoint(12, 2));
     EXPECT_TRUE(d->pressTimer()->isActive());
     EXPECT_EQ(d->pressTimer()->interval(), 167);
     // Not held long enough on the clock: no drag yet.
@@ -681,7 +681,7 @@ TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
     EXPECT_EQ(drag->items[1].payload, "01");
 
     // Dropped 40 to the right and 30 down: both move by that much.
-    EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), {52, 32}));
+    EXPECT_TRUE(dropOn(d->designCanvas(), caught.get(), {52, 32}));
     EXPECT_EQ(l->lo[1]->x, 50);
     EXPECT_EQ(l->lo[1]->area, 2);
     EXPECT_EQ(l->lo[1]->y, 5);
@@ -690,15 +690,15 @@ TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
     EXPECT_EQ(l->lo[3]->area, 2);
     EXPECT_EQ(l->lo[3]->y, 15);
     EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), (QList<qint64>{3, 1}));
-    QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 32));
+    QTest::mouseRelease(d->designCanvas(), Qt::LeftButton, {}, QPoint(52, 32));
 
     // A held press on an unselected object drags it alone.
-    QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 2));
+    QTest::mousePress(d->designCanvas(), Qt::LeftButton, {}, QPoint(52, 2));
     ui.tick += 200;
     d->pressHeld();
     EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), QList<qint64>{2});
     EXPECT_EQ(d->e_x()->text(), "50");
-    QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 2));
+    QTest::mouseRelease(d->designCanvas(), Qt::LeftButton, {}, QPoint(52, 2));
 }
 
 TEST_F(Designer, DropsFromToolsFieldsAndStrangers) {
@@ -707,7 +707,7 @@ TEST_F(Designer, DropsFromToolsFieldsAndStrangers) {
     auto d = open(l);
     std::unique_ptr<QMimeData> caught;
     d->startDrag = [&](QMimeData* m) { caught.reset(m); };
-    auto dropAt = [&](QMimeData* m, QPoint p) { return dropOn(d->mycanvas(), m, p); };
+    auto dropAt = [&](QMimeData* m, QPoint p) { return dropOn(d->designCanvas(), m, p); };
 
     QTest::mousePress(d->p_text(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(caught);
@@ -757,10 +757,10 @@ TEST_F(Designer, BackspaceAndDeleteDeleteHighestFirst) {
         for (int i = 1; i <= 6; ++i)
             l->lo.append(rect(1, i * 10, 0, 5, 5));
         auto d = open(l);
-        d->mycanvas()->setFocus();
+        d->designCanvas()->setFocus();
         d->selectedItem.append(5);
         d->selectedItem.append(2);
-        QTest::keyClick(d->mycanvas(), key);
+        QTest::keyClick(d->designCanvas(), key);
         ASSERT_EQ(l->lo.count(), 4);
         EXPECT_EQ(l->lo[2]->x, 30);
         EXPECT_EQ(l->lo[4]->x, 60);
@@ -880,7 +880,7 @@ TEST_F(Designer, TypedValueGoesToTheObjectsItWasTypedFor) {
     d->e_x()->setFocus();
     d->e_x()->setText(QStringLiteral("77"));
     // A click on another object: the typed x belongs to object 2, not to 3.
-    QTest::mouseClick(d->mycanvas(), Qt::LeftButton, {}, QPoint(205, 33));
+    QTest::mouseClick(d->designCanvas(), Qt::LeftButton, {}, QPoint(205, 33));
     EXPECT_EQ(l->lo[2]->x, 77);
     EXPECT_EQ(l->lo[3]->x, 200);
     EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), QList<qint64>{3});
@@ -921,7 +921,7 @@ TEST_F(Designer, FontsAndTexts) {
     EXPECT_EQ(asTextObject(l->lo[1])->text, "Title");
 
     // A font picked while the surface has the focus is written.
-    d->mycanvas()->setFocus();
+    d->designCanvas()->setFocus();
     EXPECT_EQ(d->focusObject, "Canvas");
     d->p_Font()->setCurrentIndex(2);
     EXPECT_EQ(asTextObject(l->lo[1])->font, "Lucida Grande");
@@ -1050,7 +1050,7 @@ protected:
             EXPECT_TRUE(d->isVisible()) << "nothing but OK ends the designer";
             QTest::mouseClick(d->b_OK(), Qt::LeftButton);
         });
-        w->editLayout(false, 0, 0);
+        w->layoutPage().editLayout(false, 0, 0);
         EXPECT_TRUE(ui.modalScripts.empty());
         EXPECT_EQ(w->document().undoStack().count(), before + steps);
         if (steps > 0) EXPECT_EQ(w->document().undoStack().undoText(), "Edit layout");
@@ -1066,7 +1066,7 @@ protected:
     }
 
     static void click(w_Layouter* d, QPoint at) {
-        QTest::mouseClick(d->mycanvas(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(d->designCanvas(), Qt::LeftButton, {}, at);
     }
     // Presses Tab until the widget has the focus; false when it never does.
     static bool tabTo(w_Layouter* d, QWidget* target) {
@@ -1094,7 +1094,7 @@ TEST_F(DesignerAsUser, DeleteAndBackspaceDeleteTheSelection) {
         {"Delete deletes the clicked object",
          [](w_Layouter* d) {
              click(d, {35, 35});
-             QTest::keyClick(d->mycanvas(), Qt::Key_Delete);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Delete);
          },
          {{1, 10, 2, 80, 20}, {2, 60, 5, 10, 10}},
          "Title",
@@ -1102,7 +1102,7 @@ TEST_F(DesignerAsUser, DeleteAndBackspaceDeleteTheSelection) {
         {"Backspace does too",
          [](w_Layouter* d) {
              click(d, {35, 35});
-             QTest::keyClick(d->mycanvas(), Qt::Key_Backspace);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Backspace);
          },
          {{1, 10, 2, 80, 20}, {2, 60, 5, 10, 10}},
          "Title",
@@ -1113,7 +1113,7 @@ TEST_F(DesignerAsUser, DeleteAndBackspaceDeleteTheSelection) {
              ui.mods.shift = true;
              click(d, {65, 35});
              ui.mods.shift = false;
-             QTest::keyClick(d->mycanvas(), Qt::Key_Delete);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Delete);
          },
          {{1, 10, 2, 80, 20}},
          "Title",
@@ -1121,7 +1121,7 @@ TEST_F(DesignerAsUser, DeleteAndBackspaceDeleteTheSelection) {
         {"Delete with nothing selected deletes nothing",
          [](w_Layouter* d) {
              click(d, {300, 150});
-             QTest::keyClick(d->mycanvas(), Qt::Key_Delete);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Delete);
          },
          {{1, 10, 2, 80, 20}, {2, 20, 5, 30, 10}, {2, 60, 5, 10, 10}},
          "Title",
@@ -1297,15 +1297,15 @@ TEST_F(DesignerAsUser, HandlesResizeTheSelectedObject) {
                 click(d, {35, 35});
                 ASSERT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()),
                           QList<qint64>{2});
-                QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, c.from);
-                QTest::mouseMove(d->mycanvas(), c.to);
+                QTest::mousePress(d->designCanvas(), Qt::LeftButton, {}, c.from);
+                QTest::mouseMove(d->designCanvas(), c.to);
                 // The panel follows while the button is held.
                 const Geo during = geo(*d->lay->lo[2]);
                 EXPECT_EQ(during, c.expect);
                 EXPECT_EQ(d->e_w()->text(), QString::number(during.w));
                 EXPECT_EQ(d->e_h()->text(), QString::number(during.h));
                 EXPECT_EQ(d->e_x()->text(), QString::number(during.x));
-                QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, c.to);
+                QTest::mouseRelease(d->designCanvas(), Qt::LeftButton, {}, c.to);
                 d->pressTimer()->stop(); // a press off the handles waits for no drag here
                 EXPECT_FALSE(caught) << "resizing starts no move drag";
                 EXPECT_EQ(geo(*d->lay->lo[2]), c.expect);
@@ -1323,7 +1323,7 @@ TEST_F(DesignerAsUser, HandlesShowAndThePointerTellsTheirWay) {
     auto d = open(copyOf(2));
     const QRgb blue = Globals::blue & 0xffffff;
     auto pixel = [&](int x, int y) {
-        return d->mycanvas()->grab().toImage().pixel(x, y) & 0xffffff;
+        return d->designCanvas()->grab().toImage().pixel(x, y) & 0xffffff;
     };
     EXPECT_NE(pixel(51, 41), blue) << "no handles before a selection";
     click(d.get(), {35, 35});
@@ -1339,8 +1339,8 @@ TEST_F(DesignerAsUser, HandlesShowAndThePointerTellsTheirWay) {
         {{35, 35}, Qt::ArrowCursor},
     };
     for (const Case& c : cases) {
-        QTest::mouseMove(d->mycanvas(), c.at);
-        EXPECT_EQ(d->mycanvas()->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
+        QTest::mouseMove(d->designCanvas(), c.at);
+        EXPECT_EQ(d->designCanvas()->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
     }
     // Two selected: no handles.
     ui.mods.shift = true;
@@ -1373,7 +1373,7 @@ TEST_F(DesignerAsUser, DropsAndMovesStayInABandThatShowsThem) {
          25,
          25,
          [this](w_Layouter* d, auto&) {
-             QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(22, 32));
+             QTest::mousePress(d->designCanvas(), Qt::LeftButton, {}, QPoint(22, 32));
              ui.tick += 200;
              d->pressHeld();
          },
@@ -1427,8 +1427,8 @@ TEST_F(DesignerAsUser, DropsAndMovesStayInABandThatShowsThem) {
                 d->startDrag = [&](QMimeData* m) { caught.reset(m); };
                 c.drag(d, caught);
                 ASSERT_TRUE(caught);
-                EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), c.dropAt));
-                QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, c.dropAt);
+                EXPECT_TRUE(dropOn(d->designCanvas(), caught.get(), c.dropAt));
+                QTest::mouseRelease(d->designCanvas(), Qt::LeftButton, {}, c.dropAt);
                 if (c.refused) {
                     EXPECT_EQ(d->lay->lo.count(), 2);
                     EXPECT_EQ(ui.messages, QStringList{noBand});
@@ -1492,7 +1492,7 @@ TEST_F(DesignerAsUser, TheKeyboardAlonePlacesAndMoves) {
         {"Right moves the selected object a point",
          [](w_Layouter* d) {
              click(d, {35, 35});
-             QTest::keyClick(d->mycanvas(), Qt::Key_Right);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Right);
          },
          2,
          {2, 21, 5, 30, 10},
@@ -1500,7 +1500,7 @@ TEST_F(DesignerAsUser, TheKeyboardAlonePlacesAndMoves) {
         {"Shift+Right ten",
          [](w_Layouter* d) {
              click(d, {35, 35});
-             QTest::keyClick(d->mycanvas(), Qt::Key_Right, Qt::ShiftModifier);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Right, Qt::ShiftModifier);
          },
          2,
          {2, 30, 5, 30, 10},
@@ -1508,7 +1508,7 @@ TEST_F(DesignerAsUser, TheKeyboardAlonePlacesAndMoves) {
         {"Shift+Up out of the detail band into the head",
          [](w_Layouter* d) {
              click(d, {35, 35});
-             QTest::keyClick(d->mycanvas(), Qt::Key_Up, Qt::ShiftModifier);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Up, Qt::ShiftModifier);
          },
          2,
          {1, 20, 20, 30, 10},
@@ -1517,8 +1517,8 @@ TEST_F(DesignerAsUser, TheKeyboardAlonePlacesAndMoves) {
          [](w_Layouter* d) {
              click(d, {35, 35});
              for (int i = 0; i < 5; ++i)
-                 QTest::keyClick(d->mycanvas(), Qt::Key_Down, Qt::ShiftModifier);
-             QTest::keyClick(d->mycanvas(), Qt::Key_Down);
+                 QTest::keyClick(d->designCanvas(), Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Down);
          },
          2,
          {2, 20, 24, 30, 10},
@@ -1526,9 +1526,9 @@ TEST_F(DesignerAsUser, TheKeyboardAlonePlacesAndMoves) {
         {"Left stops at the page's edge",
          [](w_Layouter* d) {
              click(d, {50, 10});
-             QTest::keyClick(d->mycanvas(), Qt::Key_Left, Qt::ShiftModifier);
-             QTest::keyClick(d->mycanvas(), Qt::Key_Left, Qt::ShiftModifier);
-             QTest::keyClick(d->mycanvas(), Qt::Key_Up);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(d->designCanvas(), Qt::Key_Up);
          },
          1,
          {1, 0, 1, 80, 20},
@@ -1570,7 +1570,7 @@ TEST_F(DesignerAsUser, KeyboardPlacingScrollsItIntoSight) {
     const LayoutObject& placed = *l->lo[l->lo.count()];
     EXPECT_EQ(placed.x, 60 + 6 * 102);
     EXPECT_LE(d->s_x()->value(), placed.x);
-    EXPECT_GE(d->s_x()->value() + d->mycanvas()->width(), placed.x + placed.w);
+    EXPECT_GE(d->s_x()->value() + d->designCanvas()->width(), placed.x + placed.w);
     // With no detail band, nothing is placed and the user is told.
     auto none = copyOf(2);
     none->detailheight = 0;
@@ -1609,7 +1609,7 @@ TEST_F(DesignerAsUser, FieldObjectsKeepTheBandLineAndNameTheirFields) {
         mine()->lo.append(f);
         // The first column not green (the blue of a handle may lie on it).
         auto lineIsWhole = [&](w_Layouter* d) {
-            const QImage img = d->mycanvas()->grab().toImage();
+            const QImage img = d->designCanvas()->grab().toImage();
             // From 2: column 0 holds the focus ring while the surface has the focus.
             for (int x = 2; x < 200; ++x) {
                 const QRgb p = img.pixel(x, 49) & 0xffffff;

@@ -2,10 +2,10 @@
 // events, offscreen.
 
 #include "commands/importcommand.h"
-#include "docwindow/layoutcanvas.h"
-#include "docwindow/statuslabel.h"
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/statuslabel.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "model/globals.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
@@ -115,41 +115,41 @@ TEST_F(DocWindow, ControlsShowTheirCreationState) {
     EXPECT_EQ(w->TabPanel1()->count(), 3);
     EXPECT_EQ(w->TabPanel1()->tabText(2), QStringLiteral("Settings"));
     EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected record:"));
-    EXPECT_EQ(w->p_layout()->count(), 0);
-    EXPECT_FALSE(w->e_fieldname()->isEnabled());
-    EXPECT_FALSE(w->b_delete()->isEnabled());
-    EXPECT_FALSE(w->b_add()->autoDefault());
-    EXPECT_EQ(w->p_fieldtype()->itemText(3), QStringLiteral("Boolean"));
+    EXPECT_EQ(w->layoutPage().p_layout()->count(), 0);
+    EXPECT_FALSE(w->settingsPage().e_fieldname()->isEnabled());
+    EXPECT_FALSE(w->settingsPage().b_delete()->isEnabled());
+    EXPECT_FALSE(w->settingsPage().b_add()->autoDefault());
+    EXPECT_EQ(w->settingsPage().p_fieldtype()->itemText(3), QStringLiteral("Boolean"));
     EXPECT_EQ(list()->model()->columnCount(), 1);
-    EXPECT_EQ(w->s_y()->maximum(), 1000);
-    EXPECT_EQ(w->s_x()->pageStep(), 100);
-    EXPECT_EQ(w->LayoutEdit()->font().pixelSize(), 9);
-    EXPECT_EQ(w->LayoutNew()->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(w->e_filter()->maxLength(), std::numeric_limits<int>::max());
+    EXPECT_EQ(w->layoutPage().s_y()->maximum(), 1000);
+    EXPECT_EQ(w->layoutPage().s_x()->pageStep(), 100);
+    EXPECT_EQ(w->layoutPage().LayoutEdit()->font().pixelSize(), 9);
+    EXPECT_EQ(w->layoutPage().LayoutNew()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->listPage().e_filter()->maxLength(), std::numeric_limits<int>::max());
     // Only the controls of the current page are shown.
     EXPECT_EQ(w->pageOf(list()), 0);
-    EXPECT_EQ(w->pageOf(w->mycanvas()), 1);
+    EXPECT_EQ(w->pageOf(w->layoutPage().layoutCanvas()), 1);
     EXPECT_TRUE(list()->isVisibleTo(w));
-    EXPECT_FALSE(w->mycanvas()->isVisibleTo(w));
-    EXPECT_FALSE(w->Fieldlist()->isVisibleTo(w));
+    EXPECT_FALSE(w->layoutPage().layoutCanvas()->isVisibleTo(w));
+    EXPECT_FALSE(w->settingsPage().Fieldlist()->isVisibleTo(w));
 }
 
 TEST_F(DocWindow, RowHeightsAndTabLeavingTheList) {
     EXPECT_EQ(list()->verticalHeader()->defaultSectionSize(), 20);
     // A hidden window already measures its controls at the creation size.
-    EXPECT_EQ(w->mycanvas()->geometry(), QRect(5, 95, 570, 325));
+    EXPECT_EQ(w->layoutPage().layoutCanvas()->geometry(), QRect(5, 95, 570, 325));
     makeBase(3);
     w->TabPanel1()->setCurrentIndex(2);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    ASSERT_EQ(w->Fieldlist()->count(), 2);
-    EXPECT_EQ(w->Fieldlist()->visualItemRect(w->Fieldlist()->item(0)).height(), 16);
+    ASSERT_EQ(w->settingsPage().Fieldlist()->count(), 2);
+    EXPECT_EQ(w->settingsPage().Fieldlist()->visualItemRect(w->settingsPage().Fieldlist()->item(0)).height(), 16);
     w->TabPanel1()->setCurrentIndex(0);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     ASSERT_TRUE(list()->hasFocus());
     QTest::keyClick(list(), Qt::Key_Tab);
-    EXPECT_TRUE(w->e_filter()->hasFocus());
+    EXPECT_TRUE(w->listPage().e_filter()->hasFocus());
 }
 
 // Tab walks each page's controls in their order; the Settings page draws the
@@ -159,15 +159,15 @@ TEST_F(DocWindow, PagesTabInOrderAndTheSettingsPageDraws) {
     w->TabPanel1()->setCurrentIndex(2);
     w->initPage();
     // The field editors are switched on by selecting a field; here directly.
-    const QList<QWidget*> editors = {w->e_fieldname(), w->p_fieldtype(), w->b_delete(),
-                                     w->c_popup()};
+    const QList<QWidget*> editors = {w->settingsPage().e_fieldname(), w->settingsPage().p_fieldtype(), w->settingsPage().b_delete(),
+                                     w->settingsPage().c_popup()};
     for (QWidget* c : editors)
         c->setEnabled(true);
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    EXPECT_EQ(w->e_dbname()->font().pixelSize(), 12);
-    EXPECT_EQ(w->Fieldlist()->font().pixelSize(), 12);
+    EXPECT_EQ(w->settingsPage().e_dbname()->font().pixelSize(), 12);
+    EXPECT_EQ(w->settingsPage().Fieldlist()->font().pixelSize(), 12);
 
     auto walk = [&](const QList<QWidget*>& order) {
         order.first()->setFocus(Qt::OtherFocusReason);
@@ -178,21 +178,21 @@ TEST_F(DocWindow, PagesTabInOrderAndTheSettingsPageDraws) {
                 << order[i]->objectName().toStdString();
         }
     };
-    walk(QList<QWidget*>{w->e_dbname(), w->Fieldlist(), w->e_fieldname(), w->p_fieldtype(),
-                         w->b_delete(), w->b_add(), w->c_popup()});
+    walk(QList<QWidget*>{w->settingsPage().e_dbname(), w->settingsPage().Fieldlist(), w->settingsPage().e_fieldname(), w->settingsPage().p_fieldtype(),
+                         w->settingsPage().b_delete(), w->settingsPage().b_add(), w->settingsPage().c_popup()});
 
     // Some dark text in the field list's rows: the names were drawn.
-    const QImage img = w->Fieldlist()->viewport()->grab().toImage();
+    const QImage img = w->settingsPage().Fieldlist()->viewport()->grab().toImage();
     int dark = 0;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 100; ++x)
             if (img.pixelColor(x, y).lightness() < 100) ++dark;
     EXPECT_GT(dark, 20);
-    EXPECT_EQ(w->e_dbname()->text(), QStringLiteral("Untitled.zd"));
+    EXPECT_EQ(w->settingsPage().e_dbname()->text(), QStringLiteral("Untitled.zd"));
 
     toLayoutPage();
     QCoreApplication::processEvents();
-    walk(QList<QWidget*>{w->s_y(), w->s_x(), w->p_layout()});
+    walk(QList<QWidget*>{w->layoutPage().s_y(), w->layoutPage().s_x(), w->layoutPage().p_layout()});
 }
 
 TEST_F(DocWindow, EdgeLockGeometry) {
@@ -264,7 +264,7 @@ TEST_F(DocWindow, ADragOrShiftClickReachesTheHighlightWhole) {
     QTest::mouseRelease(vp, Qt::LeftButton, {}, rowPoint(4));
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
     EXPECT_EQ(w->base()->CrGet(), 2);
-    EXPECT_FALSE(w->mouseSelected());
+    EXPECT_FALSE(w->listPage().mouseSelected());
 
     click(vp, rowPoint(6));
     click(vp, rowPoint(8), Qt::ShiftModifier);
@@ -297,7 +297,7 @@ TEST_F(DocWindow, TurningThePageKeepsTheHighlightOfAShiftSelection) {
 TEST_F(DocWindow, TheProgramsOwnSelectionIsNeverCopiedBack) {
     open(10);
     // A press that changed nothing is still pending when the program reselects.
-    w->Listbox1_MouseDown(0, 0);
+    w->listPage().recordList_MouseDown(0, 0);
     w->base()->record[4]->doselect();
     w->base()->record[9]->doselect();
     w->base()->CrSet(7);
@@ -325,18 +325,18 @@ TEST_F(DocWindow, AfterTheEntryWindowTheCurrentRowIsAPositionAgain) {
     });
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
     EXPECT_EQ(w->base()->CrGet(), entryShown ? 3 : 1);
-    EXPECT_FALSE(w->mouseSelected());
+    EXPECT_FALSE(w->listPage().mouseSelected());
 }
 
 TEST_F(DocWindow, FilterShowsMatchingRecordsAndWritesTheStatus) {
     open(10);
     w->base()->record[2]->doselect();
-    QTest::keyClicks(w->e_filter(), QStringLiteral("CITY1"));
+    QTest::keyClicks(w->listPage().e_filter(), QStringLiteral("CITY1"));
     // city1 holds for records 1, 4, 7 and 10; the highlight is cleared.
     EXPECT_EQ(list()->model()->rowCount(), 4);
     EXPECT_EQ(list()->model()->index(1, 0).data().toString(), QStringLiteral("rec4"));
     EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 4 out of 10 Current: 1"));
-    QTest::keyClicks(w->e_filter(), QStringLiteral("x"));
+    QTest::keyClicks(w->listPage().e_filter(), QStringLiteral("x"));
     EXPECT_EQ(list()->model()->rowCount(), 0);
     EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 0 out of 10 Current: 0"));
 }
@@ -349,7 +349,7 @@ TEST_F(DocWindow, AHeadingClickNeverReordersTheRowsItself) {
                       QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
     EXPECT_FALSE(header->isSortIndicatorShown());
     EXPECT_EQ(list()->model()->index(0, 0).data().toString(), QStringLiteral("rec1"));
-    EXPECT_TRUE(w->Listbox1_SortColumn(0));
+    EXPECT_TRUE(w->listPage().recordList_SortColumn(0));
 }
 
 TEST_F(DocWindow, ColumnWidthsAreAppliedOnceFromTheDocument) {
@@ -362,9 +362,9 @@ TEST_F(DocWindow, ColumnWidthsAreAppliedOnceFromTheDocument) {
     list()->setColumnWidth(0, 150);
     w->initPage();
     EXPECT_EQ(list()->columnWidth(0), 150);
-    EXPECT_EQ(w->columnWidthsText(), QStringLiteral("150,80"));
+    EXPECT_EQ(w->listPage().columnWidthsText(), QStringLiteral("150,80"));
     // Damaged text changes nothing it cannot read.
-    w->setColumnWidthsText(QStringLiteral("*,abc,70"));
+    w->listPage().setColumnWidthsText(QStringLiteral("*,abc,70"));
     EXPECT_EQ(list()->columnWidth(0), 150);
     EXPECT_EQ(list()->columnWidth(1), 80);
 }
@@ -394,7 +394,7 @@ TEST_F(DocWindow, TheStandardLayoutFollowsTheListsColumnWidths) {
     EXPECT_EQ(w->document().currentLayoutIndex(), 1);
     EXPECT_EQ(w->document().layouts()[1]->name, QStringLiteral("Standard"));
     EXPECT_EQ(headWidths(*w->document().layouts()[1]), QList<qint64>({120, 80, 100, 100, 100}));
-    EXPECT_EQ(w->p_layout()->count(), 1);
+    EXPECT_EQ(w->layoutPage().p_layout()->count(), 1);
     EXPECT_FALSE(w->document().isModified());
 }
 
@@ -420,8 +420,8 @@ TEST_F(DocWindow, OnlyTheLastLayoutNamedStandardIsRebuilt) {
     EXPECT_EQ(w->document().layouts()[3]->name, QStringLiteral("Standard"));
     EXPECT_EQ(w->document().layouts()[3]->headheight, 25);
     EXPECT_EQ(w->document().layouts()[1]->headheight, 0); // untouched
-    EXPECT_EQ(w->p_layout()->currentIndex(), 1);
-    EXPECT_EQ(w->p_layout()->itemText(2), QStringLiteral("Standard"));
+    EXPECT_EQ(w->layoutPage().p_layout()->currentIndex(), 1);
+    EXPECT_EQ(w->layoutPage().p_layout()->itemText(2), QStringLiteral("Standard"));
 }
 
 // ---- Layout view --------------------------------------------------------------
@@ -430,31 +430,31 @@ TEST_F(DocWindow, LayoutViewScrollRangeAndScrollingIntoView) {
     open(20);
     toLayoutPage();
     // Head 25, detail 25, foot 0 on a canvas 325 high: 12 rows.
-    EXPECT_EQ(w->mycanvas()->height(), 325);
-    EXPECT_EQ(w->rowsPerPage(), 12);
-    EXPECT_EQ(w->s_y()->maximum(), 8);
+    EXPECT_EQ(w->layoutPage().layoutCanvas()->height(), 325);
+    EXPECT_EQ(w->layoutPage().rowsPerPage(), 12);
+    EXPECT_EQ(w->layoutPage().s_y()->maximum(), 8);
 
-    w->SetCr(20);
-    EXPECT_EQ(w->currYScroll(), 8);
-    EXPECT_EQ(w->s_y()->value(), 8);
-    w->SetCr(15); // already in view
-    EXPECT_EQ(w->currYScroll(), 8);
-    w->SetCr(3);
-    EXPECT_EQ(w->currYScroll(), 2);
+    w->layoutPage().SetCr(20);
+    EXPECT_EQ(w->layoutPage().currYScroll(), 8);
+    EXPECT_EQ(w->layoutPage().s_y()->value(), 8);
+    w->layoutPage().SetCr(15); // already in view
+    EXPECT_EQ(w->layoutPage().currYScroll(), 8);
+    w->layoutPage().SetCr(3);
+    EXPECT_EQ(w->layoutPage().currYScroll(), 2);
     EXPECT_TRUE(ui.messages.isEmpty());
 
     // Three notches toward the user scroll three lines each, within the range.
     QApplication::setWheelScrollLines(1);
-    QWheelEvent wheel(QPointF(50, 50), w->mycanvas()->mapToGlobal(QPointF(50, 50)), QPoint(),
+    QWheelEvent wheel(QPointF(50, 50), w->layoutPage().layoutCanvas()->mapToGlobal(QPointF(50, 50)), QPoint(),
                       QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w->mycanvas(), &wheel);
-    EXPECT_EQ(w->currYScroll(), 5);
-    w->mycanvas_MouseWheel(0, 0, 0, 30);
-    EXPECT_EQ(w->currYScroll(), 8);
+    QApplication::sendEvent(w->layoutPage().layoutCanvas(), &wheel);
+    EXPECT_EQ(w->layoutPage().currYScroll(), 5);
+    w->layoutPage().layoutCanvas_MouseWheel(0, 0, 0, 30);
+    EXPECT_EQ(w->layoutPage().currYScroll(), 8);
     QApplication::setWheelScrollLines(3);
 
-    w->s_x()->setValue(100);
-    EXPECT_EQ(w->currXScroll(), 100);
+    w->layoutPage().s_x()->setValue(100);
+    EXPECT_EQ(w->layoutPage().currXScroll(), 100);
 }
 
 // The view scrolls from the keyboard once it has the focus (a click gives it),
@@ -463,10 +463,10 @@ TEST_F(DocWindow, LayoutViewScrollRangeAndScrollingIntoView) {
 TEST_F(DocWindow, LayoutViewKeysSidewaysWheelAndRightEdge) {
     open(40);
     toLayoutPage();
-    auto* canvas = w->mycanvas();
-    EXPECT_EQ(w->s_x()->maximum(), 1000); // the Standard layout of two fields is narrow
+    auto* canvas = w->layoutPage().layoutCanvas();
+    EXPECT_EQ(w->layoutPage().s_x()->maximum(), 1000); // the Standard layout of two fields is narrow
     ui.tick = 10000;
-    w->e_filter()->setFocus();
+    w->listPage().e_filter()->setFocus();
     click(canvas, {50, 10}); // the head band: no record, but the focus
     EXPECT_EQ(w->focusWidget(), canvas);
 
@@ -481,8 +481,8 @@ TEST_F(DocWindow, LayoutViewKeysSidewaysWheelAndRightEdge) {
     };
     for (const Step& s : steps) {
         QTest::keyClick(canvas, s.key);
-        EXPECT_EQ(w->currYScroll(), s.y) << s.key;
-        EXPECT_EQ(w->currXScroll(), s.x) << s.key;
+        EXPECT_EQ(w->layoutPage().currYScroll(), s.y) << s.key;
+        EXPECT_EQ(w->layoutPage().currXScroll(), s.x) << s.key;
     }
 
     QApplication::setWheelScrollLines(1);
@@ -492,12 +492,12 @@ TEST_F(DocWindow, LayoutViewKeysSidewaysWheelAndRightEdge) {
         QApplication::sendEvent(canvas, &e);
     };
     wheel(QPoint(-240, 0), Qt::NoModifier); // a sideways wheel, two notches right
-    EXPECT_EQ(w->currXScroll(), 40);
+    EXPECT_EQ(w->layoutPage().currXScroll(), 40);
     wheel(QPoint(0, -120), Qt::ShiftModifier); // Shift turns the wheel sideways
-    EXPECT_EQ(w->currXScroll(), 60);
-    EXPECT_EQ(w->currYScroll(), 0);
+    EXPECT_EQ(w->layoutPage().currXScroll(), 60);
+    EXPECT_EQ(w->layoutPage().currYScroll(), 0);
     wheel(QPoint(0, 120), Qt::ShiftModifier);
-    EXPECT_EQ(w->currXScroll(), 40);
+    EXPECT_EQ(w->layoutPage().currXScroll(), 40);
     QApplication::setWheelScrollLines(3);
 
     // Forty fields of 100 pixels: the last one can be scrolled into view.
@@ -505,10 +505,10 @@ TEST_F(DocWindow, LayoutViewKeysSidewaysWheelAndRightEdge) {
         w->base()->addfield(0, QStringLiteral("F%1").arg(f), 0, false);
     w->TabPanel1()->setCurrentIndex(0);
     toLayoutPage();
-    const qint64 right = w->layoutRightEdge();
+    const qint64 right = w->layoutPage().layoutRightEdge();
     EXPECT_GT(right, 3900);
-    EXPECT_EQ(w->s_x()->maximum(), right - canvas->width());
-    w->s_x()->setValue(w->s_x()->maximum());
+    EXPECT_EQ(w->layoutPage().s_x()->maximum(), right - canvas->width());
+    w->layoutPage().s_x()->setValue(w->layoutPage().s_x()->maximum());
     const QImage img = canvas->grab().toImage();
     int dark = 0; // the last heading is drawn
     for (int y = 2; y < 22; ++y)
@@ -544,7 +544,7 @@ TEST_F(DocWindow, StatusLineFollowsChangesMadeOnTheSettingsPage) {
     w->base()->record[4]->doselect();
     w->initPage();
     answerQuestion(true);
-    w->DatabaseDeleteSelection_Action();
+    w->actions().DatabaseDeleteSelection_Action();
     ASSERT_EQ(w->Status()->text(), statusLine(0, 3, 3, 0));
     w->TabPanel1()->setCurrentIndex(w_Base::SettingsPage);
     ASSERT_TRUE(w->Status()->isVisibleTo(w));
@@ -555,8 +555,8 @@ TEST_F(DocWindow, StatusLineFollowsChangesMadeOnTheSettingsPage) {
     };
     const Step steps[] = {
         {"undo", [&] { w->EditUndo_Action(); }, statusLine(2, 5, 5, 0)},
-        {"hide selection", [&] { w->DatabaseHideSelection_Action(); }, statusLine(0, 3, 5, 0)},
-        {"show all", [&] { w->DatabaseShowAll_Action(); }, statusLine(0, 5, 5, 0)},
+        {"hide selection", [&] { w->actions().DatabaseHideSelection_Action(); }, statusLine(0, 3, 5, 0)},
+        {"show all", [&] { w->actions().DatabaseShowAll_Action(); }, statusLine(0, 5, 5, 0)},
         {"redo", [&] { w->EditRedo_Action(); }, statusLine(0, 3, 3, 0)},
         {"import",
          [&] {
@@ -594,10 +594,10 @@ TEST_F(DocWindow, StatusLineIsElidedInTheMiddleWhenNarrow) {
 TEST_F(DocWindow, LayoutViewClicksHitBandsAndRecords) {
     open(20);
     toLayoutPage();
-    auto* canvas = w->mycanvas();
-    w->s_y()->setValue(10);
-    ASSERT_EQ(w->currYScroll(), 8); // the range ends at 8
-    w->s_y()->setValue(5);
+    auto* canvas = w->layoutPage().layoutCanvas();
+    w->layoutPage().s_y()->setValue(10);
+    ASSERT_EQ(w->layoutPage().currYScroll(), 8); // the range ends at 8
+    w->layoutPage().s_y()->setValue(5);
 
     // y 60 lies in detail row 1: position 5 + 1 + 1.
     ui.tick = 10000;
@@ -624,21 +624,21 @@ TEST_F(DocWindow, LayoutViewFootBandAndClicksBelowTheRecords) {
     open(3);
     toLayoutPage();
     w->document().layouts()[w->document().currentLayoutIndex()]->footheight = 25;
-    const int h = w->mycanvas()->height();
+    const int h = w->layoutPage().layoutCanvas()->height();
     ui.tick = 10000;
-    click(w->mycanvas(), {50, 30});
+    click(w->layoutPage().layoutCanvas(), {50, 30});
     EXPECT_EQ(w->base()->CrGet(), 1);
     // Below the last record, even with Ctrl held: every highlight goes, the current row stays.
     ui.tick += 5000;
     ui.mods.control = true;
-    click(w->mycanvas(), {50, 200});
+    click(w->layoutPage().layoutCanvas(), {50, 200});
     EXPECT_TRUE(highlightedPositions().isEmpty());
     EXPECT_EQ(w->base()->CrGet(), 1);
     ui.mods.control = false;
     // The line h - foot is still a detail row, one lower is the foot band.
-    click(w->mycanvas(), {50, h - 25});
+    click(w->layoutPage().layoutCanvas(), {50, h - 25});
     EXPECT_EQ(w->base()->CrGet(), 1);
-    click(w->mycanvas(), {50, h - 24});
+    click(w->layoutPage().layoutCanvas(), {50, h - 24});
     EXPECT_EQ(w->base()->CrGet(), 0);
 }
 
@@ -650,16 +650,16 @@ TEST_F(DocWindow, ASecondClickWithinTheDoubleClickIntervalOpensTheRecord) {
 
     // Two clicks further apart than the interval do not open.
     ui.tick = 100000;
-    click(w->mycanvas(), {50, 30});
+    click(w->layoutPage().layoutCanvas(), {50, 30});
     ui.tick += interval + 1;
-    click(w->mycanvas(), {50, 30});
+    click(w->layoutPage().layoutCanvas(), {50, 30});
     EXPECT_TRUE(highlighted(1));
     EXPECT_EQ(w->base()->CrGet(), 1);
 
     // Within the interval the second click opens the record; it ends current,
     // as a position, and no longer highlighted.
     ui.tick += interval - 1;
-    click(w->mycanvas(), {50, 55});
+    click(w->layoutPage().layoutCanvas(), {50, 55});
     EXPECT_FALSE(highlighted(2));
     EXPECT_EQ(w->base()->CrGet(), 2);
 }
@@ -668,8 +668,8 @@ TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {
     open(5);
     toLayoutPage();
     w->document().setCurrentLayoutIndex(7);
-    QImage img = w->mycanvas()->grab().toImage();
-    w->mycanvas()->repaint();
+    QImage img = w->layoutPage().layoutCanvas()->grab().toImage();
+    w->layoutPage().layoutCanvas()->repaint();
     EXPECT_TRUE(ui.messages.isEmpty());
     // Some dark warning text was drawn at the top left.
     bool dark = false;
@@ -677,10 +677,10 @@ TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {
         for (int x = 0; x < 200 && !dark; ++x)
             dark = img.pixelColor(x, y).lightness() < 100;
     EXPECT_TRUE(dark);
-    click(w->mycanvas(), {50, 60});
+    click(w->layoutPage().layoutCanvas(), {50, 60});
     EXPECT_TRUE(highlightedPositions().isEmpty());
-    w->LayoutEdit_Action();
-    w->LayoutDelete_Action();
+    w->layoutPage().LayoutEdit_Action();
+    w->layoutPage().LayoutDelete_Action();
     EXPECT_EQ(ui.messages.size(), 2);
 
     auto flat = std::make_shared<Layout>();
@@ -689,11 +689,11 @@ TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {
     w->document().layouts().append(flat);
     w->document().setCurrentLayoutIndex(2);
     w->initPage();
-    EXPECT_EQ(w->s_y()->maximum(), 0);
-    w->mycanvas()->grab();
-    click(w->mycanvas(), {50, 60});
-    w->SetCr(5);
-    EXPECT_EQ(w->currYScroll(), 0);
+    EXPECT_EQ(w->layoutPage().s_y()->maximum(), 0);
+    w->layoutPage().layoutCanvas()->grab();
+    click(w->layoutPage().layoutCanvas(), {50, 60});
+    w->layoutPage().SetCr(5);
+    EXPECT_EQ(w->layoutPage().currYScroll(), 0);
     EXPECT_EQ(ui.messages.size(), 2);
 }
 
@@ -701,8 +701,8 @@ TEST_F(DocWindow, LayoutViewDrawsBandsAndHighlightedRecords) {
     open(5);
     w->base()->record[2]->doselect();
     toLayoutPage();
-    w->s_x()->setValue(0);
-    const QImage img = w->mycanvas()->grab().toImage();
+    w->layoutPage().s_x()->setValue(0);
+    const QImage img = w->layoutPage().layoutCanvas()->grab().toImage();
     // Far right of every object: the band fills alone.
     EXPECT_EQ(img.pixelColor(500, 10), QColor(255, 255, 255));  // head
     EXPECT_EQ(img.pixelColor(500, 30), QColor(255, 255, 255));  // position 1
@@ -728,11 +728,11 @@ TEST_F(DocWindow, ListRendersHighlightedRows) {
 TEST_F(DocWindow, LayoutButtons) {
     open(2);
     toLayoutPage();
-    w->LayoutEdit_Action();
+    w->layoutPage().LayoutEdit_Action();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0], QStringLiteral("The Standard-layout is created automatically and\r"
                                              "can\u00b4t be edited."));
-    w->LayoutDelete_Action();
+    w->layoutPage().LayoutDelete_Action();
     EXPECT_EQ(ui.messages.last(), QStringLiteral("Can\u00b4t delete the last layout."));
 
     for (const char* name : {"Two", "Three"}) {
@@ -745,7 +745,7 @@ TEST_F(DocWindow, LayoutButtons) {
     w->initPage();
     // "cancel" keeps the layout; "Do it!" deletes it and makes the first current.
     ui.modalScripts.push_back([](QWidget* d) { static_cast<YesNo*>(d)->b_cancel()->click(); });
-    w->LayoutDelete_Action();
+    w->layoutPage().LayoutDelete_Action();
     EXPECT_EQ(w->document().layouts().count(), 3);
     EXPECT_FALSE(w->document().isModified());
     ui.modalScripts.push_back([](QWidget* d) {
@@ -754,15 +754,15 @@ TEST_F(DocWindow, LayoutButtons) {
                   QStringLiteral("Are you sure you want to delete the layout 'Two'?"));
         q->b_OK()->click();
     });
-    w->LayoutDelete_Action();
+    w->layoutPage().LayoutDelete_Action();
     EXPECT_EQ(w->document().layouts().count(), 2);
     EXPECT_EQ(w->document().layouts()[2]->name, QStringLiteral("Three"));
     EXPECT_EQ(w->document().currentLayoutIndex(), 1);
     EXPECT_TRUE(w->document().isModified());
-    EXPECT_EQ(w->p_layout()->count(), 2);
+    EXPECT_EQ(w->layoutPage().p_layout()->count(), 2);
 
     // Choosing a layout in the popup makes it current.
-    w->p_layout()->setCurrentIndex(1);
+    w->layoutPage().p_layout()->setCurrentIndex(1);
     EXPECT_EQ(w->document().currentLayoutIndex(), 2);
 }
 
@@ -774,22 +774,22 @@ TEST_F(DocWindow, DeselectAllAndSetCr) {
         w->base()->sel.append(nr);
     w->base()->record[3]->doselect();
     w->base()->CrSet(2);
-    w->DeselectAll();
+    w->layoutPage().DeselectAll();
     EXPECT_FALSE(w->base()->record[3]->sel());
     EXPECT_TRUE(w->base()->record[1]->sel()); // not shown, kept
     EXPECT_EQ(w->base()->CrGet(), 2);
     for (qint64 n : {0LL, -3LL, 4LL}) {
-        w->SetCr(n);
+        w->layoutPage().SetCr(n);
         EXPECT_EQ(w->base()->CrGet(), 0);
         EXPECT_TRUE(highlightedPositions().isEmpty());
     }
-    w->SetCr(2);
-    w->SetCr(2);
+    w->layoutPage().SetCr(2);
+    w->layoutPage().SetCr(2);
     EXPECT_FALSE(highlighted(2));
     EXPECT_EQ(w->base()->CrGet(), 2);
     EXPECT_FALSE(w->document().isModified());
     // Off the layout page nothing is checked or scrolled.
-    w->DrawSelRecord(99);
+    w->layoutPage().DrawSelRecord(99);
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
@@ -803,14 +803,14 @@ TEST_F(DocWindow, PageRefreshEdgeCases) {
     // The Settings page: the name and one row per field; the status stays.
     makeBase(1);
     w->TabPanel1()->setCurrentIndex(2);
-    EXPECT_EQ(w->e_dbname()->text(), QStringLiteral("Untitled.zd"));
-    EXPECT_EQ(w->Fieldlist()->count(), 2);
-    EXPECT_EQ(w->Fieldlist()->item(1)->text(), QStringLiteral("City"));
+    EXPECT_EQ(w->settingsPage().e_dbname()->text(), QStringLiteral("Untitled.zd"));
+    EXPECT_EQ(w->settingsPage().Fieldlist()->count(), 2);
+    EXPECT_EQ(w->settingsPage().Fieldlist()->item(1)->text(), QStringLiteral("City"));
     // The filter goes with the list and layout pages; the status line is the
     // window's own.
     w->TabPanel1()->setCurrentIndex(1);
     EXPECT_EQ(w->pageOf(w->Status()), -1);
-    EXPECT_EQ(w->pageOf(w->e_filter()), 1);
+    EXPECT_EQ(w->pageOf(w->listPage().e_filter()), 1);
 
     // A refresh asked for while one runs only asks for a repaint: here the
     // refresh itself makes the Standard layout anew, and that change asks.
@@ -932,8 +932,8 @@ TEST_F(DocWindowMenus, ADisabledItemsShortcutDoesNothing) {
 TEST_F(DocWindow, AnUnchangedWindowClosesWithoutAQuestion) {
     open(1);
     w->document().setModifiedApart(false);
-    w->DatabaseResetWindows_Action();
-    EXPECT_FALSE(w->FileClose_Action());
+    w->actions().DatabaseResetWindows_Action();
+    EXPECT_FALSE(w->actions().FileClose_Action());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(ui.modalShown.isEmpty());
@@ -993,13 +993,13 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         d.setFocus();
         QTest::keyClick(&d, Qt::Key_Return);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
         ui.mods.control = true;
         QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier | Qt::ControlModifier);
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(&d, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
         ui.mods.control = false;
     }
     {
@@ -1009,14 +1009,14 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         d.b_OK()->setFocus();
         QTest::keyClick(d.b_OK(), Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
     }
     {
         YesNo d;
         d.show();
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
     }
     {
         // Ctrl+period cancels like Escape, even after a confirming key was tried.
@@ -1025,7 +1025,7 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         d.b_OK()->setFocus();
         QTest::keyClick(&d, Qt::Key_Period, Qt::ControlModifier);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
     }
     // Questions use a new dialog each; the text replaces "Sure?", also when empty.
     ui.modalScripts.push_back([](QWidget* d) {
@@ -1034,7 +1034,7 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         q->b_OK()->click();
     });
     ui.modalScripts.push_back([](QWidget* d) {
-        EXPECT_FALSE(static_cast<YesNo*>(d)->OK);
+        EXPECT_FALSE(static_cast<YesNo*>(d)->wasAccepted());
         static_cast<YesNo*>(d)->b_cancel()->click();
     });
     EXPECT_TRUE(Globals::Question(QString()));
@@ -1051,7 +1051,7 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
         d.setFocus();
         QTest::keyClick(&d, Qt::Key_Return);
         EXPECT_TRUE(d.save);
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
     }
     {
         SaveChanges d;
@@ -1068,7 +1068,7 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
         d.b_dont()->setFocus();
         QTest::keyClick(d.b_dont(), Qt::Key_Return);
         EXPECT_FALSE(d.save);
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
         EXPECT_FALSE(d.isVisible());
     }
     for (const auto& [key, mods] :
@@ -1077,7 +1077,7 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
         SaveChanges d;
         d.show();
         QTest::keyClick(&d, key, mods);
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
         EXPECT_FALSE(d.save);
         EXPECT_FALSE(d.isVisible());
     }

@@ -5,8 +5,8 @@
 // through their buttons, Escape and the close box, all as real events.
 
 #include "app/menu.h"
-#include "docwindow/layoutcanvas.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/w_base.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +178,7 @@ TEST_F(Highlight, ListShowsTheHighlightHoweverAWindowEnds) {
                  QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("bCancel")),
                                    Qt::LeftButton);
              });
-             QTest::mouseClick(t.w->bNewRecord(), Qt::LeftButton);
+             QTest::mouseClick(t.w->listPage().bNewRecord(), Qt::LeftButton);
          },
          {}},
         {"Find", "bSearch", [](Highlight& t) { t.menu("DatabaseFind"); }, {}},
@@ -222,17 +222,17 @@ TEST_F(Highlight, ListShowsTheHighlightAfterEveryCommand) {
              t.menu("DatabaseShowall");
          }},
         {"Duplicate record", [](Highlight& t) { t.menu("DatabaseDuplicateRecord"); }},
-        {"the filter", [](Highlight& t) { QTest::keyClicks(t.w->e_filter(), "rec1"); }},
+        {"the filter", [](Highlight& t) { QTest::keyClicks(t.w->listPage().e_filter(), "rec1"); }},
         {"a click in the layout view, back to the list",
          [](Highlight& t) {
              t.w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
-             QTest::mouseClick(t.w->mycanvas(), Qt::LeftButton, {}, QPoint(50, 60));
+             QTest::mouseClick(t.w->layoutPage().layoutCanvas(), Qt::LeftButton, {}, QPoint(50, 60));
          }},
         {"Escape in the entry window opened from the layout view",
          [](Highlight& t) {
              t.w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
              t.endNext(End::Escape, "bOK");
-             QTest::mouseDClick(t.w->mycanvas(), Qt::LeftButton, {}, QPoint(50, 60));
+             QTest::mouseDClick(t.w->layoutPage().layoutCanvas(), Qt::LeftButton, {}, QPoint(50, 60));
          }},
     };
     for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 // events offscreen, with the desktop scripted.
 
 #include "app/menu.h"
-#include "docwindow/w_base.h"
-#include "entry/w_input.h"
-#include "entry/w_text.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/entry/w_input.h"
+#include "ui/entry/w_text.h"
 #include "platform/spell/spellchecker.h"
 #include "platform/widgets/textarea.h"
 #include "tests/support/windowfixture.h"
@@ -179,7 +179,7 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
         in->Field(0)->setText("never");
         click(in->bCancel());
     });
-    w->bNewRecord_Action();
+    w->listPage().bNewRecord_Action();
     EXPECT_EQ(windows, 3);
     ASSERT_EQ(w->base()->record.count(), 42);
     EXPECT_EQ(value(41, 1), "new1");
@@ -416,7 +416,7 @@ TEST_F(Entry, TabMovesRowByRowAndButtonsTakeNoFocus) {
             EXPECT_EQ(in->FieldTriangle(0)->focusPolicy(), Qt::NoFocus);
             // Return means OK wherever the focus is.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_TRUE(in->OK);
+            EXPECT_TRUE(in->wasAccepted());
         },
         0);
 }
@@ -1089,7 +1089,7 @@ TEST_F(Entry, WindowManagerCloseCountsAsCancel) {
     edit(1, [](w_Input* in) {
         in->Field(0)->setText("gone");
         in->close();
-        EXPECT_FALSE(in->OK);
+        EXPECT_FALSE(in->wasAccepted());
     });
     EXPECT_EQ(value(1, 1), "a1");
     script([](w_Input* in) {
@@ -1100,7 +1100,7 @@ TEST_F(Entry, WindowManagerCloseCountsAsCancel) {
         showActive(t);
         QTest::keyClicks(t->tw_text(), "x");
         t->close();
-        EXPECT_FALSE(t->OK);
+        EXPECT_FALSE(t->wasAccepted());
     });
     w->base()->CrSet(1);
     w->editRecord(-1);

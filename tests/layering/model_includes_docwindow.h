@@ -1,3 +1,3 @@
 #pragma once
 #include "model/zelvobase.h"
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"

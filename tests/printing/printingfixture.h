@@ -2,8 +2,9 @@
 // A document window with a small database, layouts built object by object, a
 // printable area without a printer, and readers of the PDFs the commands write.
 
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "platform/core/printersetup.h"
+#include "printing/printout.h"
 #include "tests/printing/pdftext.h"
 #include "tests/support/windowfixture.h"
 
@@ -58,6 +59,24 @@ inline LayoutObjectRef field(const ZelvobaseRef& base, qint64 area, qint64 n, qi
     f->init(base, n, x, 0, 200);
     f->area = area;
     return f;
+}
+
+// The printouts Print and Print labels run, of the window's current layout,
+// drawn straight onto g (the labels' width warning as the command gives it).
+inline void printPages(w_Base& w, platform::Graphics& g, const platform::PrinterSetup& ps,
+                       const printing::PageDone& done = {}) {
+    if (const LayoutRef l = w.currentLayout())
+        printing::PagePrintout(w.document(), *l, ps).draw(g, ps.printChoice(), done);
+}
+
+inline void printLabels(w_Base& w, platform::Graphics& g, const platform::PrinterSetup& ps,
+                        qint64 blank, bool all, qint64 copies,
+                        const printing::PageDone& done = {}) {
+    const LayoutRef l = w.currentLayout();
+    if (!l) return;
+    const printing::LabelPrintout out(w.document(), *l, ps, {blank, all, copies});
+    warnLabelTooWide(out);
+    out.draw(g, ps.printChoice(), done);
 }
 
 class PrintingTest : public testsupport::WindowTest {

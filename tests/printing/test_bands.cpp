@@ -72,7 +72,7 @@ TEST_F(PrintBands, PagesBreakBeforeARecordAndTheFootWouldNotFit) {
         l->lo.append(rule(2, 2));
         l->lo.append(rule(3, 3));
         platform::RecordingGraphics g;
-        w->print(g, PageArea(540, c.printable));
+        printPages(*w, g, PageArea(540, c.printable));
         EXPECT_EQ(bandTops(g), QString::fromLatin1(c.expected));
     }
 }
@@ -93,7 +93,7 @@ TEST_F(PrintBands, ObjectsInListOrderFieldValuesOnlyInTheDetailBand) {
     w->base()->sel = shown;
 
     platform::RecordingGraphics g;
-    w->print(g, PageArea(540, 720));
+    printPages(*w, g, PageArea(540, 720));
     EXPECT_EQ(texts(g, "drawStringWrapped"), QStringList({"rec3", "rec1"}));
     EXPECT_EQ(texts(g, "drawString"), QStringList({", ", "fixed", "fixed", ", "}));
     // Within a detail band: the rule, then the field, then the text.
@@ -106,15 +106,15 @@ TEST_F(PrintBands, ObjectsInListOrderFieldValuesOnlyInTheDetailBand) {
         EXPECT_NE(c.color, 0xff3232c8u) << "no highlight colour";
 
     // The layout view's scrolling and highlight play no part.
-    w->s_x()->setMaximum(1000);
-    w->s_x()->setValue(120);
-    w->s_y()->setMaximum(10);
-    w->s_y()->setValue(1);
-    ASSERT_EQ(w->currXScroll(), 120);
-    ASSERT_EQ(w->currYScroll(), 1);
+    w->layoutPage().s_x()->setMaximum(1000);
+    w->layoutPage().s_x()->setValue(120);
+    w->layoutPage().s_y()->setMaximum(10);
+    w->layoutPage().s_y()->setValue(1);
+    ASSERT_EQ(w->layoutPage().currXScroll(), 120);
+    ASSERT_EQ(w->layoutPage().currYScroll(), 1);
     w->base()->record[1]->doselect();
     platform::RecordingGraphics scrolled;
-    w->print(scrolled, PageArea(540, 720));
+    printPages(*w, scrolled, PageArea(540, 720));
     ASSERT_EQ(scrolled.calls.size(), g.calls.size());
     for (qsizetype i = 0; i < g.calls.size(); ++i) {
         EXPECT_EQ(scrolled.calls[i].op, g.calls[i].op);
@@ -131,7 +131,7 @@ TEST_F(PrintBands, PageDoneHearsOfEveryPageAndCanStop) {
     l->lo.append(rule(2, 2));
     QList<qint64> heard;
     platform::RecordingGraphics all;
-    w->print(all, PageArea(540, 100), [&](qint64 page) {
+    printPages(*w, all, PageArea(540, 100), [&](qint64 page) {
         heard << page;
         return true;
     });
@@ -139,7 +139,7 @@ TEST_F(PrintBands, PageDoneHearsOfEveryPageAndCanStop) {
     EXPECT_EQ(all.callsOf("nextPage").size(), 2);
 
     platform::RecordingGraphics stopped;
-    w->print(stopped, PageArea(540, 100), [](qint64 page) { return page < 2; });
+    printPages(*w, stopped, PageArea(540, 100), [](qint64 page) { return page < 2; });
     EXPECT_EQ(bandTops(stopped), QStringLiteral("D0 D25 D50 D75 | D0 D25 D50 D75"));
 }
 
@@ -173,7 +173,7 @@ TEST_F(PrintBands, OnlyTheChosenPagesAreDrawnCopyAfterCopy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::RecordingGraphics g;
-        w->print(g, PageArea(540, 100, c.choice));
+        printPages(*w, g, PageArea(540, 100, c.choice));
         EXPECT_EQ(bandTops(g), QString::fromLatin1(c.tops));
         // Pages outside the choice are not drawn at all: none of their text is laid out.
         EXPECT_EQ(texts(g, "drawStringWrapped"), c.records);
@@ -187,7 +187,7 @@ TEST_F(PrintBands, OnlyTheChosenSheetsOfLabels) {
     l->lo.append(field(w->base(), 2, 1, 0));
     // Three across, two down: sheets of 1-6 and 7-8.
     platform::RecordingGraphics g;
-    w->printLabel(g, PageArea(540, 720, platform::PrintChoice{{{2, 2}}, 3}), 0, true, 1);
+    printLabels(*w, g, PageArea(540, 720, platform::PrintChoice{{{2, 2}}, 3}), 0, true, 1);
     EXPECT_EQ(labelPlaces(g), QStringLiteral("(0,0) (180,0) | (0,0) (180,0) | (0,0) (180,0)"));
     EXPECT_EQ(texts(g, "drawStringWrapped"),
               QStringList({"rec7", "rec8", "rec7", "rec8", "rec7", "rec8"}));
@@ -195,7 +195,7 @@ TEST_F(PrintBands, OnlyTheChosenSheetsOfLabels) {
     // Copies of the current record: sheet 3 of a run of 15 holds labels 13 to 15.
     w->base()->CrSet(4);
     platform::RecordingGraphics copies;
-    w->printLabel(copies, PageArea(540, 720, platform::PrintChoice{{{3, 3}}}), 0, false, 15);
+    printLabels(*w, copies, PageArea(540, 720, platform::PrintChoice{{{3, 3}}}), 0, false, 15);
     EXPECT_EQ(labelPlaces(copies), QStringLiteral("(0,0) (180,0) (360,0)"));
     EXPECT_EQ(texts(copies, "drawStringWrapped"), QStringList({"rec4", "rec4", "rec4"}));
 }
@@ -239,7 +239,7 @@ TEST_F(PrintBands, LabelsInTheGrid) {
         l->lo.append(rule(3, 500));
         ui.messages.clear();
         platform::RecordingGraphics g;
-        w->printLabel(g, PageArea(540, 720), c.blank, c.all, c.copies);
+        printLabels(*w, g, PageArea(540, 720), c.blank, c.all, c.copies);
         EXPECT_EQ(labelPlaces(g), QString::fromLatin1(c.expected));
         EXPECT_EQ(ui.messages.size(), c.warnings);
         if (c.warnings) {
@@ -261,17 +261,17 @@ TEST_F(PrintBands, LabelsShowTheirRecords) {
         shown.append(n);
     w->base()->sel = shown;
     platform::RecordingGraphics all;
-    w->printLabel(all, PageArea(540, 720), 0, true, 1);
+    printLabels(*w, all, PageArea(540, 720), 0, true, 1);
     EXPECT_EQ(texts(all, "drawStringWrapped"), QStringList({"rec4", "rec1", "rec3"}));
     EXPECT_TRUE(texts(all, "drawString").isEmpty()) << "head objects never print on labels";
 
     w->base()->CrSet(3);
     platform::RecordingGraphics copies;
-    w->printLabel(copies, PageArea(540, 720), 0, false, 2);
+    printLabels(*w, copies, PageArea(540, 720), 0, false, 2);
     EXPECT_EQ(texts(copies, "drawStringWrapped"), QStringList({"rec3", "rec3"}));
 
     w->base()->CrSet(0);
     platform::RecordingGraphics none;
-    w->printLabel(none, PageArea(540, 720), 0, false, 2);
+    printLabels(*w, none, PageArea(540, 720), 0, false, 2);
     EXPECT_EQ(texts(none, "drawStringWrapped"), QStringList({"Name", "Name"}));
 }

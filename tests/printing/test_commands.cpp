@@ -8,9 +8,9 @@
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/qtui.h"
-#include "printing/labelwindow.h"
-#include "printing/pageview.h"
-#include "printing/printpreview.h"
+#include "ui/printing/labelwindow.h"
+#include "ui/printing/pageview.h"
+#include "ui/printing/printpreview.h"
 #include "tests/support/mnemonics.h"
 
 #include <QApplication>
@@ -164,9 +164,9 @@ TEST_F(PrintCommands, PageSetupOpensOnTheDefaultsAndKeepsOnlyWhatOKConfirms) {
     w->document().setPageSettings(letter());
 
     ui.pageSetupAnswers = {std::nullopt, landscape};
-    EXPECT_FALSE(w->FilePageSetup_Action());
+    EXPECT_FALSE(w->actions().FilePageSetup_Action());
     EXPECT_EQ(w->document().pageSettings(), letter()) << "Cancel keeps the settings";
-    EXPECT_FALSE(w->FilePageSetup_Action());
+    EXPECT_FALSE(w->actions().FilePageSetup_Action());
     EXPECT_EQ(w->document().pageSettings(), landscape);
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
     EXPECT_EQ(ui.printSettingsShown, QStringList({defaults, defaults}))
@@ -180,20 +180,20 @@ TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
     const QString out = pdf(QStringLiteral("out.pdf"));
 
     ui.pageSetupAnswers = {std::nullopt};
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup"}));
     EXPECT_TRUE(w->document().pageSettings().isEmpty());
 
     ui.pageSetupAnswers = {letter()};
     ui.printAnswers = {QString()};
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup", "print"}));
     EXPECT_EQ(w->document().pageSettings(), letter())
         << "kept although the print dialog was cancelled";
     EXPECT_EQ(ui.printSettingsShown.last(), letter());
 
     ui.printAnswers = {out};
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown.mid(3), QStringList({"print"}));
     EXPECT_EQ(ui.printSettingsShown.last(), letter());
     EXPECT_EQ(pdfPages(out), 1);
@@ -230,7 +230,7 @@ TEST_F(PrintCommands, WhichLayoutPrints) {
         w->document().setPageSettings(letter());
         const QString out = pdf(QStringLiteral("which%1.pdf").arg(&c - cases));
         ui.printAnswers = {out};
-        w->FilePrint_Action();
+        w->actions().FilePrint_Action();
         const QString page1 = pdfText(out, 1);
         if (*c.printed)
             EXPECT_TRUE(page1.contains(QString::fromLatin1(c.printed))) << page1.toStdString();
@@ -256,8 +256,8 @@ TEST_F(PrintCommands, ANonExistingLayoutIsSaidAndNothingIsAsked) {
     w->TabPanel1()->setCurrentIndex(2);
     w->document().setCurrentLayoutIndex(7);
     w->document().setPageSettings(letter());
-    w->FilePrint_Action();
-    w->FilePrintLabel_Action();
+    w->actions().FilePrint_Action();
+    w->actions().FilePrintLabel_Action();
     EXPECT_EQ(ui.messages, QStringList({"Warning: non existing layout selected! (7)",
                                         "Warning: non existing layout selected! (7)"}));
     EXPECT_TRUE(ui.printDialogsShown.isEmpty());
@@ -272,12 +272,12 @@ TEST_F(PrintCommands, EveryWindowKeepsItsOwnPageSettings) {
     other->initPage();
 
     ui.pageSetupAnswers = {letter()};
-    w->FilePageSetup_Action();
+    w->actions().FilePageSetup_Action();
     EXPECT_EQ(w->document().pageSettings(), letter());
     EXPECT_TRUE(other->document().pageSettings().isEmpty());
 
     ui.pageSetupAnswers = {std::nullopt};
-    other->FilePrint_Action();
+    other->actions().FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
     EXPECT_FALSE(other->document().isModified());
     EXPECT_FALSE(w->document().isModified());
@@ -288,7 +288,7 @@ TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     w->document().setPageSettings(letter());
     const QString out = pdf(QStringLiteral("pages.pdf"));
     ui.printAnswers = {out};
-    w->FilePrint_Action(); // the Standard layout: head 25, detail 25
+    w->actions().FilePrint_Action(); // the Standard layout: head 25, detail 25
     // 720 points: the head and 27 records a page.
     EXPECT_EQ(pdfPages(out), 3);
     const QString page2 = pdfText(out, 2);
@@ -353,16 +353,16 @@ TEST_F(PrintCommands, PrintoutsShowWhatDrawingEverythingShowed) {
         {
             platform::PrintJob job(setup);
             if (asLabels)
-                w->printLabel(job.graphics(), setup, 0, true, 1);
+                printLabels(*w, job.graphics(), setup, 0, true, 1);
             else
-                w->print(job.graphics(), setup);
+                printPages(*w, job.graphics(), setup);
             ASSERT_TRUE(job.finish());
         }
         EverythingDrawn all(before, setup);
         if (asLabels)
-            w->printLabel(*all.g, setup, 0, true, 1);
+            printLabels(*w, *all.g, setup, 0, true, 1);
         else
-            w->print(*all.g, setup);
+            printPages(*w, *all.g, setup);
         all.end();
 
         const int pages = pdfPages(before);
@@ -395,7 +395,7 @@ TEST_F(PrintCommands, LabelsGoIntoTheGridOfAPdf) {
         dialog->b_ok()->click();
     }};
     ui.printAnswers = {out};
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow"}));
     EXPECT_EQ(pdfPages(out), 1);
     QHash<QString, QPoint> at;
@@ -426,8 +426,8 @@ TEST_F(PrintCommands, CopiesOfTheCurrentRecordAndNothingForNone) {
     const QString none = pdf(QStringLiteral("none.pdf"));
     ui.modalScripts = {copies("3"), copies("0")};
     ui.printAnswers = {three, none};
-    w->FilePrintLabel_Action();
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     EXPECT_EQ(pdfText(three, 1).count(QStringLiteral("rec2")), 3);
     EXPECT_FALSE(QFile::exists(none)) << "no labels: the printer is never opened";
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -448,11 +448,11 @@ TEST_F(PrintCommands, CancelledLabelDialogAsksNothingMoreAndTheNextStartsFresh) 
                            EXPECT_EQ(dialog->e_blank()->text(), QStringLiteral("0"));
                            EXPECT_EQ(dialog->e_ntimes()->text(), QStringLiteral("1"));
                            EXPECT_FALSE(dialog->e_ntimes()->isEnabled());
-                           EXPECT_FALSE(dialog->OK);
+                           EXPECT_FALSE(dialog->wasAccepted());
                            dialog->b_cancel()->click();
                        }};
-    w->FilePrintLabel_Action();
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow", "LabelWindow"}));
     EXPECT_TRUE(ui.printDialogsShown.isEmpty());
     EXPECT_TRUE(w->document().pageSettings().isEmpty());
@@ -468,14 +468,14 @@ TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     doc.close();
 
     ui.printAnswers = {w->document().filePath(), pdf(QStringLiteral("missing/folder/out.pdf"))};
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("is an open ZelvoData document")));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     EXPECT_EQ(doc.readAll(), QByteArray("keep me"));
     doc.close();
 
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.messages[1].startsWith(QStringLiteral("Printing could not start")));
     w->document().setFilePath(QString());
@@ -492,17 +492,17 @@ TEST_F(PrintCommands, ACancelledPrintoutIsNotWrittenAndAnEarlierFileStaysWhole) 
     const QString pages = pdf(QStringLiteral("pages.pdf"));
     const QString labels = pdf(QStringLiteral("labels.pdf"));
     ui.printAnswers = {pages};
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     const QByteArray earlier = read(QStringLiteral("pages.pdf"));
     ASSERT_EQ(pdfPages(pages), 4);
     ui.progresses.clear();
 
     ui.progressCancelAfter = {2, 2};
     ui.printAnswers = {pages, labels};
-    w->FilePrint_Action(); // 27 records a page: 4 pages
+    w->actions().FilePrint_Action(); // 27 records a page: 4 pages
     w->document().setCurrentLayoutIndex(2);
     ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
-    w->FilePrintLabel_Action(); // 30 labels a sheet: 4 sheets
+    w->actions().FilePrintLabel_Action(); // 30 labels a sheet: 4 sheets
     EXPECT_EQ(read(QStringLiteral("pages.pdf")), earlier) << "the earlier file, byte for byte";
     EXPECT_FALSE(QFile::exists(labels));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"pages.pdf"}))
@@ -541,7 +541,7 @@ TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
         const QString out = pdf(QStringLiteral("chosen%1.pdf").arg(&c - cases));
         ui.printAnswers = {out};
         ui.printChoices = {c.choice};
-        w->FilePrint_Action();
+        w->actions().FilePrint_Action();
         ASSERT_EQ(pdfPages(out), c.pages);
         for (int page = 1; page <= c.pages; ++page) {
             const QString text = pdfText(out, page);
@@ -559,7 +559,7 @@ TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
     ui.modalScripts = {[](QWidget* d) { static_cast<LabelWindow*>(d)->b_ok()->click(); }};
     ui.printAnswers = {labels};
     ui.printChoices = {platform::PrintChoice{{{2, 2}}, 2}};
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     ASSERT_EQ(pdfPages(labels), 2);
     for (int page : {1, 2}) {
         EXPECT_TRUE(pdfText(labels, page).contains(QStringLiteral("rec31")));
@@ -572,7 +572,7 @@ TEST_F(PrintCommands, TheChosenPagesAndCopiesReachThePdf) {
     ui.printChoices = {platform::PrintChoice{{{5, 6}}}};
     w->document().setCurrentLayoutIndex(1);
     w->TabPanel1()->setCurrentIndex(0);
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     EXPECT_FALSE(QFile::exists(none));
     EXPECT_EQ(ui.messages,
               QStringList({"None of the chosen pages exists: the printout ends with page 3."}));
@@ -590,7 +590,7 @@ TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
     ui.modalScripts = {copies("1e9")};
     ui.printAnswers = {out};
     answerQuestion(false);
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     EXPECT_EQ(questions, QStringList({"This prints 20,833,334 sheets. Print them?"}));
     EXPECT_TRUE(ui.progresses.empty());
     EXPECT_FALSE(QFile::exists(out));
@@ -601,7 +601,7 @@ TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
     ui.printChoices = {platform::PrintChoice{{{7, 7}}, 1001}};
     ui.progressCancelAfter = {2};
     answerQuestion(true);
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     ASSERT_EQ(questions.size(), 2);
     EXPECT_EQ(questions[1], "This prints 1,001 sheets. Print them?");
     ASSERT_EQ(ui.progresses.size(), 1u) << "confirmed: the job ran";
@@ -612,7 +612,7 @@ TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
     ui.printAnswers = {out};
     ui.printChoices = {platform::PrintChoice{{{1000, 1000}}, 1000}};
     ui.progressCancelAfter = {1};
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(ui.progresses.size(), 2u);
 }
@@ -645,9 +645,9 @@ TEST_F(PrintCommands, ADetailBandWithoutHeightOrWidthIsNotPrinted) {
         ui.printDialogsShown.clear();
         ui.modalShown.clear();
         if (c.labels)
-            w->FilePrintLabel_Action();
+            w->actions().FilePrintLabel_Action();
         else
-            w->FilePrint_Action();
+            w->actions().FilePrint_Action();
         EXPECT_EQ(ui.messages, QStringList({QString::fromLatin1(c.message)}));
         EXPECT_TRUE(ui.printDialogsShown.isEmpty()) << "nothing asked, nothing printed";
         EXPECT_TRUE(ui.modalShown.isEmpty());
@@ -732,9 +732,9 @@ TEST_F(PrintPreviewTest, ShowsThePagesPrintMakesAndPrintsThem) {
         p->b_print()->click();
     }};
     ui.printAnswers = {fromPreview, printed};
-    w->FilePrintPreview_Action();
+    w->actions().FilePrintPreview_Action();
     EXPECT_EQ(ui.modalShown, QStringList({"PrintPreview"}));
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
 
     ASSERT_EQ(pages, 3);
     ASSERT_EQ(pdfPages(shown), 3);
@@ -874,9 +874,9 @@ TEST_F(PrintPreviewTest, OpensOnTheDefaultPageWithoutAsking) {
             p->b_print()->click();
         });
         if (c.labels)
-            w->FilePrintLabel_Action();
+            w->actions().FilePrintLabel_Action();
         else
-            w->FilePrintPreview_Action();
+            w->actions().FilePrintPreview_Action();
         EXPECT_TRUE(ui.modalScripts.empty());
         EXPECT_TRUE(ui.pageSetupAnswers.empty());
         EXPECT_EQ(ui.printDialogsShown, c.dialogs);
@@ -901,7 +901,7 @@ TEST_F(PrintPreviewTest, AWideLayoutsChoiceShowsAtOnceAndIsKept) {
         previewInto(p, shown);
         p->b_close()->click();
     }};
-    w->FilePrintPreview_Action();
+    w->actions().FilePrintPreview_Action();
     EXPECT_TRUE(ui.printDialogsShown.isEmpty()) << "closed: nothing printed";
     ASSERT_EQ(pdfPages(shown), 4);
     EXPECT_TRUE(pdfText(shown, 1).contains(QStringLiteral("HEAD5")));
@@ -914,7 +914,7 @@ TEST_F(PrintPreviewTest, AWideLayoutsChoiceShowsAtOnceAndIsKept) {
     EXPECT_EQ(kept.wideLayout(), platform::WideLayout::Continue);
     const QString printed = pdf(QStringLiteral("printed.pdf"));
     ui.printAnswers = {printed};
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     EXPECT_EQ(pdfPages(printed), 4);
     EXPECT_FALSE(w->document().isModified());
 }
@@ -926,7 +926,7 @@ TEST_F(PrintPreviewTest, NeitherFittedNorContinuedAWideLayoutIsSaidBeforePrintin
     ui.printAnswers = {cut, fitted};
     ui.printWide = {platform::WideLayout::CutOff, platform::WideLayout::FitWidth};
     ui.dialogAnswers = {platform::DialogButton::Action};
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     ASSERT_EQ(ui.dialogs.size(), 1);
     EXPECT_EQ(ui.dialogs[0].message,
               QStringLiteral("Attention: The layout 'Wide' is wider than the page; what lies past "
@@ -939,7 +939,7 @@ TEST_F(PrintPreviewTest, NeitherFittedNorContinuedAWideLayoutIsSaidBeforePrintin
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(pdfPages(cut), 1) << "printed after the warning";
     EXPECT_FALSE(pdfText(cut, 1).contains(QStringLiteral("HEAD7")));
-    w->FilePrint_Action();
+    w->actions().FilePrint_Action();
     EXPECT_EQ(ui.dialogs.size(), 1) << "fitted: nothing to say";
     EXPECT_TRUE(pdfText(fitted, 1).contains(QStringLiteral("HEAD10")));
 }
@@ -978,7 +978,7 @@ TEST_F(PrintPreviewTest, TheCutOffWarningsCancelPrintsNothing) {
             QTest::keyClick(box, c.key);
         });
         timer.start();
-        w->FilePrint_Action();
+        w->actions().FilePrint_Action();
         timer.stop();
         EXPECT_EQ(tries, 1);
         ASSERT_EQ(keys.dialogs.size(), 1);
@@ -1013,9 +1013,9 @@ TEST_F(PrintPreviewTest, LabelsArePreviewedFromTheLabelDialog) {
                            p->b_print()->click();
                        }};
     ui.printAnswers = {printed};
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     EXPECT_TRUE(ui.printDialogsShown.isEmpty()) << "closed: nothing printed";
-    w->FilePrintLabel_Action();
+    w->actions().FilePrintLabel_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"print"}));
     ASSERT_EQ(pdfPages(printed), 2);
     ASSERT_EQ(pdfPages(shown), 2);

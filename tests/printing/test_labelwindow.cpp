@@ -1,6 +1,6 @@
 // The label options dialog with real keys and clicks.
 
-#include "printing/labelwindow.h"
+#include "ui/printing/labelwindow.h"
 
 #include "tests/support/fakeui.h"
 #include "tests/support/mnemonics.h"
@@ -35,7 +35,7 @@ protected:
 TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Labels"));
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(dialog.OK);
+    EXPECT_FALSE(dialog.wasAccepted());
     EXPECT_EQ(dialog.minimumSize(), QSize(315, 150));
     EXPECT_EQ(dialog.maximumSize(), QSize(315, 150));
     EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(0xEE, 0xEE, 0xEE));
@@ -50,11 +50,10 @@ TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
     EXPECT_EQ(dialog.e_ntimes()->text(), QStringLiteral("1"));
     EXPECT_TRUE(dialog.e_blank()->isEnabled());
     EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
-    EXPECT_EQ(dialog.StaticText1()->text(),
-              QStringLiteral("&Number of blank labels at top of page:"));
-    EXPECT_EQ(dialog.StaticText1()->buddy(), dialog.e_blank());
-    EXPECT_EQ(dialog.StaticText2()->text(), QStringLiteral("&times"));
-    EXPECT_EQ(dialog.StaticText2()->buddy(), dialog.e_ntimes());
+    EXPECT_EQ(dialog.s_blank()->text(), QStringLiteral("&Number of blank labels at top of page:"));
+    EXPECT_EQ(dialog.s_blank()->buddy(), dialog.e_blank());
+    EXPECT_EQ(dialog.s_ntimes()->text(), QStringLiteral("&times"));
+    EXPECT_EQ(dialog.s_ntimes()->buddy(), dialog.e_ntimes());
     EXPECT_EQ(dialog.b_ok()->text(), QStringLiteral("&OK"));
     EXPECT_EQ(dialog.b_cancel()->text(), QStringLiteral("&Cancel"));
     EXPECT_EQ(dialog.b_ok()->font().pixelSize(), 12);
@@ -66,13 +65,13 @@ TEST_F(LabelDialog, StartsInTheAllRecordsMode) {
 
     // Creation order is the tab order.
     QStringList chain;
-    QWidget* wdg = dialog.StaticText1();
+    QWidget* wdg = dialog.s_blank();
     for (int i = 0; i < 9; ++i) {
         wdg = wdg->nextInFocusChain();
         chain << wdg->objectName();
     }
-    EXPECT_EQ(chain, QStringList({"r_all", "r_current", "StaticText2", "e_blank", "e_ntimes",
-                                  "b_ok", "b_cancel", "b_preview", "LabelWindow"}));
+    EXPECT_EQ(chain, QStringList({"r_all", "r_current", "s_ntimes", "e_blank", "e_ntimes", "b_ok",
+                                  "b_cancel", "b_preview", "LabelWindow"}));
     const testsupport::Mnemonics keys = testsupport::mnemonicsOf(&dialog);
     EXPECT_TRUE(keys.clean()) << testsupport::describe(keys).toStdString();
     EXPECT_TRUE(keys.captions.contains(QStringLiteral("Pre&view…")));
@@ -85,7 +84,7 @@ TEST_F(LabelDialog, PreviewKeepsTheAnswers) {
     dialog.e_ntimes()->setText(QStringLiteral("3"));
     dialog.b_preview()->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(dialog.OK);
+    EXPECT_TRUE(dialog.wasAccepted());
     EXPECT_TRUE(dialog.previewRequested);
     EXPECT_EQ(readLabelChoice(dialog).copies, 3);
 }
@@ -147,7 +146,7 @@ TEST_F(LabelDialog, ReturnConfirmsFromTheFieldsEscapeAndCloseCancel) {
         else
             d.close();
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(d.OK, c.ok);
+        EXPECT_EQ(d.wasAccepted(), c.ok);
     }
 }
 

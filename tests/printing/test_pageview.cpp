@@ -3,8 +3,8 @@
 // and a page that takes long to draw never holds up the window.
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
-#include "printing/pageview.h"
-#include "printing/printpreview.h"
+#include "ui/printing/pageview.h"
+#include "ui/printing/printpreview.h"
 
 #include <gtest/gtest.h>
 

@@ -126,7 +126,7 @@ TEST(DocumentRead, SmallVersion06Fixture) {
     EXPECT_TRUE(w.hasLayouter);
     EXPECT_EQ(w.layouter.left, 20);
     EXPECT_EQ(w.layouter.width, 700);
-    EXPECT_EQ(w.LiBoWidths, "120,80,60");
+    EXPECT_EQ(w.columnWidths, "120,80,60");
 
     ASSERT_EQ(o.r.lay.count(), 1);
     const Layout& l = *o.r.lay[1];
@@ -167,7 +167,7 @@ TEST(DocumentRead, Version05Fixture) {
     EXPECT_EQ(o.r.window.currLay, 1);
     EXPECT_FALSE(o.r.window.hasInput);
     EXPECT_FALSE(o.r.window.hasLayouter);
-    EXPECT_TRUE(o.r.window.LiBoWidths.isEmpty());
+    EXPECT_TRUE(o.r.window.columnWidths.isEmpty());
     ASSERT_EQ(o.r.lay.count(), 1);
     EXPECT_EQ(o.r.lay[1]->name, "Old");
     EXPECT_EQ(o.r.lay[1]->footheight, 5);
@@ -719,7 +719,7 @@ storage::WindowNumbers numbers() {
     w.currLay = 2;
     w.input = {1, 2, 3, 4};
     w.layouter = {-5, 6, 7, 8};
-    w.LiBoWidths = "100,50";
+    w.columnWidths = "100,50";
     return w;
 }
 
@@ -811,7 +811,7 @@ TEST(DocumentWrite, SeparatorsInsideTextAreReplaced) {
     r->setValue(2, "ok");
     db->addRecord(r);
     storage::WindowNumbers w;
-    w.LiBoWidths = QStringLiteral("1\r2") + QChar(1) + "3";
+    w.columnWidths = QStringLiteral("1\r2") + QChar(1) + "3";
     auto l = std::make_shared<Layout>();
     l->base = db;
     l->name = "lay\routh";
@@ -827,7 +827,7 @@ TEST(DocumentWrite, SeparatorsInsideTextAreReplaced) {
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(fieldNames(*o.db), QStringList({"Ta  b Cd", "Plain"}));
     EXPECT_EQ(rows(*o.db), QList<QStringList>({{"x  yz\rw", "ok"}}));
-    EXPECT_EQ(o.r.window.LiBoWidths, "1 23");
+    EXPECT_EQ(o.r.window.columnWidths, "1 23");
     ASSERT_EQ(o.r.lay.count(), 1);
     EXPECT_EQ(o.r.lay[1]->name, "lay outh");
 }
@@ -866,7 +866,7 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
         w.currLay = rng.bounded(3);
         w.input = {1, 2, 300, 400};
         w.layouter = {5, 6, 700, 800};
-        w.LiBoWidths = "10,20,30";
+        w.columnWidths = "10,20,30";
 
         const QByteArray bytes = saveBytes(*db, {}, w);
         auto o = openBytes(bytes);
@@ -878,7 +878,7 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
         EXPECT_EQ(o.r.window.window.top, w.window.top);
         EXPECT_EQ(o.r.window.currLay, w.currLay);
         EXPECT_EQ(o.r.window.layouter.height, 800);
-        EXPECT_EQ(o.r.window.LiBoWidths, w.LiBoWidths);
+        EXPECT_EQ(o.r.window.columnWidths, w.columnWidths);
         // And a second save gives the same bytes again.
         EXPECT_EQ(saveBytes(*o.db, o.r.lay, o.r.window), bytes);
     }

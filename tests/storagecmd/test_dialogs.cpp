@@ -1,5 +1,5 @@
-#include "storage/w_convert.h"
-#include "storage/w_export.h"
+#include "ui/storage/w_convert.h"
+#include "ui/storage/w_export.h"
 #include "tests/support/fakeui.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +33,13 @@ TEST(ExportDialog, LooksAsDesignedAndStartsOnTheDocumentFormat) {
     EXPECT_EQ(d.minimumSize(), d.maximumSize());
     EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(d.OK);
+    EXPECT_FALSE(d.wasAccepted());
     EXPECT_EQ(d.cb_selonly()->text(), "Export &selection only");
     EXPECT_EQ(d.cb_Headers()->text(), "Export &fieldnames in first row");
     EXPECT_FALSE(d.cb_selonly()->isChecked());
     EXPECT_FALSE(d.cb_Headers()->isChecked());
-    EXPECT_EQ(d.StaticText1()->text(), "&Export as");
-    EXPECT_EQ(d.StaticText1()->buddy(), d.p_type());
+    EXPECT_EQ(d.s_type()->text(), "&Export as");
+    EXPECT_EQ(d.s_type()->buddy(), d.p_type());
     ASSERT_EQ(d.p_type()->count(), 4);
     EXPECT_EQ(d.p_type()->itemText(0), "ZelvoData file");
     EXPECT_EQ(d.p_type()->itemText(1), "Tabtext");
@@ -63,14 +63,14 @@ TEST(ExportDialog, ReturnConfirmsEscapeCancels) {
         d.show();
         d.cb_selonly()->setFocus();
         QTest::keyClick(&d, Qt::Key_Return);
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
         EXPECT_FALSE(d.isVisible());
     }
     {
         w_export d;
         d.show();
         QTest::keyClick(&d, Qt::Key_Escape);
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
         EXPECT_FALSE(d.isVisible());
     }
     {
@@ -79,7 +79,7 @@ TEST(ExportDialog, ReturnConfirmsEscapeCancels) {
         d.b_ok_Action();
         d.show();
         d.b_cancel()->click();
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
         EXPECT_FALSE(d.isVisible());
     }
 }
@@ -91,15 +91,15 @@ TEST(ConvertDialog, LooksAsDesigned) {
     EXPECT_EQ(d.size(), QSize(370, 142));
     EXPECT_NE(d.minimumSize(), d.maximumSize());
     EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(d.StaticText1()->text(), "&Field delimiter:");
-    EXPECT_EQ(d.StaticText1()->buddy(), d.e_fd());
+    EXPECT_EQ(d.s_fd()->text(), "&Field delimiter:");
+    EXPECT_EQ(d.s_fd()->buddy(), d.e_fd());
     EXPECT_EQ(d.e_fd()->text(), "9");
     EXPECT_EQ(d.e_fd()->width(), 50);
     EXPECT_EQ(d.bOK()->text(), "&OK");
     EXPECT_EQ(d.b_cancel()->text(), "&Cancel");
     EXPECT_TRUE(d.bOK()->isDefault());
     expectNoAutoDefault(d);
-    EXPECT_FALSE(d.OK);
+    EXPECT_FALSE(d.wasAccepted());
     EXPECT_EQ(d.cb_header()->text(), "First &line holds field names");
     EXPECT_FALSE(d.cb_header()->isChecked());
     EXPECT_EQ(d.t_quotes()->text(), "&Quotes:");
@@ -131,22 +131,22 @@ TEST(ConvertDialog, CloseBoxAndEscapeMeanCancel) {
         d.show();
         d.e_fd()->setFocus();
         QTest::keyClick(d.e_fd(), Qt::Key_Return);
-        EXPECT_TRUE(d.OK);
+        EXPECT_TRUE(d.wasAccepted());
     }
     {
         w_convert d;
-        d.OK = true;
+        d.setResult(QDialog::Accepted);
         d.show();
         QTest::keyClick(&d, Qt::Key_Escape);
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
         EXPECT_FALSE(d.isVisible());
     }
     {
         w_convert d;
-        d.OK = true;
+        d.setResult(QDialog::Accepted);
         d.show();
         d.close();
-        EXPECT_FALSE(d.OK);
+        EXPECT_FALSE(d.wasAccepted());
     }
 }
 

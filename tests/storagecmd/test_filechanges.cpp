@@ -3,11 +3,11 @@
 // while Convert or Import reads it, files whose size the system does not
 // tell, and where the Save chooser opens after Import.
 
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "platform/widgets/qtui.h"
 #include "storage/document.h"
-#include "storage/w_export.h"
+#include "ui/storage/w_export.h"
 #include "tests/storage/storagetest.h"
 #include "tests/support/windowfixture.h"
 
@@ -157,7 +157,7 @@ TEST_F(FileChanges, SaveOverAFileAnotherProgramWroteAsksFirst) {
         if (c.answer == DialogButton::Action) ui.saveAnswers.push_back(path("Elsewhere.zd"));
         ui.saveTitles.clear();
         ui.saveDefaultNames.clear();
-        w->FileSave_Action();
+        w->actions().FileSave_Action();
 
         ASSERT_EQ(ui.dialogs.size(), 1);
         const platform::MessageDialogInfo& asked = ui.dialogs[0];
@@ -193,7 +193,7 @@ TEST_F(FileChanges, SaveOverAFileAnotherProgramWroteAsksFirst) {
         change(*w);
         ui.dialogs.clear();
         if (c.answer == DialogButton::Cancel) ui.dialogAnswers.push_back(DialogButton::Alternate);
-        w->FileSave_Action();
+        w->actions().FileSave_Action();
         EXPECT_EQ(ui.dialogs.size(), c.answer == DialogButton::Cancel ? 1 : 0);
         EXPECT_FALSE(w->document().isModified());
         EXPECT_EQ(records(w->document().filePath()), records(*w));
@@ -209,22 +209,22 @@ TEST_F(FileChanges, OurOwnSavesAndADeletedFileAskNothing) {
     const ino_t first = inode(path("Doc.zd"));
     // The new file is made while the old one stands, so its inode differs
     // (a later save may take up a freed number again).
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_NE(inode(path("Doc.zd")), first) << "the save replaced the file";
     for (int i = 0; i < 3; ++i) {
         change(*w);
-        w->FileSave_Action();
+        w->actions().FileSave_Action();
     }
 
     w->base()->dbname = "Renamed.zd";
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_EQ(w->document().filePath(), path("Renamed.zd"));
     change(*w);
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
 
     ASSERT_TRUE(QFile::remove(path("Renamed.zd")));
     change(*w);
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_EQ(records(path("Renamed.zd")), records(*w));
     EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(ui.dialogs.isEmpty());
@@ -256,22 +256,22 @@ TEST_F(FileChanges, TheSaveChooserAfterImportOpensInTheDocumentsFolder) {
     write("texts/more.csv", "a,b\r\nc,d\r\n");
     ui.openAnswers.push_back(path("texts/more.csv"));
     ui.dialogAnswers.push_back(DialogButton::Action); // UTF-8
-    w->FileImport_Action();
+    w->actions().FileImport_Action();
     ASSERT_EQ(w->base()->record.count(), 6);
     EXPECT_TRUE(w->document().filePath().isEmpty());
 
     ui.saveTitles.clear();
     ui.saveDefaultNames.clear();
     ui.saveAnswers.push_back(""); // cancelled
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     ui.saveAnswers.push_back(""); // cancelled
-    w->FileSaveAs_Action();
+    w->actions().FileSaveAs_Action();
     EXPECT_EQ(ui.saveTitles, QStringList({"Save", "Save as"}));
     EXPECT_EQ(ui.saveDefaultNames, QStringList({path("Doc.zd"), path("Doc.zd")}));
 
     // Return in the chooser: the document's own file, written there.
     ui.saveAnswers.push_back(path("Doc.zd"));
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_EQ(w->document().filePath(), path("Doc.zd"));
     EXPECT_EQ(records(path("Doc.zd")), records(*w));
     EXPECT_EQ(QDir(path("texts")).entryList(QDir::Files), QStringList({"more.csv"}));
@@ -279,7 +279,7 @@ TEST_F(FileChanges, TheSaveChooserAfterImportOpensInTheDocumentsFolder) {
     Window fresh(new w_Base);
     fresh->init(0);
     ui.saveAnswers.push_back("");
-    fresh->FileSave_Action();
+    fresh->actions().FileSave_Action();
     EXPECT_EQ(ui.saveDefaultNames.last(), "Untitled.zd");
     fresh->document().setModifiedApart(false);
 }
@@ -341,7 +341,7 @@ TEST_F(FileChanges, ATextThatShrinksWhileReadMakesNothing) {
         };
         Window made;
         if (import) {
-            into->FileImport_Action();
+            into->actions().FileImport_Action();
         } else {
             made.reset(new w_Base);
             made->init(2);
@@ -389,7 +389,7 @@ TEST_F(FileChanges, ExportRefusesAnOpenDocumentUnderAnotherName) {
     const QByteArray before = read("Doc.zd");
     ui.modalScripts.push_back([](QWidget* d) { qobject_cast<w_export*>(d)->b_ok()->click(); });
     ui.saveAnswers.push_back(path("Link.zd"));
-    w->FileExport_Action();
+    w->actions().FileExport_Action();
     EXPECT_EQ(ui.messages, QStringList({"The file Link.zd is an open ZelvoData document.\r"
                                         "Please export under another name."}));
     EXPECT_EQ(read("Doc.zd"), before);

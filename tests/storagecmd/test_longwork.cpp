@@ -3,9 +3,9 @@
 // half a second, and a cancel at any step leaves the files and the database
 // as they were.
 
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
-#include "storage/w_export.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
+#include "ui/storage/w_export.h"
 #include "tests/storage/storagetest.h"
 #include "tests/support/windowfixture.h"
 
@@ -102,7 +102,7 @@ protected:
             break;
         case Work::Import:
             chooseText("big.csv");
-            w->FileImport_Action();
+            w->actions().FileImport_Action();
             break;
         case Work::Export:
             ui.modalScripts.push_back([](QWidget* d) {
@@ -113,10 +113,10 @@ protected:
                 e->b_ok()->click();
             });
             ui.saveAnswers.push_back(path("out.html"));
-            w->FileExport_Action();
+            w->actions().FileExport_Action();
             break;
         case Work::Save:
-            w->FileSave_Action();
+            w->actions().FileSave_Action();
             break;
         }
         ui.tickStep = 0;

@@ -1,14 +1,14 @@
 // The document window's storage commands driven through the scripted Ui:
 // new, open, same-name question, save, save as, convert, import, export.
 
-#include "docwindow/w_base.h"
-#include "docwindow/yesno.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/docwindow/yesno.h"
 #include "layout/layout.h"
 #include "platform/widgets/qtui.h"
 #include "storage/document.h"
 #include "storage/textcodec.h"
-#include "storage/w_convert.h"
-#include "storage/w_export.h"
+#include "ui/storage/w_convert.h"
+#include "ui/storage/w_export.h"
 #include "tests/support/streamreaders.h"
 #include "tests/support/windowfixture.h"
 
@@ -351,7 +351,7 @@ TEST_F(StorageCommands, AFileNamedUntitledAsksOnlyWhenAnotherWindowHasTheName) {
     Window people = open("People.zd");
     people->base()->dbname = "people.zd.csv";
     chooseText("people.zd.csv");
-    people->FileImport_Action();
+    people->actions().FileImport_Action();
     EXPECT_EQ(people->base()->record.count(), 4);
     EXPECT_EQ(questions.size(), 1);
 }
@@ -361,7 +361,7 @@ TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
     Window w = open("People.zd");
     w->base()->record[2]->setValue(1, QString::fromUtf8("Smith-Ølsen"));
     w->document().setModifiedApart(true);
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(ui.saveTitles.isEmpty()); // a document with a file is saved in place
     EXPECT_TRUE(read("People.zd").startsWith("ZeDa0.6\r"));
@@ -385,7 +385,7 @@ TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
     // Shorter content leaves none of the old bytes behind.
     w->base()->deleteRecord(3);
     w->base()->deleteRecord(2);
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_LT(read("People.zd").size(), sizeBefore);
     EXPECT_TRUE(read("People.zd").endsWith(QByteArray("1.2.1990\t", 9) + QByteArray(1, '\0')));
 }
@@ -407,7 +407,7 @@ TEST_F(StorageCommands, FirstSaveTakesTheNameTypedInTheChooser) {
     Window a = window(0);
     a->base()->dbname = "Adressen";
     ui.saveAnswers.push_back(path("Adressen"));
-    a->FileSave_Action();
+    a->actions().FileSave_Action();
     EXPECT_FALSE(a->document().isModified());
     EXPECT_EQ(a->document().filePath(), path("Adressen.zd"));
     EXPECT_EQ(a->base()->dbname, "Adressen.zd");
@@ -416,7 +416,7 @@ TEST_F(StorageCommands, FirstSaveTakesTheNameTypedInTheChooser) {
     // A cancelled chooser writes nothing and keeps everything.
     Window c = window(0);
     ui.saveAnswers.push_back("");
-    c->FileSave_Action();
+    c->actions().FileSave_Action();
     EXPECT_TRUE(c->document().isModified());
     EXPECT_TRUE(c->document().filePath().isEmpty());
 }
@@ -425,7 +425,7 @@ TEST_F(StorageCommands, RenamedDatabaseMovesItsFileWithoutClobbering) {
     write("Old.zd", handWritten06());
     Window w = open("Old.zd");
     w->base()->dbname = "New.zd";
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_EQ(w->document().filePath(), path("New.zd"));
     EXPECT_TRUE(QFileInfo::exists(path("New.zd")));
     EXPECT_FALSE(QFileInfo::exists(path("Old.zd")));
@@ -438,7 +438,7 @@ TEST_F(StorageCommands, RenamedDatabaseMovesItsFileWithoutClobbering) {
     answerQuestion(false);
     EXPECT_FALSE(w->fSave());
     answerQuestion(false);
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_EQ(read("Other.zd"), "precious");
     EXPECT_TRUE(QFileInfo::exists(path("New.zd")));
     EXPECT_EQ(w->document().filePath(), path("New.zd"));
@@ -447,7 +447,7 @@ TEST_F(StorageCommands, RenamedDatabaseMovesItsFileWithoutClobbering) {
     EXPECT_TRUE(questions[0].startsWith("A file with the name Other.zd already exists"));
 
     answerQuestion(true);
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_TRUE(read("Other.zd").startsWith("ZeDa0.6"));
     EXPECT_FALSE(QFileInfo::exists(path("New.zd")));
     EXPECT_FALSE(w->document().isModified());
@@ -541,7 +541,7 @@ TEST_F(StorageCommands, SaveFailureKeepsTheWindowChangedAndOpenAndTheOldFileWhol
     k->base()->dbname = "Taken.zd";
     k->document().setModifiedApart(true);
     answerQuestion(true);
-    k->FileSave_Action();
+    k->actions().FileSave_Action();
     EXPECT_TRUE(k->document().isModified());
     EXPECT_EQ(read("Keep.zd"), before);
     EXPECT_EQ(k->document().filePath(), path("Keep.zd"));
@@ -554,7 +554,7 @@ TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
     ui.messages.clear(); // what opening said about the third value
     w->document().setModifiedApart(true);
     ui.saveAnswers.push_back(path("Copy"));
-    w->FileSaveAs_Action();
+    w->actions().FileSaveAs_Action();
     EXPECT_EQ(ui.saveDefaultNames, QStringList({path("Orig.zd")}));
     EXPECT_EQ(w->document().filePath(), path("Copy"));
     EXPECT_EQ(w->base()->dbname, "Copy");
@@ -564,21 +564,21 @@ TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
     EXPECT_TRUE(read("Copy").startsWith("ZeDa0.6"));
 
     // The next Save adds the extension by renaming.
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
     EXPECT_FALSE(QFileInfo::exists(path("Copy")));
 
     // Cancelled: nothing changes.
     w->document().setModifiedApart(true);
     ui.saveAnswers.push_back("");
-    w->FileSaveAs_Action();
+    w->actions().FileSaveAs_Action();
     EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
 
     // Failure: reported, nothing adopted.
     write("plain", "x");
     ui.saveAnswers.push_back(path("plain/Other"));
-    w->FileSaveAs_Action();
+    w->actions().FileSaveAs_Action();
     EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
     EXPECT_EQ(w->base()->dbname, "Copy.zd");
@@ -637,7 +637,7 @@ TEST_F(StorageCommands, ADocumentWithOneBadByteKeepsItsLettersThroughASave) {
                                                 "the rest was read as UTF-8."));
     EXPECT_EQ(values(*w, 1).first(), QString::fromUtf8("Müller"));
     EXPECT_EQ(values(*w, 2).first(), "Smith" + QString(QChar(0xFFFD)));
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     const QByteArray saved = read("People.zd");
     EXPECT_TRUE(saved.isValidUtf8());
     EXPECT_TRUE(saved.contains("M\xC3\xBCller\t1.2.1990"));
@@ -1003,7 +1003,7 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     w->base()->record[1]->doselect();
     write("more.csv", storage::encodeMacRoman(QString::fromUtf8("Ann;x;y;z;w\nÖz;1;2\n")));
     chooseText("more.csv", DialogButton::Alternate); // Mac Roman
-    w->FileImport_Action();
+    w->actions().FileImport_Action();
     EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(w->document().filePath().isEmpty());
     EXPECT_EQ(w->base()->dbname, "People.zd");
@@ -1021,7 +1021,7 @@ TEST_F(StorageCommands, ImportAppendsAndDetachesTheWindowFromItsFile) {
     // The next Save asks where and writes the file of the name typed there.
     QDir(dir.path()).mkdir("elsewhere");
     ui.saveAnswers.push_back(dir.filePath("elsewhere/any"));
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_EQ(w->document().filePath(), dir.filePath("elsewhere/any.zd"));
     EXPECT_EQ(w->base()->dbname, "any.zd");
     EXPECT_TRUE(read("People.zd") == handWritten06());
@@ -1031,12 +1031,12 @@ TEST_F(StorageCommands, ImportIsOneStepThatUndoTakesBackToTheSavedFile) {
     write("People.zd", handWritten06());
     Window w = open("People.zd");
     // The file as this window writes it.
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     const QByteArray original = read("People.zd");
     const QStringList namesBefore = fieldNames(*w);
     write("more.csv", "Ann,x,y,z,w\nBo,1,2\n");
     chooseText("more.csv");
-    w->FileImport_Action();
+    w->actions().FileImport_Action();
     ASSERT_EQ(w->base()->record.count(), 5);
     EXPECT_EQ(w->document().undoStack().undoText(), "Import");
 
@@ -1047,7 +1047,7 @@ TEST_F(StorageCommands, ImportIsOneStepThatUndoTakesBackToTheSavedFile) {
     EXPECT_FALSE(w->document().isModified());
     // The document is its file's again: Save writes there, without asking.
     EXPECT_EQ(w->document().filePath(), path("People.zd"));
-    w->FileSave_Action();
+    w->actions().FileSave_Action();
     EXPECT_TRUE(ui.saveTitles.isEmpty());
     EXPECT_TRUE(read("People.zd") == original);
 
@@ -1065,7 +1065,7 @@ TEST_F(StorageCommands, CsvExportConvertsBackWithTheFirstLineAsNames) {
     w->base()->makeRecord(QStringLiteral("\tsaid \"hi\""), QStringLiteral("\t"));
     answerExport(3, false, true);
     ui.saveAnswers.push_back(path("Shop.csv"));
-    w->FileExport_Action();
+    w->actions().FileExport_Action();
 
     ui.mods.alt = true;
     chooseText("Shop.csv");
@@ -1149,7 +1149,7 @@ TEST_F(StorageCommands, ImportWithTheFirstLineAsNamesSkipsIt) {
         c->cb_header()->setChecked(true);
         c->bOK()->click();
     });
-    w->FileImport_Action();
+    w->actions().FileImport_Action();
     EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Born", "field 3", "Zip", "Name 2"}));
     ASSERT_EQ(w->base()->record.count(), 4);
@@ -1162,14 +1162,14 @@ TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
     Window w = open("People.zd");
     // Cancelled in the chooser, at the encoding question, and at the same-name question.
     ui.openAnswers.push_back("");
-    w->FileImport_Action();
+    w->actions().FileImport_Action();
     chooseText("more.csv", DialogButton::Cancel);
-    w->FileImport_Action();
+    w->actions().FileImport_Action();
     Window other = window(0);
     other->base()->dbname = "more.csv";
     ui.openAnswers.push_back(path("more.csv"));
     answerQuestion(false);
-    w->FileImport_Action();
+    w->actions().FileImport_Action();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(w->document().filePath(), path("People.zd"));
     EXPECT_FALSE(w->document().isModified());
@@ -1191,7 +1191,7 @@ TEST_F(StorageCommands, TextThatWouldMakeAnAbsurdDatabaseIsRefused) {
     Window doc = open("People.zd");
     ui.messages.clear(); // what opening said about the third value
     chooseText("bomb.txt");
-    doc->FileImport_Action();
+    doc->actions().FileImport_Action();
     EXPECT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(doc->document().filePath(), path("People.zd"));
     EXPECT_FALSE(doc->document().isModified());
@@ -1237,7 +1237,7 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         const QString out = QString("out%1").arg(n++);
         answerExport(c.format, c.selectionOnly, c.fieldNames);
         ui.saveAnswers.push_back(path(out));
-        w->FileExport_Action();
+        w->actions().FileExport_Action();
         EXPECT_EQ(ui.saveDefaultNames.last(), c.proposal);
         const QByteArray got = read(out);
         if (c.format == 2) {
@@ -1283,7 +1283,7 @@ TEST_F(StorageCommands, ExportProposesNamesFromTheDatabaseName) {
         for (int format = 0; format < 4; ++format) {
             answerExport(format, false, false);
             ui.saveAnswers.push_back("");
-            w->FileExport_Action();
+            w->actions().FileExport_Action();
             EXPECT_EQ(ui.saveDefaultNames.last(), c.proposals[format]);
         }
     }
@@ -1293,11 +1293,11 @@ TEST_F(StorageCommands, CancelledExportChangesNothing) {
     Window w = smallDatabase();
     w->base()->record[2]->doselect();
     answerExport(1, true, false, false);
-    w->FileExport_Action();
+    w->actions().FileExport_Action();
     EXPECT_TRUE(ui.saveTitles.isEmpty());
     answerExport(1, true, false);
     ui.saveAnswers.push_back("");
-    w->FileExport_Action();
+    w->actions().FileExport_Action();
     EXPECT_EQ(w->base()->sel.count(), 3);
     EXPECT_TRUE(w->document().isModified());
 }
@@ -1313,7 +1313,7 @@ TEST_F(StorageCommands, TextExportOverAnOpenDocumentIsRefused) {
             ui.messages.clear();
             answerExport(format, true, false);
             ui.saveAnswers.push_back(target);
-            w->FileExport_Action();
+            w->actions().FileExport_Action();
             ASSERT_EQ(ui.messages.size(), 1);
             EXPECT_TRUE(ui.messages[0].contains("open ZelvoData document"));
         }
@@ -1325,7 +1325,7 @@ TEST_F(StorageCommands, TextExportOverAnOpenDocumentIsRefused) {
     w->document().setModifiedApart(true);
     answerExport(0, false, false);
     ui.saveAnswers.push_back(path("People.zd"));
-    w->FileExport_Action();
+    w->actions().FileExport_Action();
     EXPECT_TRUE(read("People.zd").startsWith("ZeDa0.6"));
     EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(w->document().filePath(), path("People.zd"));
@@ -1336,7 +1336,7 @@ TEST_F(StorageCommands, ExportFailureIsReported) {
     Window w = smallDatabase();
     answerExport(1, false, false);
     ui.saveAnswers.push_back(path("plain/out.txt"));
-    w->FileExport_Action();
+    w->actions().FileExport_Action();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].contains("could not be written"));
 }
@@ -1352,8 +1352,8 @@ TEST_F(StorageCommands, SelectionOnlyShowsTheHighlightedRecordsInStorageOrder) {
         w->base()->sel.append(i); // 5 hidden, order sorted otherwise
     w->base()->CrSet(2);
     const bool changedBefore = w->document().isModified();
-    w->SelectionOnly();
-    w->SelectionOnly();
+    w->actions().SelectionOnly();
+    w->actions().SelectionOnly();
     ASSERT_EQ(w->base()->sel.count(), 3);
     EXPECT_EQ(w->base()->sel[1], 2);
     EXPECT_EQ(w->base()->sel[2], 5);
@@ -1397,7 +1397,7 @@ TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
             oldHandler = signal(SIGXFSZ, SIG_IGN);
             setrlimit(RLIMIT_FSIZE, &small);
         }
-        w->FileSaveAs_Action();
+        w->actions().FileSaveAs_Action();
         if (c.sizeLimit > 0) {
             setrlimit(RLIMIT_FSIZE, &old);
             signal(SIGXFSZ, oldHandler);
@@ -1456,9 +1456,9 @@ TEST_F(StorageCommands, SaveAsAndExportWriteThroughAFifoOrADevice) {
             ui.saveAnswers.push_back(t.target);
             if (QByteArray(command.what) == "Export") {
                 answerExport(storage::ModeCsv, false, true);
-                w->FileExport_Action();
+                w->actions().FileExport_Action();
             } else {
-                w->FileSaveAs_Action();
+                w->actions().FileSaveAs_Action();
             }
             EXPECT_EQ(ui.messages, t.message.isEmpty() ? QStringList() : QStringList{t.message});
             if (reader) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QWidget>
 
 namespace testsupport {
@@ -68,6 +69,8 @@ void FakeUi::runModal(QWidget* dialog) {
     }
     auto script = std::move(modalScripts.front());
     modalScripts.pop_front();
+    // A dialog starts without a result, as exec() starts it.
+    if (auto* d = qobject_cast<QDialog*>(dialog)) d->setResult(0);
     script(dialog);
     dialog->hide();
 }

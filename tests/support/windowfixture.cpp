@@ -1,6 +1,6 @@
 #include "tests/support/windowfixture.h"
 
-#include "docwindow/yesno.h"
+#include "ui/docwindow/yesno.h"
 
 #include <QFile>
 #include <QLabel>

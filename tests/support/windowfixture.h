@@ -3,7 +3,7 @@
 // registry of the test's own, a folder for files, windows that are deleted
 // after the test without the save prompt, and the usual small databases.
 
-#include "docwindow/w_base.h"
+#include "ui/docwindow/w_base.h"
 #include "platform/widgets/menus.h"
 #include "tests/support/fakeui.h"
 

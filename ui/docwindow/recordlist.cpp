@@ -1,0 +1,127 @@
+#include "ui/docwindow/recordlist.h"
+
+#include "platform/gui/linestart.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+namespace {
+// The list draws no focus frame around the current cell: rows are what the
+// user selects, and the frame would mark a cell nobody chose. A cell shows
+// only the start of a long value, so only that start is laid out.
+class NoFocusFrame : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+        const QFontMetricsF metrics(option->font);
+        option->text = platform::linesStart(option->text, metrics, option->rect.width(),
+                                            int(option->rect.height() / metrics.height()));
+    }
+};
+} // namespace
+
+RecordListModel::RecordListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordListModel::reset(const ZelvobaseRef& database, const QStringList& headings) {
+    beginResetModel();
+    base_ = database;
+    headings_ = headings;
+    rows_ = base_ ? int(base_->sel.count()) : 0;
+    endResetModel();
+}
+
+void RecordListModel::clearRows() {
+    beginResetModel();
+    rows_ = 0;
+    endResetModel();
+}
+
+void RecordListModel::refreshRow(int row) {
+    if (row < 0 || row >= rows_) return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int RecordListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(headings_.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (!base_ || !index.isValid() || index.row() >= rows_) return {};
+    // The model may change between a change and the refresh that follows it:
+    // read only what exists.
+    const qint64 pos = index.row() + 1;
+    if (!base_->sel.inRange(pos)) return {};
+    const qint64 nr = base_->sel[pos];
+    if (!base_->record.inRange(nr) || !base_->record[nr]) return {};
+    const Record& r = *base_->record[nr];
+    const qint64 field = index.column() + 1;
+    if (field < 1 || field > r.count()) return {};
+    if (role == Qt::ToolTipRole) {
+        // A tip is one line per line of the value, as far as the screen reaches.
+        const QRect screen = QGuiApplication::primaryScreen()
+                                 ? QGuiApplication::primaryScreen()->geometry()
+                                 : QRect(0, 0, 4096, 4096);
+        const QFontMetricsF metrics(QToolTip::font());
+        const ValueView v = r.value(field);
+        const int lines = int(screen.height() / metrics.height());
+        if (v.isLatin1()) return platform::linesStart(v.toString(), metrics, screen.width(), lines);
+        return platform::linesStart(v.utf16(), metrics, screen.width(), lines);
+    }
+    return r.valueString(field);
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < headings_.size() ? headings_[section] : QString();
+    return section + 1;
+}
+
+// ---------------------------------------------------------------------------
+
+RecordListView::RecordListView(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new NoFocusFrame(this));
+}
+
+// A press, a drag that follows it and the release belong to the user: every
+// selection change until the release is copied, so a drag or a Shift-click
+// reaches the highlight whole.
+void RecordListView::mousePressEvent(QMouseEvent* event) {
+    emit userActing();
+    QTableView::mousePressEvent(event);
+}
+
+void RecordListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit userActing();
+    // The press part of a double click selects as a press does.
+    QTableView::mousePressEvent(event);
+    emit doubleClicked(columnAt(p.x()));
+}
+
+void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    emit userDone();
+}
+
+void RecordListView::keyPressEvent(QKeyEvent* event) {
+    // Qt also sends the view key events of its own (focus moves); only a key
+    // the user pressed makes the next selection change the user's.
+    if (!event->spontaneous()) return QTableView::keyPressEvent(event);
+    emit userActing();
+    QTableView::keyPressEvent(event);
+    emit userDone();
+}

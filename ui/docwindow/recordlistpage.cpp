@@ -1,0 +1,269 @@
+// The record list page: the user's selection becomes the records' highlight,
+// double click, heading click, the live filter and the record buttons.
+
+#include "ui/docwindow/recordlistpage.h"
+
+#include "document/document.h"
+#include "model/shownset.h"
+#include "platform/widgets/edgelocks.h"
+#include "ui/docwindow/pageplace.h"
+#include "ui/docwindow/recordlist.h"
+
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QToolButton>
+
+#include <vector>
+
+using platform::LockBottom;
+using platform::LockLeft;
+using platform::LockRight;
+using platform::LockTop;
+
+RecordListPage::RecordListPage(Document& doc, const PagePlace& place, int page, QObject* parent)
+    : QObject(parent), doc_(doc) {
+    QWidget* c = place.content;
+    auto* list = new RecordListView(c);
+    recordList_ = list;
+    listModel_ = new RecordListModel(this);
+    list->setModel(listModel_);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->setGridStyle(Qt::DotLine);
+    list->setShowGrid(true);
+    list->setDragEnabled(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setWordWrap(false);
+    // Tab leaves the list for the filter. With Tab navigation on, hiding the
+    // focused list (turning the page) would move its current row and so
+    // collapse the user's selection.
+    list->setTabKeyNavigation(false);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(20);
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    list->horizontalHeader()->setSortIndicatorShown(false);
+    list->horizontalHeader()->setHighlightSections(false);
+    list->horizontalHeader()->setSectionsClickable(true);
+    list->horizontalHeader()->setStretchLastSection(false);
+    list->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
+    // The object name stays the window's own name for the control.
+    place.put(list, "Listbox1", {4, 60, 592, 364}, LockLeft | LockTop | LockRight | LockBottom,
+              page);
+
+    e_filter_ = windowTextField(c);
+    place.put(e_filter_, "e_filter", {60, 37, 120, 20}, 0, page);
+    t_filter_ = new QLabel(QStringLiteral("F&ilter:"), c);
+    t_filter_->setBuddy(e_filter_);
+    place.put(t_filter_, "t_filter", {10, 37, 40, 20}, 0, page);
+    bNewRecord_ = bevelButton(QStringLiteral("+"), c);
+    place.put(bNewRecord_, "bNewRecord", {570, 37, 20, 20}, LockRight, page);
+    bDeleteRecord_ = bevelButton(QStringLiteral("-"), c);
+    place.put(bDeleteRecord_, "bDeleteRecord", {545, 37, 20, 20}, LockRight, page);
+
+    QWidget::setTabOrder(recordList_, e_filter_);
+
+    connect(list, &RecordListView::userActing, this, [this] { recordList_MouseDown(0, 0); });
+    connect(list, &RecordListView::userDone, this, [this] { mouseSelected_ = false; });
+    connect(list, &RecordListView::doubleClicked, this, &RecordListPage::recordList_DoubleClick);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!settingListSelection_) recordList_Change();
+    });
+    connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { recordList_HeaderPressed(column); });
+    connect(e_filter_, &QLineEdit::textChanged, this, [this] { e_filter_TextChange(); });
+    connect(bNewRecord_, &QToolButton::clicked, this, [this] { bNewRecord_Action(); });
+    connect(bDeleteRecord_, &QToolButton::clicked, this, [this] { bDeleteRecord_Action(); });
+}
+
+Zelvobase& RecordListPage::db() const {
+    return *doc_.base();
+}
+
+void RecordListPage::refresh() {
+    {
+        // The list's own reselection is the program's, never the user's.
+        QScopedValueRollback guard(settingListSelection_, true);
+        const qint64 n = db().fieldName.count();
+        if (n > 0) {
+            QStringList headings;
+            headings.reserve(n);
+            for (qint64 j = 1; j <= n; ++j)
+                headings << db().fieldName[j];
+            listModel_->reset(doc_.base(), headings);
+        } else {
+            listModel_->clearRows();
+        }
+        recordList_->horizontalHeader()->setSortIndicatorShown(false);
+        setListSelection();
+    }
+    // The widths the document brought apply once; from then on the list's own
+    // widths are the ones saved.
+    if (!doc_.columnWidths().isEmpty()) {
+        setColumnWidthsText(doc_.columnWidths());
+        doc_.setColumnWidths(QString());
+    }
+}
+
+void RecordListPage::setListSelection() {
+    QScopedValueRollback guard(settingListSelection_, true);
+    // One selection of runs of highlighted rows: the cost follows the runs, not
+    // the rows, and the view hears of it once.
+    const Zelvobase& base = db();
+    QItemSelection selection;
+    const int rows = listModel_->rowCount();
+    const int lastColumn = listModel_->columnCount() - 1;
+    int runStart = -1;
+    auto closeRun = [&](int end) {
+        if (runStart >= 0)
+            selection.append(QItemSelectionRange(listModel_->index(runStart, 0),
+                                                 listModel_->index(end, lastColumn)));
+        runStart = -1;
+    };
+    for (int r = 0; r < rows; ++r) {
+        // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
+        const qint64 nr = base.sel.inRange(r + 1) ? base.sel[r + 1] : 0;
+        const bool on = base.record.inRange(nr) && base.record[nr] && base.record[nr]->sel();
+        if (on && runStart < 0) runStart = r;
+        if (!on) closeRun(r - 1);
+    }
+    closeRun(rows - 1);
+    recordList_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void RecordListPage::refreshRow(qint64 row) {
+    listModel_->refreshRow(int(row));
+}
+
+bool RecordListPage::recordList_MouseDown(int, int) {
+    mouseSelected_ = true;
+    return false;
+}
+
+bool RecordListPage::recordList_KeyDown(const QString&) {
+    mouseSelected_ = true;
+    return false;
+}
+
+void RecordListPage::recordList_Change() {
+    // mouseSelected_ stays set until the user's press or key has been handled
+    // whole, so a drag or a Shift-extension is copied with all its changes.
+    if (mouseSelected_)
+        copyListSelection();
+    else
+        // Only the user chooses rows: any other change would leave rows
+        // selected that no command acts on, or hide rows that one does.
+        setListSelection();
+    emit statusChanged();
+}
+
+void RecordListPage::copyListSelection() {
+    Zelvobase& base = db();
+    const qint64 shown = base.sel.count();
+    std::vector<char> selected(size_t(shown), 0);
+    const QItemSelection selection = recordList_->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        // Rows beyond the shown set (a refresh pending) do not count.
+        const qint64 last = std::min<qint64>(range.bottom(), shown - 1);
+        for (qint64 r = std::max(range.top(), 0); r <= last; ++r)
+            selected[size_t(r)] = 1;
+    }
+    base.CrSet(0);
+    for (qint64 i = 1; i <= shown; ++i) {
+        const qint64 nr = base.sel[i];
+        if (!base.record.inRange(nr) || !base.record[nr]) continue;
+        Record& rec = *base.record[nr];
+        if (selected[size_t(i - 1)]) {
+            rec.doselect();
+            if (base.CrGet() == 0) base.CrSet(i);
+        } else {
+            rec.dodeselect();
+        }
+    }
+}
+
+void RecordListPage::currentRowToPosition() {
+    db().CrSet(shownset::positionOf(db(), db().CrGet()));
+}
+
+void RecordListPage::recordList_DoubleClick(int column) {
+    // The entry window's own changes of the list selection are not the user's.
+    mouseSelected_ = false;
+    qint64 row = -1;
+    for (const QItemSelectionRange& range : recordList_->selectionModel()->selection())
+        if (row < 0 || range.top() < row) row = range.top();
+    const qint64 position = row + 1;
+    // The entry window reads the current row as a record number.
+    db().CrSet(db().sel.inRange(position) ? db().sel[position] : 0);
+    emit recordOpened(column);
+    mouseSelected_ = false;
+    currentRowToPosition();
+    emit statusChanged();
+}
+
+bool RecordListPage::recordList_SortColumn(int) {
+    // Row order is always the order of the shown set.
+    return true;
+}
+
+bool RecordListPage::recordList_HeaderPressed(int column) {
+    recordList_->horizontalHeader()->setSortIndicatorShown(false);
+    emit sortRequested(column + 1);
+    return true;
+}
+
+void RecordListPage::e_filter_TextChange() {
+    const QString text = e_filter_->text();
+    if (text.isEmpty())
+        emit showAllRequested();
+    else
+        doc_.changeShownSet([&](Zelvobase& db) { db.zd_filter(text); });
+}
+
+void RecordListPage::bNewRecord_Action() {
+    db().CrSet(0);
+    emit recordOpened(0);
+    currentRowToPosition();
+    emit statusChanged();
+}
+
+void RecordListPage::bDeleteRecord_Action() {
+    emit deleteRequested();
+}
+
+void RecordListPage::buildStandardLayout() {
+    OneList<qint64> widths;
+    const int n = listModel_->columnCount();
+    for (int j = 0; j < n; ++j)
+        widths.append(recordList_->columnWidth(j));
+    doc_.buildStandardLayout(widths);
+}
+
+QString RecordListPage::columnWidthsText() const {
+    QStringList parts;
+    for (int j = 0; j < listModel_->columnCount(); ++j)
+        parts << QString::number(recordList_->columnWidth(j));
+    return parts.join(QLatin1Char(','));
+}
+
+void RecordListPage::setColumnWidthsText(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    const int n = listModel_->columnCount();
+    // A header that repaints after each resized section finds every section's
+    // place anew each time: many thousands of columns would take minutes.
+    QHeaderView* header = recordList_->horizontalHeader();
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    for (int j = 0; j < n && j < parts.size(); ++j) {
+        // Anything else ("*", damaged text) leaves the column as it is.
+        const int w = columnWidthFromText(parts[j], recordList_->viewport()->width());
+        if (w >= 0) recordList_->setColumnWidth(j, w);
+    }
+    header->setUpdatesEnabled(updates);
+}

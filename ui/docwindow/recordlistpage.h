@@ -1,0 +1,83 @@
+#pragma once
+// The document window's first page: the record list over the shown set, the
+// live filter and the record buttons. The user's selection in the list becomes
+// the records' highlight; what the page cannot do itself (open a record, sort,
+// delete) it asks for by signal.
+
+#include <QObject>
+#include <QString>
+
+class Document;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QToolButton;
+class RecordListModel;
+struct PagePlace;
+class Zelvobase;
+
+class RecordListPage : public QObject {
+    Q_OBJECT
+public:
+    RecordListPage(Document& doc, const PagePlace& place, int page, QObject* parent);
+
+    QTableView* recordList() const { return recordList_; }
+    QLineEdit* e_filter() const { return e_filter_; }
+    QLabel* t_filter() const { return t_filter_; }
+    QToolButton* bNewRecord() const { return bNewRecord_; }
+    QToolButton* bDeleteRecord() const { return bDeleteRecord_; }
+    // A press or key in the list is being handled: its selection changes are the user's.
+    bool mouseSelected() const { return mouseSelected_; }
+
+    // The list shows the document's shown set and highlight afresh.
+    void refresh();
+    void refreshRow(qint64 row);
+    // The list's column widths as text ("120,80,100"), as saved in the
+    // document, and applying such a text (unknown parts leave a column as it is).
+    QString columnWidthsText() const;
+    void setColumnWidthsText(const QString& text);
+    // The layout "Standard" rebuilt from the list's columns and their widths.
+    void buildStandardLayout();
+
+    // Events of the page's controls (column: the list column under the
+    // pointer, -1 for none).
+    bool recordList_MouseDown(int x, int y);
+    bool recordList_KeyDown(const QString& key);
+    void recordList_Change();
+    void recordList_DoubleClick(int column);
+    bool recordList_SortColumn(int column);
+    bool recordList_HeaderPressed(int column);
+    void e_filter_TextChange();
+    void bNewRecord_Action();
+    void bDeleteRecord_Action();
+
+    // After the record entry window: the current row holds a record number; make it
+    // that record's position in the shown set again (0 when it is not shown).
+    void currentRowToPosition();
+
+signals:
+    // The record entry window is wanted for the current row (0: a new record),
+    // starting in the field of column (-1: the first).
+    void recordOpened(int column);
+    void sortRequested(qint64 column);
+    void deleteRequested();
+    void showAllRequested();
+    // The counts of the status line may have changed.
+    void statusChanged();
+
+private:
+    Zelvobase& db() const;
+    void setListSelection();  // the highlighted shown records become the list's selection
+    void copyListSelection(); // the list's selection becomes the highlight and current row
+
+    Document& doc_;
+    QTableView* recordList_ = nullptr;
+    RecordListModel* listModel_ = nullptr;
+    QLineEdit* e_filter_ = nullptr;
+    QLabel* t_filter_ = nullptr;
+    QToolButton* bNewRecord_ = nullptr;
+    QToolButton* bDeleteRecord_ = nullptr;
+    // The user pressed in the list: its selection changes are the user's.
+    bool mouseSelected_ = false;
+    bool settingListSelection_ = false; // the program is setting the list's selection
+};

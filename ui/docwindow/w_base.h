@@ -1,0 +1,132 @@
+#pragma once
+// The document window: one per open database. The frame is defined here, in
+// its own folder, with its pages and menu handlers beside it.
+
+#include "document/document.h"
+#include "layout/layout.h"
+#include "model/onelist.h"
+#include "model/zelvobase.h"
+#include "ui/docwindow/documentactions.h"
+#include "ui/docwindow/layoutpage.h"
+#include "ui/docwindow/recordlistpage.h"
+#include "ui/docwindow/settingspage.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+class w_Base;
+// Every document window of the application, shown or not.
+QList<w_Base*> documentWindows();
+// Two paths name the same file: symbolic links and "." or ".." parts resolved
+// where the file exists.
+bool samePath(const QString& a, const QString& b);
+// A document window holds the file at path.
+bool isOpenDocument(const QString& path);
+// The status line: "Selected records: " N " of " M " out of " T " Current: " C.
+QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current);
+
+// The document window: a frame over its three pages (the record list, the
+// layout view, the settings) and the File and Database menu handlers, all
+// over the one Document it shows. The window refreshes from the document's
+// signals; it keeps only its own view state.
+class w_Base : public QMainWindow {
+    Q_OBJECT
+public:
+    // The pages of TabPanel1, by index.
+    enum Page : int { ListPage = 0, LayoutPage = 1, SettingsPage = 2 };
+    // What init starts the window with (and load reads).
+    enum InitMode : qint64 {
+        InitNew = 0,      // an empty database, not yet saved
+        InitOpen = 1,     // a document chosen in the open chooser
+        InitConvert = 2,  // a delimited text file chosen in the chooser
+        InitOpenFile = 3, // the document named by `file`
+    };
+
+    explicit w_Base(QWidget* parent = nullptr);
+    ~w_Base() override;
+
+    // The document shown. Everything the file holds lives there.
+    Document& document() { return doc_; }
+    const Document& document() const { return doc_; }
+    // The database of the document.
+    const ZelvobaseRef& base() const { return doc_.base(); }
+
+    // The pages and the menu handlers.
+    RecordListPage& listPage() const { return *listPage_; }
+    ::LayoutPage& layoutPage() const { return *layoutPage_; }
+    ::SettingsPage& settingsPage() const { return *settingsPage_; }
+    DocumentActions& actions() const { return *actions_; }
+    QTabWidget* TabPanel1() const { return tabPanel1_; }
+    QLabel* Status() const { return status_; }
+
+    // path: the document to open for InitOpenFile.
+    void init(qint64 mode, const QString& path = QString());
+    // Whether init gave the window a document to show.
+    bool OK() const;
+    // Writes the document to its file (asking for one when there is none).
+    // Returns whether the document was written; the close prompt and quitting rely on it.
+    bool fSave();
+
+    // The chosen page shows the document afresh.
+    void initPage();
+    // The status line: "Selected records: " N " of " M " out of " T " Current: " C.
+    void writeStatus();
+    // lay(currLay), or nullptr when currLay names no layout.
+    LayoutRef currentLayout() const;
+    // The record entry window for the current row (0: new records until
+    // Cancel), starting in field startField (-1 and 0: the first).
+    void editRecord(qint64 startField);
+
+    // The close request: true keeps the window open.
+    bool Event_CancelClose(bool appQuitting);
+    void Event_EnableMenuItems();
+    // Undo and Redo: the text field that has the focus, else the document's history.
+    bool EditUndo_Action();
+    bool EditRedo_Action();
+
+    // The window's place and the size of its content, without the menu bar that
+    // a window carries here: the geometry a document stores.
+    QRect contentGeometry() const;
+    void setContentGeometry(const QRect& r);
+    // The menu bar and the status line: the window is this much taller than its content.
+    int barsHeight() const;
+    // The tab page a control belongs to (-1 for none) and moving it onto a page.
+    int pageOf(const QWidget* control) const;
+    void putOnPage(QWidget* control, int page);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void addMenuHandlers();
+    void showCurrentPage();
+    void tabPanel1_Change();
+    // The focused text field that takes Undo and Redo (one with a history of
+    // its own), if any.
+    QLineEdit* focusedTextField() const;
+    void enableUndoItems();
+    // Refreshes what the window shows of the parts that changed.
+    void documentChanged(Document::Changes what);
+    void applyContentSize();
+
+    Document doc_;
+    bool initPageRunning_ = false;
+    bool followingChange_ = false; // the refresh follows a change of the document
+    bool creationSizeApplied_ = false;
+    QSize contentSize_{600, 440};
+    QHash<const QWidget*, int> pages_;
+    QTabWidget* tabPanel1_ = nullptr;
+    QLabel* status_ = nullptr;
+    RecordListPage* listPage_ = nullptr;
+    ::LayoutPage* layoutPage_ = nullptr;
+    ::SettingsPage* settingsPage_ = nullptr;
+    DocumentActions* actions_ = nullptr;
+};

@@ -1,0 +1,622 @@
+#include "ui/entry/w_input.h"
+
+#include "document/document.h"
+#include "ui/entry/w_text.h"
+#include "model/globals.h"
+#include "platform/core/ui.h"
+#include "platform/gui/linestart.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/edgelocks.h"
+#include "platform/widgets/mnemonic.h"
+#include "platform/widgets/onscreen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDesignWidth = 420;
+constexpr int kDesignHeight = 400;
+
+ValueView valueOf(const Record& r, qint64 i) {
+    return r.value(i);
+}
+
+} // namespace
+
+// ---- PopupRows ---------------------------------------------------------------
+
+void PopupRows::reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues values) {
+    beginResetModel();
+    filled_ = true;
+    upToDate_ = true;
+    base_ = base;
+    field_ = field;
+    values_ = std::move(values);
+    endResetModel();
+}
+
+QString PopupRows::text(int row) const {
+    if (row >= 1 && row < values_.rowCount() && base_) {
+        const qint64 nr = values_.records[size_t(row - 1)];
+        if (base_->record.inRange(nr) && base_->record[nr])
+            return valueOf(*base_->record[nr], field_).toString();
+        return QString();
+    }
+    if (row == newEntryRow()) return QStringLiteral("New entry...");
+    return QString();
+}
+
+int PopupRows::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !filled_ ? 0 : int(values_.rowCount()) + 2;
+}
+
+QVariant PopupRows::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::EditRole) return text(index.row());
+    if (role == Qt::DisplayRole) {
+        // A row of the list shows the start of a long value, no wider than the popup.
+        const auto* popup = qobject_cast<const QComboBox*>(QObject::parent());
+        const QString t = text(index.row());
+        if (!popup || t.size() <= ValueField::kWholeInRow) return t;
+        return platform::lineStart(t, QFontMetricsF(popup->view()->font()),
+                                   std::max(popup->width(), popup->view()->width()));
+    }
+    // QComboBox draws such a row as a separator line.
+    if (role == Qt::AccessibleDescriptionRole && index.row() == separatorRow())
+        return QStringLiteral("separator");
+    return {};
+}
+
+Qt::ItemFlags PopupRows::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() == separatorRow()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// ---- EntryPopup --------------------------------------------------------------
+
+namespace {
+
+// The menu-like popup of some styles measures the text of every row for its
+// width and adds up every row's height: seconds for a field with a value per
+// record. The list-like drop-down looks at the rows it shows.
+class ListDropDownStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* listDropDownStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ListDropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
+EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows(this)) {
+    setStyle(listDropDownStyle());
+    // Neither the closed popup nor its list measures every row: rows are
+    // alike in height, and the width is the window's, not the longest value's.
+    auto* view = new QListView(this);
+    view->setUniformItemSizes(true);
+    setView(view);
+    setModel(rows_);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(1);
+    setMaxVisibleItems(20);
+}
+
+void EntryPopup::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+// ---- w_Input -----------------------------------------------------------------
+
+namespace {
+
+platform::DialogFrame inputFrame() {
+    // Movable modal, resizable, minimise and zoom but no close box: it ends
+    // through OK or Cancel. Escape and a window manager's close are Cancel.
+    return platform::resizableFrame(QStringLiteral("w_Input"), QString(),
+                                    QSize(kDesignWidth, kDesignHeight), platform::kNoCloseBoxFlags);
+}
+
+} // namespace
+
+w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
+    setMinimumSize(420, 200);
+    setMaximumSize(32000, 32000);
+    setWindowTitle(QString());
+
+    auto* locks = new platform::EdgeLocks(this, QSize(kDesignWidth, kDesignHeight));
+    auto button = [&](QPushButton*& b, const char* name, const QString& caption, int x, int w,
+                      int lock, void (w_Input::*handler)()) {
+        b = addButton(QLatin1String(name), caption, QRect(x, 370, w, 20));
+        // Return always means OK, and a click on a button leaves the focus
+        // where the user was typing.
+        b->setFocusPolicy(Qt::NoFocus);
+        locks->add(b, QRect(x, 370, w, 20), lock);
+        connect(b, &QPushButton::clicked, this, handler);
+    };
+    using platform::LockBottom;
+    using platform::LockLeft;
+    button(bOK_, "bOK", QStringLiteral("&OK"), 290, 100, LockBottom | LockLeft,
+           &w_Input::bOK_Action);
+    button(bCancel_, "bCancel", QStringLiteral("&Cancel"), 20, 100, LockBottom,
+           &w_Input::bCancel_Action);
+    setDefaultButton(bOK_);
+    setCancelButton(bCancel_);
+    button(bFirst_, "bFirst", QStringLiteral("|<"), 130, 30, LockBottom | LockLeft,
+           &w_Input::bFirst_Action);
+    button(bPrev_, "bPrev", QStringLiteral("<"), 170, 30, LockBottom | LockLeft,
+           &w_Input::bPrev_Action);
+    button(bNext_, "bNext", QStringLiteral(">"), 210, 30, LockBottom | LockLeft,
+           &w_Input::bNext_Action);
+    button(bLast_, "bLast", QStringLiteral(">|"), 250, 30, LockBottom | LockLeft,
+           &w_Input::bLast_Action);
+
+    nameScroll_ = new QScrollBar(Qt::Vertical, this);
+    nameScroll_->setObjectName(QStringLiteral("nameScroll"));
+    nameScroll_->setFocusPolicy(Qt::NoFocus);
+    nameScroll_->setRange(0, 9);
+    nameScroll_->setSingleStep(1);
+    nameScroll_->setPageStep(1);
+    nameScroll_->setTracking(false);
+    nameScroll_->hide();
+    locks->add(nameScroll_, QRect(400, 10, 16, 350),
+               platform::LockTop | platform::LockBottom | platform::LockRight);
+    connect(nameScroll_, &QScrollBar::valueChanged, this, &w_Input::nameScroll_ValueChanged);
+
+    // One handler per event for every member of a set, present or added later.
+    fieldName_.onEvent(QEvent::MouseButtonPress, [this](QLabel* m, QEvent* e) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        return FieldName_MouseDown(m, int(me->position().x()), int(me->position().y()));
+    });
+    fieldName_.onEvent(QEvent::MouseButtonRelease, [this](QLabel* m, QEvent* e) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        FieldName_MouseUp(m, int(me->position().x()), int(me->position().y()));
+        return true;
+    });
+    field_.onEvent(QEvent::FocusOut, [this](ValueField* m, QEvent* e) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        // A message box, the long-text editor or a context menu opening takes
+        // the focus only for a while: the user has not left the field.
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !redrawing_)
+            Field_LostFocus(m);
+        return false;
+    });
+    popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
+    checkField_.on(&QCheckBox::toggled, [this](QCheckBox* m) { CheckField_Action(m); });
+    fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
+    // A wheel anywhere over the rows scrolls them; no row control takes it,
+    // so a popup never steps to a neighbouring value.
+    auto wheel = [this](QWidget*, QEvent* e) {
+        wheelEvent(static_cast<QWheelEvent*>(e));
+        return true;
+    };
+    fieldName_.onEvent(QEvent::Wheel, wheel);
+    field_.onEvent(QEvent::Wheel, wheel);
+    popField_.onEvent(QEvent::Wheel, wheel);
+    checkField_.onEvent(QEvent::Wheel, wheel);
+    fieldTriangle_.onEvent(QEvent::Wheel, wheel);
+
+    addRow();
+}
+
+w_Input::~w_Input() = default;
+
+void w_Input::addRow() {
+    auto* name = new QLabel(QStringLiteral("Field 1"), this);
+    name->setGeometry(20, 12, 120, 16);
+    name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    name->setTextFormat(Qt::PlainText);
+    name->hide();
+    fieldName_.add(name);
+
+    auto* text = new ValueField(this);
+    text->setGeometry(150, 10, 220, 21);
+    field_.add(text);
+
+    auto* popup = new EntryPopup(this);
+    popup->setGeometry(150, 40, 220, 20);
+    popField_.add(popup);
+
+    auto* check = new QCheckBox(this);
+    check->setGeometry(150, 70, 16, 16);
+    checkField_.add(check);
+
+    auto* triangle = new QToolButton(this);
+    triangle->setGeometry(375, 12, 12, 12);
+    triangle->setCheckable(true);
+    triangle->setArrowType(Qt::RightArrow);
+    triangle->setAutoRaise(true);
+    triangle->setFocusPolicy(Qt::NoFocus);
+    fieldTriangle_.add(triangle);
+}
+
+void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint64 height,
+                   qint64 start) {
+    wBase = window;
+    base = window ? window->base() : nullptr;
+    if (window) edits_ = std::make_unique<entry::RecordEdits>(*window);
+    fieldCount = base ? base->fieldName.count() : 0;
+    startfield = start;
+    for (qint64 i = 1; i < fieldCount; ++i)
+        addRow();
+    // The keyboard moves row by row through text fields, popups and check
+    // boxes; labels, triangles, buttons and the scroll bar take no focus.
+    QWidget* previous = nullptr;
+    for (qint64 i = 0; i < fieldCount; ++i) {
+        for (QWidget* w : {static_cast<QWidget*>(Field(i)), static_cast<QWidget*>(PopField(i)),
+                           static_cast<QWidget*>(CheckField(i))}) {
+            if (previous) setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+    initContent();
+    if (top > 0) {
+        // Remembered geometry may come from another screen or be empty after
+        // Reset windows; a window without a close box must stay reachable.
+        setGeometry(platform::keepOnScreen(QRect(int(left), int(top),
+                                                 int(std::clamp<qint64>(width, 0, 32000)),
+                                                 int(std::clamp<qint64>(height, 0, 32000))),
+                                           minimumSize(), this));
+    }
+    redraw();
+}
+
+bool w_Input::isBooleanField(qint64 k) const {
+    return base->typeOf(k) == FieldType::Boolean;
+}
+
+bool w_Input::isPopupField(qint64 k) const {
+    return !isBooleanField(k) && base->fieldPop.inRange(k) && base->fieldPop[k];
+}
+
+Record* w_Input::currentRecord() const {
+    const RecordNo currentNo = base->CrGet();
+    return currentNo > 0 && base->record.inRange(currentNo) ? base->record[currentNo].get() : nullptr;
+}
+
+void w_Input::redraw() {
+    if (!base) return;
+    QScopedValueRollback guard(redrawing_, true);
+    const int H = height();
+    const int widen = width() - kDesignWidth;
+    entry::RowPlan plan = entry::planRows(fieldCount, H, nameScroll_->value());
+    {
+        // The pass itself sets the value it lays the rows out for.
+        const QSignalBlocker blocker(nameScroll_);
+        nameScroll_->setMaximum(int(plan.maximum));
+        if (!plan.scrollBar) nameScroll_->setValue(0);
+        nameScroll_->setVisible(plan.scrollBar);
+    }
+    plan.value = nameScroll_->value();
+    for (qint64 i = 0; i < fieldCount; ++i) {
+        const qint64 k = i + 1;
+        const bool boolean = isBooleanField(k);
+        const bool popup = isPopupField(k);
+        const bool text = !boolean && !popup;
+        const bool shown = plan.inView(i);
+        FieldName(i)->move(20, int(plan.labelTop(i)));
+        Field(i)->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 21);
+        PopField(i)->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 20);
+        CheckField(i)->move(150, int(plan.labelTop(i)));
+        FieldTriangle(i)->move(375 + widen, int(plan.labelTop(i)));
+        // Set once: switching a focused field off and on would move the focus away.
+        if (plan.scrollBar)
+            Field(i)->setEnabled(text && shown);
+        else if (text)
+            Field(i)->setEnabled(true);
+        FieldName(i)->setVisible(shown);
+        // Alt and the name's letter go to the row's control.
+        QWidget* control = boolean ? static_cast<QWidget*>(CheckField(i))
+                           : popup ? static_cast<QWidget*>(PopField(i))
+                                   : static_cast<QWidget*>(Field(i));
+        if (FieldName(i)->buddy() != control) FieldName(i)->setBuddy(control);
+        Field(i)->setVisible(shown && text);
+        FieldTriangle(i)->setVisible(shown && text);
+        PopField(i)->setVisible(shown && popup);
+        CheckField(i)->setVisible(shown && boolean);
+    }
+    if (startfield >= 0 && startfield < fieldCount) {
+        ValueField* f = Field(startfield);
+        f->setFocus(Qt::OtherFocusReason);
+        f->selectValue();
+    }
+}
+
+void w_Input::initContent() {
+    if (!base) return;
+    const RecordNo currentNo = base->CrGet();
+    setWindowTitle(QStringLiteral("Record ") + QString::number(currentNo) + QStringLiteral(" from ") +
+                   QString::number(base->record.count()));
+    const Record* rec = currentRecord();
+    refreshPopupLists();
+    {
+        QScopedValueRollback guard(ignoreChange, true);
+        // Each name takes the first of its letters that the buttons and the
+        // rows above left; a name with none left gets no mnemonic.
+        QString taken;
+        for (const QPushButton* b : {bOK_, bCancel_})
+            if (const QChar c = platform::mnemonicOf(b->text()); !c.isNull()) taken += c;
+        for (qint64 i = 0; i < fieldCount; ++i) {
+            const qint64 k = i + 1;
+            FieldName(i)->setText(platform::withMnemonic(base->fieldName[k], taken));
+            Field(i)->setValue(rec ? valueOf(*rec, k).toString() : QString());
+            if (isBooleanField(k))
+                CheckField(i)->setChecked(entry::isTrue(Field(i)->value()));
+            else if (isPopupField(k))
+                initPopField(i, k);
+        }
+    }
+    bool back = false, forward = false;
+    if (currentNo > 0) {
+        const ShownPos u = currentPosition();
+        back = u > 1;
+        forward = u >= 1 && u < base->sel.count();
+    }
+    bFirst_->setEnabled(back);
+    bPrev_->setEnabled(back);
+    bNext_->setEnabled(forward);
+    bLast_->setEnabled(forward);
+}
+
+void w_Input::refreshPopupLists() {
+    std::vector<qint64> rows;
+    for (qint64 i = 0; i < fieldCount; ++i) {
+        if (isPopupField(i + 1) && !PopField(i)->rows()->upToDate()) rows.push_back(i);
+    }
+    if (rows.empty()) return;
+    const auto& records = base->record;
+    std::vector<entry::PopupValues> lists =
+        entry::popupValues(records.count(), qsizetype(rows.size()), [&](qint64 r, ValueView* out) {
+            const Record* rec = records[r].get();
+            for (size_t j = 0; j < rows.size(); ++j)
+                out[j] = rec ? valueOf(*rec, rows[j] + 1) : ValueView();
+        });
+    for (size_t j = 0; j < rows.size(); ++j)
+        PopField(rows[j])->rows()->reset(base, rows[j] + 1, std::move(lists[j]));
+}
+
+void w_Input::initPopField(qint64 row, qint64 field) {
+    EntryPopup* p = PopField(row);
+    if (!p || !base) return;
+    const Record* rec = currentRecord();
+    const auto& records = base->record;
+    const auto valueOfRecord = [&](qint64 r) {
+        return records[r] ? valueOf(*records[r], field) : ValueView();
+    };
+    PopupRows* rows = p->rows();
+    if (!rows->upToDate() || rows->field() != field)
+        rows->reset(base, field, entry::popupValues(records.count(), valueOfRecord, nullptr));
+    const qint64 selected =
+        rec ? entry::popupRow(rows->values(), valueOfRecord, valueOf(*rec, field)) : 0;
+    if (selected >= rows->separatorRow()) {
+        platform::ui().beep();
+        platform::ui().msgBox(QStringLiteral("Error: ListIndex >= ListCount!"));
+    }
+    p->setCurrentIndex(int(selected));
+}
+
+bool w_Input::isInPopField(qint64 row, const QString& text) const {
+    const EntryPopup* p = PopField(row);
+    if (!p) return false;
+    for (int r = 0; r < p->count(); ++r)
+        if (p->rows()->text(r).compare(text, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// ---- Row events --------------------------------------------------------------
+
+bool w_Input::FieldName_MouseDown(QLabel*, int, int) {
+    return true;
+}
+
+void w_Input::FieldName_MouseUp(QLabel* member, int, int) {
+    const int i = fieldName_.indexOf(member);
+    if (i < 0) return;
+    const QString v = Field(i)->value();
+    if (!v.isEmpty()) Globals::openURL(v);
+    redraw();
+}
+
+void w_Input::Field_LostFocus(QLineEdit* member) {
+    lostFocusRan_ = true;
+    const int i = field_.indexOf(member);
+    if (i < 0 || !base) return;
+    const qint64 k = i + 1;
+    if (base->typeOf(k) == FieldType::Date && !Field(i)->showsStart()) {
+        // A text that gives no date ("circa 1900", or a date in another
+        // order) is kept: replacing it would destroy the stored value merely
+        // because the field was left. StrToDate has beeped.
+        const QString date = Globals::StrToDate(member->text());
+        if (date != QLatin1String("invalid date") && date != member->text())
+            Field(i)->setValue(date);
+    }
+    startfield = -1;
+}
+
+void w_Input::PopField_Change(EntryPopup* member) {
+    if (ignoreChange || !member->isEnabled()) return;
+    const int i = popField_.indexOf(member);
+    const int selected = member->currentIndex();
+    if (i < 0 || selected < 0) return;
+    if (selected < member->count() - 1) {
+        Field(i)->setValue(member->rows()->text(selected));
+    } else {
+        ValueField* f = Field(i);
+        f->setValue(QString());
+        member->hide();
+        FieldName(i)->setBuddy(f);
+        f->setVisible(true);
+        f->setEnabled(true);
+        f->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void w_Input::CheckField_Action(QCheckBox* member) {
+    if (ignoreChange) return;
+    const int i = checkField_.indexOf(member);
+    if (i < 0) return;
+    Field(i)->setValue(member->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+void w_Input::FieldTriangle_Action(QToolButton* member) {
+    const int i = fieldTriangle_.indexOf(member);
+    if (i < 0 || !member->isChecked() || !base) return;
+    member->setArrowType(Qt::DownArrow);
+    {
+        w_Text editor(this);
+        editor.setWindowTitle(base->fieldName.inRange(i + 1) ? base->fieldName[i + 1] : QString());
+        editor.setText(Field(i)->value());
+        platform::ui().runModal(&editor);
+        if (editor.wasAccepted() && editor.changed) Field(i)->setValue(editor.tw_text_Text());
+    }
+    member->setArrowType(Qt::RightArrow);
+    member->setChecked(false);
+}
+
+// ---- Scrolling and size ------------------------------------------------------
+
+void w_Input::nameScroll_ValueChanged() {
+    redraw();
+}
+
+void w_Input::Event_Resized() {
+    redraw();
+}
+
+bool w_Input::Event_MouseWheel(int, int, int, int deltaY) {
+    const int rows = entry::wheelRows(wheelRest_, deltaY);
+    if (rows != 0) nameScroll_->setValue(nameScroll_->value() + rows);
+    return false;
+}
+
+void w_Input::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Event_Resized();
+}
+
+void w_Input::wheelEvent(QWheelEvent* event) {
+    const QPoint at = event->position().toPoint();
+    Event_MouseWheel(at.x(), at.y(), event->angleDelta().x(), event->angleDelta().y());
+    event->accept();
+}
+
+// ---- OK, Cancel and navigation -----------------------------------------------
+
+void w_Input::takeFocusAway() {
+    QWidget* f = focusWidget();
+    if (!f) return;
+    lostFocusRan_ = false;
+    f->clearFocus();
+    // Without an active window Qt sends no focus-out; the field is left all the same.
+    auto* edit = qobject_cast<QLineEdit*>(f);
+    if (edit && !lostFocusRan_ && field_.indexOf(edit) >= 0) Field_LostFocus(edit);
+}
+
+QStringList w_Input::rowValues() const {
+    QStringList values;
+    values.reserve(fieldCount);
+    for (qint64 i = 0; i < fieldCount; ++i)
+        values << Field(i)->value();
+    return values;
+}
+
+void w_Input::writeBack() {
+    const RecordNo currentNo = base->CrGet();
+    if (!edits_ || currentNo <= 0) return;
+    for (qint64 k : edits_->write(currentNo, rowValues()))
+        PopField(k - 1)->rows()->markStale();
+}
+
+void w_Input::bOK_Action() {
+    if (!base || !wBase) return;
+    takeFocusAway();
+    if (base->CrGet() > 0) {
+        writeBack();
+        // Declined as too large to undo: the window stays open with its work.
+        if (!edits_->commit()) return;
+    } else if (!entry::newRecord(*wBase, rowValues())) {
+        return;
+    }
+    const QRect g = geometry();
+    wBase->setInputGeometry({g.y(), g.x(), g.width(), g.height()});
+    accept();
+}
+
+void w_Input::bCancel_Action() {
+    // What the moves wrote stays, as a step of its own; a step declined as
+    // too large to undo leaves nothing.
+    if (edits_ && !edits_->commit()) edits_->discard();
+    done(QDialog::Rejected);
+}
+
+ShownPos w_Input::currentPosition() const {
+    const RecordNo currentNo = base->CrGet();
+    const auto& sel = base->sel.raw();
+    for (size_t i = 1; i < sel.size(); ++i)
+        if (sel[i] == currentNo) return ShownPos(i);
+    return 0;
+}
+
+void w_Input::goTo(RecordNo target, const char* error) {
+    // An entry of the shown set that names no record is no target: taking it
+    // would turn the window into one for a new record.
+    if (base->record.inRange(target))
+        base->CrSet(target);
+    else
+        platform::ui().msgBox(QString::fromLatin1(error));
+    initContent();
+}
+
+void w_Input::bFirst_Action() {
+    if (!base || base->CrGet() == 0) return;
+    writeBack();
+    const qint64 n = base->sel.count();
+    goTo(n >= 1 ? base->sel[1] : 0, "Error in bFirst");
+}
+
+void w_Input::bPrev_Action() {
+    if (!base || base->CrGet() == 0) return;
+    writeBack();
+    const ShownPos u = currentPosition();
+    goTo(u > 1 ? base->sel[u - 1] : 0, "Error in bPrev");
+}
+
+void w_Input::bNext_Action() {
+    if (!base || base->CrGet() == 0) return;
+    writeBack();
+    const ShownPos u = currentPosition();
+    goTo(u >= 1 && u < base->sel.count() ? base->sel[u + 1] : 0, "Error in bNext");
+}
+
+void w_Input::bLast_Action() {
+    if (!base || base->CrGet() == 0) return;
+    writeBack();
+    const qint64 n = base->sel.count();
+    goTo(n >= 1 ? base->sel[n] : 0, "Error in bLast");
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The record entry window: one row of controls per field (name label, text
+// field, value popup, check box, long-text triangle), navigation through the
+// shown records, writing back and making new records.
+
+#include "entry/entrycore.h"
+#include "entry/recordedits.h"
+#include "ui/entry/valuefield.h"
+#include "model/zelvobase.h"
+#include "platform/widgets/buttondialog.h"
+#include "platform/widgets/controlset.h"
+
+#include <QAbstractListModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <memory>
+
+class QPushButton;
+class QScrollBar;
+class Document;
+
+// The rows of one value popup: the empty row, the values in use, a separator
+// that cannot be chosen and "New entry...". Value rows read their text from
+// the records, so the list costs one number per row.
+class PopupRows : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues values);
+    const entry::PopupValues& values() const { return values_; }
+    qint64 field() const { return field_; }
+    // The rows stay right while no record's value of the field changes; the
+    // window is modal, so only its own writing back changes one.
+    bool upToDate() const { return filled_ && upToDate_; }
+    void markStale() { upToDate_ = false; }
+    int separatorRow() const { return int(values_.rowCount()); }
+    int newEntryRow() const { return int(values_.rowCount()) + 1; }
+    QString text(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    ZelvobaseRef base_;
+    qint64 field_ = 0;
+    entry::PopupValues values_;
+    bool filled_ = false; // a popup that was never filled has no rows at all
+    bool upToDate_ = false;
+};
+
+// A value popup. The wheel scrolls the window's rows instead of stepping
+// through the values, which would write a neighbouring value into the record.
+class EntryPopup : public QComboBox {
+public:
+    explicit EntryPopup(QWidget* parent);
+    PopupRows* rows() const { return rows_; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    PopupRows* rows_;
+};
+
+class w_Input : public platform::ButtonDialog {
+    Q_OBJECT
+public:
+    explicit w_Input(QWidget* parent = nullptr);
+    ~w_Input() override;
+
+    ZelvobaseRef base;
+    // The document the record belongs to; the window writes through it.
+    Document* wBase = nullptr;
+    qint64 fieldCount = 0;
+    bool ignoreChange = false;
+    qint64 startfield = -1;
+
+    // Control accessors; a row index without members gives nullptr.
+    QLabel* FieldName(qint64 index) const { return fieldName_(int(index)); }
+    ValueField* Field(qint64 index) const { return field_(int(index)); }
+    EntryPopup* PopField(qint64 index) const { return popField_(int(index)); }
+    QCheckBox* CheckField(qint64 index) const { return checkField_(int(index)); }
+    QPushButton* bOK() const { return bOK_; }
+    QPushButton* bCancel() const { return bCancel_; }
+    QToolButton* FieldTriangle(qint64 index) const { return fieldTriangle_(int(index)); }
+    QScrollBar* nameScroll() const { return nameScroll_; }
+    QPushButton* bFirst() const { return bFirst_; }
+    QPushButton* bPrev() const { return bPrev_; }
+    QPushButton* bNext() const { return bNext_; }
+    QPushButton* bLast() const { return bLast_; }
+
+    // Handlers.
+    bool FieldName_MouseDown(QLabel* member, int x, int y);
+    void FieldName_MouseUp(QLabel* member, int x, int y);
+    void Field_LostFocus(QLineEdit* member);
+    void PopField_Change(EntryPopup* member);
+    void CheckField_Action(QCheckBox* member);
+    void bOK_Action();
+    void bCancel_Action();
+    void FieldTriangle_Action(QToolButton* member);
+    void nameScroll_ValueChanged();
+    void bFirst_Action();
+    void bPrev_Action();
+    void bNext_Action();
+    void bLast_Action();
+    void Event_Resized();
+    bool Event_MouseWheel(int x, int y, int deltaX, int deltaY);
+
+    // Methods.
+    void initPopField(qint64 row, qint64 field);
+    bool isInPopField(qint64 row, const QString& text) const;
+    void init(Document* wBase, qint64 top, qint64 left, qint64 width, qint64 height,
+              qint64 startfield);
+    void redraw();
+    void initContent();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void addRow();
+    // Every popup list that is out of date, in one pass over the records.
+    void refreshPopupLists();
+    QStringList rowValues() const;
+    // Writes the rows into the current record (none for a new record).
+    void writeBack();
+    bool isBooleanField(qint64 k) const;
+    // A popup field that is not Boolean: a Boolean row shows its check box.
+    bool isPopupField(qint64 k) const;
+    // The record being edited; nullptr for a new record.
+    Record* currentRecord() const;
+    // Position of the current record in the shown set, 0 when not shown.
+    ShownPos currentPosition() const;
+    void goTo(RecordNo target, const char* error);
+    void takeFocusAway();
+
+    platform::ControlSet<QLabel> fieldName_;
+    platform::ControlSet<ValueField> field_;
+    platform::ControlSet<EntryPopup> popField_;
+    platform::ControlSet<QCheckBox> checkField_;
+    platform::ControlSet<QToolButton> fieldTriangle_;
+    QPushButton* bOK_ = nullptr;
+    QPushButton* bCancel_ = nullptr;
+    QPushButton* bFirst_ = nullptr;
+    QPushButton* bPrev_ = nullptr;
+    QPushButton* bNext_ = nullptr;
+    QPushButton* bLast_ = nullptr;
+    QScrollBar* nameScroll_ = nullptr;
+    // What this window has written.
+    std::unique_ptr<entry::RecordEdits> edits_;
+    bool redrawing_ = false; // focus moves of the layout pass are not the user's
+    bool lostFocusRan_ = false;
+    int wheelRest_ = 0; // wheel movement not yet worth a row
+};

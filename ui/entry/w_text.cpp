@@ -1,0 +1,103 @@
+#include "ui/entry/w_text.h"
+
+#include "platform/widgets/controls.h"
+#include "platform/widgets/edgelocks.h"
+#include "platform/widgets/textarea.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace {
+
+platform::DialogFrame textFrame() {
+    // Escape, Ctrl+period and a window manager's close are Cancel.
+    return platform::resizableFrame(QStringLiteral("w_Text"), QStringLiteral("Textwindow"),
+                                    QSize(500, 400), platform::kNoCloseBoxFlags);
+}
+
+} // namespace
+
+w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
+    setMinimumSize(500, 200);
+
+    auto* locks = new platform::EdgeLocks(this, QSize(500, 400));
+    auto* area = new platform::TextArea(this);
+    area->enableSpellChecking();
+    tw_text_ = area;
+    tw_text_->setObjectName(QStringLiteral("tw_text"));
+    tw_text_->setTabChangesFocus(true);
+    tw_text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    tw_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tw_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    locks->add(tw_text_, QRect(5, 5, 492, 351),
+               platform::LockLeft | platform::LockTop | platform::LockRight | platform::LockBottom);
+    tw_text_->installEventFilter(this);
+    // The program fills the area before it is shown; every later change is the user's.
+    connect(tw_text_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_) changed = true;
+    });
+
+    b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("&OK"), QRect(380, 367, 100, 20));
+    locks->add(b_OK_, QRect(380, 367, 100, 20), platform::LockRight | platform::LockBottom);
+    b_cancel_ =
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), QRect(13, 367, 100, 20));
+    locks->add(b_cancel_, QRect(13, 367, 100, 20), platform::LockLeft | platform::LockBottom);
+    // No default button: Return types a line break.
+    setDefaultButton(nullptr);
+    setCancelButton(b_cancel_);
+    setTabOrder(tw_text_, b_OK_);
+    setTabOrder(b_OK_, b_cancel_);
+    connect(b_OK_, &QPushButton::clicked, this, &w_Text::b_OK_Action);
+    connect(b_cancel_, &QPushButton::clicked, this, &w_Text::b_cancel_Action);
+}
+
+void w_Text::setText(const QString& text) {
+    QScopedValueRollback guard(filling_, true);
+    tw_text_->setPlainText(text);
+    tw_text_->moveCursor(QTextCursor::End);
+}
+
+QString w_Text::tw_text_Text() const {
+    return tw_text_->toPlainText();
+}
+
+bool w_Text::tw_text_KeyDown(const QString&) {
+    changed = true;
+    return false;
+}
+
+void w_Text::b_OK_Action() {
+    accept();
+}
+
+void w_Text::b_cancel_Action() {
+    done(QDialog::Rejected);
+}
+
+void w_Text::Event_Open() {
+    changed = false;
+}
+
+void w_Text::Event_Close() {
+    // The window manager's close counts as Cancel, like Escape.
+    setResult(QDialog::Rejected);
+}
+
+void w_Text::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) Event_Open();
+}
+
+void w_Text::closeEvent(QCloseEvent* event) {
+    if (isVisible()) Event_Close();
+    ButtonDialog::closeEvent(event);
+}
+
+bool w_Text::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tw_text_ && event->type() == QEvent::KeyPress)
+        return tw_text_KeyDown(static_cast<QKeyEvent*>(event)->text());
+    return QDialog::eventFilter(watched, event);
+}
