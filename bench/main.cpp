@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "model/parallel.h"
+
 namespace {
 
 QtMessageHandler qtHandler = nullptr;
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qtHandler = qInstallMessageHandler(dropOffscreenNotices);
     QApplication app(argc, argv);
+    // ZELVO_THREADS=n runs the model's parallel work on n threads, as on a
+    // machine of n cores.
+    if (const int n = qEnvironmentVariableIntValue("ZELVO_THREADS"); n > 0) parallel::setThreads(n);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 
 #include "document/undostack.h"
 #include "layout/layout.h"
+#include "model/filtermemory.h"
 #include "model/onelist.h"
 #include "model/zelvobase.h"
 #include "storage/document.h"
@@ -146,6 +147,13 @@ public:
     // Tells the views what changed: steps call this once per do and undo.
     void notify(Changes what);
 
+    // The live filter: shows what Zelvobase::zd_filter(text) shows. While no
+    // value or field changes, what the texts typed before found is kept, so
+    // that typing on looks only among their records and Backspace takes them
+    // back (model/filtermemory.h).
+    void filter(const QString& text) { filterMemory_.filter(*base_, text); }
+    const FilterMemory& filterMemory() const { return filterMemory_; }
+
 signals:
     void changed(Document::Changes what);
     void filePathChanged(const QString& path);
@@ -163,6 +171,7 @@ private:
     UndoStack undo_;
     bool modifiedApart_ = false;
     bool lastModified_ = false;
+    FilterMemory filterMemory_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Document::Changes)

@@ -1,11 +1,14 @@
 #include "docwindow/recordlist.h"
 
 #include "docwindow/w_base.h"
+#include "model/shownset.h"
 #include "platform/gui/linestart.h"
 
 #include <QGuiApplication>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -22,6 +25,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
+        option->state.setFlag(QStyle::State_Selected,
+                              index.data(RecordListModel::HighlightRole).toBool());
         const QFontMetricsF metrics(option->font);
         option->text = platform::linesStart(option->text, metrics, option->rect.width(),
                                             int(option->rect.height() / metrics.height()));
@@ -59,7 +64,7 @@ int RecordListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != HighlightRole) return {};
     if (!base_ || !index.isValid() || index.row() >= rows_) return {};
     // The model may change between a change and the refresh that follows it:
     // read only what exists.
@@ -68,6 +73,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     const qint64 nr = base_->sel[pos];
     if (!base_->record.inRange(nr) || !base_->record[nr]) return {};
     const Record& r = *base_->record[nr];
+    if (role == HighlightRole) return r.sel();
     const qint64 field = index.column() + 1;
     if (field < 1 || field > r.count()) return {};
     if (role == Qt::ToolTipRole) {
@@ -98,16 +104,53 @@ RecordListView::RecordListView(w_Base* window, QWidget* parent)
     setItemDelegate(new NoFocusFrame(this));
 }
 
+namespace {
+constexpr int kEagerRunLimit = 1000;
+int eagerRuns = kEagerRunLimit;
+} // namespace
+
+int RecordListView::eagerRunLimit() {
+    return eagerRuns;
+}
+
+void RecordListView::setEagerRunLimit(int n) {
+    eagerRuns = n < 0 ? kEagerRunLimit : n;
+}
+
+void RecordListView::showSelection(const std::vector<std::pair<qint64, qint64>>& runs) {
+    pending_ = qsizetype(runs.size()) > eagerRuns;
+    selectRuns(pending_ ? std::vector<std::pair<qint64, qint64>>() : runs);
+}
+
+void RecordListView::takePendingSelection() {
+    if (!pending_) return;
+    pending_ = false;
+    QScopedValueRollback guard(window_->settingListSelection_, true);
+    selectRuns(shownset::highlightedRuns(*window_->base(), model()->rowCount()));
+}
+
+void RecordListView::selectRuns(const std::vector<std::pair<qint64, qint64>>& runs) {
+    QItemSelection selection;
+    selection.reserve(qsizetype(runs.size()));
+    const int lastColumn = model()->columnCount() - 1;
+    for (const auto& [first, last] : runs)
+        selection.append(QItemSelectionRange(model()->index(int(first), 0),
+                                             model()->index(int(last), lastColumn)));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 // A press, a drag that follows it and the release belong to the user: every
 // selection change until the release is copied, so a drag or a Shift-click
 // reaches the highlight whole.
 void RecordListView::mousePressEvent(QMouseEvent* event) {
+    takePendingSelection();
     const QPoint p = event->position().toPoint();
     window_->Listbox1_MouseDown(p.x(), p.y());
     QTableView::mousePressEvent(event);
 }
 
 void RecordListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    takePendingSelection();
     const QPoint p = event->position().toPoint();
     window_->Listbox1_MouseDown(p.x(), p.y());
     // The press part of a double click selects as a press does.
@@ -124,6 +167,7 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
     // Qt also sends the view key events of its own (focus moves); only a key
     // the user pressed makes the next selection change the user's.
     if (!event->spontaneous()) return QTableView::keyPressEvent(event);
+    takePendingSelection();
     window_->Listbox1_KeyDown(event->text());
     QTableView::keyPressEvent(event);
     window_->mouseSelected_ = false;

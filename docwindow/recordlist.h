@@ -9,11 +9,17 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <utility>
+#include <vector>
+
 class w_Base;
 
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Whether the row's record is highlighted.
+    static constexpr int HighlightRole = Qt::UserRole + 1;
+
     explicit RecordListModel(QObject* parent = nullptr);
 
     // Shows the database's shown set with the given headings (one column each).
@@ -39,6 +45,19 @@ class RecordListView : public QTableView {
 public:
     RecordListView(w_Base* window, QWidget* parent);
 
+    // Shows the highlighted rows selected: runs of rows, first and last from 0.
+    // Rows are drawn highlighted from their records. A selection of many runs
+    // costs Qt two persistent indexes a run, on every refresh: beyond
+    // eagerRunLimit() runs it waits until the user starts to select, which
+    // acts on it.
+    void showSelection(const std::vector<std::pair<qint64, qint64>>& runs);
+    // The highlighted rows become the selection now, if they are not yet.
+    void takePendingSelection();
+    bool selectionPending() const { return pending_; }
+    static int eagerRunLimit();
+    // For tests: n runs are selected at once (-1 goes back to the default).
+    static void setEagerRunLimit(int n);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -46,5 +65,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void selectRuns(const std::vector<std::pair<qint64, qint64>>& runs);
+
     w_Base* window_;
+    bool pending_ = false;
 };

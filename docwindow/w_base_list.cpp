@@ -98,7 +98,7 @@ void w_Base::e_filter_TextChange() {
     if (text.isEmpty()) {
         ShowAll();
     } else {
-        base()->zd_filter(text);
+        doc_.filter(text);
         doc_.notify(Document::ShownSet);
     }
 }

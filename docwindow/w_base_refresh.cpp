@@ -109,28 +109,9 @@ void w_Base::refreshListPage() {
 
 void w_Base::setListSelection() {
     QScopedValueRollback guard(settingListSelection_, true);
-    // One selection of runs of highlighted rows: the cost follows the runs, not
-    // the rows, and the view hears of it once.
-    QItemSelection selection;
-    const int rows = listModel_->rowCount();
-    const int lastColumn = listModel_->columnCount() - 1;
-    int runStart = -1;
-    auto closeRun = [&](int end) {
-        if (runStart >= 0)
-            selection.append(QItemSelectionRange(listModel_->index(runStart, 0),
-                                                 listModel_->index(end, lastColumn)));
-        runStart = -1;
-    };
-    for (int r = 0; r < rows; ++r) {
-        // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
-        const qint64 nr = base()->sel.inRange(r + 1) ? base()->sel[r + 1] : 0;
-        const bool on =
-            base()->record.inRange(nr) && base()->record[nr] && base()->record[nr]->sel();
-        if (on && runStart < 0) runStart = r;
-        if (!on) closeRun(r - 1);
-    }
-    closeRun(rows - 1);
-    listbox1_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
+    static_cast<RecordListView*>(listbox1_)->showSelection(
+        shownset::highlightedRuns(*base(), listModel_->rowCount()));
 }
 
 void w_Base::refreshLayoutPage() {

@@ -1,5 +1,8 @@
 #include "model/shownset.h"
 
+#include "model/parallel.h"
+#include "model/recordscan.h"
+
 namespace shownset {
 
 void dropLastRecords(Zelvobase& db, qint64 first, qint64 last) {
@@ -133,6 +136,48 @@ QStringView decimal(qint64 n, char16_t (&buf)[24]) {
     } while (u != 0);
     if (n < 0) *--p = u'-';
     return QStringView(p, end - p);
+}
+
+} // namespace shownset
+
+namespace shownset {
+
+std::vector<std::pair<qint64, qint64>> highlightedRuns(const Zelvobase& db, qint64 rows) {
+    using Runs = std::vector<std::pair<qint64, qint64>>;
+    rows = std::clamp<qint64>(rows, 0, db.sel.count());
+    const recordscan::Pieces pieces(rows);
+    std::vector<Runs> parts(size_t(pieces.count()));
+    parallel::run(pieces.count(), [&](int p) {
+        Runs& out = parts[size_t(p)];
+        qint64 start = -1;
+        const qint64 to = pieces.to(p);
+        for (qint64 pos = pieces.from(p); pos <= to; ++pos) {
+            if (pos + 16 <= to) {
+                const qint64 ahead = db.sel[pos + 16];
+                if (db.record.inRange(ahead))
+                    if (const Record* r = db.record[ahead].get()) __builtin_prefetch(r);
+            }
+            const Record* r = shownRecord(db, db.sel[pos]);
+            const bool on = r && r->sel();
+            if (on && start < 0) start = pos - 1;
+            if (!on && start >= 0) {
+                out.emplace_back(start, pos - 2);
+                start = -1;
+            }
+        }
+        if (start >= 0) out.emplace_back(start, to - 1);
+    });
+    Runs runs;
+    for (const Runs& part : parts) {
+        for (const auto& run : part) {
+            // A run that a piece's end cut in two is one run.
+            if (!runs.empty() && runs.back().second + 1 == run.first)
+                runs.back().second = run.second;
+            else
+                runs.push_back(run);
+        }
+    }
+    return runs;
 }
 
 } // namespace shownset

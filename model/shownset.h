@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace shownset {
 
 // The last records, numbers first..last, have gone: their entries leave the
@@ -44,6 +47,11 @@ void invertSelection(Zelvobase& db);
 
 // The numbers of the highlighted records of the shown set, in display order.
 QList<qint64> highlightedShown(const Zelvobase& db);
+
+// The runs of highlighted records among the first `rows` positions of the
+// shown set, as (first, last) list rows counted from 0, in order. One pass,
+// in pieces on several threads.
+std::vector<std::pair<qint64, qint64>> highlightedRuns(const Zelvobase& db, qint64 rows);
 
 // Deletes the highlighted records of the shown set in one pass; no current row
 // afterwards. Returns how many records went.

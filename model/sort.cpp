@@ -1,13 +1,17 @@
 #include "model/globals.h"
+#include "model/parallel.h"
+#include "model/recordscan.h"
 #include "model/values.h"
 #include "model/zelvobase.h"
 #include "model/zelvobase_p.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cstring>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -33,51 +37,198 @@ int compareDates(const zvalues::DateKey& a, const zvalues::DateKey& b, ValueView
     return compareText(ta, tb);
 }
 
-// Appends the text as QString::compare(..., Qt::CaseInsensitive) sees it:
-// every unit folded, a low surrogate by the code point it completes.
-void appendFolded(QLatin1StringView s, std::vector<char16_t>& out) {
+// Calls f(unit) for every unit of the text as QString::compare(...,
+// Qt::CaseInsensitive) sees it: every unit folded, a low surrogate by the code
+// point it completes.
+template <class F> void forEachFolded(QLatin1StringView s, F&& f) {
     for (const char ch : s) {
         const char16_t c = uchar(ch);
         if (c < 0x80)
-            out.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+            f(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
         else
-            out.push_back(char16_t(QChar::toCaseFolded(char32_t(c))));
+            f(char16_t(QChar::toCaseFolded(char32_t(c))));
     }
 }
 
-void appendFolded(QStringView s, std::vector<char16_t>& out) {
+template <class F> void forEachFolded(QStringView s, F&& f) {
     const char16_t* p = s.utf16();
     const qsizetype n = s.size();
     char16_t last = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
         if (c < 0x80) {
-            out.push_back(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+            f(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
         } else if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last)) {
-            out.push_back(QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, c))));
+            f(QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, c))));
         } else if (QChar::isSurrogate(c)) {
-            out.push_back(c);
+            f(c);
         } else {
-            out.push_back(char16_t(QChar::toCaseFolded(char32_t(c))));
+            f(char16_t(QChar::toCaseFolded(char32_t(c))));
         }
         last = c;
     }
 }
 
-// Dense ranks of the values in the case-insensitive order: values equal
-// apart from letter case share a rank.
-std::vector<quint64> textRanks(const std::vector<ValueView>& values) {
-    const size_t n = values.size();
-    std::vector<char16_t> arena;
-    std::vector<size_t> start(n + 1);
-    for (size_t p = 0; p < n; ++p) {
-        start[p] = arena.size();
-        values[p].visit([&](auto text) { appendFolded(text, arena); });
-    }
-    start[n] = arena.size();
+template <class F> void forEachFolded(ValueView v, F&& f) {
+    v.visit([&](auto text) { forEachFolded(text, f); });
+}
 
-    // The first eight folded units decide most comparisons; two texts of at
-    // most eight units with equal words differ at most in length.
+using Folded = QVarLengthArray<char16_t, 64>;
+
+void fold(ValueView v, Folded& out) {
+    out.clear();
+    forEachFolded(v, [&](char16_t c) { out.append(c); });
+}
+
+quint64 foldedHash(ValueView v) {
+    quint64 h = 0x9e3779b97f4a7c15ULL ^ quint64(v.size());
+    forEachFolded(v, [&](char16_t c) { h = (h ^ c) * 0xff51afd7ed558ccdULL; });
+    return h ^ (h >> 29);
+}
+
+// Folding keeps the number of units, so values of different sizes differ.
+bool sameFolded(ValueView a, ValueView b) {
+    if (a.size() != b.size()) return false;
+    if (a == b) return true;
+    Folded x, y;
+    fold(a, x);
+    fold(b, y);
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+}
+
+int compareFolded(ValueView a, ValueView b) {
+    Folded x, y;
+    fold(a, x);
+    fold(b, y);
+    return sign(std::u16string_view(x.data(), size_t(x.size()))
+                    .compare(std::u16string_view(y.data(), size_t(y.size()))));
+}
+
+// Distinct values by their folded text: an id for each, and the position of
+// the value met first. Open addressing on a hash of the folded text; values
+// of equal hash are compared, so a collision costs a probe, never a mistake.
+class DistinctFolded {
+public:
+    explicit DistinctFolded(size_t limit) : limit_(limit) {
+        size_t capacity = 64;
+        while (capacity < 2 * limit + 2) capacity *= 2;
+        slots_.assign(capacity, Slot{0, 0});
+    }
+    // The id of the value's folded text, a new one for a text not met
+    // before; -1 when that would make more than the limit.
+    template <class ValueAt>
+    qint64 add(quint64 hash, ValueView v, size_t position, const ValueAt& valueAt) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.id == 0) {
+                if (first_.size() >= limit_) return -1;
+                first_.push_back(position);
+                hashes_.push_back(hash);
+                s = {hash, quint32(first_.size())};
+                return qint64(s.id - 1);
+            }
+            if (s.hash == hash && sameFolded(valueAt(first_[s.id - 1]), v)) return qint64(s.id - 1);
+        }
+    }
+    size_t size() const { return first_.size(); }
+    size_t firstAt(size_t id) const { return first_[id]; }
+    quint64 hashOf(size_t id) const { return hashes_[id]; }
+
+private:
+    struct Slot {
+        quint64 hash;
+        quint32 id; // 0: free; else the id + 1
+    };
+    std::vector<Slot> slots_;
+    std::vector<size_t> first_;
+    std::vector<quint64> hashes_;
+    size_t limit_;
+};
+
+// Dense ranks of the values valueAt(0..n-1) in the case-insensitive order:
+// values equal apart from letter case share a rank. valueAt is called from
+// several threads at once.
+template <class ValueAt> std::vector<quint64> textRanks(size_t n, const ValueAt& valueAt) {
+    std::vector<quint64> rank(n);
+    if (n == 0) return rank;
+    // Most sort keys hold few distinct values (names, places, yes and no):
+    // each piece gathers its distinct values, the pieces' lists are joined
+    // and only those are sorted. A piece that meets too many gives up, and
+    // the values are sorted as they are.
+    const recordscan::Pieces pieces(qint64(n), 4096);
+    const size_t limit = std::max<size_t>(16, n / size_t(pieces.count()) / 8);
+    std::vector<std::unique_ptr<DistinctFolded>> local(size_t(pieces.count()));
+    std::vector<quint32> localId(n);
+    std::atomic<bool> tooMany{false};
+    parallel::run(pieces.count(), [&](int p) {
+        auto& d = local[size_t(p)];
+        d = std::make_unique<DistinctFolded>(limit);
+        for (qint64 i = pieces.from(p) - 1; i < pieces.to(p); ++i) {
+            if ((i & 1023) == 0 && tooMany.load(std::memory_order_relaxed)) return;
+            const ValueView v = valueAt(size_t(i));
+            const qint64 id = d->add(foldedHash(v), v, size_t(i), valueAt);
+            if (id < 0) {
+                tooMany.store(true, std::memory_order_relaxed);
+                return;
+            }
+            localId[size_t(i)] = quint32(id);
+        }
+    });
+    if (!tooMany.load()) {
+        size_t all = 0;
+        for (const auto& d : local)
+            all += d->size();
+        DistinctFolded joined(all);
+        std::vector<std::vector<quint32>> toJoined(local.size());
+        for (size_t p = 0; p < local.size(); ++p) {
+            const DistinctFolded& d = *local[p];
+            for (size_t id = 0; id < d.size(); ++id) {
+                const size_t at = d.firstAt(id);
+                toJoined[p].push_back(quint32(joined.add(d.hashOf(id), valueAt(at), at, valueAt)));
+            }
+        }
+        std::vector<quint32> order(joined.size());
+        for (size_t id = 0; id < order.size(); ++id)
+            order[id] = quint32(id);
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+            return compareFolded(valueAt(joined.firstAt(a)), valueAt(joined.firstAt(b))) < 0;
+        });
+        std::vector<quint64> rankOf(order.size());
+        for (size_t r = 0; r < order.size(); ++r)
+            rankOf[order[r]] = r;
+        parallel::run(pieces.count(), [&](int p) {
+            const std::vector<quint32>& map = toJoined[size_t(p)];
+            for (qint64 i = pieces.from(p) - 1; i < pieces.to(p); ++i)
+                rank[size_t(i)] = rankOf[map[localId[size_t(i)]]];
+        });
+        return rank;
+    }
+
+    // Many distinct values: every value folded side by side, sorted by its
+    // first eight folded units and, where those tie, by the rest.
+    std::vector<size_t> start(n + 1, 0);
+    std::vector<char16_t> arena;
+    {
+        std::vector<size_t> units(size_t(pieces.count()) + 1, 0);
+        parallel::run(pieces.count(), [&](int p) {
+            size_t u = 0;
+            for (qint64 i = pieces.from(p) - 1; i < pieces.to(p); ++i)
+                u += size_t(valueAt(size_t(i)).size());
+            units[size_t(p) + 1] = u;
+        });
+        for (size_t p = 1; p < units.size(); ++p)
+            units[p] += units[p - 1];
+        arena.resize(units.back());
+        parallel::run(pieces.count(), [&](int p) {
+            size_t at = units[size_t(p)];
+            for (qint64 i = pieces.from(p) - 1; i < pieces.to(p); ++i) {
+                start[size_t(i)] = at;
+                forEachFolded(valueAt(size_t(i)), [&](char16_t c) { arena[at++] = c; });
+            }
+        });
+        start[n] = units.back();
+    }
     struct Entry {
         quint64 w0, w1;
         size_t length;
@@ -90,7 +241,13 @@ std::vector<quint64> textRanks(const std::vector<ValueView>& values) {
         return w;
     };
     std::vector<Entry> entries(n);
-    for (size_t p = 0; p < n; ++p) entries[p] = {word(p, 0), word(p, 4), start[p + 1] - start[p], p};
+    parallel::run(pieces.count(), [&](int p) {
+        for (qint64 i = pieces.from(p) - 1; i < pieces.to(p); ++i) {
+            const size_t q = size_t(i);
+            entries[q] = {word(q, 0), word(q, 4), start[q + 1] - start[q], q};
+        }
+    });
+    // Two texts of at most eight units with equal words differ at most in length.
     auto compare = [&](const Entry& a, const Entry& b) {
         if (a.w0 != b.w0) return a.w0 < b.w0 ? -1 : 1;
         if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
@@ -99,14 +256,25 @@ std::vector<quint64> textRanks(const std::vector<ValueView>& values) {
         const std::u16string_view vb(arena.data() + start[b.pos], b.length);
         return sign(va.compare(vb));
     };
-    std::sort(entries.begin(), entries.end(),
-              [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
-    std::vector<quint64> rank(n);
-    quint64 r = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && compare(entries[i - 1], entries[i]) != 0) ++r;
-        rank[entries[i].pos] = r;
-    }
+    parallel::sort(entries, [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+    // Ranks count the changes from one entry to the next: each piece counts
+    // its own, and adds those of the pieces before.
+    std::vector<quint64> changes(size_t(pieces.count()) + 1, 0);
+    parallel::run(pieces.count(), [&](int p) {
+        quint64 c = 0;
+        for (qint64 i = std::max<qint64>(pieces.from(p) - 1, 1); i < pieces.to(p); ++i)
+            if (compare(entries[size_t(i) - 1], entries[size_t(i)]) != 0) ++c;
+        changes[size_t(p) + 1] = c;
+    });
+    for (size_t p = 1; p < changes.size(); ++p)
+        changes[p] += changes[p - 1];
+    parallel::run(pieces.count(), [&](int p) {
+        quint64 r = changes[size_t(p)];
+        for (qint64 i = pieces.from(p) - 1; i < pieces.to(p); ++i) {
+            if (i > 0 && compare(entries[size_t(i) - 1], entries[size_t(i)]) != 0) ++r;
+            rank[entries[size_t(i)].pos] = r;
+        }
+    });
     return rank;
 }
 
@@ -212,18 +380,21 @@ void Zelvobase::qsort(qint64 low, qint64 high) {
 }
 
 // The same order as bubblesort (stable, ties keep their order in both
-// directions), but each value is read once and the sort is O(n log n).
+// directions), but each value is read once, the sort is O(n log n), and the
+// work is spread over the cores.
 void Zelvobase::zd_sort() {
     ZelvobaseOperation op(*this);
     const qint64 n = sel.count();
     if (n >= 2) {
         static const Record none;
+        const recordscan::Pieces pieces(n);
         std::vector<const Record*> rows(size_t(n), nullptr);
-        for (qint64 p = 1; p <= n; ++p) {
-            const qint64 s = sel[p];
-            rows[size_t(p - 1)] = record.inRange(s) && record[s] ? record[s].get() : &none;
-        }
-        const zvalues::NumberReader reader;
+        parallel::run(pieces.count(), [&](int p) {
+            for (qint64 q = pieces.from(p); q <= pieces.to(p); ++q) {
+                const qint64 s = sel[q];
+                rows[size_t(q - 1)] = record.inRange(s) && record[s] ? record[s].get() : &none;
+            }
+        });
         const auto& parser = zvalues::ShortDate::current();
         std::vector<qint64> keys;
         for (qint64 i = 1; i <= sortorder.count(); ++i) {
@@ -235,36 +406,39 @@ void Zelvobase::zd_sort() {
         auto makeColumn = [&](qint64 k) {
             KeyColumn col;
             col.typeCode = fieldType[k];
-            std::vector<ValueView> values;
-            values.reserve(size_t(n));
-            for (const Record* r : rows)
-                values.push_back(r->value(k));
+            auto valueAt = [&](size_t p) { return rows[p]->value(k); };
             switch (col.typeCode) {
             case 0:
             case 3:
-                col.summary = textRanks(values);
+                col.summary = textRanks(size_t(n), valueAt);
                 break;
             case 1:
-                col.summary.reserve(size_t(n));
-                for (const ValueView v : values)
-                    col.summary.push_back(orderedBits(reader.read(v)));
+                col.summary.resize(size_t(n));
+                parallel::run(pieces.count(), [&](int p) {
+                    const zvalues::NumberReader reader;
+                    for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q)
+                        col.summary[size_t(q)] = orderedBits(reader.read(valueAt(size_t(q))));
+                });
                 break;
             case 2: {
                 // Dates first by day, then the values that are no date by
                 // text; only those need ranking.
                 col.summary.resize(size_t(n));
-                std::vector<ValueView> notDates;
-                std::vector<size_t> notDateAt;
-                for (size_t p = 0; p < values.size(); ++p) {
-                    const zvalues::DateKey d = zvalues::sortDateKey(values[p], parser);
-                    if (d.isDate) {
-                        col.summary[p] = quint64(d.day) + (quint64(1) << 62);
-                    } else {
-                        notDates.push_back(values[p]);
-                        notDateAt.push_back(p);
+                std::vector<std::vector<size_t>> notDates(size_t(pieces.count()));
+                parallel::run(pieces.count(), [&](int p) {
+                    for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q) {
+                        const zvalues::DateKey d = zvalues::sortDateKey(valueAt(size_t(q)), parser);
+                        if (d.isDate)
+                            col.summary[size_t(q)] = quint64(d.day) + (quint64(1) << 62);
+                        else
+                            notDates[size_t(p)].push_back(size_t(q));
                     }
-                }
-                const std::vector<quint64> ranks = textRanks(notDates);
+                });
+                std::vector<size_t> notDateAt;
+                for (const auto& part : notDates)
+                    notDateAt.insert(notDateAt.end(), part.begin(), part.end());
+                const std::vector<quint64> ranks = textRanks(
+                    notDateAt.size(), [&](size_t i) { return valueAt(notDateAt[i]); });
                 for (size_t q = 0; q < ranks.size(); ++q)
                     col.summary[notDateAt[q]] = (quint64(1) << 63) + ranks[q];
                 break;
@@ -276,30 +450,16 @@ void Zelvobase::zd_sort() {
             }
             return col;
         };
-        // The keys are independent of each other: with many records each is
-        // prepared on a thread of its own. Nothing here reports or writes
-        // outside its own column.
-        std::vector<KeyColumn> columns(keys.size());
-        std::vector<std::thread> workers;
-        size_t c = 1;
-        if (n >= 20000 && keys.size() > 1 && std::thread::hardware_concurrency() > 1) {
-            workers.reserve(keys.size() - 1);
-            try {
-                for (; c < keys.size(); ++c)
-                    workers.emplace_back([&, c] { columns[c] = makeColumn(keys[c]); });
-            } catch (const std::system_error&) {
-                // No thread to be had: this one does the rest below.
-            }
-        }
-        for (size_t rest = c; rest < keys.size(); ++rest)
-            columns[rest] = makeColumn(keys[rest]);
-        if (!keys.empty()) columns[0] = makeColumn(keys[0]);
-        for (std::thread& w : workers)
-            w.join();
+        // One key after the other, each spread over the cores.
+        std::vector<KeyColumn> columns;
+        columns.reserve(keys.size());
+        for (qint64 k : keys)
+            columns.push_back(makeColumn(k));
 
         // Each item carries the summaries of the first keys, so comparing two
-        // items touches nothing else. The position breaks ties, which makes the
-        // order that of a stable sort.
+        // items touches nothing else; descending, they are inverted, which
+        // turns the order of differing values and leaves ties tied. The
+        // position breaks ties, which makes the order that of a stable sort.
         constexpr size_t inlineKeys = 3;
         struct Item {
             quint64 summary[inlineKeys];
@@ -307,21 +467,23 @@ void Zelvobase::zd_sort() {
         };
         const size_t all = columns.size();
         const size_t inlined = std::min(all, inlineKeys);
+        const quint64 flip = sortAscending ? 0 : ~quint64(0);
         std::vector<Item> items(static_cast<size_t>(n));
-        for (size_t p = 0; p < items.size(); ++p) {
-            Item& it = items[p];
-            it.index = p;
-            for (size_t c = 0; c < inlineKeys; ++c)
-                it.summary[c] = c < inlined ? columns[c].summary[p] : 0;
-        }
-        const bool ascending = sortAscending;
-        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        parallel::run(pieces.count(), [&](int p) {
+            for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q) {
+                Item& it = items[size_t(q)];
+                it.index = size_t(q);
+                for (size_t c = 0; c < inlineKeys; ++c)
+                    it.summary[c] = c < inlined ? columns[c].summary[size_t(q)] ^ flip : 0;
+            }
+        });
+        parallel::sort(items, [&](const Item& a, const Item& b) {
             for (size_t c = 0; c < inlined; ++c)
-                if (a.summary[c] != b.summary[c])
-                    return ascending ? a.summary[c] < b.summary[c] : a.summary[c] > b.summary[c];
+                if (a.summary[c] != b.summary[c]) return a.summary[c] < b.summary[c];
             for (size_t c = inlined; c < all; ++c) {
-                const quint64 x = columns[c].summary[a.index], y = columns[c].summary[b.index];
-                if (x != y) return ascending ? x < y : x > y;
+                const quint64 x = columns[c].summary[a.index] ^ flip;
+                const quint64 y = columns[c].summary[b.index] ^ flip;
+                if (x != y) return x < y;
             }
             return a.index < b.index;
         });
@@ -342,8 +504,11 @@ void Zelvobase::zd_sort() {
             }
         }
 
-        std::vector<qint64> before(sel.begin(), sel.end());
-        for (qint64 p = 1; p <= n; ++p) sel[p] = before[items[size_t(p - 1)].index];
+        const std::vector<qint64> before(sel.begin(), sel.end());
+        parallel::run(pieces.count(), [&](int p) {
+            for (qint64 q = pieces.from(p); q <= pieces.to(p); ++q)
+                sel[q] = before[items[size_t(q - 1)].index];
+        });
     }
     cr = 0;
 }
