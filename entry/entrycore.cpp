@@ -329,7 +329,7 @@ qint64 PopupSpellings::searchHolder(const Zelvobase& db, qint64 field, ValueView
     // A value used often is met soon: the first records are looked at here,
     // the rest in pieces, each piece stopping at its first find or once a
     // piece before it has found one.
-    constexpr qint64 kFirst = 4096;
+    const qint64 kFirst = parallel::pieceMinimum(4096);
     for (qint64 i = 1; i <= std::min(last, kFirst); ++i)
         if (holds(i, buffer)) return i;
     const qint64 rest = last - kFirst;

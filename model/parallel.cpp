@@ -45,8 +45,13 @@ void setPieceMinimum(qint64 n) {
     fixedMinimum.store(std::max<qint64>(n, 0), std::memory_order_relaxed);
 }
 
+qint64 pieceMinimum(qint64 wanted) {
+    const qint64 fixed = fixedMinimum.load(std::memory_order_relaxed);
+    return fixed ? fixed : wanted;
+}
+
 int piecesFor(qint64 count, qint64 minimum) {
-    if (const qint64 fixed = fixedMinimum.load(std::memory_order_relaxed)) minimum = fixed;
+    minimum = pieceMinimum(minimum);
     const qint64 wanted = minimum > 0 ? count / minimum : count;
     return int(std::clamp<qint64>(wanted, 1, threads()));
 }

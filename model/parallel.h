@@ -24,6 +24,8 @@ int piecesFor(qint64 count, qint64 minimum);
 // For tests: every caller's minimum becomes n (small data in many pieces);
 // 0 goes back to what the callers ask.
 void setPieceMinimum(qint64 n);
+// The minimum a caller asks for, or the one fixed for tests.
+qint64 pieceMinimum(qint64 wanted);
 
 // The first item of piece p of `count` items split into `pieces`; piece p
 // holds the items from first(p) to first(p + 1) - 1.
