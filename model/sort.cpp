@@ -147,10 +147,12 @@ private:
 };
 
 // Dense ranks of the values valueAt(0..n-1) in the case-insensitive order:
-// values equal apart from letter case share a rank. valueAt is called from
-// several threads at once.
-template <class ValueAt> std::vector<quint64> textRanks(size_t n, const ValueAt& valueAt) {
-    std::vector<quint64> rank(n);
+// values equal apart from letter case share a rank; *ranks receives their
+// number. valueAt is called from several threads at once.
+template <class ValueAt>
+std::vector<quint32> textRanks(size_t n, const ValueAt& valueAt, quint32* ranks) {
+    std::vector<quint32> rank(n);
+    *ranks = 0;
     if (n == 0) return rank;
     // Most sort keys hold few distinct values (names, places, yes and no):
     // each piece gathers its distinct values, the pieces' lists are joined
@@ -159,7 +161,8 @@ template <class ValueAt> std::vector<quint64> textRanks(size_t n, const ValueAt&
     const recordscan::Pieces pieces(qint64(n), 4096);
     const size_t limit = std::max<size_t>(16, n / size_t(pieces.count()) / 8);
     std::vector<std::unique_ptr<DistinctFolded>> local(size_t(pieces.count()));
-    std::vector<quint32> localId(n);
+    // Each value's id in its piece's list, until it becomes its rank.
+    std::vector<quint32>& localId = rank;
     std::atomic<bool> tooMany{false};
     parallel::run(pieces.count(), [&](int p) {
         auto& d = local[size_t(p)];
@@ -194,14 +197,15 @@ template <class ValueAt> std::vector<quint64> textRanks(size_t n, const ValueAt&
         std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
             return compareFolded(valueAt(joined.firstAt(a)), valueAt(joined.firstAt(b))) < 0;
         });
-        std::vector<quint64> rankOf(order.size());
+        std::vector<quint32> rankOf(order.size());
         for (size_t r = 0; r < order.size(); ++r)
-            rankOf[order[r]] = r;
+            rankOf[order[r]] = quint32(r);
         parallel::run(pieces.count(), [&](int p) {
             const std::vector<quint32>& map = toJoined[size_t(p)];
             for (qint64 i = pieces.from(p) - 1; i < pieces.to(p); ++i)
                 rank[size_t(i)] = rankOf[map[localId[size_t(i)]]];
         });
+        *ranks = quint32(order.size());
         return rank;
     }
 
@@ -259,9 +263,9 @@ template <class ValueAt> std::vector<quint64> textRanks(size_t n, const ValueAt&
     parallel::sort(entries, [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
     // Ranks count the changes from one entry to the next: each piece counts
     // its own, and adds those of the pieces before.
-    std::vector<quint64> changes(size_t(pieces.count()) + 1, 0);
+    std::vector<quint32> changes(size_t(pieces.count()) + 1, 0);
     parallel::run(pieces.count(), [&](int p) {
-        quint64 c = 0;
+        quint32 c = 0;
         for (qint64 i = std::max<qint64>(pieces.from(p) - 1, 1); i < pieces.to(p); ++i)
             if (compare(entries[size_t(i) - 1], entries[size_t(i)]) != 0) ++c;
         changes[size_t(p) + 1] = c;
@@ -269,12 +273,13 @@ template <class ValueAt> std::vector<quint64> textRanks(size_t n, const ValueAt&
     for (size_t p = 1; p < changes.size(); ++p)
         changes[p] += changes[p - 1];
     parallel::run(pieces.count(), [&](int p) {
-        quint64 r = changes[size_t(p)];
+        quint32 r = changes[size_t(p)];
         for (qint64 i = pieces.from(p) - 1; i < pieces.to(p); ++i) {
             if (i > 0 && compare(entries[size_t(i) - 1], entries[size_t(i)]) != 0) ++r;
             rank[entries[size_t(i)].pos] = r;
         }
     });
+    *ranks = changes.back() + 1;
     return rank;
 }
 
@@ -286,13 +291,167 @@ quint64 orderedBits(double d) {
     return (u >> 63) ? ~u : (u | (quint64(1) << 63));
 }
 
-// One sort key: for every shown record a number that orders exactly as the
-// key's comparison does (equal numbers tie).
+// One sort key: for every shown position a number that orders exactly as the
+// key's comparison does in the sort's direction (equal numbers tie): a rank
+// among few values, or a number of 64 bits.
 struct KeyColumn {
     qint64 typeCode = 0;
     bool unknown = false;
-    std::vector<quint64> summary;
+    bool dense = false;
+    quint32 ranks = 0;         // dense: the ranks are 0 .. ranks - 1
+    std::vector<quint32> rank; // dense
+    std::vector<quint64> wide; // otherwise
+    quint64 at(size_t p) const { return dense ? rank[p] : wide[p]; }
+    // Descending: the order of differing values turns, ties stay tied.
+    void turn() {
+        if (dense)
+            for (quint32& r : rank) r = ranks - 1 - r;
+        else
+            for (quint64& w : wide) w = ~w;
+    }
 };
+
+// A run of positions in the order being made that the keys looked at so far
+// do not tell apart: [from, to).
+struct Group {
+    size_t from, to;
+};
+
+// Groups in pieces of about equal size, for the threads: piece p takes the
+// groups from at[p] to at[p + 1] - 1.
+std::vector<size_t> groupPieces(const std::vector<Group>& groups, size_t total) {
+    const int pieces = parallel::piecesFor(qint64(total), 8192);
+    std::vector<size_t> at{0};
+    size_t done = 0, g = 0;
+    for (int p = 1; p < pieces; ++p) {
+        const size_t until = total * size_t(p) / size_t(pieces);
+        for (; g < groups.size() && done < until; ++g)
+            done += groups[g].to - groups[g].from;
+        at.push_back(g);
+    }
+    at.push_back(groups.size());
+    return at;
+}
+
+// Splits each group by a key of few ranks, keeping the order within each rank
+// (a counting sort), and gives the groups that still hold more than one
+// position. order and spare hold positions; spare is a place to write.
+std::vector<Group> splitByRank(const std::vector<Group>& groups, std::vector<quint32>& order,
+                               std::vector<quint32>& spare, const KeyColumn& key) {
+    std::vector<Group> out;
+    auto sortGroup = [&](const Group& g, std::vector<size_t>& count, std::vector<Group>& found) {
+        count.assign(size_t(key.ranks) + 1, 0);
+        for (size_t i = g.from; i < g.to; ++i)
+            ++count[key.rank[order[i]] + 1];
+        for (size_t r = 1; r < count.size(); ++r)
+            count[r] += count[r - 1];
+        for (size_t r = 0; r + 1 < count.size(); ++r)
+            if (count[r + 1] - count[r] > 1) found.push_back({g.from + count[r], g.from + count[r + 1]});
+        for (size_t i = g.from; i < g.to; ++i)
+            spare[g.from + count[key.rank[order[i]]]++] = order[i];
+        std::copy(spare.begin() + qsizetype(g.from), spare.begin() + qsizetype(g.to),
+                  order.begin() + qsizetype(g.from));
+    };
+    if (groups.size() == 1) {
+        // One large group: the counts and the moves in pieces.
+        const Group g = groups.front();
+        const size_t n = g.to - g.from;
+        const int pieces = parallel::piecesFor(qint64(n), 8192);
+        if (pieces > 1) {
+            const size_t ranks = key.ranks;
+            std::vector<std::vector<size_t>> count(size_t(pieces), std::vector<size_t>(ranks, 0));
+            auto from = [&](int p) { return g.from + size_t(parallel::first(qint64(n), pieces, p)); };
+            parallel::run(pieces, [&](int p) {
+                std::vector<size_t>& c = count[size_t(p)];
+                for (size_t i = from(p); i < from(p + 1); ++i)
+                    ++c[key.rank[order[i]]];
+            });
+            size_t at = g.from;
+            for (size_t r = 0; r < ranks; ++r) {
+                const size_t start = at;
+                for (int p = 0; p < pieces; ++p) {
+                    const size_t c = count[size_t(p)][r];
+                    count[size_t(p)][r] = at;
+                    at += c;
+                }
+                if (at - start > 1) out.push_back({start, at});
+            }
+            parallel::run(pieces, [&](int p) {
+                std::vector<size_t>& next = count[size_t(p)];
+                for (size_t i = from(p); i < from(p + 1); ++i)
+                    spare[next[key.rank[order[i]]]++] = order[i];
+            });
+            parallel::run(pieces, [&](int p) {
+                std::copy(spare.begin() + qsizetype(from(p)), spare.begin() + qsizetype(from(p + 1)),
+                          order.begin() + qsizetype(from(p)));
+            });
+            return out;
+        }
+    }
+    const std::vector<size_t> at = groupPieces(groups, order.size());
+    std::vector<std::vector<Group>> found(at.size() - 1);
+    parallel::run(int(at.size() - 1), [&](int p) {
+        std::vector<size_t> count;
+        for (size_t i = at[size_t(p)]; i < at[size_t(p) + 1]; ++i)
+            sortGroup(groups[i], count, found[size_t(p)]);
+    });
+    for (const auto& f : found)
+        out.insert(out.end(), f.begin(), f.end());
+    return out;
+}
+
+// Sorts each group by the keys from `first` on, ties by position: the keys of
+// a group's positions are gathered side by side first, so that the sort reads
+// nothing else.
+void sortGroups(const std::vector<Group>& groups, std::vector<quint32>& order,
+                const std::vector<KeyColumn>& columns, size_t first) {
+    constexpr size_t inlineKeys = 3;
+    struct Item {
+        quint64 key[inlineKeys];
+        quint32 position;
+    };
+    const size_t keys = columns.size() - first;
+    const size_t inlined = std::min(keys, inlineKeys);
+    auto less = [&](const Item& a, const Item& b) {
+        for (size_t c = 0; c < inlined; ++c)
+            if (a.key[c] != b.key[c]) return a.key[c] < b.key[c];
+        for (size_t c = first + inlined; c < columns.size(); ++c) {
+            const quint64 x = columns[c].at(a.position), y = columns[c].at(b.position);
+            if (x != y) return x < y;
+        }
+        return a.position < b.position;
+    };
+    auto gather = [&](const Group& g, std::vector<Item>& items) {
+        items.resize(g.to - g.from);
+        for (size_t i = g.from; i < g.to; ++i) {
+            Item& it = items[i - g.from];
+            it.position = order[i];
+            for (size_t c = 0; c < inlineKeys; ++c)
+                it.key[c] = c < inlined ? columns[first + c].at(order[i]) : 0;
+        }
+    };
+    if (groups.size() == 1 &&
+        groups.front().to - groups.front().from > size_t(parallel::pieceMinimum(65536))) {
+        // One large group: sorted in pieces that are then merged.
+        std::vector<Item> items;
+        gather(groups.front(), items);
+        parallel::sort(items, less);
+        for (size_t i = 0; i < items.size(); ++i)
+            order[groups.front().from + i] = items[i].position;
+        return;
+    }
+    const std::vector<size_t> at = groupPieces(groups, order.size());
+    parallel::run(int(at.size() - 1), [&](int p) {
+        std::vector<Item> items;
+        for (size_t i = at[size_t(p)]; i < at[size_t(p) + 1]; ++i) {
+            const Group& g = groups[i];
+            gather(g, items);
+            std::sort(items.begin(), items.end(), less);
+            for (size_t k = 0; k < items.size(); ++k)
+                order[g.from + k] = items[k].position;
+        }
+    });
+}
 
 } // namespace
 
@@ -380,21 +539,19 @@ void Zelvobase::qsort(qint64 low, qint64 high) {
 }
 
 // The same order as bubblesort (stable, ties keep their order in both
-// directions), but each value is read once, the sort is O(n log n), and the
-// work is spread over the cores.
+// directions), but each value is read once and the work is spread over the
+// cores. Keys of few values (names, places) split the records by counting;
+// what they leave tied is sorted by comparison in small groups.
 void Zelvobase::zd_sort() {
     ZelvobaseOperation op(*this);
     const qint64 n = sel.count();
     if (n >= 2) {
         static const Record none;
         const recordscan::Pieces pieces(n);
-        std::vector<const Record*> rows(size_t(n), nullptr);
-        parallel::run(pieces.count(), [&](int p) {
-            for (qint64 q = pieces.from(p); q <= pieces.to(p); ++q) {
-                const qint64 s = sel[q];
-                rows[size_t(q - 1)] = record.inRange(s) && record[s] ? record[s].get() : &none;
-            }
-        });
+        auto recordAt = [&](size_t p) -> const Record& {
+            const qint64 s = sel[qint64(p) + 1];
+            return record.inRange(s) && record[s] ? *record[s] : none;
+        };
         const auto& parser = zvalues::ShortDate::current();
         std::vector<qint64> keys;
         for (qint64 i = 1; i <= sortorder.count(); ++i) {
@@ -406,48 +563,53 @@ void Zelvobase::zd_sort() {
         auto makeColumn = [&](qint64 k) {
             KeyColumn col;
             col.typeCode = fieldType[k];
-            auto valueAt = [&](size_t p) { return rows[p]->value(k); };
+            auto valueAt = [&](size_t p) { return recordAt(p).value(k); };
             switch (col.typeCode) {
             case 0:
             case 3:
-                col.summary = textRanks(size_t(n), valueAt);
+                col.dense = true;
+                col.rank = textRanks(size_t(n), valueAt, &col.ranks);
                 break;
             case 1:
-                col.summary.resize(size_t(n));
+                col.wide.resize(size_t(n));
                 parallel::run(pieces.count(), [&](int p) {
                     const zvalues::NumberReader reader;
                     for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q)
-                        col.summary[size_t(q)] = orderedBits(reader.read(valueAt(size_t(q))));
+                        col.wide[size_t(q)] = orderedBits(reader.read(valueAt(size_t(q))));
                 });
                 break;
             case 2: {
                 // Dates first by day, then the values that are no date by
                 // text; only those need ranking.
-                col.summary.resize(size_t(n));
-                std::vector<std::vector<size_t>> notDates(size_t(pieces.count()));
+                col.wide.resize(size_t(n));
+                std::vector<std::vector<quint32>> notDates(size_t(pieces.count()));
                 parallel::run(pieces.count(), [&](int p) {
                     for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q) {
                         const zvalues::DateKey d = zvalues::sortDateKey(valueAt(size_t(q)), parser);
                         if (d.isDate)
-                            col.summary[size_t(q)] = quint64(d.day) + (quint64(1) << 62);
+                            col.wide[size_t(q)] = quint64(d.day) + (quint64(1) << 62);
                         else
-                            notDates[size_t(p)].push_back(size_t(q));
+                            notDates[size_t(p)].push_back(quint32(q));
                     }
                 });
-                std::vector<size_t> notDateAt;
+                std::vector<quint32> notDateAt;
                 for (const auto& part : notDates)
                     notDateAt.insert(notDateAt.end(), part.begin(), part.end());
-                const std::vector<quint64> ranks = textRanks(
-                    notDateAt.size(), [&](size_t i) { return valueAt(notDateAt[i]); });
-                for (size_t q = 0; q < ranks.size(); ++q)
-                    col.summary[notDateAt[q]] = (quint64(1) << 63) + ranks[q];
+                quint32 ranks = 0;
+                const std::vector<quint32> rank = textRanks(
+                    notDateAt.size(), [&](size_t i) { return valueAt(notDateAt[i]); }, &ranks);
+                for (size_t q = 0; q < rank.size(); ++q)
+                    col.wide[notDateAt[q]] = (quint64(1) << 63) + rank[q];
                 break;
             }
             default:
                 col.unknown = true;
-                col.summary.assign(size_t(n), 0);
+                col.dense = true;
+                col.ranks = 1;
+                col.rank.assign(size_t(n), 0);
                 break;
             }
+            if (!sortAscending) col.turn();
             return col;
         };
         // One key after the other, each spread over the cores.
@@ -456,47 +618,35 @@ void Zelvobase::zd_sort() {
         for (qint64 k : keys)
             columns.push_back(makeColumn(k));
 
-        // Each item carries the summaries of the first keys, so comparing two
-        // items touches nothing else; descending, they are inverted, which
-        // turns the order of differing values and leaves ties tied. The
-        // position breaks ties, which makes the order that of a stable sort.
-        constexpr size_t inlineKeys = 3;
-        struct Item {
-            quint64 summary[inlineKeys];
-            size_t index;
-        };
-        const size_t all = columns.size();
-        const size_t inlined = std::min(all, inlineKeys);
-        const quint64 flip = sortAscending ? 0 : ~quint64(0);
-        std::vector<Item> items(static_cast<size_t>(n));
+        std::vector<quint32> order(static_cast<size_t>(n)), spare(static_cast<size_t>(n));
         parallel::run(pieces.count(), [&](int p) {
-            for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q) {
-                Item& it = items[size_t(q)];
-                it.index = size_t(q);
-                for (size_t c = 0; c < inlineKeys; ++c)
-                    it.summary[c] = c < inlined ? columns[c].summary[size_t(q)] ^ flip : 0;
-            }
+            for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q)
+                order[size_t(q)] = quint32(q);
         });
-        parallel::sort(items, [&](const Item& a, const Item& b) {
-            for (size_t c = 0; c < inlined; ++c)
-                if (a.summary[c] != b.summary[c]) return a.summary[c] < b.summary[c];
-            for (size_t c = inlined; c < all; ++c) {
-                const quint64 x = columns[c].summary[a.index] ^ flip;
-                const quint64 y = columns[c].summary[b.index] ^ flip;
-                if (x != y) return x < y;
-            }
-            return a.index < b.index;
-        });
+        std::vector<Group> groups{{0, size_t(n)}};
+        size_t key = 0;
+        // Counting pays while a key has fewer ranks than its groups have
+        // positions; a counting sort keeps each rank's order, the order so far.
+        for (; key < columns.size() && !groups.empty(); ++key) {
+            const KeyColumn& col = columns[key];
+            if (!col.dense) break;
+            size_t largest = 0;
+            for (const Group& g : groups)
+                largest = std::max(largest, g.to - g.from);
+            if (col.ranks > largest) break;
+            groups = splitByRank(groups, order, spare, col);
+        }
+        if (key < columns.size() && !groups.empty()) sortGroups(groups, order, columns, key);
 
         // A pairwise sort compares every pair of neighbours of the result, so
         // it reaches a key of an unknown type exactly when two neighbours tie
         // on all keys before it.
-        for (size_t c = 0; c < all; ++c) {
+        for (size_t c = 0; c < columns.size(); ++c) {
             if (!columns[c].unknown) continue;
-            for (size_t p = 0; p + 1 < items.size(); ++p) {
-                const size_t a = items[p].index, b = items[p + 1].index;
+            for (size_t p = 0; p + 1 < order.size(); ++p) {
+                const size_t a = order[p], b = order[p + 1];
                 bool tie = true;
-                for (size_t e = 0; e < c && tie; ++e) tie = columns[e].summary[a] == columns[e].summary[b];
+                for (size_t e = 0; e < c && tie; ++e) tie = columns[e].at(a) == columns[e].at(b);
                 if (tie) {
                     reportOnce(unknownTypeMessage(columns[c].typeCode));
                     break;
@@ -504,10 +654,15 @@ void Zelvobase::zd_sort() {
             }
         }
 
-        const std::vector<qint64> before(sel.begin(), sel.end());
+        // The record numbers as they stood, then in their new places.
+        std::vector<qint64>& shown = sel.raw();
         parallel::run(pieces.count(), [&](int p) {
             for (qint64 q = pieces.from(p); q <= pieces.to(p); ++q)
-                sel[q] = before[items[size_t(q - 1)].index];
+                spare[size_t(q - 1)] = quint32(shown[size_t(q)]);
+        });
+        parallel::run(pieces.count(), [&](int p) {
+            for (qint64 q = pieces.from(p); q <= pieces.to(p); ++q)
+                shown[size_t(q)] = qint64(spare[order[size_t(q - 1)]]);
         });
     }
     cr = 0;
