@@ -117,16 +117,18 @@ void RecordListView::setEagerRunLimit(int n) {
     eagerRuns = n < 0 ? kEagerRunLimit : n;
 }
 
-void RecordListView::showSelection(const std::vector<std::pair<qint64, qint64>>& runs) {
-    pending_ = qsizetype(runs.size()) > eagerRuns;
-    selectRuns(pending_ ? std::vector<std::pair<qint64, qint64>>() : runs);
+void RecordListView::showSelection() {
+    // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
+    const auto runs = shownset::highlightedRuns(*window_->base(), model()->rowCount(), eagerRuns);
+    pending_ = !runs;
+    selectRuns(runs ? *runs : std::vector<std::pair<qint64, qint64>>());
 }
 
 void RecordListView::takePendingSelection() {
     if (!pending_) return;
     pending_ = false;
     QScopedValueRollback guard(window_->settingListSelection_, true);
-    selectRuns(shownset::highlightedRuns(*window_->base(), model()->rowCount()));
+    selectRuns(*shownset::highlightedRuns(*window_->base(), model()->rowCount()));
 }
 
 void RecordListView::selectRuns(const std::vector<std::pair<qint64, qint64>>& runs) {

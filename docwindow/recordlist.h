@@ -45,12 +45,11 @@ class RecordListView : public QTableView {
 public:
     RecordListView(w_Base* window, QWidget* parent);
 
-    // Shows the highlighted rows selected: runs of rows, first and last from 0.
-    // Rows are drawn highlighted from their records. A selection of many runs
-    // costs Qt two persistent indexes a run, on every refresh: beyond
-    // eagerRunLimit() runs it waits until the user starts to select, which
-    // acts on it.
-    void showSelection(const std::vector<std::pair<qint64, qint64>>& runs);
+    // Shows the highlighted rows selected. Rows are drawn highlighted from
+    // their records. A selection of many runs of rows costs Qt two persistent
+    // indexes a run, on every refresh: beyond eagerRunLimit() runs it waits
+    // until the user starts to select, which acts on it.
+    void showSelection();
     // The highlighted rows become the selection now, if they are not yet.
     void takePendingSelection();
     bool selectionPending() const { return pending_; }

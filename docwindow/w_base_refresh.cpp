@@ -109,9 +109,7 @@ void w_Base::refreshListPage() {
 
 void w_Base::setListSelection() {
     QScopedValueRollback guard(settingListSelection_, true);
-    // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
-    static_cast<RecordListView*>(listbox1_)->showSelection(
-        shownset::highlightedRuns(*base(), listModel_->rowCount()));
+    static_cast<RecordListView*>(listbox1_)->showSelection();
 }
 
 void w_Base::refreshLayoutPage() {

@@ -6,6 +6,7 @@
 #include "platform/core/ui.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -145,12 +146,28 @@ private:
     int boolean_ = -1;
 };
 
-// Runs scan(first, last, found) over the record numbers 1..count in pieces
-// (recordscan.h) and makes what they found, in storage order, the shown set.
-// scan must touch only the records of its own range and report nothing.
-template <class Scan>
-void scanRecords(qint64 count, OneList<qint64>& found, const Scan& scan) {
-    recordscan::fill(found, recordscan::collect(recordscan::Pieces(count), scan));
+// Calls take(number, record) for the members of `set` from `from` to `to`
+// that name a record, in order. They lie apart: each record is fetched some
+// numbers ahead, its values some fewer ahead.
+template <class Take>
+void forEachFetched(const RecordSet& set, qint64 from, qint64 to, const OneList<RecordRef>& record,
+                    const Take& take) {
+    constexpr size_t kAhead = 16, kValuesAhead = 8;
+    std::array<qint64, kAhead> ring{};
+    size_t k = 0;
+    auto process = [&](qint64 n) {
+        if (const Record* r = record[n].get()) take(n, *r);
+    };
+    set.forEachBetween(from, to, [&](qint64 n) {
+        if (k >= kAhead) process(ring[k % kAhead]);
+        if (const Record* r = record[n].get()) __builtin_prefetch(r);
+        ring[k % kAhead] = n;
+        if (k >= kValuesAhead)
+            if (const Record* r = record[ring[(k - kValuesAhead) % kAhead]].get()) r->prefetch();
+        ++k;
+    });
+    for (size_t j = k > kAhead ? k - kAhead : 0; j < k; ++j)
+        process(ring[j % kAhead]);
 }
 
 } // namespace
@@ -181,7 +198,9 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
     if (join != Bad && c1.valid() && (join == Single || c2.valid())) {
         // Nothing to report: the records are judged in pieces on several
         // threads, as the filter does.
-        scanRecords(record.count(), sel, [&](qint64 from, qint64 to, std::vector<quint32>& found) {
+        const recordscan::Pieces pieces(record.count());
+        recordscan::collectShown(pieces, sel, [&](qint64 from, qint64 to, qint64* found) {
+            qint64* out = found;
             for (qint64 i = from; i <= to; ++i) {
                 Record* r = record[i].get();
                 if (!r) continue;
@@ -193,8 +212,9 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
                     take = met1 && c2.judge(r->value(field2));
                 else if (join == Or)
                     take = met1 || c2.judge(r->value(field2));
-                if (take) found.push_back(quint32(i));
+                if (take) *out++ = i;
             }
+            return qint64(out - found);
         });
         cr = sel.isEmpty() ? 0 : 1;
         return;
@@ -246,36 +266,26 @@ RecordSet Zelvobase::filterRecords(const QString& text, const RecordSet* within)
     };
     // Each record object is in the list once, so the pieces clear disjoint
     // highlights.
-    const recordscan::Found found =
-        recordscan::collect(pieces, [&](qint64 from, qint64 to, std::vector<quint32>& out) {
-            if (within) {
-                clearHighlights(from, to);
-                // The records looked at lie apart: fetch them some ahead.
-                std::vector<quint32> look;
-                look.reserve(size_t(within->countBetween(from, to)));
-                within->appendBetween(from, to, look);
-                const size_t n = look.size();
-                for (size_t j = 0; j < n; ++j) {
-                    if (j + 16 < n)
-                        if (const Record* r = record[look[j + 16]].get()) __builtin_prefetch(r);
-                    if (j + 8 < n)
-                        if (const Record* r = record[look[j + 8]].get()) r->prefetch();
-                    const Record* r = record[look[j]].get();
-                    if (r && holds(*r)) out.push_back(look[j]);
-                }
-                return;
-            }
-            for (qint64 i = from; i <= to; ++i) {
-                Record* r = record[i].get();
-                if (!r) continue;
-                if (r->sel()) r->dodeselect();
-                prefetchAhead(record, i);
-                if (holds(*r)) out.push_back(quint32(i));
-            }
-        });
-    recordscan::fill(sel, found);
+    recordscan::collectShown(pieces, sel, [&](qint64 from, qint64 to, qint64* found) {
+        qint64* out = found;
+        if (within) {
+            clearHighlights(from, to);
+            forEachFetched(*within, from, to, record, [&](qint64 i, const Record& r) {
+                if (holds(r)) *out++ = i;
+            });
+            return qint64(out - found);
+        }
+        for (qint64 i = from; i <= to; ++i) {
+            Record* r = record[i].get();
+            if (!r) continue;
+            if (r->sel()) r->dodeselect();
+            prefetchAhead(record, i);
+            if (holds(*r)) *out++ = i;
+        }
+        return qint64(out - found);
+    });
     cr = sel.isEmpty() ? 0 : 1;
-    return recordscan::toSet(found, record.count());
+    return RecordSet::fromAscending(sel.raw().data() + 1, sel.count(), record.count());
 }
 
 void Zelvobase::showRecords(const RecordSet& found) {

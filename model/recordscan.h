@@ -36,33 +36,26 @@ private:
     int count_;
 };
 
-// Record numbers found by the pieces, one list each, in storage order.
-using Found = std::vector<std::vector<quint32>>;
-
-// Runs scan(from, to, found) for every piece, found being the piece's list.
-template <class Scan> Found collect(const Pieces& pieces, const Scan& scan) {
-    Found found(size_t(pieces.count()));
-    parallel::run(pieces.count(), [&](int p) { scan(pieces.from(p), pieces.to(p), found[size_t(p)]); });
-    return found;
-}
-
-// The lists of the pieces one after another into `shown` (which they replace).
-inline void fill(OneList<qint64>& shown, const Found& found) {
-    std::vector<size_t> at(found.size() + 1, 1);
-    for (size_t p = 0; p < found.size(); ++p)
-        at[p + 1] = at[p] + found[p].size();
+// Runs scan(from, to, out) for every piece: the piece writes the numbers of
+// the records it takes, ascending, to out (room for to - from + 1) and
+// returns how many. They become the shown set, in storage order: written
+// into the shown set's own storage, where each piece has room at its own
+// records' place, then moved together. No memory beyond the shown set's.
+template <class Scan> void collectShown(const Pieces& pieces, OneList<qint64>& shown, const Scan& scan) {
     auto& raw = shown.raw();
-    raw.resize(at.back());
-    parallel::run(int(found.size()), [&](int p) {
-        qint64* out = raw.data() + at[size_t(p)];
-        for (quint32 n : found[size_t(p)])
-            *out++ = qint64(n);
+    raw.resize(size_t(pieces.records()) + 1);
+    std::vector<qint64> count(size_t(pieces.count()), 0);
+    parallel::run(pieces.count(), [&](int p) {
+        count[size_t(p)] = scan(pieces.from(p), pieces.to(p), raw.data() + pieces.from(p));
     });
-}
-
-// The lists of the pieces as one set of records of a database of `records` records.
-inline RecordSet toSet(const Found& found, qint64 records) {
-    return RecordSet::joined(found, records);
+    qint64 at = 1;
+    for (int p = 0; p < pieces.count(); ++p) {
+        if (at != pieces.from(p))
+            std::memmove(raw.data() + at, raw.data() + pieces.from(p),
+                         size_t(count[size_t(p)]) * sizeof(qint64));
+        at += count[size_t(p)];
+    }
+    raw.resize(size_t(at));
 }
 
 } // namespace recordscan

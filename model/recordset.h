@@ -70,9 +70,8 @@ public:
         forEachBetween(from, to, [&](qint64 n) { out.push_back(T(n)); });
     }
 
-    // The same as the set of all members of `parts`, which hold ascending
-    // members, each part's after the part before.
-    static RecordSet joined(const std::vector<std::vector<quint32>>& parts, qint64 recordCount);
+    // The set of the `count` ascending record numbers at `numbers`.
+    static RecordSet fromAscending(const qint64* numbers, qint64 count, qint64 recordCount);
 
 private:
     std::vector<quint32> list_;
@@ -96,26 +95,17 @@ inline RecordSet::RecordSet(std::vector<quint32> ascending, qint64 recordCount)
         bits_[(n - 1) / 64] |= quint64(1) << ((n - 1) % 64);
 }
 
-inline RecordSet RecordSet::joined(const std::vector<std::vector<quint32>>& parts,
-                                   qint64 recordCount) {
-    size_t total = 0;
-    for (const auto& part : parts)
-        total += part.size();
+inline RecordSet RecordSet::fromAscending(const qint64* numbers, qint64 count,
+                                          qint64 recordCount) {
     const size_t words = size_t((recordCount + 63) / 64);
-    if (total * sizeof(quint32) <= words * sizeof(quint64)) {
-        std::vector<quint32> all;
-        all.reserve(total);
-        for (const auto& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return RecordSet(std::move(all), recordCount);
-    }
+    if (size_t(count) * sizeof(quint32) <= words * sizeof(quint64))
+        return RecordSet(std::vector<quint32>(numbers, numbers + count), recordCount);
     RecordSet set;
     set.dense_ = true;
-    set.size_ = qint64(total);
+    set.size_ = count;
     set.records_ = recordCount;
     set.bits_.assign(words, 0);
-    for (const auto& part : parts)
-        for (quint32 n : part)
-            set.bits_[(n - 1) / 64] |= quint64(1) << ((n - 1) % 64);
+    for (qint64 i = 0; i < count; ++i)
+        set.bits_[size_t(numbers[i] - 1) / 64] |= quint64(1) << ((numbers[i] - 1) % 64);
     return set;
 }

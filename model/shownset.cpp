@@ -3,6 +3,8 @@
 #include "model/parallel.h"
 #include "model/recordscan.h"
 
+#include <atomic>
+
 namespace shownset {
 
 void dropLastRecords(Zelvobase& db, qint64 first, qint64 last) {
@@ -142,16 +144,27 @@ QStringView decimal(qint64 n, char16_t (&buf)[24]) {
 
 namespace shownset {
 
-std::vector<std::pair<qint64, qint64>> highlightedRuns(const Zelvobase& db, qint64 rows) {
+std::optional<std::vector<std::pair<qint64, qint64>>> highlightedRuns(const Zelvobase& db,
+                                                                       qint64 rows, qint64 most) {
     using Runs = std::vector<std::pair<qint64, qint64>>;
     rows = std::clamp<qint64>(rows, 0, db.sel.count());
     const recordscan::Pieces pieces(rows);
     std::vector<Runs> parts(size_t(pieces.count()));
+    // Joining the pieces' runs makes at most one fewer for each piece after
+    // the first: a piece past that many has found too many.
+    const qint64 pieceMost = most > std::numeric_limits<qint64>::max() - pieces.count()
+                                 ? most
+                                 : most + pieces.count();
+    std::atomic<bool> tooMany{false};
     parallel::run(pieces.count(), [&](int p) {
         Runs& out = parts[size_t(p)];
         qint64 start = -1;
         const qint64 to = pieces.to(p);
         for (qint64 pos = pieces.from(p); pos <= to; ++pos) {
+            if (qint64(out.size()) > pieceMost || ((pos & 4095) == 0 && tooMany.load())) {
+                tooMany.store(true);
+                return;
+            }
             if (pos + 16 <= to) {
                 const qint64 ahead = db.sel[pos + 16];
                 if (db.record.inRange(ahead))
@@ -167,6 +180,7 @@ std::vector<std::pair<qint64, qint64>> highlightedRuns(const Zelvobase& db, qint
         }
         if (start >= 0) out.emplace_back(start, to - 1);
     });
+    if (tooMany.load()) return std::nullopt;
     Runs runs;
     for (const Runs& part : parts) {
         for (const auto& run : part) {
@@ -177,6 +191,7 @@ std::vector<std::pair<qint64, qint64>> highlightedRuns(const Zelvobase& db, qint
                 runs.push_back(run);
         }
     }
+    if (qint64(runs.size()) > most) return std::nullopt;
     return runs;
 }
 

@@ -304,11 +304,15 @@ TEST_F(Highlight, AListWhoseSelectionWaitsLooksAndActsTheSame) {
             w->initPage();
             auto* view = static_cast<RecordListView*>(list());
             EXPECT_EQ(view->selectionPending(), bool(waits)) << what;
-            if (waits) EXPECT_TRUE(list()->selectionModel()->selection().isEmpty()) << what;
+            if (waits) {
+                EXPECT_TRUE(list()->selectionModel()->selection().isEmpty()) << what;
+            }
             g.run(*this);
             flags[waits] = highlighted();
             EXPECT_EQ(statusCount(), w->base()->zd_selected()) << what;
-            if (!view->selectionPending()) EXPECT_EQ(shown(), highlighted()) << what;
+            if (!view->selectionPending()) {
+                EXPECT_EQ(shown(), highlighted()) << what;
+            }
             QCoreApplication::processEvents();
             drawn[waits] = list()->viewport()->grab().toImage();
         }

@@ -125,7 +125,9 @@ bool hasSurrogates(const QString& text) {
 
 void expectFiltered(const Zelvobase& db, const QString& text, const std::string& what) {
     const std::vector<qint64> expected = plainFilter(db, text, false);
-    if (!hasSurrogates(text)) ASSERT_EQ(plainFilter(db, text, true), expected) << what;
+    if (!hasSurrogates(text)) {
+        ASSERT_EQ(plainFilter(db, text, true), expected) << what;
+    }
     ASSERT_EQ(shown(db), expected) << what;
     EXPECT_EQ(db.CrGet(), expected.empty() ? 0 : 1) << what;
     EXPECT_EQ(db.zd_selected(), 0) << what;
@@ -284,6 +286,11 @@ TEST_P(Threads, HighlightCountsAndRunsAreThoseOfOneByOne) {
             else runs.emplace_back(row, row);
         }
         EXPECT_EQ(shownset::highlightedRuns(*db, rows), runs) << round;
+        EXPECT_EQ(shownset::highlightedRuns(*db, rows, qint64(runs.size())), runs) << round;
+        if (!runs.empty()) {
+            EXPECT_EQ(shownset::highlightedRuns(*db, rows, qint64(runs.size()) - 1), std::nullopt)
+                << round;
+        }
     }
 }
 
@@ -347,9 +354,10 @@ TEST(RecordSet, KeepsItsMembersAsListOrBits) {
                 ASSERT_EQ(got, expected) << records << " " << every << " " << from << ".." << to;
                 ASSERT_EQ(set.countBetween(from, to), qint64(expected.size()));
             }
-            const RecordSet joined = RecordSet::joined({members}, records);
+            const std::vector<qint64> wide(members.begin(), members.end());
+            const RecordSet again = RecordSet::fromAscending(wide.data(), qint64(wide.size()), records);
             std::vector<quint32> back;
-            joined.appendBetween(1, records, back);
+            again.appendBetween(1, records, back);
             EXPECT_EQ(back, members);
         }
     }
