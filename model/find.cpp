@@ -268,19 +268,20 @@ RecordSet Zelvobase::filterRecords(const QString& text, const RecordSet* within)
     // highlights.
     recordscan::collectShown(pieces, sel, [&](qint64 from, qint64 to, qint64* found) {
         qint64* out = found;
-        if (within) {
+        if (within && !within->isDense()) {
             clearHighlights(from, to);
             forEachFetched(*within, from, to, record, [&](qint64 i, const Record& r) {
                 if (holds(r)) *out++ = i;
             });
             return qint64(out - found);
         }
+        // Every record, or most of them: one pass in storage order.
         for (qint64 i = from; i <= to; ++i) {
             Record* r = record[i].get();
             if (!r) continue;
             if (r->sel()) r->dodeselect();
             prefetchAhead(record, i);
-            if (holds(*r)) *out++ = i;
+            if ((!within || within->contains(i)) && holds(*r)) *out++ = i;
         }
         return qint64(out - found);
     });

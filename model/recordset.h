@@ -23,6 +23,14 @@ public:
         return qint64(list_.capacity() * sizeof(quint32) + bits_.capacity() * sizeof(quint64));
     }
 
+    // Kept as one bit per record: most records are members.
+    bool isDense() const { return dense_; }
+    bool contains(qint64 n) const {
+        if (n < 1 || n > records_) return false;
+        if (dense_) return (bits_[size_t(n - 1) / 64] >> ((n - 1) % 64)) & 1;
+        return std::binary_search(list_.begin(), list_.end(), quint32(n));
+    }
+
     // f(number) for every member from `from` to `to` (record numbers), ascending.
     template <class F> void forEachBetween(qint64 from, qint64 to, F&& f) const {
         from = std::max<qint64>(from, 1);

@@ -109,11 +109,8 @@ int compareFolded(ValueView a, ValueView b) {
 // of equal hash are compared, so a collision costs a probe, never a mistake.
 class DistinctFolded {
 public:
-    explicit DistinctFolded(size_t limit) : limit_(limit) {
-        size_t capacity = 64;
-        while (capacity < 2 * limit + 2) capacity *= 2;
-        slots_.assign(capacity, Slot{0, 0});
-    }
+    // The table grows with what it holds: most keys hold few values.
+    explicit DistinctFolded(size_t limit) : slots_(64, Slot{0, 0}), limit_(limit) {}
     // The id of the value's folded text, a new one for a text not met
     // before; -1 when that would make more than the limit.
     template <class ValueAt>
@@ -126,7 +123,8 @@ public:
                 first_.push_back(position);
                 hashes_.push_back(hash);
                 s = {hash, quint32(first_.size())};
-                return qint64(s.id - 1);
+                if (2 * first_.size() > slots_.size()) grow();
+                return qint64(first_.size() - 1);
             }
             if (s.hash == hash && sameFolded(valueAt(first_[s.id - 1]), v)) return qint64(s.id - 1);
         }
@@ -140,6 +138,17 @@ private:
         quint64 hash;
         quint32 id; // 0: free; else the id + 1
     };
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2, Slot{0, 0});
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.id == 0) continue;
+            size_t i = size_t(s.hash) & mask;
+            while (slots_[i].id != 0) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
     std::vector<Slot> slots_;
     std::vector<size_t> first_;
     std::vector<quint64> hashes_;

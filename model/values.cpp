@@ -340,6 +340,25 @@ qsizetype TextFinder::findAscii(const Char* p, qsizetype n, qsizetype from) cons
                 mask &= ~((sizeof(Char) == 1 ? 1u : 3u) << (k * qsizetype(sizeof(Char))));
             }
         }
+        // The rest in one more step that ends with the last start, over
+        // starts looked at already (left out of the mask).
+        if (i <= lastStart && lastStart - (width - 1) >= from) {
+            const qsizetype j = lastStart - (width - 1);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+            __m128i hit = equal(_mm_or_si128(a, fold1), char1);
+            if (m > 1) {
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j + 1));
+                hit = _mm_and_si128(hit, equal(_mm_or_si128(b, fold2), char2));
+            }
+            unsigned mask = unsigned(_mm_movemask_epi8(hit)) &
+                            (~0u << ((i - j) * qsizetype(sizeof(Char))));
+            while (mask) {
+                const qsizetype k = qsizetype(std::countr_zero(mask)) / qsizetype(sizeof(Char));
+                if (matchesAt(j + k)) return j + k;
+                mask &= ~((sizeof(Char) == 1 ? 1u : 3u) << (k * qsizetype(sizeof(Char))));
+            }
+            return -1;
+        }
     }
 #endif
     for (; i + lanes - 1 <= lastStart; i += lanes) {
