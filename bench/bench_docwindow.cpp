@@ -77,7 +77,7 @@ void BM_FilterTyping(benchmark::State& state) {
         QCoreApplication::sendEvent(filter, &up);
         return std::chrono::duration<double, std::milli>(end - start).count();
     };
-    double slowest = 0, total = 0;
+    double slowest = 0, total = 0, kept = 0;
     qint64 keys = 0;
     for (auto _ : state) {
         // Each round types afresh: nothing found by the round before is kept.
@@ -87,6 +87,7 @@ void BM_FilterTyping(benchmark::State& state) {
         std::vector<double> times;
         for (QChar c : word)
             times.push_back(press(c.toUpper().unicode(), QString(c)));
+        kept = std::max(kept, double(w.document().filterMemory().memory()));
         for (qsizetype i = 0; i < word.size(); ++i)
             times.push_back(press(Qt::Key_Backspace, QString()));
         for (double t : times) {
@@ -98,6 +99,8 @@ void BM_FilterTyping(benchmark::State& state) {
     }
     state.counters["max_key_ms"] = slowest;
     state.counters["mean_key_ms"] = keys ? total / double(keys) : 0;
+    // What the filter keeps of the texts typed, for Backspace and typing on.
+    state.counters["kept_KB"] = kept / 1024.0;
     state.counters["records"] = double(state.range(0));
 }
 BENCHMARK(BM_FilterTyping)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

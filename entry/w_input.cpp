@@ -650,9 +650,14 @@ qint64 w_Input::currentPosition() const {
 
 void w_Input::goTo(qint64 target, const char* error) {
     if (lazyPopups_ && !spellings_.built()) {
-        // Going from record to record: a look along hashes for each.
+        // Going from record to record: a look along hashes for each, for as
+        // many popup fields as a twentieth of what the records hold pays for;
+        // the others search the records.
+        const qint64 perField = 2 * std::max<qint64>(base->record.count(), 1);
+        const qint64 fields =
+            std::max<qint64>(1, (wBase ? wBase->approximateSize() : 0) / 20 / perField);
         std::vector<qint64> popups;
-        for (qint64 k = 1; k <= fieldAnz; ++k)
+        for (qint64 k = 1; k <= fieldAnz && qint64(popups.size()) < fields; ++k)
             if (isPopupField(k)) popups.push_back(k);
         if (!popups.empty()) spellings_.build(*base, popups);
     }

@@ -103,8 +103,12 @@ public:
     void setFromCutsInBulk(QLatin1StringView line, const qsizetype* cuts, qsizetype cutCount,
                            qint64 minCount);
 
-    // A hint for scans over many records: the values will be read soon.
-    void prefetch() const { __builtin_prefetch(buf_); }
+    // A hint for scans over many records: the values will be read soon (the
+    // first two lines of them, where a record of ten short values ends).
+    void prefetch() const {
+        __builtin_prefetch(buf_);
+        __builtin_prefetch(static_cast<const char*>(buf_) + 64);
+    }
 
 private:
     friend class RecordRef;

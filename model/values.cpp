@@ -310,6 +310,12 @@ qsizetype TextFinder::findAscii(const Char* p, qsizetype n, qsizetype from) cons
     const quint64 secondAll = m > 1 ? quint64(Char(lower_[1])) * ones : 0;
     const qsizetype lastStart = n - m;
     qsizetype i = from;
+    if (lastStart - from < 16) {
+        // A short text (most values): one start after the other.
+        for (; i <= lastStart; ++i)
+            if (matchesAt(i)) return i;
+        return -1;
+    }
 #if defined(__SSE2__)
     {
         // The same test sixteen bytes at a time.
