@@ -3,6 +3,7 @@
 #include "app/version.h"
 #include "document/document.h"
 #include "model/shownset.h"
+#include "platform/core/outputfile.h"
 #include "platform/gui/pdfjob.h"
 #include "printing/printout.h"
 #include "storage/delimited.h"
@@ -22,6 +23,19 @@ const QStringList kCommands = {QStringLiteral("--print"), QStringLiteral("--expo
                                QStringLiteral("--convert"), QStringLiteral("--help"),
                                QStringLiteral("--version")};
 
+// Qt's own options, which Qt takes with one dash or two ("-style Fusion",
+// "--style Fusion"); a start without batch work leaves them to Qt.
+const QStringList kQtOptions =
+    QStringLiteral("platform platformpluginpath platformtheme plugin qmljsdebugger "
+                   "qwindowgeometry qwindowicon qwindowtitle reverse session display geometry "
+                   "name title visual ncols cmap nograb dograb sync style stylesheet widgetcount")
+        .split(QLatin1Char(' '));
+
+// "--" ends the options: what follows are file names, whatever they look like.
+const QString kEndOfOptions = QStringLiteral("--");
+
+const QString kUnknownOption = QStringLiteral("unknown option ");
+
 // What stopped a command, and the file it concerns (empty when none).
 struct Failure {
     QString file;
@@ -34,16 +48,25 @@ QString line(const Failure& f) {
     cause.replace(QLatin1String("\r\n"), QLatin1String(" "));
     cause.replace(QLatin1Char('\r'), QLatin1Char(' '));
     cause.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const bool named =
-        f.file.isEmpty() || cause.contains(f.file) || cause.contains(QFileInfo(f.file).fileName());
+    const bool named = f.file.isEmpty() || f.file == QLatin1String("-") || cause.contains(f.file) ||
+                       cause.contains(QFileInfo(f.file).fileName());
     return QStringLiteral("zelvodata: ") + (named ? QString() : f.file + QStringLiteral(": ")) +
            cause;
 }
 
-// Reports f and gives the exit status of a failed command.
+// Reports f and gives the exit status of a failed command: 2 for an option
+// that is none, as getopt's programs give, otherwise 1.
 int fail(QTextStream& err, const Failure& f) {
     err << line(f) << Qt::endl;
-    return 1;
+    return f.cause.startsWith(kUnknownOption) ? 2 : 1;
+}
+
+// A write to `out` failed. When the reader of the standard output stopped
+// reading (`| head` has what it wanted), the run ends with 1 and no word, as
+// quietly as a program that SIGPIPE ends; otherwise the message says why.
+int writeFailed(QTextStream& err, const QString& out, const QString& message) {
+    if (out == QLatin1String("-") && platform::OutputFile::standardOutputReaderGone()) return 1;
+    return fail(err, {out, message});
 }
 
 // The arguments of one command: its values, options and the rest.
@@ -80,8 +103,11 @@ std::optional<Arguments> parse(const QStringList& args, qsizetype count,
             a.options.insert(arg, args[++i]);
         } else if (flags.contains(arg)) {
             a.flags << arg;
+        } else if (arg == kEndOfOptions) {
+            a.rest << args.mid(i + 1);
+            break;
         } else if (arg.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option ") + arg + QStringLiteral(" (see --help)");
+            *error = unknownOption(arg);
             return std::nullopt;
         } else {
             a.rest << arg;
@@ -101,46 +127,34 @@ std::optional<Failure> openDocument(Document& doc, const QString& path, QTextStr
     return std::nullopt;
 }
 
-// The paper named, or the locale's: Letter where inches are the custom, A4
-// elsewhere; half an inch of margin all round.
+// The paper named, or the locale's, as the print commands' default page.
 std::optional<QPageLayout> paper(const QString& name) {
-    QPageSize::PageSizeId id;
-    if (name.isEmpty())
-        id = QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                        : QPageSize::A4;
-    else if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::A4;
-    else if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::Letter;
-    else if (name.compare(QLatin1String("Legal"), Qt::CaseInsensitive) == 0)
-        id = QPageSize::Legal;
-    else
-        return std::nullopt;
-    return QPageLayout(QPageSize(id), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
-                       QPageLayout::Point);
+    if (name.isEmpty()) return printing::defaultPage();
+    const std::pair<const char*, QPageSize::PageSizeId> known[] = {
+        {"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+    for (const auto& [text, id] : known)
+        if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+            return printing::defaultPage(id);
+    return std::nullopt;
 }
 
 // The layout to print: the one named (the last of that name, letter case
 // ignored, as Print finds the Standard layout), else the current one, else
-// the Standard layout the record list would print.
+// the Standard layout. The Standard layout is first made as a window opening
+// the document makes it, from the record list's columns, so it can be named too.
 LayoutRef layoutFor(Document& doc, const QString& name) {
+    const LayoutRef current = doc.currentLayout();
+    const qint64 standard = doc.buildStandardLayout(doc.storedColumnWidths());
     if (!name.isNull()) {
         const qint64 i = shownset::lastNamed(doc.layouts(), name);
         return i > 0 ? doc.layouts()[i] : nullptr;
     }
-    if (LayoutRef l = doc.currentLayout()) return l;
-    OneList<qint64> widths;
-    for (const QString& w : doc.columnWidths().split(QLatin1Char(','), Qt::SkipEmptyParts))
-        widths.append(w.trimmed().toLongLong());
-    auto l = std::make_shared<Layout>();
-    l->initStandard(doc.base(), widths);
-    l->name = QStringLiteral("Standard");
-    return l;
+    return current ? current : doc.layouts()[standard];
 }
 
+// One file by device and inode: a link or a second path to the input is the input.
 bool samePlace(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+    return storage::sameFile(a, b);
 }
 
 int print(const QStringList& args, QTextStream& err) {
@@ -195,14 +209,12 @@ int print(const QStringList& args, QTextStream& err) {
         name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name;
     options.creator = QStringLiteral("ZelvoData ") + version::number();
     platform::PdfJob job(out, *page, options);
-    if (!job.started())
-        return fail(err, {out, QStringLiteral("could not be written: ") + job.errorString()});
+    if (!job.started()) return writeFailed(err, out, writeFailureMessage(out, job.errorString()));
     if (labels)
         sheets->draw(job.graphics(), {});
     else
         pages->draw(job.graphics(), {});
-    if (!job.finish())
-        return fail(err, {out, QStringLiteral("could not be written: ") + job.errorString()});
+    if (!job.finish()) return writeFailed(err, out, writeFailureMessage(out, job.errorString()));
     return 0;
 }
 
@@ -232,15 +244,18 @@ int exportTo(const QStringList& args, QTextStream& err) {
     // With the field names first, so a conversion with --header gives them back.
     const Document::Outcome r = doc.exportTo(out, mode, false, true);
     if (!r.ok)
-        return fail(err, {out, r.messages.isEmpty() ? QStringLiteral("could not be written.")
-                                                    : r.messages.last()});
+        return writeFailed(err, out,
+                           r.messages.isEmpty() ? QStringLiteral("could not be written.")
+                                                : r.messages.last());
     return 0;
 }
 
 int convert(const QStringList& args, QTextStream& err) {
     QString error;
-    const auto a = parse(args, 2, {QStringLiteral("--delimiter"), QStringLiteral("--encoding")},
-                         {QStringLiteral("--header")}, &error);
+    const auto a = parse(
+        args, 2,
+        {QStringLiteral("--delimiter"), QStringLiteral("--encoding"), QStringLiteral("--quotes")},
+        {QStringLiteral("--header")}, &error);
     if (!a) return fail(err, {{}, error});
     if (!a->rest.isEmpty())
         return fail(err, {{},
@@ -256,6 +271,13 @@ int convert(const QStringList& args, QTextStream& err) {
         return fail(err, {{},
                           QStringLiteral("unknown encoding ") + enc +
                               QStringLiteral(" (utf8 or macroman)")});
+
+    storage::Quotes quotes = storage::Quotes::Csv;
+    const QString q = a->options.value(QStringLiteral("--quotes"), QStringLiteral("csv"));
+    if (q.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        quotes = storage::Quotes::None;
+    else if (q.compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        return fail(err, {{}, QStringLiteral("--quotes must be csv or none, not ") + q});
 
     std::optional<qint64> delimiter;
     if (a->options.contains(QStringLiteral("--delimiter"))) {
@@ -276,13 +298,14 @@ int convert(const QStringList& args, QTextStream& err) {
         return fail(err, {in, why});
     if (samePlace(out, in))
         return fail(err, {out, QStringLiteral("is the text itself; convert under another name.")});
-    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in);
-    if (!delimiter) return fail(err, {in, storage::cutOffMessage(in)});
+    QString unread;
+    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in, &unread);
+    if (!delimiter) return fail(err, {in, unread});
 
     auto base = std::make_shared<Zelvobase>();
     base->init();
     const storage::DelimitedResult r = storage::convertDelimitedFile(
-        *base, in, encoding, *delimiter, a->flags.contains(QStringLiteral("--header")));
+        *base, in, encoding, *delimiter, a->flags.contains(QStringLiteral("--header")), {}, quotes);
     if (const QString why = storage::conversionFailureMessage(in, r); !why.isEmpty())
         return fail(err, {in, why});
     for (const QString& note : storage::conversionNotes(QFileInfo(in).fileName(), r, true))
@@ -290,21 +313,40 @@ int convert(const QStringList& args, QTextStream& err) {
 
     Document doc;
     doc.setBase(base);
-    // Named after its file, as Save names a document.
-    doc.setDatabaseName(QFileInfo(out).fileName());
+    // Named after its file, as Save names a document; on the standard output
+    // it keeps the name a converted document has in the window.
+    if (out != QLatin1String("-")) doc.setDatabaseName(QFileInfo(out).fileName());
     const Document::Outcome saved = doc.save(out);
     if (!saved.ok)
-        return fail(err, {out, saved.messages.isEmpty() ? QStringLiteral("could not be written.")
-                                                        : saved.messages.last()});
+        return writeFailed(err, out,
+                           saved.messages.isEmpty() ? QStringLiteral("could not be written.")
+                                                    : saved.messages.last());
     return 0;
 }
 
 } // namespace
 
 bool wanted(const QStringList& args) {
-    for (const QString& a : args)
+    for (const QString& a : args) {
+        if (a == kEndOfOptions) return false;
         if (kCommands.contains(a)) return true;
+    }
     return false;
+}
+
+QString unknownOption(const QString& arg) {
+    return kUnknownOption + arg + QStringLiteral(" (see zelvodata --help)");
+}
+
+QString firstUnknownOption(const QStringList& args) {
+    for (const QString& a : args) {
+        if (a == kEndOfOptions) break;
+        if (!a.startsWith(QLatin1String("--"))) continue;
+        if (a == QLatin1String("--quit-after-paint") || kCommands.contains(a)) continue;
+        // Qt's options may carry their value after "=".
+        if (!kQtOptions.contains(a.mid(2).section(QLatin1Char('='), 0, 0))) return a;
+    }
+    return QString();
 }
 
 QString usage() {
@@ -314,7 +356,7 @@ QString usage() {
         "DOCUMENT.zd\n"
         "       zelvodata --export tab|html|csv OUT DOCUMENT.zd\n"
         "       zelvodata --convert IN OUT.zd [--delimiter CHAR] [--encoding utf8|macroman] "
-        "[--header]\n"
+        "[--quotes csv|none] [--header]\n"
         "       zelvodata --help | --version\n"
         "\n"
         "Without a command the program opens the documents named in its windows.\n"
@@ -326,16 +368,24 @@ QString usage() {
         "              an HTML table or CSV.\n"
         "  --convert   makes a document of delimited text: the delimiter is guessed unless\n"
         "              given (a character, or \"tab\"), the text read as UTF-8 unless told;\n"
-        "              --header takes the first line's values as the field names.\n"
-        "Each exits with 0 on success and 1 with a message otherwise. An earlier file of the\n"
-        "output's name is replaced only when the new one was written whole.\n");
+        "              a double quote starting a value quotes it as in CSV unless --quotes\n"
+        "              none makes every quote a character; --header takes the first line's\n"
+        "              values as the field names.\n"
+        "Each exits with 0 on success and 1 with a message otherwise, 2 for an unknown option.\n"
+        "An earlier file of the output's name is replaced only when the new one was written\n"
+        "whole; a FIFO or device is written straight through, and - is the standard output.\n"
+        "-- ends the options: what follows are file names (or write ./--name.zd).\n");
 }
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err) {
+    // A FIFO named as the output waits for its reader, as a shell's redirection does.
+    platform::OutputFile::setWaitForReader(true);
     qsizetype at = -1;
     for (qsizetype i = 0; i < args.size() && at < 0; ++i)
         if (kCommands.contains(args[i])) at = i;
     if (at < 0) return fail(err, {{}, QStringLiteral("nothing to do (see --help)")});
+    if (const QString bad = firstUnknownOption(args.mid(0, at)); !bad.isEmpty())
+        return fail(err, {{}, unknownOption(bad)});
     if (at > 0)
         return fail(err, {{},
                           QStringLiteral("the command comes first: ") + args[at] +

@@ -8,6 +8,7 @@
 #include "app/version.h"
 #include "app/zelvodata.h"
 #include "model/filetype.h"
+#include "platform/widgets/onscreen.h"
 #include "platform/widgets/qtui.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 #include <optional>
 
@@ -52,8 +54,24 @@ int runBatch(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (batch::wanted(argumentsOf(argc, argv))) return runBatch(argc, argv);
-    QApplication qtApp(argc, argv);
+    const QStringList args = argumentsOf(argc, argv);
+    if (batch::wanted(args)) return runBatch(argc, argv);
+    // Refused before the QApplication, which needs a display.
+    if (const QString bad = batch::firstUnknownOption(args); !bad.isEmpty()) {
+        std::fprintf(stderr, "zelvodata: %s\n",
+                     batch::unknownOption(bad).toLocal8Bit().constData());
+        return 2;
+    }
+    // Qt never sees what follows "--": documents, whatever their names.
+    int qtArgc = argc;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--") == 0) {
+            qtArgc = i;
+            break;
+        }
+    const QStringList afterOptions = args.mid(qtArgc);
+
+    QApplication qtApp(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelvoData"));
     QApplication::setApplicationVersion(version::number());
     QGuiApplication::setDesktopFileName(QStringLiteral("zelvodata"));
@@ -62,10 +80,12 @@ int main(int argc, char** argv) {
 
     // What Qt left of the command line (it takes its own options) are
     // documents to open, as a desktop launcher passes them, and our switch.
-    QStringList paths = argumentsOf(argc, argv);
+    QStringList paths = argumentsOf(qtArgc, argv);
     std::optional<QuitAfterPaint> quitAfterPaint;
     if (QuitAfterPaint::takeSwitch(paths)) quitAfterPaint.emplace();
+    paths += afterOptions;
 
+    platform::fitWindowsToScreen();
     platform::QtUi ui;
     platform::setUi(quitAfterPaint ? &quitAfterPaint->ui() : &ui);
 

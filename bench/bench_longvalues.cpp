@@ -1,5 +1,6 @@
 // Very long values: nine records whose last names hold 128,000 characters of
-// pasted text, in the layout view, the record entry window and Set value.
+// pasted text, in the layout view, the record entry window and Set value; and
+// such a value in the long-text editor, which checks its spelling.
 // Each measures what the user waits for: the window built and painted.
 #include "benchui.h"
 #include "benchwindow.h"
@@ -7,6 +8,8 @@
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/w_base.h"
 #include "entry/w_input.h"
+#include "entry/w_text.h"
+#include "platform/spell/spellchecker.h"
 #include "tools/sampledata.h"
 
 #include <benchmark/benchmark.h>
@@ -14,10 +17,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -114,5 +121,73 @@ void BM_SetValueLongText(benchmark::State& state) {
     state.counters["records"] = double(w.base()->record.count());
 }
 BENCHMARK(BM_SetValueLongText)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 128,000 characters of words for the long-text editor, every fifth one
+// misspelt by two letters changed about.
+QString misspeltLongText() {
+    QString text = sampledata::longText(kLongChars, 7);
+    qsizetype word = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isLetter() || (i > 0 && text[i - 1].isLetter())) continue;
+        qsizetype end = i;
+        while (end < text.size() && text[end].isLetter())
+            ++end;
+        if (word++ % 5 == 0 && end - i >= 4) std::swap(text[i + 1], text[i + 2]);
+        i = end;
+    }
+    return text;
+}
+
+// The dictionary is read once for the program, on a thread of its own,
+// while the first editor opens; these measure the editors after it.
+void dictionaryReady(benchmark::State& state) {
+    if (!platform::SpellChecker::shared().waitUntilReady())
+        state.SkipWithError("no spelling dictionary installed");
+}
+
+// The long-text editor opened on a long value, to its first paint.
+void BM_SpellOpenLongValue(benchmark::State& state) {
+    dictionaryReady(state);
+    const QString text = misspeltLongText();
+    qsizetype underlined = 0;
+    for (auto _ : state) {
+        w_Text editor;
+        editor.setText(text);
+        editor.show();
+        benchmark::DoNotOptimize(editor.grab());
+        state.PauseTiming();
+        underlined = 0;
+        for (QTextBlock b = editor.tw_text()->document()->firstBlock(); b.isValid(); b = b.next())
+            underlined += b.layout()->formats().size();
+        state.ResumeTiming();
+    }
+    // The words underlined at the first paint: those in view and around it.
+    state.counters["underlined"] = double(underlined);
+}
+BENCHMARK(BM_SpellOpenLongValue)->Unit(benchmark::kMillisecond);
+
+// One letter typed in the middle of a long value: the editor's key handler,
+// the text area's edit and the check of what changed.
+void BM_SpellKeystroke(benchmark::State& state) {
+    dictionaryReady(state);
+    w_Text editor;
+    editor.setText(misspeltLongText());
+    editor.show();
+    QPlainTextEdit* area = editor.tw_text();
+    QTextCursor middle = area->textCursor();
+    middle.setPosition(int(kLongChars / 2));
+    area->setTextCursor(middle);
+    area->ensureCursorVisible();
+    benchmark::DoNotOptimize(editor.grab());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    for (auto _ : state) {
+        QApplication::sendEvent(area, &press);
+        state.PauseTiming();
+        QApplication::sendEvent(area, &backspace);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SpellKeystroke)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "docwindow/w_base.h"
 #include "layout/printplan.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/pdfjob.h"
 #include "platform/widgets/printersetup.h"
 #include "printing/pageview.h"
+#include "printing/printout.h"
 #include "printing/printpreview.h"
 #include "tools/sampledata.h"
 
@@ -144,6 +146,54 @@ void BM_PrintLabels(benchmark::State& state) {
         if (!job.finish()) state.SkipWithError("the job failed");
     }
     report(state, peak, letter, sheets);
+}
+
+// One Letter page whose head band holds n text objects lying over one another,
+// printed into a PDF file: what a designer's layout of many objects costs.
+// Each new object covers only the latest few, so whoever looks for the ink
+// under a box among all marks made so far meets nearly all of them first.
+void BM_PrintManyObjects(benchmark::State& state) {
+    const qint64 n = state.range(0);
+    Document doc;
+    auto base = std::make_shared<Zelvobase>();
+    base->init();
+    base->addfield(1, QStringLiteral("Name"), 0, false);
+    base->makeRecord(QStringLiteral("one"), QStringLiteral("\t"));
+    doc.setBase(base);
+    Layout l;
+    l.initEmpty(doc.base());
+    l.headheight = 700;
+    l.detailheight = 10;
+    l.width = 540;
+    for (qint64 i = 0; i < n; ++i) {
+        auto t = std::make_shared<TextObject>();
+        t->area = AreaHead;
+        // Each a little left of the one before, in one strip across the page.
+        t->x = 480 - i * 480 / n;
+        t->y = i % 8;
+        t->w = 60;
+        t->h = 16;
+        t->font = QStringLiteral("DejaVu Sans");
+        t->size = 12;
+        t->text = QStringLiteral("Text %1").arg(i);
+        l.lo.append(t);
+    }
+    Letter letter;
+    const QPageLayout paper = letter.setup.printer().pageLayout();
+    const platform::PdfSetup setup(paper);
+    const QString out = letter.dir.filePath(QStringLiteral("out.pdf"));
+    qint64 pages = 0;
+    PeakGrowth peak;
+    for (auto _ : state) {
+        platform::PdfJob job(out, paper);
+        const printing::PagePrintout printout(doc, l, setup);
+        pages = printout.pages();
+        printout.draw(job.graphics(), {});
+        if (!job.finish()) state.SkipWithError("the job failed");
+    }
+    state.counters["objects"] = double(n);
+    report(state, peak, letter, pages);
+    state.counters.erase("records");
 }
 
 // The program's pages and labels drawn with QPainter alone into Qt's PDF
@@ -344,6 +394,14 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_PrintPages)->Apply(sizes);
 BENCHMARK(BM_PrintPagesFitted)->Apply(sizes);
 BENCHMARK(BM_PrintLabels)->Apply(sizes);
+BENCHMARK(BM_PrintManyObjects)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(200000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPdfBare)->Apply(sizes);
 BENCHMARK(BM_PrintLabelsBare)->Apply(sizes);
 BENCHMARK(BM_PreviewOpen)->Apply(sizes)->UseManualTime();

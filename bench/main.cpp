@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "model/parallel.h"
 
@@ -22,6 +24,9 @@ void dropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, con
 // headless unless a display is asked for.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's own spelling list plays no part in the figures.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qtHandler = qInstallMessageHandler(dropOffscreenNotices);
     QApplication app(argc, argv);
     // ZELVO_THREADS=n runs the model's parallel work on n threads, as on a

@@ -1,10 +1,16 @@
-# cmake -DLAYER=<name> -DFILES=a,b -DFOLDERS=model,platform/core -DMODULES=Core -P checklayer.cmake
+# cmake -DLAYER=<name> -DFILES=a,b -DFOLDERS=model,platform/core -DMODULES=Core
+#       [-DOUTSIDE=nuspell] -P checklayer.cmake
 # Fails when one of FILES includes a project header outside FOLDERS, climbs
-# out of its folder with "..", or includes a header of a Qt module not in MODULES.
+# out of its folder with "..", includes a header of a Qt module not in MODULES,
+# or a header of an outside library not in OUTSIDE.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" files "${FILES}")
 string(REPLACE "," ";" folders "${FOLDERS}")
 string(REPLACE "," ";" modules "${MODULES}")
+string(REPLACE "," ";" outside "${OUTSIDE}")
+# Outside libraries that only the layer wrapping them may include: the
+# spelling engines (and the Unicode library beneath the one we use).
+set(guarded nuspell hunspell unicode)
 set(errors "")
 foreach(f ${files})
     if(NOT f MATCHES "\\.(h|cpp)$")
@@ -33,6 +39,11 @@ foreach(f ${files})
             set(module ${CMAKE_MATCH_1})
             if(NOT module IN_LIST modules)
                 string(APPEND errors "\n  ${f}: Qt${module} is not a module of this layer")
+            endif()
+        elseif(line MATCHES "#[ \t]*include[ \t]*<([A-Za-z0-9_]+)[/.]")
+            set(library ${CMAKE_MATCH_1})
+            if(library IN_LIST guarded AND NOT library IN_LIST outside)
+                string(APPEND errors "\n  ${f}: <${library}/...> belongs to another layer")
             endif()
         endif()
     endforeach()

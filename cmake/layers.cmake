@@ -20,18 +20,20 @@ function(zelvo_expose target scope)
 endfunction()
 
 # zelvo_layer(<target> FOLDERS <folder>... SOURCES <file>... LINK <target>...
-#             MAY_INCLUDE <folder>... QT <module>...)
+#             MAY_INCLUDE <folder>... QT <module>... OUTSIDE <library>...)
 # A layer library over files of the calling folder. Without sources it is an
 # interface library that a later change fills by listing files. MAY_INCLUDE
 # names the folders whose headers the sources may include (their own
-# included) and QT the Qt modules they may use.
+# included), QT the Qt modules they may use and OUTSIDE the outside libraries
+# (checklayer.cmake names them) whose headers they may include.
 function(zelvo_layer target)
-    cmake_parse_arguments(L "" "" "FOLDERS;SOURCES;LINK;MAY_INCLUDE;QT" ${ARGN})
+    cmake_parse_arguments(L "" "" "FOLDERS;SOURCES;LINK;MAY_INCLUDE;QT;OUTSIDE" ${ARGN})
     if(L_SOURCES)
         add_library(${target} STATIC ${L_SOURCES})
         set(scope PUBLIC)
         list(TRANSFORM L_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-        zelvo_check_includes(${target} "${L_SOURCES}" "${L_FOLDERS};${L_MAY_INCLUDE}" "${L_QT}")
+        zelvo_check_includes(${target} "${L_SOURCES}" "${L_FOLDERS};${L_MAY_INCLUDE}" "${L_QT}"
+                             "${L_OUTSIDE}")
     else()
         add_library(${target} INTERFACE)
         set(scope INTERFACE)
@@ -45,13 +47,14 @@ endfunction()
 
 # Runs the include check before <target> is archived, so a file that reaches
 # into a layer above fails the build even where the compiler would find it.
-function(zelvo_check_includes target files folders modules)
+function(zelvo_check_includes target files folders modules outside)
     string(REPLACE ";" "," files_arg "${files}")
     string(REPLACE ";" "," folders_arg "${folders}")
     string(REPLACE ";" "," modules_arg "${modules}")
+    string(REPLACE ";" "," outside_arg "${outside}")
     add_custom_command(TARGET ${target} PRE_LINK
         COMMAND ${CMAKE_COMMAND} -DFILES=${files_arg} -DFOLDERS=${folders_arg}
-                -DMODULES=${modules_arg} -DLAYER=${target}
+                -DMODULES=${modules_arg} -DOUTSIDE=${outside_arg} -DLAYER=${target}
                 -P ${CMAKE_SOURCE_DIR}/cmake/checklayer.cmake
         VERBATIM)
 endfunction()

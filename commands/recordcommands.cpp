@@ -90,8 +90,7 @@ qint64 deleteHighlighted(Document& doc) {
     return before - doc.db().record.count();
 }
 
-WriteField::WriteField(Document& doc, qint64 field, bool writesNothing) : field_(field), doc_(doc) {
-    if (writesNothing) return;
+WriteField::WriteField(Document& doc, qint64 field) : field_(field), doc_(doc) {
     const Zelvobase& db = doc_.db();
     written_.reserve(size_t(db.sel.count()));
     for (qint64 s : db.sel)
@@ -140,8 +139,7 @@ void WriteField::undo() {
 }
 
 SetValue::SetValue(Document& doc, qint64 field, const QString& text, bool append)
-    // Appending nothing writes nothing.
-    : WriteField(doc, field, append && text.isEmpty()), text_(text), append_(append) {
+    : WriteField(doc, field), text_(text), append_(append) {
     setText(QStringLiteral("Set value"));
 }
 
@@ -157,13 +155,22 @@ void SetValue::write(Record& r, qsizetype) {
     }
 }
 
+namespace {
+// A write that changes no value is no step; the document still counts as changed.
+bool markedOnly(Document& doc) {
+    doc.setModifiedApart(true);
+    return true;
+}
+} // namespace
+
 bool setValue(Document& doc, qint64 field, const QString& text, bool append) {
     if (!doc.db().fieldName.inRange(field)) return false;
+    if (doc.db().sel.isEmpty() || (append && text.isEmpty())) return markedOnly(doc);
     return doc.push(std::make_unique<SetValue>(doc, field, text, append));
 }
 
 SerialNumbers::SerialNumbers(Document& doc, qint64 field, qint64 first)
-    : WriteField(doc, field, false), first_(first) {
+    : WriteField(doc, field), first_(first) {
     setText(QStringLiteral("Serialnumber"));
 }
 
@@ -175,6 +182,7 @@ void SerialNumbers::write(Record& r, qsizetype i) {
 
 bool serialNumbers(Document& doc, qint64 field, qint64 first) {
     if (!doc.db().fieldName.inRange(field)) return false;
+    if (doc.db().sel.isEmpty()) return markedOnly(doc);
     return doc.push(std::make_unique<SerialNumbers>(doc, field, first));
 }
 

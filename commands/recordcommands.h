@@ -21,12 +21,15 @@ qint64 deleteHighlighted(Document& doc);
 
 // Field `field` of every shown record becomes `text`, or its old value
 // followed by `text` when append. False when the field does not exist or the
-// user declined a step too large to undo.
+// user declined a step too large to undo. Where nothing would be written (no
+// record shown, or nothing to append) the document is marked changed, as the
+// command asked for it, but no step is kept: it would undo nothing.
 bool setValue(Document& doc, qint64 field, const QString& text, bool append);
 
 // Field `field` of the shown records, in display order, gets first, first + 1,
 // ... The caller makes sure the last number exists (commandinput::serialStart).
-// False when the field does not exist or the user declined.
+// False when the field does not exist or the user declined. With no record
+// shown it only marks the document changed, as setValue does.
 bool serialNumbers(Document& doc, qint64 field, qint64 first);
 
 // Appends a copy of the record at shown position p; the shown records lose
@@ -71,8 +74,8 @@ public:
     qsizetype count() const { return qsizetype(written_.size()); }
 
 protected:
-    // Reads the shown set (none of it when writesNothing); the field must exist.
-    WriteField(Document& doc, qint64 field, bool writesNothing);
+    // Reads the shown set; the field must exist.
+    WriteField(Document& doc, qint64 field);
     // Writes the new value of the i-th record written (from 0).
     virtual void write(Record& r, qsizetype i) = 0;
     qint64 field_;

@@ -85,6 +85,8 @@ w_setvalue::w_setvalue(QWidget* parent)
     QWidget* order[] = {p_field_, e_content_, b_OK_, b_cancel_, b_append_, b_overwrite_};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // What is typed at once is the text to insert.
+    e_content_->setFocus(Qt::OtherFocusReason);
 }
 
 w_serial::w_serial(QWidget* parent)
@@ -105,4 +107,7 @@ w_serial::w_serial(QWidget* parent)
     QWidget* order[] = {p_field_, e_start_, b_OK_, b_cancel_};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // What is typed at once replaces the start value.
+    e_start_->setFocus(Qt::OtherFocusReason);
+    e_start_->selectAll();
 }

@@ -12,9 +12,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+bool isReturn(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
 DesignCanvas::DesignCanvas(w_Layouter* window, QWidget* parent) : QWidget(parent), window_(window) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The pointer shape tells where a handle is before the button goes down.
+    setMouseTracking(true);
 }
 
 void DesignCanvas::paintEvent(QPaintEvent*) {
@@ -37,6 +47,10 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event) {
     event->setAccepted(pressAccepted_);
 }
 
+void DesignCanvas::mouseMoveEvent(QMouseEvent* event) {
+    emit mouseMoved(event->position().toPoint(), event->buttons());
+}
+
 void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !pressAccepted_ || !window_)
         return QWidget::mouseReleaseEvent(event);
@@ -48,7 +62,25 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
 void DesignCanvas::keyPressEvent(QKeyEvent* event) {
     // Escape goes on to the window, which cancels; every other key stops here.
     if (event->key() == Qt::Key_Escape || !window_) return event->ignore();
-    event->setAccepted(window_->mycanvas_KeyDown(event->key()));
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        emit moveKey(-step, 0);
+        break;
+    case Qt::Key_Right:
+        emit moveKey(step, 0);
+        break;
+    case Qt::Key_Up:
+        emit moveKey(0, -step);
+        break;
+    case Qt::Key_Down:
+        emit moveKey(0, step);
+        break;
+    default:
+        event->setAccepted(window_->mycanvas_KeyDown(event->key()));
+        return;
+    }
+    event->accept();
 }
 
 void DesignCanvas::focusInEvent(QFocusEvent* event) {
@@ -95,12 +127,38 @@ ToolPlacard::ToolPlacard(std::function<bool()> onPress, QWidget* parent)
     : QFrame(parent), onPress_(std::move(onPress)) {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
-    setFocusPolicy(Qt::NoFocus);
+    // A click starts a drag and leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ToolPlacard::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
     event->setAccepted(onPress_ ? onPress_() : false);
+}
+
+void ToolPlacard::keyPressEvent(QKeyEvent* event) {
+    if (!isReturn(event) && event->key() != Qt::Key_Space) return QFrame::keyPressEvent(event);
+    emit activated();
+    event->accept();
+}
+
+void ToolPlacard::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void ToolPlacard::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void ToolPlacard::focusOutEvent(QFocusEvent* event) {
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void LineShape::paintEvent(QPaintEvent*) {
@@ -117,12 +175,20 @@ FieldList::FieldList(w_Layouter* window, QWidget* parent) : QListWidget(parent),
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void FieldList::mousePressEvent(QMouseEvent* event) {
     pressPos_ = event->position().toPoint();
     QListWidget::mousePressEvent(event);
+}
+
+void FieldList::keyPressEvent(QKeyEvent* event) {
+    // Not the view's activation: styles that activate on a single click would
+    // place a field at every click on a row.
+    if (!isReturn(event)) return QListWidget::keyPressEvent(event);
+    if (currentIndex().isValid()) emit returnPressed(currentIndex().row());
+    event->accept();
 }
 
 void FieldList::startDrag(Qt::DropActions) {

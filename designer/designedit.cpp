@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <tuple>
 #include <vector>
 
 namespace designedit {
@@ -41,17 +44,47 @@ std::optional<qint64> itemNumber(QByteArray s) {
     return negative ? -v : v;
 }
 
-// The band of a layout Y and the Y within it.
-struct BandPlace {
-    qint64 area;
-    qint64 y;
-};
-BandPlace bandOf(const Layout& l, qint64 y) {
-    const qint64 h = l.headheight;
-    const qint64 d = l.detailheight;
-    if (y > h + d) return {3, y - h - d};
-    if (y > h) return {2, y - h};
-    return {1, y};
+// The new object a tool or a field row makes, at x in a band place, or
+// nullptr for a payload that makes none. A field object is always made in
+// the detail band.
+LayoutObjectRef makeObject(QChar command, QStringView arg, const ZelvobaseRef& db, qint64 x,
+                           BandPlace at, qint64 ruleWidth) {
+    if (command == u'1') {
+        if (!arg.isEmpty()) return nullptr;
+        auto rule = std::make_shared<LayoutObject>();
+        rule->x = x;
+        rule->y = at.y;
+        rule->w = std::clamp<qint64>(ruleWidth, 0, kMaxNumber);
+        rule->h = 1;
+        rule->area = at.area;
+        return rule;
+    }
+    if (command == u'2') {
+        if (!arg.isEmpty() && arg != kNewText) return nullptr;
+        auto text = std::make_shared<TextObject>();
+        text->x = x;
+        text->y = at.y;
+        text->w = 80;
+        text->h = 20;
+        text->font = newObjectFont();
+        text->size = 12;
+        text->area = at.area;
+        text->text = kNewText;
+        return text;
+    }
+    if (command == u'3') {
+        const auto row = digitsArgument(arg);
+        if (!row || !db || *row + 1 > db->fieldName.count()) return nullptr;
+        auto f = std::make_shared<FieldObject>();
+        f->init(db, *row + 1, x, at.y, 100);
+        return f;
+    }
+    return nullptr;
+}
+
+void selectOnly(OneList<qint64>& sel, qint64 index) {
+    sel.clear();
+    sel.append(index);
 }
 
 } // namespace
@@ -92,6 +125,33 @@ qint64 hitTest(const Layout& l, qint64 x, qint64 y) {
     return 0;
 }
 
+std::optional<BandPlace> placeTop(const Layout& l, qint64 y, bool fieldObject, qint64 rows) {
+    struct Band {
+        qint64 area, top, height;
+    };
+    const qint64 h = l.headheight, d = l.detailheight, f = l.footheight;
+    const Band bands[] = {{1, 0, h}, {2, h, d}, {3, h + d, f}};
+    std::optional<BandPlace> nearest;
+    qint64 distance = std::numeric_limits<qint64>::max();
+    for (const Band& b : bands) {
+        if (b.height <= 0 || (fieldObject && b.area != 2)) continue;
+        const qint64 last = b.top + b.height - 1;
+        if (y >= b.top && y <= last) return BandPlace{b.area, y - b.top};
+        const qint64 off = y < b.top ? b.top - y : y - last;
+        if (off < distance) {
+            distance = off;
+            nearest = BandPlace{
+                b.area, y < b.top ? 0 : std::max<qint64>(0, b.height - std::max<qint64>(rows, 1))};
+        }
+    }
+    return nearest;
+}
+
+QString noBandMessage() {
+    return QStringLiteral("Nothing was placed: no band that could show it has a height.") +
+           QChar(13) + QStringLiteral("Please give the detail band a height first.");
+}
+
 bool isSelected(const OneList<qint64>& sel, qint64 index) {
     return std::find(sel.begin(), sel.end(), index) != sel.end();
 }
@@ -117,6 +177,88 @@ void deleteSelected(Layout& l, OneList<qint64>& sel) {
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if (l.lo.inRange(*it)) l.delete_(*it);
     sel.clear();
+}
+
+qint64 nudge(Layout& l, const OneList<qint64>& sel, qint64 dx, qint64 dy) {
+    qint64 refused = 0;
+    for (qint64 i : sel) {
+        if (!l.lo.inRange(i) || !l.lo[i]) continue;
+        LayoutObject& o = *l.lo[i];
+        const auto at = placeTop(l, clampNumber(bandTop(l, o) + o.y + dy),
+                                 dynamic_cast<FieldObject*>(&o) != nullptr);
+        if (!at) {
+            ++refused;
+            continue;
+        }
+        o.x = std::clamp<qint64>(o.x + dx, 0, storage::kMaxGeometry);
+        o.area = at->area;
+        o.y = at->y;
+    }
+    return refused;
+}
+
+QList<HandlePoint> handlesOf(const Layout& l, qint64 index) {
+    if (!l.lo.inRange(index) || !l.lo[index]) return {};
+    const LayoutObject& o = *l.lo[index];
+    const qint64 left = o.x, top = bandTop(l, o) + o.y;
+    const qint64 right = left + o.w, bottom = top + o.h;
+    const qint64 midX = left + o.w / 2, midY = top + o.h / 2;
+    // Across less than two handles, the handles of a side would cover each other.
+    constexpr qint64 grip = 2 * kHandleSize;
+    const bool wide = o.w >= grip, high = o.h >= grip;
+    if (!wide && !high) return {{Handle::BottomRight, right, bottom}};
+    if (!high) return {{Handle::Left, left, midY}, {Handle::Right, right, midY}};
+    if (!wide) return {{Handle::Top, midX, top}, {Handle::Bottom, midX, bottom}};
+    return {{Handle::TopLeft, left, top},
+            {Handle::TopRight, right, top},
+            {Handle::BottomRight, right, bottom},
+            {Handle::BottomLeft, left, bottom},
+            {Handle::Top, midX, top},
+            {Handle::Right, right, midY},
+            {Handle::Bottom, midX, bottom},
+            {Handle::Left, left, midY}};
+}
+
+Handle handleAt(const Layout& l, qint64 index, qint64 x, qint64 y) {
+    Handle found = Handle::None;
+    qint64 best = kHandleReach + 1;
+    for (const HandlePoint& p : handlesOf(l, index)) {
+        const qint64 off = std::max(std::abs(p.x - x), std::abs(p.y - y));
+        if (off < best) {
+            best = off;
+            found = p.handle;
+        }
+    }
+    return found;
+}
+
+Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy) {
+    static constexpr qint64 most = storage::kMaxGeometry;
+    const bool left =
+        handle == Handle::TopLeft || handle == Handle::Left || handle == Handle::BottomLeft;
+    const bool right =
+        handle == Handle::TopRight || handle == Handle::Right || handle == Handle::BottomRight;
+    const bool top =
+        handle == Handle::TopLeft || handle == Handle::Top || handle == Handle::TopRight;
+    const bool bottom =
+        handle == Handle::BottomLeft || handle == Handle::Bottom || handle == Handle::BottomRight;
+    // One axis: the near edge (left, top) or the far one (right, bottom)
+    // follows d. A moved edge stops one short of the one that stays, and
+    // within the panel's range.
+    const auto axis = [](qint64 pos, qint64 len, qint64 d, bool nearEdge, bool farEdge) {
+        if (nearEdge) {
+            const qint64 stays = pos + std::max<qint64>(len, 1);
+            const qint64 p = std::clamp<qint64>(pos + d, std::max<qint64>(0, stays - most),
+                                                std::max<qint64>(0, stays - 1));
+            return std::pair{p, std::max<qint64>(1, stays - p)};
+        }
+        if (farEdge) return std::pair{pos, std::clamp<qint64>(len + d, 1, most)};
+        return std::pair{pos, len};
+    };
+    Bounds b;
+    std::tie(b.x, b.w) = axis(start.x, start.w, dx, left, right);
+    std::tie(b.y, b.h) = axis(start.y, start.h, dy, top, bottom);
+    return b;
 }
 
 QList<DragItem> moveDragItems(const Layout& l, const OneList<qint64>& sel, qint64 sx, qint64 sy,
@@ -198,72 +340,103 @@ QList<DropItem> dropItemsAt(const QList<DragItem>& items, qint64 px, qint64 py) 
     return out;
 }
 
-void dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
-               const QList<DropItem>& items, qint64 sx, qint64 sy, qint64 px, qint64 py) {
+qint64 dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
+                 const QList<DropItem>& items, qint64 sx, qint64 sy, qint64 px, qint64 py) {
+    qint64 refused = 0;
     for (const DropItem& item : items) {
         if (item.payload.isEmpty()) continue;
         const QChar command = item.payload.front();
         const QStringView arg = QStringView(item.payload).sliced(1);
-
         const qint64 x = clampNumber(item.left + sx);
-        BandPlace band = bandOf(l, clampNumber(item.top + sy));
-        band.y = clampNumber(band.y);
-        const qint64 d = l.detailheight;
+        const qint64 top = clampNumber(item.top + sy);
 
         if (command == u'0') {
             const auto index = digitsArgument(arg);
             if (!index || !l.lo.inRange(*index) || !l.lo[*index]) continue;
             LayoutObject& o = *l.lo[*index];
-            if (dynamic_cast<FieldObject*>(&o) && band.area != 2) {
-                band.y = band.area == 1 ? 1 : d;
-                band.area = 2;
-            }
-            o.x = x;
-            o.y = band.y;
-            o.area = band.area;
-        } else if (command == u'1') {
-            if (!arg.isEmpty()) continue;
-            auto rule = std::make_shared<LayoutObject>();
-            rule->x = x;
-            rule->y = band.y;
-            rule->w = std::clamp<qint64>(item.width, 0, kMaxNumber);
-            rule->h = 1;
-            rule->area = band.area;
-            l.lo.append(rule);
-            sel.clear();
-            sel.append(l.lo.count());
-        } else if (command == u'2') {
-            if (!arg.isEmpty() && arg != kNewText) continue;
-            auto text = std::make_shared<TextObject>();
-            text->x = x;
-            text->y = band.y;
-            text->w = 80;
-            text->h = 20;
-            text->font = newObjectFont();
-            text->size = 12;
-            text->area = band.area;
-            text->text = kNewText;
-            l.lo.append(text);
-            sel.clear();
-            sel.append(l.lo.count());
-        } else if (command == u'3') {
-            const auto row = digitsArgument(arg);
-            if (!row || !db || *row + 1 > db->fieldName.count()) continue;
-            const qint64 n = *row + 1;
-            const qint64 under = hitTest(l, clampNumber(px + sx), clampNumber(py + sy));
-            if (under > 0) {
-                if (auto f = asFieldObject(l.lo[under])) f->addField(n);
+            const auto at = placeTop(l, top, dynamic_cast<FieldObject*>(&o) != nullptr, o.h);
+            if (!at) {
+                ++refused;
                 continue;
             }
-            if (band.area == 1) band.y = 1;
-            if (band.area == 3) band.y = d;
-            auto f = std::make_shared<FieldObject>();
-            f->init(db, n, x, band.y, 100);
-            l.lo.append(f);
-            sel.clear();
-            sel.append(l.lo.count());
+            o.x = x;
+            o.y = at->y;
+            o.area = at->area;
+            continue;
         }
+        if (command == u'3') {
+            // A field dropped on an object joins it when that is a field object.
+            const qint64 under = hitTest(l, clampNumber(px + sx), clampNumber(py + sy));
+            if (under > 0) {
+                const auto row = digitsArgument(arg);
+                if (row && db && *row + 1 <= db->fieldName.count())
+                    if (auto f = asFieldObject(l.lo[under])) f->addField(*row + 1);
+                continue;
+            }
+        }
+        LayoutObjectRef made = makeObject(command, arg, db, x, {}, item.width);
+        if (!made) continue;
+        const auto at = placeTop(l, top, command == u'3', made->h);
+        if (!at) {
+            ++refused;
+            continue;
+        }
+        made->area = at->area;
+        made->y = at->y;
+        l.lo.append(made);
+        selectOnly(sel, l.lo.count());
     }
+    return refused;
+}
+
+std::optional<std::pair<qint64, qint64>> freeSpot(const Layout& l, qint64 w, qint64 h) {
+    const qint64 d = l.detailheight;
+    if (d <= 0) return std::nullopt;
+    // Boxes take their far edges too, and keep one point apart.
+    const auto overlaps = [&](const LayoutObject& o, qint64 x, qint64 y) {
+        return o.area == 2 && o.x <= x + w + 1 && x <= o.x + o.w + 1 && o.y <= y + h + 1 &&
+               y <= o.y + o.h + 1;
+    };
+    const auto rightOfAll = [&](qint64 y) {
+        qint64 x = 1;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const LayoutObjectRef& o : l.lo)
+                if (o && overlaps(*o, x, y)) {
+                    x = o->x + o->w + 2;
+                    moved = true;
+                }
+        }
+        return x;
+    };
+    // The rows tried: the band's top, and just below each of its objects
+    // where the box fits into the band.
+    const qint64 first = std::min<qint64>(1, d - 1);
+    std::vector<qint64> rows{first};
+    for (const LayoutObjectRef& o : l.lo)
+        if (o && o->area == 2 && o->y + o->h + 2 > first && o->y + o->h + 2 + h <= d)
+            rows.push_back(o->y + o->h + 2);
+    std::sort(rows.begin(), rows.end());
+    for (qint64 y : rows) {
+        const qint64 x = rightOfAll(y);
+        if (x + w <= l.width) return std::pair{x, y};
+    }
+    return std::pair{rightOfAll(first), first};
+}
+
+bool placeNew(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db, const QString& payload) {
+    if (payload.isEmpty()) return false;
+    LayoutObjectRef made =
+        makeObject(payload.front(), QStringView(payload).sliced(1), db, 0, {2, 0}, 100);
+    if (!made) return false;
+    const auto spot = freeSpot(l, made->w, made->h);
+    if (!spot) return false;
+    made->area = 2;
+    made->x = spot->first;
+    made->y = spot->second;
+    l.lo.append(made);
+    selectOnly(sel, l.lo.count());
+    return true;
 }
 
 bool repairAfterDrop(Layout& l, OneList<qint64>& sel) {
@@ -302,7 +475,14 @@ PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<Q
     p.h = QString::number(o.h);
     if (auto t = dynamic_cast<const TextObject*>(&o)) {
         p.textEnabled = true;
-        p.text = t->text;
+        // A field object's text is only the separator between its values:
+        // the box shows what the object shows instead, its fields' names.
+        if (auto f = dynamic_cast<const FieldObject*>(t)) {
+            p.text = f->displayText(0);
+            p.textFixed = true;
+        } else {
+            p.text = t->text;
+        }
         p.size = QString::number(t->size);
         for (qint64 r = fonts.count(); r >= 1; --r)
             if (fonts[r].compare(t->font, Qt::CaseInsensitive) == 0) {
@@ -343,7 +523,7 @@ QStringList writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& p
         if (w) o.w = *w;
         if (h) o.h = *h;
         if (auto t = dynamic_cast<TextObject*>(&o)) {
-            if (panel.text != kSeveral) t->text = text;
+            if (panel.text != kSeveral && !dynamic_cast<FieldObject*>(t)) t->text = text;
             if (fontGiven) t->font = layoutSafeText(fonts[panel.fontRow + 1]);
             if (size) t->size = *size;
         }

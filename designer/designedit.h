@@ -50,6 +50,24 @@ qint64 bandTop(const Layout& l, const LayoutObject& o);
 // Edges count as inside.
 qint64 hitTest(const Layout& l, qint64 x, qint64 y);
 
+// A band (1 head, 2 detail, 3 foot) and a y from its top.
+struct BandPlace {
+    qint64 area = 0;
+    qint64 y = 0;
+    bool operator==(const BandPlace&) const = default;
+};
+
+// Where an object whose top is put at layout Y goes: into the band whose rows
+// hold Y, among the bands that can show it (those with height; for a field
+// object only the detail band, as head and foot print no values); from
+// outside them into the nearest one, at its top, or from below as low as
+// `rows` rows of the object still lie in it (1: its top on the band's last
+// row). Nothing when no band can show it.
+std::optional<BandPlace> placeTop(const Layout& l, qint64 y, bool fieldObject, qint64 rows = 1);
+
+// What the user is told when an object could not be put anywhere.
+QString noBandMessage();
+
 // ---- Selection ------------------------------------------------------------------
 
 bool isSelected(const OneList<qint64>& sel, qint64 index);
@@ -61,9 +79,51 @@ void clickRelease(OneList<qint64>& sel, qint64 index);
 // A press held on object index: it becomes the only selected object unless it
 // already is selected.
 void dragPress(OneList<qint64>& sel, qint64 index);
-// Backspace: deletes every selected object, highest index first, and empties
-// the selection.
+// Backspace or Delete: deletes every selected object, highest index first,
+// and empties the selection.
 void deleteSelected(Layout& l, OneList<qint64>& sel);
+
+// An arrow key: the selected objects moved by (dx, dy), x kept within a page
+// and each top placed as placeTop says (a move across a band line changes the
+// band; past the last one the top stops on its last row, so a step never
+// jumps back). Returns how many objects no band could take; they stay.
+qint64 nudge(Layout& l, const OneList<qint64>& sel, qint64 dx, qint64 dy);
+
+// ---- Resizing ---------------------------------------------------------------------
+
+// The handles on the box of the one selected object: its corners and the
+// middles of its edges.
+enum class Handle { None, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
+
+// A handle is drawn this many pixels square around its point and answers to
+// a press this many pixels from it.
+inline constexpr qint64 kHandleSize = 5;
+inline constexpr qint64 kHandleReach = 4;
+
+struct HandlePoint {
+    Handle handle;
+    qint64 x, y; // layout coordinates
+};
+
+// The handles of object index: all eight, except that a box too thin to grab
+// across keeps only those along its length (a rule: left and right), and one
+// too small both ways only its bottom right corner.
+QList<HandlePoint> handlesOf(const Layout& l, qint64 index);
+
+// The handle of object index nearest to the layout point (x, y) within reach,
+// or None.
+Handle handleAt(const Layout& l, qint64 index, qint64 x, qint64 y);
+
+// An object's x, y (from its band's top), w and h.
+struct Bounds {
+    qint64 x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Bounds&) const = default;
+};
+
+// The box after its handle was dragged by (dx, dy): the edges the handle
+// holds follow, the others stay. x and y stay within the panel's range,
+// w and h within 1 to its largest number.
+Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy);
 
 // ---- Dragging ---------------------------------------------------------------------
 
@@ -118,11 +178,25 @@ QList<DropItem> dropItemsAt(const QList<DragItem>& items, qint64 px, qint64 py);
 
 // Works through the dropped items: moves existing objects, makes rules, texts
 // and field objects, adds fields to the field object under the pointer
-// (px, py on the surface). An item whose payload is not one of ours, or names
-// no object or no field, is passed over. A created object becomes the only
-// selected one. No repair is done here: see repairAfterDrop.
-void dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
-               const QList<DropItem>& items, qint64 sx, qint64 sy, qint64 px, qint64 py);
+// (px, py on the surface). Each item's top is placed by placeTop, one from
+// below a band with the whole object in it as far as it fits. An item
+// whose payload is not one of ours, or names no object or no field, is passed
+// over. A created object becomes the only selected one. No repair is done
+// here: see repairAfterDrop. Returns how many items no band could take.
+qint64 dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
+                 const QList<DropItem>& items, qint64 sx, qint64 sy, qint64 px, qint64 py);
+
+// The top left corner of a free spot for a w x h box in the detail band: on
+// the first row, from the top, where it fits beside the band's objects within
+// the page width (else on the first row right of them all). Nothing when the
+// detail band has no height.
+std::optional<std::pair<qint64, qint64>> freeSpot(const Layout& l, qint64 w, qint64 h);
+
+// Return on a tool or a field row: what a drop of that payload makes ("1",
+// "2New text", "3" and a row), put at a free spot of the detail band and
+// selected alone. False when the payload makes nothing or the detail band has
+// no height.
+bool placeNew(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db, const QString& payload);
 
 // Layout::update after a drop, with the selection kept on the same objects
 // (an object the repair removed leaves it). Returns whether the selection changed.
@@ -139,6 +213,9 @@ struct PanelState {
     // The font of the one selected text object when the list lacks it: the
     // name it keeps until the user picks another.
     std::optional<QString> unlistedFont = std::nullopt;
+    // One field object: the text shows the names of its fields, which the
+    // box cannot change.
+    bool textFixed = false;
     bool operator==(const PanelState&) const = default;
 };
 
@@ -148,9 +225,9 @@ inline const QString kSeveral = QStringLiteral("-");
 PanelState panelFor(const Layout& l, const OneList<qint64>& sel, const OneList<QString>& fonts);
 
 // Writes the object half into every selected object: "-" fields, numbers as
-// the panel shows them and no font row write nothing; texts, fonts and sizes
-// go only to text objects. A number that panelNumber refuses (kPageNumbers)
-// is not written; the fields refused are returned by their labels, in panel order.
+// the panel shows them and no font row write nothing; fonts and sizes go only
+// to text and field objects, texts only to text objects. A number that panelNumber refuses
+// (kPageNumbers) is not written; the fields refused are returned by their labels, in panel order.
 QStringList writeBack(Layout& l, const OneList<qint64>& sel, const PanelState& panel,
                       const OneList<QString>& fonts, const QLocale& locale);
 

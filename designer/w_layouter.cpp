@@ -16,6 +16,7 @@
 #include <QDrag>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 using namespace platform;
@@ -137,10 +139,13 @@ void w_Layouter::CreateControls() {
     mycanvas_ = new DesignCanvas(this, this);
     place(mycanvas_, "mycanvas", 201, 101, 373, 249, all);
     mycanvas_Open();
+    connect(mycanvas_, &DesignCanvas::mouseMoved, this, &w_Layouter::mycanvas_MouseMove);
+    connect(mycanvas_, &DesignCanvas::moveKey, this, &w_Layouter::mycanvas_MoveKey);
 
     l_fields_ = new FieldList(this, this);
     place(l_fields_, "l_fields", 13, 43, 150, 330, LockLeft | LockTop | LockBottom);
     connect(l_fields_, &QListWidget::itemSelectionChanged, this, &w_Layouter::l_fields_Change);
+    connect(l_fields_, &FieldList::returnPressed, this, &w_Layouter::l_fields_ReturnKey);
 
     e_LayoutName_ = field("e_LayoutName", 69, 13, 94, 20, "", LockNone, false);
     e_LayoutName_->setMaxLength(std::numeric_limits<int>::max());
@@ -181,13 +186,17 @@ void w_Layouter::CreateControls() {
     connect(pushButton1_, &QPushButton::clicked, this, &w_Layouter::PushButton1_Action);
     s_printarea_ = label("s_printarea", 485, 31, 100, 18, "w: ? h: ?", LockNone);
 
-    e_overW_ = field("e_overW", 545, 50, 30, 18, "0", lt);
-    e_overH_ = field("e_overH", 545, 70, 30, 18, "0", lt);
+    // A little right of where a narrower font had them: the labels before
+    // them need the room to show "overlap w:" whole.
+    e_overW_ = field("e_overW", 547, 50, 30, 18, "0", lt);
+    e_overH_ = field("e_overH", 547, 70, 30, 18, "0", lt);
 
     p_text_ = new ToolPlacard([this] { return p_text_MouseDown(); }, this);
     place(p_text_, "p_text", 170, 100, 25, 25, LockNone);
     p_line_ = new ToolPlacard([this] { return p_line_MouseDown(); }, this);
     place(p_line_, "p_line", 170, 124, 25, 25, LockNone);
+    connect(p_text_, &ToolPlacard::activated, this, &w_Layouter::p_text_Activate);
+    connect(p_line_, &ToolPlacard::activated, this, &w_Layouter::p_line_Activate);
     auto* line1 = new LineShape(this);
     place(line1, "Line1", 176, 129, 15, 15, LockNone);
     line1->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -214,8 +223,8 @@ void w_Layouter::CreateControls() {
     label("StaticText9", 405, 30, 35, 18, "&detail:", lt)->setBuddy(e_detail_);
     label("StaticText11", 405, 50, 35, 18, "&foot:", lt)->setBuddy(e_foot_);
     label("StaticText12", 405, 70, 35, 18, "w&idth:", lt)->setBuddy(e_width_);
-    label("StaticText13", 485, 50, 55, 18, "o&verlap w:", lt)->setBuddy(e_overW_);
-    label("StaticText14", 485, 70, 55, 18, "ove&rlap h:", lt)->setBuddy(e_overH_);
+    label("StaticText13", 485, 50, 61, 18, "o&verlap w:", lt)->setBuddy(e_overW_);
+    label("StaticText14", 485, 70, 61, 18, "ove&rlap h:", lt)->setBuddy(e_overH_);
     QLabel* a = label("StaticText15", 177, 106, 13, 14, "A", LockNone, false);
     a->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -223,11 +232,13 @@ void w_Layouter::CreateControls() {
     a->raise();
     line1->raise();
 
-    // The scroll bars come next in the order but, as Qt's scroll bars do, take no focus.
-    const QList<QWidget*> order = {mycanvas_,    e_LayoutName_, e_x_,      b_cancel_, b_OK_,
-                                   e_y_,         e_w_,          e_h_,      e_text_,   e_size_,
-                                   p_Font_,      e_head_,       e_detail_, e_foot_,   e_width_,
-                                   pushButton1_, e_overW_,      e_overH_};
+    // The scroll bars come next in the order but, as Qt's scroll bars do, take
+    // no focus: the surface scrolls to what the keyboard places or moves. The
+    // field list follows the name above it, so the keyboard reaches every field.
+    const QList<QWidget*> order = {
+        mycanvas_, e_LayoutName_, l_fields_,    e_x_,     b_cancel_, b_OK_,   e_y_,
+        e_w_,      e_h_,          e_text_,      e_size_,  p_Font_,   e_head_, e_detail_,
+        e_foot_,   e_width_,      pushButton1_, e_overW_, e_overH_,  p_text_, p_line_};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -345,12 +356,6 @@ void w_Layouter::mycanvas_Paint(Graphics& g) {
     const qint64 sx = s_x_->value(), sy = s_y_->value();
     const double w = mycanvas_->width(), h = mycanvas_->height();
 
-    g.setForeColor(Globals::green);
-    for (qint64 y : {H - sy - 1, H + D - sy - 1, H + D + F - sy - 1})
-        g.drawLine(0, double(y), w, double(y));
-    g.setForeColor(Globals::red);
-    g.drawLine(double(l.width - sx), 0, double(l.width - sx), h);
-
     g.setForeColor(Globals::black);
     const std::vector<bool> sel = selectionTable();
     for (qint64 i = 1; i <= l.lo.count(); ++i) {
@@ -369,6 +374,23 @@ void w_Layouter::mycanvas_Paint(Graphics& g) {
             o->draw(g, ox, oy, mode);
         }
     }
+
+    // The lines come after the objects: a field object covers what its text
+    // runs below its box down to the band's bottom and beyond, which would
+    // otherwise leave a gap in the line there.
+    g.setForeColor(Globals::green);
+    for (qint64 y : {H - sy - 1, H + D - sy - 1, H + D + F - sy - 1})
+        g.drawLine(0, double(y), w, double(y));
+    g.setForeColor(Globals::red);
+    g.drawLine(double(l.width - sx), 0, double(l.width - sx), h);
+
+    if (selectedItem.count() == 1) {
+        g.setForeColor(Globals::blue);
+        constexpr qint64 half = designedit::kHandleSize / 2;
+        for (const designedit::HandlePoint& p : designedit::handlesOf(l, selectedItem[1]))
+            g.fillRect(double(p.x - half - sx), double(p.y - half - sy),
+                       double(designedit::kHandleSize), double(designedit::kHandleSize));
+    }
 }
 
 qint64 w_Layouter::getLO(qint64 x, qint64 y) const {
@@ -382,6 +404,8 @@ bool w_Layouter::selected(qint64 index) const {
 
 bool w_Layouter::mycanvas_MouseDown(int x, int y) {
     focusObject = kCanvas;
+    // A handle comes before any object under it, a neighbour touching the corner included.
+    if (handlePress(x, y)) return true;
     const qint64 n = getLO(x, y);
     if (n == 0) return true;
     // Click or drag is decided by time, not by polling the button: a release
@@ -404,6 +428,7 @@ void w_Layouter::pressHeld() {
         return;
     }
     buttonDown_ = false;
+    pressTimer_->stop(); // decided: the release is no click
     designedit::dragPress(selectedItem, pressIndex_);
     const auto items = designedit::moveDragItems(*lay, selectedItem, s_x_->value(), s_y_->value(),
                                                  pressPos_.x(), pressPos_.y());
@@ -413,7 +438,76 @@ void w_Layouter::pressHeld() {
     mycanvas_->update();
 }
 
+bool w_Layouter::handlePress(int x, int y) {
+    if (!lay || selectedItem.count() != 1) return false;
+    const qint64 index = selectedItem[1];
+    const designedit::Handle handle =
+        designedit::handleAt(*lay, index, x + s_x_->value(), y + s_y_->value());
+    if (handle == designedit::Handle::None) return false;
+    const LayoutObject& o = *lay->lo[index];
+    resize_ = Resize{index, handle, {o.x, o.y, o.w, o.h}, QPoint(x, y)};
+    return true;
+}
+
+void w_Layouter::mycanvas_MouseMove(const QPoint& position, Qt::MouseButtons buttons) {
+    if (!lay) return;
+    if (resize_) {
+        if (!(buttons & Qt::LeftButton) || !lay->lo.inRange(resize_->index)) return;
+        LayoutObject& o = *lay->lo[resize_->index];
+        const designedit::Bounds b =
+            designedit::resized(resize_->start, resize_->handle, position.x() - resize_->from.x(),
+                                position.y() - resize_->from.y());
+        if (b == designedit::Bounds{o.x, o.y, o.w, o.h}) return;
+        o.x = b.x;
+        o.y = b.y;
+        o.w = b.w;
+        o.h = b.h;
+        updateEditArea();
+        mycanvas_->update();
+        return;
+    }
+    if (buttons != Qt::NoButton) return;
+    designedit::Handle handle = designedit::Handle::None;
+    if (selectedItem.count() == 1)
+        handle = designedit::handleAt(*lay, selectedItem[1], position.x() + s_x_->value(),
+                                      position.y() + s_y_->value());
+    switch (handle) {
+    case designedit::Handle::None:
+        mycanvas_->unsetCursor();
+        break;
+    case designedit::Handle::TopLeft:
+    case designedit::Handle::BottomRight:
+        mycanvas_->setCursor(Qt::SizeFDiagCursor);
+        break;
+    case designedit::Handle::TopRight:
+    case designedit::Handle::BottomLeft:
+        mycanvas_->setCursor(Qt::SizeBDiagCursor);
+        break;
+    case designedit::Handle::Left:
+    case designedit::Handle::Right:
+        mycanvas_->setCursor(Qt::SizeHorCursor);
+        break;
+    case designedit::Handle::Top:
+    case designedit::Handle::Bottom:
+        mycanvas_->setCursor(Qt::SizeVerCursor);
+        break;
+    }
+}
+
+void w_Layouter::mycanvas_MoveKey(int dx, int dy) {
+    if (!lay || selectedItem.isEmpty() || resize_) return;
+    showPlacing(designedit::nudge(*lay, selectedItem, dx, dy));
+}
+
 void w_Layouter::mycanvas_MouseUp(int x, int y) {
+    if (resize_) {
+        // The box follows the pointer to the end; the selection stays as it is.
+        resize_.reset();
+        mycanvas_->setFocus(Qt::MouseFocusReason);
+        updateEditArea();
+        mycanvas_->update();
+        return;
+    }
     buttonDown_ = false;
     if (pressTimer_->isActive()) {
         pressTimer_->stop();
@@ -426,7 +520,8 @@ void w_Layouter::mycanvas_MouseUp(int x, int y) {
 }
 
 bool w_Layouter::mycanvas_KeyDown(int key) {
-    if (key != Qt::Key_Backspace) return true;
+    if (key != Qt::Key_Backspace && key != Qt::Key_Delete) return true;
+    resize_.reset(); // its object may be among those going
     if (lay) designedit::deleteSelected(*lay, selectedItem);
     selectedItem.clear();
     updateEditArea();
@@ -482,6 +577,45 @@ bool w_Layouter::p_line_MouseDown() {
     return false;
 }
 
+void w_Layouter::l_fields_ReturnKey(int row) {
+    placeAtFreeSpot(QStringLiteral("3") + QString::number(row));
+}
+
+void w_Layouter::p_text_Activate() {
+    placeAtFreeSpot(designedit::textToolItem().payload);
+}
+
+void w_Layouter::p_line_Activate() {
+    placeAtFreeSpot(designedit::ruleToolItem().payload);
+}
+
+void w_Layouter::placeAtFreeSpot(const QString& payload) {
+    commitFocusedField();
+    if (!lay) return;
+    showPlacing(designedit::placeNew(*lay, selectedItem, db, payload) ? 0 : 1);
+}
+
+void w_Layouter::showPlacing(qint64 refused) {
+    updateEditArea();
+    scrollToSelection();
+    mycanvas_->update();
+    if (refused > 0) ui().msgBox(designedit::noBandMessage());
+}
+
+void w_Layouter::scrollToSelection() {
+    if (!lay || selectedItem.isEmpty() || !lay->lo.inRange(selectedItem[1])) return;
+    const LayoutObject& o = *lay->lo[selectedItem[1]];
+    const auto follow = [](QScrollBar* bar, qint64 start, qint64 length, int view) {
+        const qint64 end = start + std::max<qint64>(length, 1);
+        if (start < bar->value())
+            bar->setValue(int(std::clamp<qint64>(start, 0, bar->maximum())));
+        else if (end > bar->value() + view)
+            bar->setValue(int(std::clamp<qint64>(std::min(start, end - view), 0, bar->maximum())));
+    };
+    follow(s_x_, o.x, o.w, mycanvas_->width());
+    follow(s_y_, designedit::bandTop(*lay, o) + o.y, o.h, mycanvas_->height());
+}
+
 bool w_Layouter::l_fields_DragRow(int row, const QPoint& pointerInRow, const QSize& rowSize) {
     runDrag(
         dragData(dragToken_, {designedit::fieldRowItem(row, -pointerInRow.x(), -pointerInRow.y(),
@@ -494,12 +628,13 @@ void w_Layouter::mycanvas_DropObject(const QMimeData* data, const QPoint& pos) {
     if (!lay || !data) return;
     const auto drag = designedit::decodeDrag(data->data(designedit::kMimeType));
     if (!drag || drag->token != dragToken_) return;
-    designedit::dropItems(*lay, selectedItem, db,
-                          designedit::dropItemsAt(drag->items, pos.x(), pos.y()), s_x_->value(),
-                          s_y_->value(), pos.x(), pos.y());
+    const qint64 refused = designedit::dropItems(
+        *lay, selectedItem, db, designedit::dropItemsAt(drag->items, pos.x(), pos.y()),
+        s_x_->value(), s_y_->value(), pos.x(), pos.y());
     updateEditArea();
     if (designedit::repairAfterDrop(*lay, selectedItem)) updateEditArea();
     mycanvas_->update();
+    if (refused > 0) ui().msgBox(designedit::noBandMessage());
 }
 
 // ---- Property panel ---------------------------------------------------------------
@@ -519,7 +654,7 @@ void w_Layouter::updateEditArea() {
     }
     e_text_->setText(p.text);
     e_size_->setText(p.size);
-    e_text_->setEnabled(p.textEnabled);
+    e_text_->setEnabled(p.textEnabled && !p.textFixed);
     e_size_->setEnabled(p.textEnabled);
     const int unlisted = showUnlistedFont(p.unlistedFont);
     p_Font_->setCurrentIndex(unlisted >= 0 ? unlisted : int(p.fontRow));
@@ -686,5 +821,14 @@ bool w_Layouter::eventFilter(QObject* watched, QEvent* event) {
     // Every loss of focus writes back, also to a dialog or another window:
     // typed input is never dropped.
     if (event->type() == QEvent::FocusOut) fieldLostFocus(watched);
+    // Return applies a panel field as leaving it does, and goes no further: it
+    // is no OK.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            fieldLostFocus(watched);
+            return true;
+        }
+    }
     return ButtonDialog::eventFilter(watched, event);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -87,12 +88,20 @@ public:
     bool mycanvas_MouseDown(int x, int y);
     void mycanvas_Paint(platform::Graphics& g);
     void mycanvas_Open();
+    // Backspace and Delete delete the selection; every key counts as handled.
     bool mycanvas_KeyDown(int key);
+    // Dragging a handle of the one selected object resizes it; with no button
+    // held the pointer shows which way a handle under it resizes.
+    void mycanvas_MouseMove(const QPoint& position, Qt::MouseButtons buttons);
+    // An arrow key: the selected objects move by (dx, dy).
+    void mycanvas_MoveKey(int dx, int dy);
     void mycanvas_GotFocus();
     void mycanvas_LostFocus();
     void l_fields_Change();
     // pointer: the pointer's position relative to the dragged row's top left.
     bool l_fields_DragRow(int row, const QPoint& pointerInRow, const QSize& rowSize);
+    // Return on a row: the field is placed at a free spot of the detail band.
+    void l_fields_ReturnKey(int row);
     void e_LayoutName_TextChange();
     void e_x_LostFocus();
     void b_cancel_Action();
@@ -112,6 +121,9 @@ public:
     void e_overH_LostFocus();
     bool p_text_MouseDown();
     bool p_line_MouseDown();
+    // Return or Space on a tool: its object at a free spot of the detail band.
+    void p_text_Activate();
+    void p_line_Activate();
     void Event_EnableMenuItems();
     void Event_Activate();
     // The close box: confirms like OK. Returns false when the designer stays open.
@@ -160,6 +172,14 @@ private:
     void layoutHalfLostFocus(QLineEdit* field, qint64 Layout::*property, bool repaint,
                              const QString& name, designedit::NumberRange range);
     void runDrag(QMimeData* data);
+    // Starts resizing when (x, y) on the surface lies on a handle.
+    bool handlePress(int x, int y);
+    // What a drop, a placing or an arrow key did, shown: the panel, the
+    // selection in sight, the surface; and the message for what no band took.
+    void showPlacing(qint64 refused);
+    void placeAtFreeSpot(const QString& payload);
+    // Scrolls the surface so that the first selected object is in sight.
+    void scrollToSelection();
     // Below the installed fonts, a row for a stored font the list lacks (the
     // font keeps its name while that row is chosen); returns that row, or -1
     // when there is none.
@@ -197,6 +217,15 @@ private:
     bool pressShift_ = false;
     qint64 pressTicks_ = 0;
     bool buttonDown_ = false;
+    // A handle being dragged: the object, the handle, its box and the
+    // pointer's surface position at the press.
+    struct Resize {
+        qint64 index = 0;
+        designedit::Handle handle = designedit::Handle::None;
+        designedit::Bounds start;
+        QPoint from;
+    };
+    std::optional<Resize> resize_;
     quint64 dragToken_ = 0;
     OneList<QString> fonts_; // the rows of p_Font, from index 1
 };

@@ -1,6 +1,7 @@
 #include "document/document.h"
 
 #include "model/shownset.h"
+#include "platform/core/outputfile.h"
 #include "platform/core/ui.h"
 
 #include <QDir>
@@ -10,11 +11,23 @@
 #include <algorithm>
 
 QString writeFailureMessage(const QString& path, const QString& reason) {
+    using platform::OutputFile;
+    const OutputFile::Kind kind = OutputFile::kindOf(path);
     // The whole path: the user may not know which folder a chooser was in.
-    return QStringLiteral("The file ") +
-           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-           QStringLiteral(" could not be written: ") + reason + QChar(13) +
-           QStringLiteral("Any earlier version of the file is unchanged.");
+    QString text = kind == OutputFile::Kind::StandardOutput
+                       ? QStringLiteral("The standard output")
+                       : QStringLiteral("The file ") +
+                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    text += QStringLiteral(" could not be written: ") + reason;
+    // The system's reasons ("No space left on device") come without a full stop.
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) &&
+        !text.endsWith(QLatin1Char('?')))
+        text += QLatin1Char('.');
+    // Only a regular file is replaced whole or not at all; a pipe or device
+    // has taken what was written before the failure.
+    if (kind == OutputFile::Kind::File)
+        text += QChar(13) + QStringLiteral("Any earlier version of the file is unchanged.");
+    return text;
 }
 
 Document::Document(QObject* parent) : QObject(parent), base_(std::make_shared<Zelvobase>()) {
@@ -36,6 +49,48 @@ void Document::setCurrentLayoutIndex(qint64 index, bool tell) {
     if (tell) notify(CurrentLayout);
 }
 
+qint64 Document::buildStandardLayout(const OneList<qint64>& listWidths) {
+    OneList<qint64> widths = listWidths;
+    // Past the list's columns (fields added since it last showed) the default width.
+    widths.append(0);
+    const QString standard = QStringLiteral("Standard");
+    qint64 found = shownset::lastNamed(layouts_, standard);
+    const bool added = found < 1;
+    if (added) {
+        layouts_.append(std::make_shared<Layout>());
+        found = layouts_.count();
+    }
+    Layout& l = *layouts_[found];
+    l.initStandard(base_, widths);
+    l.name = standard;
+    if (added) setCurrentLayoutIndex(found);
+    return found;
+}
+
+OneList<qint64> Document::storedColumnWidths() const {
+    const QStringList parts = numbers_.LiBoWidths.split(QLatin1Char(','));
+    OneList<qint64> widths;
+    for (qint64 f = 1; f <= base_->fieldName.count(); ++f) {
+        // No window: a share of the list's width is left at the default too.
+        const int w = f <= parts.size() ? columnWidthFromText(parts[f - 1], -1) : -1;
+        widths.append(w >= 0 ? w : kDefaultColumnWidth);
+    }
+    return widths;
+}
+
+int columnWidthFromText(QStringView part, int listWidth) {
+    part = part.trimmed();
+    bool ok = false;
+    double w = -1;
+    if (part.endsWith(u'%')) {
+        const double share = part.chopped(1).trimmed().toDouble(&ok);
+        if (ok && listWidth >= 0) w = share * listWidth / 100.0;
+    } else {
+        w = part.toInt(&ok);
+    }
+    return ok && w >= 0 && w <= 32000 ? int(w) : -1;
+}
+
 LayoutRef Document::currentLayout() const {
     return layouts_.inRange(currentLayout_) ? layouts_[currentLayout_] : LayoutRef();
 }
@@ -50,6 +105,16 @@ void Document::setFilePath(const QString& path) {
     if (path == filePath_) return;
     filePath_ = path;
     emit filePathChanged(filePath_);
+}
+
+bool Document::fileChangedOnDisk() const {
+    if (filePath_.isEmpty() || filePath_ != diskPath_ || !diskFile_.known) return false;
+    const storage::FileIdentity now = storage::identityOf(filePath_);
+    return now.known && now != diskFile_;
+}
+
+QString Document::folder() const {
+    return diskPath_.isEmpty() ? QString() : QFileInfo(diskPath_).absolutePath();
 }
 
 Document::Outcome Document::open(const QString& path, bool macRoman,
@@ -80,6 +145,8 @@ Document::Outcome Document::open(const QString& path, bool macRoman,
     numbers_.LiBoWidths = n.LiBoWidths;
     undo_.clear();
     modifiedApart_ = false;
+    diskPath_ = path;
+    diskFile_ = r.identity;
     setFilePath(path);
     updateModified();
     notify(Everything);
@@ -110,6 +177,8 @@ Document::Outcome Document::exportTo(const QString& path, qint64 mode, bool sele
             stopped = !progress(done, total);
             return !stopped;
         };
+    // Our own write over the file as we last knew it is no other program's.
+    const bool ownFile = diskFile_.known && storage::identityOf(path) == diskFile_;
     QString error;
     const bool written = storage::writeFileSafely(
         path, [&](QIODevice& s) { return write(s, mode, selectionOnly, fieldNameRow, watched); },
@@ -123,12 +192,16 @@ Document::Outcome Document::exportTo(const QString& path, qint64 mode, bool sele
         return {false, {}, true};
     }
     if (!written) return {false, {writeFailureMessage(path, error)}};
+    // The replaced file is a new one (a new inode): remember that one.
+    if (ownFile) diskFile_ = storage::identityOf(path);
     return {true, {}};
 }
 
 Document::Outcome Document::save(const QString& path, const storage::ProgressFn& progress) {
     Outcome out = exportTo(path, storage::ModeDocument, false, false, progress);
     if (!out.ok) return out;
+    diskPath_ = path;
+    diskFile_ = storage::identityOf(path);
     setFilePath(path);
     modifiedApart_ = false;
     undo_.setClean();

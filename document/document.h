@@ -73,11 +73,33 @@ public:
     void setCurrentLayoutIndex(qint64 index, bool notify = true);
     // The current layout, or nullptr when the number names none.
     LayoutRef currentLayout() const;
+
+    // The layout named "Standard", made again as the record list shows the
+    // records: a column per field, column i as wide as listWidths(i) (the
+    // list's columns, left to right; fields past them 100 wide). The last
+    // layout of that name in any letter case is rebuilt and named "Standard";
+    // without one, a new one is appended and becomes the current layout (the
+    // views hear of that). It follows the list rather than being a change of
+    // the user's: it is no step of the history and leaves the document's
+    // modified state alone; of the rebuild itself the caller, who makes it on
+    // the way to showing or printing it, tells no views. Returns its number.
+    qint64 buildStandardLayout(const OneList<qint64>& listWidths);
+    // The record list's column widths as a window opening this document shows
+    // them at first: one per field, from the stored column-widths text.
+    OneList<qint64> storedColumnWidths() const;
     void setDatabaseName(const QString& name);
 
     // The document's file; empty for a document never saved.
     const QString& filePath() const { return filePath_; }
     void setFilePath(const QString& path);
+    // Whether another program wrote the document's file since this document
+    // was opened from it or last saved to it: the file there is another one,
+    // or its size or modification time changed. False when the document has
+    // no file, or the file is gone (a save just writes it again).
+    bool fileChangedOnDisk() const;
+    // The folder of the file the document was last opened from or saved to,
+    // also after Import left it without a file; empty when it never had one.
+    QString folder() const;
 
     // What the file stores of the windows: the document window's place and
     // size, the record entry window's and the designer's, the list's column
@@ -166,6 +188,9 @@ private:
     OneList<LayoutRef> layouts_;
     qint64 currentLayout_ = 0;
     QString filePath_;
+    // The file last opened or saved here, as it was then.
+    QString diskPath_;
+    storage::FileIdentity diskFile_;
     storage::WindowNumbers numbers_;
     QString pageSettings_;
     UndoStack undo_;
@@ -176,5 +201,14 @@ private:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Document::Changes)
 
-// "The file PATH could not be written: REASON" and that the old one is whole.
+// "The file PATH could not be written: REASON." and, for a regular file, that
+// the old one is whole; the standard output ("-") is named as such.
 QString writeFailureMessage(const QString& path, const QString& reason);
+
+// A record list column's width as the column-widths text gives it: whole
+// pixels from 0 to 32000, or a share of the list's width ("25%"; none when
+// listWidth is below 0); -1 for anything else, which leaves the column as it is.
+int columnWidthFromText(QStringView part, int listWidth);
+
+// How wide the record list makes a column at first, in pixels.
+inline constexpr int kDefaultColumnWidth = 100;

@@ -10,6 +10,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
+#include "storage/inputfile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -224,7 +225,8 @@ QList<w_Base*> documentWindows() {
 bool samePath(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return false;
     const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    // Device and inode: a hard link is the same file under another name.
+    if (fa.exists() && fb.exists()) return storage::sameFile(a, b);
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
@@ -307,7 +309,7 @@ void w_Base::CreateControls() {
     list->horizontalHeader()->setHighlightSections(false);
     list->horizontalHeader()->setSectionsClickable(true);
     list->horizontalHeader()->setStretchLastSection(false);
-    list->horizontalHeader()->setDefaultSectionSize(100);
+    list->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
     place(list, "Listbox1", 4, 60, 592, 364, all, ListPage);
 
     e_dbname_ = textField(c);

@@ -285,6 +285,11 @@ private:
     // Writes the document to path, reporting a failure; true when written,
     // false too when the person stopped it.
     bool saveTo(const QString& path);
+    // Save as: the chooser, then the document written there; true when written.
+    bool saveAs();
+    // What the save chooser proposes: the database name, in the document's
+    // own folder when it has one.
+    QString saveProposal() const;
     // The layout Print and its preview print (on the list page the Standard
     // layout, rebuilt first), or nullptr after saying why there is none.
     LayoutRef layoutToPrint();

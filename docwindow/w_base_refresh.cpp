@@ -7,7 +7,6 @@
 #include "docwindow/layoutcanvas.h"
 #include "docwindow/recordlist.h"
 #include "layout/band.h"
-#include "model/shownset.h"
 #include "platform/core/ui.h"
 
 #include <QComboBox>
@@ -210,21 +209,7 @@ void w_Base::CreateStandardLayout() {
     const int n = listModel_->columnCount();
     for (int j = 0; j < n; ++j)
         widths.append(listbox1_->columnWidth(j));
-    widths.append(0);
-
-    // The Standard layout follows the list; rebuilding it is no change of the user's.
-    OneList<LayoutRef>& lay = doc_.layouts();
-    const qint64 found = shownset::lastNamed(lay, QStringLiteral("Standard"));
-    if (found > 0) {
-        lay[found]->initStandard(base(), widths);
-        lay[found]->name = QStringLiteral("Standard");
-    } else {
-        auto l = std::make_shared<Layout>();
-        lay.append(l);
-        l->initStandard(base(), widths);
-        l->name = QStringLiteral("Standard");
-        doc_.setCurrentLayoutIndex(lay.count());
-    }
+    doc_.buildStandardLayout(widths);
 }
 
 QString w_Base::columnWidthsText() const {
@@ -243,17 +228,9 @@ void w_Base::setColumnWidthsText(const QString& text) {
     const bool updates = header->updatesEnabled();
     header->setUpdatesEnabled(false);
     for (int j = 0; j < n && j < parts.size(); ++j) {
-        QString p = parts[j].trimmed();
-        bool ok = false;
-        int w = -1;
-        if (p.endsWith(QLatin1Char('%'))) {
-            const double pct = p.chopped(1).trimmed().toDouble(&ok);
-            if (ok) w = int(pct * listbox1_->viewport()->width() / 100.0);
-        } else {
-            w = p.toInt(&ok);
-        }
         // Anything else ("*", damaged text) leaves the column as it is.
-        if (ok && w >= 0 && w <= 32000) listbox1_->setColumnWidth(j, w);
+        const int w = columnWidthFromText(parts[j], listbox1_->viewport()->width());
+        if (w >= 0) listbox1_->setColumnWidth(j, w);
     }
     header->setUpdatesEnabled(updates);
 }

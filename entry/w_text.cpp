@@ -24,7 +24,9 @@ w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
     setMinimumSize(500, 200);
 
     auto* locks = new platform::EdgeLocks(this, QSize(500, 400));
-    tw_text_ = new platform::TextArea(this);
+    auto* area = new platform::TextArea(this);
+    area->enableSpellChecking();
+    tw_text_ = area;
     tw_text_->setObjectName(QStringLiteral("tw_text"));
     tw_text_->setTabChangesFocus(true);
     tw_text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -35,10 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     // The first byte picks the encoding (bit 0), whether the second byte is
     // a delimiter entered in the dialog (bit 1) rather than the guess, whether
-    // the first line holds the field names (bit 2), and (the rest) the size of
-    // the pieces streamed.
+    // the first line holds the field names (bit 2), whether quotes mean
+    // nothing (bit 3), and (the rest) the size of the pieces streamed.
     const uint8_t pick = data[0];
     const bool header = pick & 4;
+    const auto quotes = (pick & 8) ? storage::Quotes::None : storage::Quotes::Csv;
     const bool entered = (pick & 2) && size >= 2;
     const size_t skip = entered ? 2 : 1;
     const QByteArray bytes =
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Zelvobase db;
     db.init();
     storage::DatabaseSize after;
-    const qint64 made = storage::convertDelimited(db, text, delimiter, &after, header);
+    const qint64 made = storage::convertDelimited(db, text, delimiter, &after, header, quotes);
     if (made != (after.tooLarge() ? -1 : db.record.count())) std::abort();
     if (made >= 0 && (after.records != made || after.fields != db.fieldName.count())) std::abort();
     for (const RecordRef& r : db.record)
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Zelvobase streamed;
     streamed.init();
     const storage::DelimitedResult r = storage::detail::convertDelimitedInBlocks(
-        streamed, bytes, encoding, delimiter, qsizetype(pick >> 3) + 1, header);
+        streamed, bytes, encoding, delimiter, qsizetype(pick >> 4) + 1, header, {}, quotes);
     if (r.made != made || r.size.fields != after.fields || r.size.records != after.records)
         std::abort();
     if (streamed.fieldName.raw() != db.fieldName.raw()) std::abort();

@@ -14,7 +14,7 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
     qint64 bottom = VisibleArea::kNone;
     if (const auto* t = dynamic_cast<const TextObject*>(&o)) {
         // Its box, at least a unit wide, against where texts go.
-        if (left >= visible.textTo || addSat(left, std::max<qint64>(o.w, 1)) <= visible.textFrom)
+        if (left >= visible.cutRight || addSat(left, std::max<qint64>(o.w, 1)) <= visible.cutLeft)
             return false;
         const qint64 size = platform::drawnTextSize(double(t->size));
         left = addSat(left, -size);
@@ -54,8 +54,9 @@ VisibleArea sheetOf(const platform::Graphics& g) {
 
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, const VisibleArea& visible) {
+    const bool cut = visible.cutLeft > -VisibleArea::kNone || visible.cutRight < VisibleArea::kNone;
     // The count is read on every step: the list is the layout's, not a copy.
-    for (qint64 i = 1; i <= l.lo.count(); ++i) {
+    for (qint64 i = 1; i <= l.lo.count() && !g.stopped(); ++i) {
         const LayoutObjectRef& o = l.lo[i];
         if (!o || o->area != area || !canShow(*o, ox, oy, visible)) continue;
         if (area == AreaDetail) {
@@ -63,6 +64,12 @@ void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qi
                 f->draw(g, ox, oy, row, drawMode, l.detailheight);
                 continue;
             }
+        }
+        if (cut && !asTextObject(o)) {
+            g.clipColumns(double(visible.cutLeft), double(visible.cutRight));
+            o->draw(g, ox, oy, drawMode);
+            g.unclip();
+            continue;
         }
         o->draw(g, ox, oy, drawMode);
     }

@@ -18,11 +18,13 @@ struct VisibleArea {
     qint64 top = -kNone;
     qint64 right = kNone;
     qint64 bottom = kNone;
-    // Texts and fields whose box lies wholly left of textFrom or at textTo and
-    // beyond are drawn elsewhere: a printout continued on further pages puts
-    // each on the pages its box reaches, and cuts pages between them.
-    qint64 textFrom = -kNone;
-    qint64 textTo = kNone;
+    // Where a printout continued on further pages cuts this page off its
+    // neighbours. Texts and fields whose box lies wholly left of cutLeft or
+    // at cutRight and beyond are drawn elsewhere (each on the pages its box
+    // reaches, the cuts falling between them); rules and frames are drawn
+    // only between the cuts, so each page shows its own part of them.
+    qint64 cutLeft = -kNone;
+    qint64 cutRight = kNone;
 };
 
 // Whether o is what a layout shows, as contentRight measures it: a text or
@@ -30,8 +32,8 @@ struct VisibleArea {
 bool isContent(const LayoutObject& o);
 
 // The right edge of what a layout shows: its texts and fields in the three
-// bands (rules and frames may run far past them, as the Standard layout's head
-// rule does); 0 when it has none.
+// bands (rules and frames may run far past them, as the head rule of a
+// Standard layout saved by an earlier version does); 0 when it has none.
 qint64 contentRight(const Layout& l);
 
 // Whether anything object o draws, with its band's origin at (ox, oy), can
@@ -59,6 +61,7 @@ VisibleArea sheetOf(const platform::Graphics& g);
 // Objects that cannot show inside `visible` (canShow) are skipped, so a paint
 // or printout of a layout with many thousands of columns costs little more
 // than the ones that show.
+// Drawing ends early once g is stopped.
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, const VisibleArea& visible = {});
 

@@ -93,11 +93,13 @@ void Layout::initStandard(const ZelvobaseRef& database, const OneList<qint64>& w
         pastRightEdge(*box);
     }
 
+    // The rule under the headings ends with the last column (without fields
+    // it has no width), so a printout shows no line past the columns.
     auto rule = std::make_shared<LayoutObject>();
     rule->area = AreaHead;
     rule->x = 0;
     rule->y = 22;
-    rule->w = 10000;
+    rule->w = left - 1;
     rule->h = 1;
     lo.append(rule);
 }

@@ -2,12 +2,18 @@
 
 #include "platform/gui/pdfjob.h"
 
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -32,12 +38,33 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
             qOverload<>(&QWidget::update));
 }
 
-PageView::~PageView() = default;
+// One page drawn on a thread of its own into an image.
+struct PageView::Job {
+    qint64 page = 0;
+    QRect rect;
+    double scale = 0;
+    quint64 printout = 0;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false; // under mutex, with image
+    QImage image;
+    std::thread thread;
+};
 
-void PageView::setPages(const QPageLayout& paper, qint64 count, DrawPage draw) {
+PageView::~PageView() {
+    stopJob();
+}
+
+void PageView::setPages(const QPageLayout& paper, qint64 count, DrawPage draw,
+                        PageWeight weight) {
+    stopJob();
+    ++printout_;
+    drawn_.clear();
     paper_ = paper;
     count_ = std::max<qint64>(count, 0);
     draw_ = std::move(draw);
+    weight_ = std::move(weight);
     const qint64 was = current_;
     current_ = count_ < 1 ? 0 : std::clamp<qint64>(current_, 1, count_);
     relayout();
@@ -76,13 +103,98 @@ void PageView::fitInView() {
 }
 
 void PageView::drawSheet(QPainter& painter, const QPageLayout& paper, const DrawPage& draw,
-                         qint64 page) {
+                         qint64 page, const std::atomic<bool>* stop) {
     painter.save();
     {
-        platform::SheetGraphics g(painter, paper, nullptr);
+        platform::SheetGraphics g(painter, paper, nullptr, stop);
         draw(g, page);
     }
     painter.restore();
+}
+
+void PageView::startJob(const InSight& s) {
+    auto job = std::make_shared<Job>();
+    job->page = s.page;
+    job->rect = s.wanted;
+    job->scale = scale_;
+    job->printout = printout_;
+    job_ = job;
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QPointF printable = paper_.paintRect(QPageLayout::Point).topLeft();
+    // The thread has copies of all it needs but what the drawer reads.
+    job->thread = std::thread([this, job, ratio, printable, paper = paper_, draw = draw_] {
+        QImage image(job->rect.size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.translate(-job->rect.topLeft());
+            painter.scale(job->scale, job->scale);
+            painter.translate(printable);
+            drawSheet(painter, paper, draw, job->page, &job->stop);
+        }
+        {
+            const std::lock_guard lock(job->mutex);
+            job->image = std::move(image);
+            job->done = true;
+        }
+        job->finished.notify_all();
+        // The view waits for this thread before it goes, so it is still there.
+        QMetaObject::invokeMethod(
+            this,
+            [this, job] {
+                if (job != job_) return;
+                takeJob(job);
+                viewport()->update();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PageView::stopJob() {
+    if (!job_) return;
+    job_->stop = true;
+    job_->thread.join();
+    job_.reset();
+}
+
+void PageView::takeJob(const std::shared_ptr<Job>& job) {
+    job->thread.join();
+    job_.reset();
+    if (job->scale == scale_ && job->printout == printout_)
+        drawn_.insert(job->page, {job->rect, std::move(job->image)});
+}
+
+void PageView::drawMissing(const QList<InSight>& inSight) {
+    QElapsedTimer clock;
+    clock.start();
+    if (job_) {
+        // A page that left the view, or changed, makes way at once.
+        const bool wanted = std::any_of(inSight.begin(), inSight.end(), [&](const InSight& s) {
+            return s.page == job_->page && job_->scale == scale_ &&
+                   job_->printout == printout_ && job_->rect.contains(s.shown);
+        });
+        if (!wanted) stopJob();
+    }
+    for (const InSight& s : inSight) {
+        if (!s.apart || s.shown.isEmpty()) continue;
+        const auto it = drawn_.constFind(s.page);
+        if (it != drawn_.cend() && it->rect.contains(s.shown)) continue;
+        // One page at a time; only a page this paint starts is waited for.
+        if (job_) return;
+        startJob(s);
+        const std::shared_ptr<Job> job = job_;
+        std::unique_lock lock(job->mutex);
+        const auto done = [&] { return job->done; };
+        if (patience_ < 0) {
+            job->finished.wait(lock, done);
+        } else {
+            const qint64 left = std::max<qint64>(patience_ - clock.elapsed(), 0);
+            if (!job->finished.wait_for(lock, std::chrono::milliseconds(left), done)) return;
+        }
+        lock.unlock();
+        takeJob(job);
+    }
 }
 
 void PageView::setZoom(Zoom mode, double scale) {
@@ -110,6 +222,11 @@ void PageView::relayout() {
     scale_ = std::clamp(scale_, kMinZoom * realSize, kMaxZoom * realSize);
     pageWidth_ = std::max(1, qRound(paperWidth * scale_));
     pageHeight_ = std::max(1, qRound(paperHeight * scale_));
+    // Pages drawn at another scale are of no use.
+    if (scale_ != drawnScale_) {
+        drawn_.clear();
+        drawnScale_ = scale_;
+    }
 
     const Wide slot = pageHeight_ + kGap;
     position_ = current_ > 0 ? pageTop(current_) + into * slot / oldSlot : 0;
@@ -188,26 +305,54 @@ void PageView::setCurrent(qint64 page) {
 
 void PageView::paintEvent(QPaintEvent* event) {
     if (count_ < 1 || !draw_) return;
-    QPainter painter(viewport());
-    const int width = viewport()->width(), height = viewport()->height();
+    const QRect view = viewport()->rect();
+    const int width = view.width(), height = view.height();
     const int x = pageWidth_ + 2 * kGap <= width ? (width - pageWidth_) / 2
                                                  : kGap - horizontalScrollBar()->value();
-    const QPointF printable = paper_.paintRect(QPageLayout::Point).topLeft();
+    // Half a view more on every side is drawn with a page, for scrolling.
+    const QRect around = view.adjusted(-width / 2, -height / 2, width / 2, height / 2);
+    QList<InSight> inSight;
     for (qint64 page = pageAt(position_); page <= count_; ++page) {
         const Wide top = pageTop(page) - position_;
         if (top >= height) break;
         const QRect sheet(x, int(top), pageWidth_, pageHeight_);
-        const QRect shown = sheet & event->rect();
-        painter.fillRect(sheet.translated(kShadow, kShadow), palette().color(QPalette::Shadow));
-        painter.fillRect(sheet, Qt::white);
-        if (shown.isEmpty()) continue;
-        painter.save();
-        painter.setClipRect(shown);
-        painter.translate(sheet.topLeft());
-        painter.scale(scale_, scale_);
-        painter.translate(printable);
-        drawSheet(painter, paper_, draw_, page);
-        painter.restore();
+        inSight.append({page, sheet, (sheet & view).translated(-sheet.topLeft()),
+                        (sheet & around).translated(-sheet.topLeft()),
+                        weight_ && weight_(page) >= kDrawnApartFrom});
+    }
+    // Only the pages in sight are kept.
+    for (auto it = drawn_.begin(); it != drawn_.end();) {
+        const bool seen = std::any_of(inSight.begin(), inSight.end(),
+                                      [&](const InSight& s) { return s.page == it.key(); });
+        it = seen ? std::next(it) : drawn_.erase(it);
+    }
+    drawMissing(inSight);
+
+    QPainter painter(viewport());
+    const QPointF printable = paper_.paintRect(QPageLayout::Point).topLeft();
+    for (const InSight& s : inSight) {
+        painter.fillRect(s.sheet.translated(kShadow, kShadow), palette().color(QPalette::Shadow));
+        painter.fillRect(s.sheet, Qt::white);
+        const QRect shown = s.sheet & event->rect();
+        if (!s.apart) {
+            if (shown.isEmpty()) continue;
+            painter.save();
+            painter.setClipRect(shown);
+            painter.translate(s.sheet.topLeft());
+            painter.scale(scale_, scale_);
+            painter.translate(printable);
+            drawSheet(painter, paper_, draw_, s.page);
+            painter.restore();
+            continue;
+        }
+        const auto it = drawn_.constFind(s.page);
+        if (it != drawn_.cend()) {
+            painter.drawImage(s.sheet.topLeft() + it->rect.topLeft(), it->image);
+        } else if (!s.shown.isEmpty()) {
+            painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            painter.drawText(s.sheet & view, Qt::AlignCenter,
+                             QStringLiteral("Drawing page %1…").arg(QLocale().toString(s.page)));
+        }
     }
 }
 

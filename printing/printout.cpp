@@ -3,6 +3,9 @@
 #include "layout/band.h"
 #include "platform/gui/graphics.h"
 
+#include <QLocale>
+#include <QMarginsF>
+
 #include <algorithm>
 
 namespace printing {
@@ -49,7 +52,21 @@ QList<qint64> pageStarts(const Layout& l, qint64 pageWidth, qint64 right) {
     return starts;
 }
 
+// The layout's objects in a band.
+qint64 objectsIn(const Layout& l, qint64 area) {
+    return std::count_if(l.lo.begin(), l.lo.end(),
+                         [area](const LayoutObjectRef& o) { return o && o->area == area; });
+}
+
 } // namespace
+
+QPageLayout defaultPage(std::optional<QPageSize::PageSizeId> paper) {
+    if (!paper)
+        paper = QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                           : QPageSize::A4;
+    return QPageLayout(QPageSize(*paper), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
+                       QPageLayout::Point);
+}
 
 QString refusal(const Layout& l) {
     if (l.detailheight >= 1 && l.width >= 1) return {};
@@ -96,6 +113,8 @@ PagePrintout::PagePrintout(const Document& doc, const Layout& layout,
             doc.db().sel.count()) {
     if (wide_ && wideLayout_ == platform::WideLayout::Continue)
         starts_ = pageStarts(layout, setup.printableWidth(), f.right);
+    edgeObjects_ = objectsIn(layout, AreaHead) + objectsIn(layout, AreaFoot);
+    detailObjects_ = objectsIn(layout, AreaDetail);
 }
 
 PagePrintout::Fit PagePrintout::fit(const Layout& l, const platform::PrinterSetup& ps) {
@@ -114,6 +133,12 @@ PagePrintout::Fit PagePrintout::fit(const Layout& l, const platform::PrinterSetu
 
 qint64 PagePrintout::pages() const {
     return printplan::mulSat(plan_.pages(), across());
+}
+
+qint64 PagePrintout::objectsOn(qint64 page) const {
+    const qint64 run = (page - 1) / across() + 1;
+    const qint64 records = std::max<qint64>(plan_.lastRecord(run) - plan_.firstRecord(run) + 1, 0);
+    return printplan::addSat(edgeObjects_, printplan::mulSat(records, detailObjects_));
 }
 
 // The pages before and between the chosen ones are reached by arithmetic, not drawn.
@@ -137,9 +162,9 @@ void PagePrintout::drawBands(platform::Graphics& g, qint64 page) const {
     if (across() > 1) {
         // Texts and fields only on the pages their boxes reach (the cuts fall
         // between them), not also where the text itself runs on; rules and
-        // frames on every page they cross.
-        if (part > 0) visible.textFrom = 0;
-        if (part + 1 < starts_.size()) visible.textTo = starts_[part + 1] - starts_[part];
+        // frames on every page they cross, each page with its part of them.
+        if (part > 0) visible.cutLeft = 0;
+        if (part + 1 < starts_.size()) visible.cutRight = starts_[part + 1] - starts_[part];
     }
     const Layout& l = layout_;
     drawBand(g, l, AreaHead, ox, 0, 0, DrawPrinting, visible);
@@ -155,7 +180,14 @@ void PagePrintout::drawBands(platform::Graphics& g, qint64 page) const {
 LabelPrintout::LabelPrintout(const Document& doc, const Layout& layout,
                              const platform::PrinterSetup& setup, const LabelChoice& choice)
     : doc_(doc), layout_(layout), choice_(choice), grid_(labelSheet(layout, setup, choice.blank)),
-      labels_(printplan::labelCount(choice.all, doc.db().sel.count(), choice.copies)) {}
+      labels_(printplan::labelCount(choice.all, doc.db().sel.count(), choice.copies)),
+      detailObjects_(objectsIn(layout, AreaDetail)) {}
+
+qint64 LabelPrintout::objectsOn(qint64 sheet) const {
+    const qint64 labels =
+        std::max<qint64>(grid_.lastLabel(sheet, labels_) - grid_.firstLabel(sheet) + 1, 0);
+    return printplan::mulSat(labels, detailObjects_);
+}
 
 void LabelPrintout::draw(platform::Graphics& g, const platform::PrintChoice& choice,
                          const PageDone& done) const {

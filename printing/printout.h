@@ -10,9 +10,12 @@
 #include "platform/core/printersetup.h"
 
 #include <QList>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class Graphics;
@@ -23,6 +26,11 @@ namespace printing {
 // Hears of every finished page or sheet (counted from 1 within the job) and
 // stops the printout by returning false.
 using PageDone = std::function<bool(qint64 page)>;
+
+// The page a printout gets where nobody chose one: the paper named, else the
+// locale's (Letter where inches are the custom, A4 elsewhere), upright, with
+// half an inch of margin all round.
+QPageLayout defaultPage(std::optional<QPageSize::PageSizeId> paper = std::nullopt);
 
 // Why a layout cannot be printed ("The layout 'X' cannot be printed: its
 // detail band is 0 high."), or nothing: a detail band without height or width
@@ -42,6 +50,9 @@ public:
                       const PageDone& done = {}) const = 0;
     // One page (from 1) onto g, as a job draws it.
     void drawPage(platform::Graphics& g, qint64 page) const;
+    // About how many objects drawing a page (from 1) draws, counting also
+    // those left out as beyond the paper.
+    virtual qint64 objectsOn(qint64 page) const = 0;
 };
 
 // The band drawers of page printing, origin 0, the printing draw mode: the
@@ -78,6 +89,7 @@ public:
     // Scales g first when fitted.
     void draw(platform::Graphics& g, const platform::PrintChoice& choice,
               const PageDone& done = {}) const override;
+    qint64 objectsOn(qint64 page) const override;
 
 private:
     // How the layout's width meets the printable area.
@@ -95,6 +107,8 @@ private:
     printplan::PagePlan plan_;
     // Where each page of a run starts, in layout units from the left edge.
     QList<qint64> starts_{0};
+    // The layout's objects in the head and foot bands, and in the detail band.
+    qint64 edgeObjects_ = 0, detailObjects_ = 0;
 };
 
 // What label printing prints: blank positions at the top of the first sheet,
@@ -120,6 +134,7 @@ public:
 
     void draw(platform::Graphics& g, const platform::PrintChoice& choice,
               const PageDone& done = {}) const override;
+    qint64 objectsOn(qint64 sheet) const override;
 
 private:
     const Document& doc_;
@@ -127,6 +142,7 @@ private:
     LabelChoice choice_;
     printplan::LabelGrid grid_;
     qint64 labels_ = 0;
+    qint64 detailObjects_ = 0;
 };
 
 } // namespace printing

@@ -1,5 +1,6 @@
 #include "printing/printpreview.h"
 
+#include "platform/core/ui.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/widelayoutchoice.h"
 #include "printing/pageview.h"
@@ -29,12 +30,14 @@ PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Make make, bool wide
     zoomIn_ = addButton(QStringLiteral("b_zoomIn"), QStringLiteral("Zoom &in"), none);
     zoomOut_ = addButton(QStringLiteral("b_zoomOut"), QStringLiteral("Zoom &out"), none);
     wholePage_ = addButton(QStringLiteral("b_wholePage"), QStringLiteral("Whole pag&e"), none);
+    pageSetup_ = addButton(QStringLiteral("b_pageSetup"), QStringLiteral("Page set&up…"), none);
     printButton_ = addButton(QStringLiteral("b_print"), QStringLiteral("P&rint…"), none);
     close_ = addButton(QStringLiteral("b_close"), QStringLiteral("&Close"), none);
     for (QWidget* w : std::initializer_list<QWidget*>{previous_, next_, pageLabel_, zoomIn_,
                                                       zoomOut_, wholePage_})
         bar->addWidget(w);
     bar->addStretch();
+    bar->addWidget(pageSetup_);
     bar->addWidget(printButton_);
     bar->addWidget(close_);
 
@@ -63,6 +66,12 @@ PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Make make, bool wide
     connect(zoomIn_, &QPushButton::clicked, view_, &PageView::zoomIn);
     connect(zoomOut_, &QPushButton::clicked, view_, &PageView::zoomOut);
     connect(wholePage_, &QPushButton::clicked, view_, &PageView::fitInView);
+    connect(pageSetup_, &QPushButton::clicked, this, [this] {
+        // From the page shown; Cancel leaves it.
+        if (!platform::ui().pageSetupDialog(setup_)) return;
+        emit pageSettingsChosen(setup_.settingsString());
+        load();
+    });
     connect(printButton_, &QPushButton::clicked, this, [this] {
         print_ = true;
         hide();
@@ -79,12 +88,15 @@ PrintPreview::~PrintPreview() = default;
 
 void PrintPreview::load() {
     printout_ = make_();
-    view_->setPages(setup_.printer().pageLayout(), printout_->pages(), drawer());
+    view_->setPages(setup_.printer().pageLayout(), printout_->pages(), drawer(),
+                    [printout = printout_](qint64 page) { return printout->objectsOn(page); });
     showPage();
 }
 
 std::function<void(platform::Graphics&, qint64)> PrintPreview::drawer() const {
-    return [this](platform::Graphics& g, qint64 page) { printout_->drawPage(g, page); };
+    return [printout = printout_](platform::Graphics& g, qint64 page) {
+        printout->drawPage(g, page);
+    };
 }
 
 qint64 PrintPreview::pageCount() const {

@@ -49,10 +49,16 @@ public:
     QPushButton* b_zoomIn() const { return zoomIn_; }
     QPushButton* b_zoomOut() const { return zoomOut_; }
     QPushButton* b_wholePage() const { return wholePage_; }
+    QPushButton* b_pageSetup() const { return pageSetup_; }
     QPushButton* b_print() const { return printButton_; }
     QPushButton* b_close() const { return close_; }
     // Only for page printing; nullptr otherwise.
     platform::WideLayoutChoice* wideChoice() const { return wide_; }
+
+signals:
+    // Page setup ended with OK: the setup holds these settings, and the
+    // pages show them.
+    void pageSettingsChosen(const QString& settings);
 
 private:
     void load();
@@ -61,7 +67,8 @@ private:
 
     platform::QtPrinterSetup& setup_;
     Make make_;
-    std::unique_ptr<printing::Printout> printout_;
+    // Shared with the page being drawn, which may outlast a change of printout.
+    std::shared_ptr<const printing::Printout> printout_;
     bool print_ = false;
     PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
@@ -70,6 +77,7 @@ private:
     QPushButton* zoomIn_ = nullptr;
     QPushButton* zoomOut_ = nullptr;
     QPushButton* wholePage_ = nullptr;
+    QPushButton* pageSetup_ = nullptr;
     QPushButton* printButton_ = nullptr;
     QPushButton* close_ = nullptr;
     platform::WideLayoutChoice* wide_ = nullptr;

@@ -57,6 +57,20 @@ bool usePageSettings(w_Base& w, platform::PrinterSetup& setup) {
     return !doc.pageSettings().isEmpty();
 }
 
+// Shows the preview of a printout on the window's page settings, or on the
+// default page while it has none: it asks nothing first, and a page set up in
+// it becomes the window's. True when it ended with Print.
+bool runPreview(Document& doc, platform::QtPrinterSetup& setup, PrintPreview::Make make,
+                bool wideChoice) {
+    if (doc.pageSettings().isEmpty() || !setup.setSettingsString(doc.pageSettings()))
+        setup.printer().setPageLayout(printing::defaultPage());
+    PrintPreview preview(setup, std::move(make), wideChoice);
+    QObject::connect(&preview, &PrintPreview::pageSettingsChosen, &preview,
+                     [&doc](const QString& settings) { doc.setPageSettings(settings); });
+    platform::ui().runModal(&preview);
+    return preview.printRequested();
+}
+
 // Printing into a file that an open window holds would replace the document.
 bool refusedTarget(platform::QtPrinterSetup& setup) {
     const QPrinter& p = setup.printer();
@@ -163,14 +177,21 @@ LayoutRef w_Base::layoutToPrint() {
 
 void w_Base::printPages(const Layout& l, platform::QtPrinterSetup& setup) {
     const printing::PagePrintout out(doc_, l, setup);
-    if (out.cutOff())
-        platform::ui().msgBox(
+    if (out.cutOff()) {
+        // Said before anything is printed, so the choice can still be made.
+        platform::MessageDialogInfo warning;
+        warning.icon = platform::MessageDialogInfo::Icon::Caution;
+        warning.message =
             QStringLiteral("Attention: The layout '") + l.name +
             QStringLiteral("' is wider than the page; what lies past its right edge is not "
                            "printed.") +
             CR +
             QStringLiteral("The print dialog's options offer \"Fit to page width\" and "
-                           "\"Continue on further pages\"."));
+                           "\"Continue on further pages\".");
+        warning.actionCaption = QStringLiteral("OK");
+        warning.cancelCaption = QStringLiteral("Cancel");
+        if (platform::ui().messageDialog(warning) != platform::DialogButton::Action) return;
+    }
     const platform::PrintChoice choice = setup.printChoice();
     const printplan::Run run = printplan::printRun(out.pages(), choice);
     if (!jobWanted(run, out.pages())) return;
@@ -206,14 +227,9 @@ bool w_Base::FilePrintPreview_Action() {
     if (!l) return false;
     platform::QtPrinterSetup setup;
     setup.setOffersWideLayout(true);
-    if (!usePageSettings(*this, setup)) return false;
-    bool print = false;
-    {
-        PrintPreview preview(
-            setup, [&] { return std::make_unique<printing::PagePrintout>(doc_, *l, setup); }, true);
-        platform::ui().runModal(&preview);
-        print = preview.printRequested();
-    }
+    const bool print = runPreview(
+        doc_, setup, [&] { return std::make_unique<printing::PagePrintout>(doc_, *l, setup); },
+        true);
     keepWideChoice(doc_, setup);
     if (print && printDialog(*this, setup)) printPages(*l, setup);
     return false;
@@ -237,18 +253,14 @@ bool w_Base::FilePrintLabel_Action() {
         preview = dialog.previewRequested;
     }
     platform::QtPrinterSetup setup;
-    if (!usePageSettings(*this, setup)) return false;
     if (preview) {
-        bool print = false;
-        {
-            PrintPreview dialog(
-                setup,
-                [&] { return std::make_unique<printing::LabelPrintout>(doc_, *l, setup, choice); },
-                false);
-            platform::ui().runModal(&dialog);
-            print = dialog.printRequested();
-        }
+        const bool print = runPreview(
+            doc_, setup,
+            [&] { return std::make_unique<printing::LabelPrintout>(doc_, *l, setup, choice); },
+            false);
         if (!print) return false;
+    } else if (!usePageSettings(*this, setup)) {
+        return false;
     }
     if (printDialog(*this, setup)) printLabels(*l, setup, choice);
     return false;

@@ -6,6 +6,7 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config
       libqt6svg6
       libgl-dev libxkbcommon-dev
       libgtest-dev libgmock-dev libbenchmark-dev
+      libnuspell-dev hunspell-en-us
       fonts-dejavu-core xvfb xauth poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -141,6 +142,7 @@ public:
         return piece;
     }
     bool failed() const { return false; }
+    QString failure() const { return QString(); }
     bool rewind() {
         from_ = 0;
         return true;
@@ -156,11 +158,16 @@ private:
 };
 
 // A file read piece after piece into one buffer; an empty piece at the end.
+// As the document reader does, it reads the size the file had when it was
+// opened: what is added meanwhile is not read, and a file that ends sooner
+// fails. A file that gives no true size (under /proc or /sys) is read to its
+// end, up to kMaxUnsizedBytes.
 class FilePieces {
 public:
-    FilePieces(const QString& path, qsizetype block) : block_(block) {
-        failed_ = !openInputFile(path, file_).isEmpty();
-        if (!failed_) total_ = file_.size();
+    FilePieces(const QString& path, qsizetype block) : path_(path), block_(block) {
+        failure_ = openInputFile(path, file_);
+        failed_ = !failure_.isEmpty();
+        if (!failed_) total_ = sizeToRead(file_);
     }
     QByteArrayView next() {
         if (failed_) return {};
@@ -175,13 +182,18 @@ public:
             const qsizetype want = searched + block_ + 1;
             if (buf_.size() < want) buf_.resize(want);
             while (!atEnd_ && have_ < want) {
-                const qint64 got = file_.read(buf_.data() + have_, want - have_);
-                if (got < 0) {
-                    failed_ = true;
-                    return {};
-                }
-                atEnd_ = got == 0;
+                // One byte beyond the limit tells an unsized file that holds more.
+                const qint64 limit = total_ > 0 ? total_ : kMaxUnsizedBytes + 1;
+                const qint64 room = std::min<qint64>(want - have_, limit - read_);
+                const qint64 got = room > 0 ? file_.read(buf_.data() + have_, room) : 0;
+                if (got < 0) return fail(readFailureMessage(path_, file_.errorString()));
+                read_ += got;
                 have_ += got;
+                if (total_ == 0 && read_ > kMaxUnsizedBytes)
+                    return fail(unsizedTooLargeMessage(path_));
+                atEnd_ = got == 0;
+                if (atEnd_ && read_ < total_)
+                    return fail(readFailureMessage(path_, shrankWhileReadReason()));
             }
             // A piece of whole characters, the bytes after it kept for the next.
             const qsizetype n =
@@ -195,22 +207,33 @@ public:
         }
     }
     bool failed() const { return failed_; }
+    // Why, as a whole message, once failed.
+    QString failure() const { return failure_; }
     bool rewind() {
         have_ = start_ = 0;
-        done_ = 0;
+        done_ = read_ = 0;
         atEnd_ = false;
-        if (!failed_ && !file_.seek(0)) failed_ = true;
+        if (!failed_ && !file_.seek(0)) fail(readFailureMessage(path_, file_.errorString()));
         return !failed_;
     }
     qint64 done() const { return done_; }
-    // The file's size when it was opened; a file that grows meanwhile reads on.
+    // The file's size when it was opened; an unsized one counts what was read.
     qint64 total() const { return std::max(total_, done_); }
 
 private:
+    QByteArrayView fail(const QString& why) {
+        failed_ = true;
+        failure_ = why;
+        return {};
+    }
+
+    QString path_;
     QFile file_;
     qsizetype block_;
     qint64 total_ = 0;
+    qint64 read_ = 0; // bytes read from the file since the start
     qint64 done_ = 0;
+    QString failure_;
     QByteArray buf_;
     qsizetype have_ = 0;  // bytes in buf_
     qsizetype start_ = 0; // where the bytes after the last piece begin
@@ -224,10 +247,13 @@ private:
 // where the Tabs in it lie and how many characters of the text lie before the next line.
 class Scanner {
 public:
-    explicit Scanner(qint64 delimiter) : isDelim_(delimiter) {
+    Scanner(qint64 delimiter, Quotes quotes)
+        : isDelim_(delimiter), quotesOpen_(quotes == Quotes::Csv) {
+        // A quote outside a section is a character unless it starts a value,
+        // which the scan looks at apart.
         for (char16_t c = 2; c < 128; ++c) {
             plainInside_[c] = c != kQuote && c != kCR && c != kLF && c != kTabChar;
-            plainOutside_[c] = plainInside_[c] && !isDelim_(c);
+            plainOutside_[c] = c != kCR && c != kLF && c != kTabChar && !isDelim_(c);
         }
         highDelimiter_ = isDelim_.above(127);
     }
@@ -240,6 +266,9 @@ public:
 
     qint64 openQuoteLine() const { return quoted_ ? openedOn_ : 0; }
     qint64 droppedNuls() const { return nuls_; }
+    qint64 valuesWithLineBreaks() const { return brokenValues_; }
+    qint64 tabsInQuotes() const { return tabsInQuotes_; }
+    qint64 lineBreaksMadeLf() const { return madeLf_; }
 
 private:
     DelimiterMatch isDelim_;
@@ -248,8 +277,13 @@ private:
     std::array<bool, 128> plainOutside_{};
     std::array<bool, 128> plainInside_{};
     bool highDelimiter_ = false;
+    bool quotesOpen_ = true; // a quote at the start of a value opens a section
 
     bool quoted_ = false;
+    // The next character is the first of a value.
+    bool valueStart_ = true;
+    // The quoted section open now has held a line break.
+    bool brokenValue_ = false;
     qint64 lineNo_ = 1; // of the file, counting every line break
     // The line being built holds a quoted section: it is a record even when
     // empty, as a lone "" is one empty value.
@@ -257,6 +291,9 @@ private:
     qint64 openedOn_ = 0; // the line of the quote that opened the section
     qint64 fedBefore_ = 0;
     qint64 nuls_ = 0;
+    qint64 brokenValues_ = 0;
+    qint64 tabsInQuotes_ = 0;
+    qint64 madeLf_ = 0; // line breaks inside quotes that were CR LF or CR
     // The line being built; a Tab inside quotes becomes two blanks, so a piece
     // of n characters needs at most 2n more.
     std::unique_ptr<char16_t[]> room_;
@@ -295,9 +332,32 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
 
     const qsizetype last = n - 1;
     bool quoted = quoted_;
+    bool valueStart = valueStart_;
+    const auto openSection = [&] {
+        quoted = true;
+        lineQuoted = true;
+        openedOn_ = lineNo;
+        brokenValue_ = false;
+    };
+    const auto breakInside = [&] {
+        *d++ = kLF;
+        ++lineNo;
+        if (!brokenValue_) {
+            brokenValue_ = true;
+            ++brokenValues_;
+        }
+    };
     qsizetype i = 0;
     while (i < last) {
         if (!quoted) {
+            if (valueStart) {
+                valueStart = false;
+                if (p[i] == kQuote && quotesOpen_) {
+                    openSection();
+                    ++i;
+                    continue;
+                }
+            }
             for (char16_t c; i < last && ((c = p[i]) < 128 ? plainOutside_[c]
                                                            : !(highDelimiter_ && isDelim_(c)));
                  ++i)
@@ -305,23 +365,25 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
             if (i == last) break;
             const char16_t c = p[i];
             const char16_t next = p[i + 1];
-            if (c == kQuote) {
-                quoted = true;
-                lineQuoted = true;
-                openedOn_ = lineNo;
-            } else if (isDelim_(c)) {
+            if (isDelim_(c)) {
                 cuts.push_back(d - room);
                 *d++ = kTabChar;
+                valueStart = true;
             } else if (c == kCR && next == kLF) {
                 ++lineNo;
                 endLine(i + 2);
+                valueStart = true;
                 ++i;
             } else if (c == kCR || c == kLF) {
                 ++lineNo;
                 endLine(i + 1);
+                valueStart = true;
             } else if (c > 1) {
                 // NUL and SOH, the document file's separators, are dropped.
-                if (c == kTabChar) cuts.push_back(d - room);
+                if (c == kTabChar) {
+                    cuts.push_back(d - room);
+                    valueStart = true;
+                }
                 *d++ = c;
             } else if (c == 0) {
                 ++nuls_;
@@ -340,13 +402,13 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
             } else if (c == kTabChar) {
                 *d++ = u' ';
                 *d++ = u' ';
-            } else if (c == kCR && next == kLF) {
-                *d++ = kLF;
-                ++lineNo;
-                ++i;
-            } else if (c == kCR || c == kLF) {
-                *d++ = kLF;
-                ++lineNo;
+                ++tabsInQuotes_;
+            } else if (c == kCR) {
+                breakInside();
+                ++madeLf_;
+                if (next == kLF) ++i;
+            } else if (c == kLF) {
+                breakInside();
             } else if (c > 1) {
                 *d++ = c;
             } else if (c == 0) {
@@ -358,27 +420,32 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
     const bool held = i == last && !atEnd;
     if (i == last && atEnd) {
         const char16_t c = p[i];
-        if (c != kCR && c != kLF && c != kQuote && !isDelim_(c) && c > 1) {
+        if (c == kQuote && (quoted || (valueStart && quotesOpen_))) {
+            // It adds nothing, but closes a section or leaves one open.
+            if (quoted)
+                quoted = false;
+            else
+                openSection();
+        } else if (c == kCR || c == kLF || isDelim_(c)) {
+            // The text's last line break or delimiter adds nothing.
+        } else if (c > 1) {
             // A Tab closing an unclosed quoted section is part of the value,
             // as every Tab inside quotes is.
             if (quoted && c == kTabChar) {
                 *d++ = u' ';
                 *d++ = u' ';
+                ++tabsInQuotes_;
             } else {
                 if (c == kTabChar) cuts.push_back(d - room);
                 *d++ = c;
             }
-        } else if (c == kQuote) {
-            // It adds nothing, but closes a section or leaves one open.
-            quoted = !quoted;
-            lineQuoted = true;
-            if (quoted) openedOn_ = lineNo;
         } else if (c == 0) {
             ++nuls_;
         }
     }
     if (atEnd) endLine(n);
     quoted_ = quoted;
+    valueStart_ = valueStart;
     lineNo_ = lineNo;
     lineQuoted_ = lineQuoted;
     used_ = d - room;
@@ -542,10 +609,10 @@ private:
 
 template <class Pieces>
 DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, qint64 delimiter,
-                              bool firstLineNames, const ProgressFn& progress) {
+                              bool firstLineNames, const ProgressFn& progress, Quotes quotes) {
     DelimitedResult r;
     Making making(db, firstLineNames);
-    Scanner scan(delimiter);
+    Scanner scan(delimiter, quotes);
     // The report's whole is the text's size until making stops part-way and a
     // second scan is needed. The whole then grows so that what is left of
     // both scans, counted in bytes, fills what the report had left: it never
@@ -573,8 +640,11 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
     r.size = making.size;
     r.openQuoteLine = scan.openQuoteLine();
     r.droppedNuls = scan.droppedNuls();
+    r.valuesWithLineBreaks = scan.valuesWithLineBreaks();
+    r.tabsInQuotes = scan.tabsInQuotes();
+    r.lineBreaksMadeLf = scan.lineBreaksMadeLf();
     if (read == Scanned::Whole && !r.size.tooLarge() && making.stopped) {
-        Scanner again(delimiter);
+        Scanner again(delimiter, quotes);
         before = size;
         read = pieces.rewind()
                    ? scanPieces(pieces, encoding, again, making.resuming(), nullptr, reached)
@@ -585,6 +655,7 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
         r.made = -1;
     } else if (read == Scanned::Unreadable) {
         r.unreadable = true;
+        r.readFailure = pieces.failure();
         r.made = -1;
     } else if (r.size.tooLarge()) {
         r.made = -1;
@@ -609,7 +680,7 @@ QString cutOffMessage(const QString& path) {
 
 QString conversionFailureMessage(const QString& path, const DelimitedResult& r) {
     if (r.canceled) return QString();
-    if (r.unreadable) return cutOffMessage(path);
+    if (r.unreadable) return r.readFailure.isEmpty() ? cutOffMessage(path) : r.readFailure;
     if (r.made < 0) return tooLargeMessage(r.size);
     return QString();
 }
@@ -619,16 +690,50 @@ QString unclosedQuoteMessage(qint64 line) {
            QStringLiteral(" is never closed: everything after it was read into one value.");
 }
 
+namespace {
+
+// A count as the messages write it: "1,234".
+QString grouped(qint64 n) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
+
+} // namespace
+
+QString lineBreakValuesMessage(qint64 n) {
+    return grouped(n) + (n == 1 ? QStringLiteral(" value holds line breaks (a quoted value over "
+                                                 "several lines).")
+                                : QStringLiteral(" values hold line breaks (quoted values over "
+                                                 "several lines)."));
+}
+
+QString tabsInQuotesMessage(qint64 n) {
+    return grouped(n) +
+           (n == 1 ? QStringLiteral(" Tab inside a quoted value became two blanks")
+                   : QStringLiteral(" Tabs inside quoted values became two blanks each")) +
+           QStringLiteral("; no value can hold a Tab.");
+}
+
+QString lineBreaksMadeLfMessage(qint64 n) {
+    return grouped(n) +
+           (n == 1 ? QStringLiteral(" line break inside a quoted value was CR LF or CR")
+                   : QStringLiteral(" line breaks inside quoted values were CR LF or CR")) +
+           QStringLiteral(" and became LF; values hold line breaks as LF.");
+}
+
 QStringList conversionNotes(const QString& fileName, const DelimitedResult& r,
                             bool fileNamedBefore) {
+    const QString inFile = fileNamedBefore
+                               ? QString()
+                               : QStringLiteral("In the file ") + fileName + QStringLiteral(", ");
     QStringList notes;
     if (r.invalidUtf8Bytes > 0) notes.append(replacedInTextMessage(fileName, r.invalidUtf8Bytes));
     if (r.droppedNuls > 0) notes.append(droppedNulsMessage(fileName, r.droppedNuls));
-    if (r.openQuoteLine > 0)
-        notes.append((fileNamedBefore
-                          ? QString()
-                          : QStringLiteral("In the file ") + fileName + QStringLiteral(", ")) +
-                     unclosedQuoteMessage(r.openQuoteLine));
+    if (r.tabsInQuotes > 0) notes.append(inFile + tabsInQuotesMessage(r.tabsInQuotes));
+    if (r.lineBreaksMadeLf > 0) notes.append(inFile + lineBreaksMadeLfMessage(r.lineBreaksMadeLf));
+    // Together, so that lines a stray quote swallowed show at once.
+    if (r.valuesWithLineBreaks > 0)
+        notes.append(inFile + lineBreakValuesMessage(r.valuesWithLineBreaks));
+    if (r.openQuoteLine > 0) notes.append(inFile + unclosedQuoteMessage(r.openQuoteLine));
     return notes;
 }
 
@@ -644,39 +749,43 @@ qint64 guessDelimiter(QByteArrayView bytes) {
     return counts.guess();
 }
 
-std::optional<qint64> guessDelimiterOfFile(const QString& path) {
+std::optional<qint64> guessDelimiterOfFile(const QString& path, QString* failure) {
     FilePieces pieces(path, blockBytes());
     DelimiterCounts counts;
     for (;;) {
         const QByteArrayView piece = pieces.next();
-        if (pieces.failed()) return std::nullopt;
+        if (pieces.failed()) {
+            if (failure) *failure = pieces.failure();
+            return std::nullopt;
+        }
         if (piece.isEmpty()) return counts.guess();
         counts.add(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
     }
 }
 
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size,
-                        bool firstLineNames) {
+                        bool firstLineNames, Quotes quotes) {
     Making making(db, firstLineNames);
-    Scanner(delimiter).feed(text.utf16(), text.size(), true, making.counting());
+    Scanner(delimiter, quotes).feed(text.utf16(), text.size(), true, making.counting());
     if (size) *size = making.size;
     if (making.size.tooLarge()) return -1;
-    if (making.stopped) Scanner(delimiter).feed(text.utf16(), text.size(), true, making.resuming());
+    if (making.stopped)
+        Scanner(delimiter, quotes).feed(text.utf16(), text.size(), true, making.resuming());
     return making.addTo(db);
 }
 
 DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
-                                 qint64 delimiter, bool firstLineNames,
-                                 const ProgressFn& progress) {
+                                 qint64 delimiter, bool firstLineNames, const ProgressFn& progress,
+                                 Quotes quotes) {
     return detail::convertDelimitedInBlocks(db, bytes, encoding, delimiter, blockBytes(),
-                                            firstLineNames, progress);
+                                            firstLineNames, progress, quotes);
 }
 
 DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
                                      qint64 delimiter, bool firstLineNames,
-                                     const ProgressFn& progress) {
+                                     const ProgressFn& progress, Quotes quotes) {
     return detail::convertDelimitedFileInBlocks(db, path, encoding, delimiter, blockBytes(),
-                                                firstLineNames, progress);
+                                                firstLineNames, progress, quotes);
 }
 
 } // namespace storage
@@ -685,16 +794,18 @@ namespace storage::detail {
 
 DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
                                          qint64 delimiter, qsizetype blockBytes,
-                                         bool firstLineNames, const ProgressFn& progress) {
+                                         bool firstLineNames, const ProgressFn& progress,
+                                         Quotes quotes) {
     MemoryPieces pieces(bytes, std::max<qsizetype>(blockBytes, 1));
-    return convertPieces(db, pieces, encoding, delimiter, firstLineNames, progress);
+    return convertPieces(db, pieces, encoding, delimiter, firstLineNames, progress, quotes);
 }
 
 DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
                                              qint64 delimiter, qsizetype blockBytes,
-                                             bool firstLineNames, const ProgressFn& progress) {
+                                             bool firstLineNames, const ProgressFn& progress,
+                                             Quotes quotes) {
     FilePieces pieces(path, std::max<qsizetype>(blockBytes, 1));
-    return convertPieces(db, pieces, encoding, delimiter, firstLineNames, progress);
+    return convertPieces(db, pieces, encoding, delimiter, firstLineNames, progress, quotes);
 }
 
 } // namespace storage::detail

@@ -1,7 +1,7 @@
 #pragma once
 // Delimited text (Tab, comma or semicolon separated, double-quote quoting)
 // turned into records. The document window's FileConvert asks for the encoding
-// and, with Alt held, the delimiter; the work itself is here.
+// and, when asked, the options (delimiter, quotes, names); the work itself is here.
 
 #include "model/zelvobase.h"
 #include "storage/capacity.h"
@@ -21,6 +21,11 @@ inline constexpr qint64 kTab = 9;
 inline constexpr qint64 kComma = 44;
 inline constexpr qint64 kSemicolon = 59;
 
+// What a double quote means in the text: as in CSV, where one at the start of
+// a value quotes it; or nothing, every quote a character of its value (tab
+// lists whose texts hold stray quotes).
+enum class Quotes { Csv, None };
+
 // The delimiter guess over the whole text, quoted parts included: Tab, unless
 // commas outnumber Tabs (comma), unless semicolons then outnumber both
 // (semicolon). Tab wins its ties, comma wins a tie with semicolon.
@@ -28,10 +33,11 @@ qint64 guessDelimiter(QStringView text);
 
 // The same over the bytes of a text in UTF-8 or Mac Roman: Tab, comma and
 // semicolon are single bytes there that are never part of another character,
-// so no decoding is needed. The file form reads it a block at a time; nothing
-// when it cannot be read.
+// so no decoding is needed. The file form reads it a block at a time, as the
+// conversion reads it; nothing when it cannot be read to its end, and then
+// *failure (when given) holds why, as a whole message.
 qint64 guessDelimiter(QByteArrayView bytes);
-std::optional<qint64> guessDelimiterOfFile(const QString& path);
+std::optional<qint64> guessDelimiterOfFile(const QString& path, QString* failure = nullptr);
 
 // Every non-empty line of the text made into a record through
 // Zelvobase::makeRecord, in order; fields named "field N" are added as the
@@ -46,12 +52,17 @@ std::optional<qint64> guessDelimiterOfFile(const QString& path);
 // gets " 2", " 3" ... added.
 //
 // The text is read as follows:
-//  - outside quotes: '"' opens a quoted section; the delimiter (letter case
-//    ignored) and Tab separate values; CR LF, CR and LF end a line; NUL and
-//    SOH are dropped;
-//  - inside quotes: '""' is one '"'; '"' closes; Tab becomes two blanks;
-//    CR LF, CR and LF become LF; everything else, the delimiter too, is kept;
-//  - the last character is kept only when it is not CR, LF, '"' or the delimiter;
+//  - outside quotes: the delimiter (letter case ignored) and Tab separate
+//    values; CR LF, CR and LF end a line; NUL and SOH are dropped; with
+//    Quotes::Csv a '"' that is the first character of a value (at the start
+//    of a line, after a delimiter or a Tab) opens a quoted section, and every
+//    other '"' is a character of the value, as it is throughout with
+//    Quotes::None;
+//  - inside quotes: '""' is one '"'; '"' closes, and what follows up to the
+//    next separator belongs to the same value; Tab becomes two blanks; CR LF,
+//    CR and LF become LF; everything else, the delimiter too, is kept;
+//  - the last character is kept only when it is not CR, LF, a '"' that opens
+//    or closes a section, or the delimiter;
 //  - a line that holds nothing but a quoted section (a lone "") is a record
 //    of one empty value; a line that holds nothing is none.
 // A quoted section never closed runs to the end of the text. A delimiter that
@@ -62,7 +73,8 @@ std::optional<qint64> guessDelimiterOfFile(const QString& path);
 // the database's size after the conversion, also when the result is -1, so
 // the caller can report it.
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter,
-                        DatabaseSize* size = nullptr, bool firstLineNames = false);
+                        DatabaseSize* size = nullptr, bool firstLineNames = false,
+                        Quotes quotes = Quotes::Csv);
 
 // What converting the bytes of a text did.
 struct DelimitedResult {
@@ -70,6 +82,8 @@ struct DelimitedResult {
     // or the database would hold more than kMaxValues values.
     qint64 made = 0;
     bool unreadable = false;
+    // Why it was unreadable, as a whole message (empty: no reason known).
+    QString readFailure;
     // The database's size after the conversion, also when it was too large.
     DatabaseSize size;
     // The line of the file (from 1; CR LF, CR and LF each end one, inside
@@ -81,6 +95,12 @@ struct DelimitedResult {
     qint64 invalidUtf8Bytes = 0;
     // NUL characters, which no value can hold, dropped from the text.
     qint64 droppedNuls = 0;
+    // Values that hold a line break: quoted sections over several lines.
+    qint64 valuesWithLineBreaks = 0;
+    // Tabs inside quoted sections, each made two blanks (no value holds a Tab).
+    qint64 tabsInQuotes = 0;
+    // Line breaks inside quoted sections written as CR LF or CR, each made LF.
+    qint64 lineBreaksMadeLf = 0;
     // The progress report stopped the conversion: made is -1 and the
     // database is as it was.
     bool canceled = false;
@@ -93,17 +113,22 @@ QString droppedNulsMessage(const QString& fileName, qint64 n);
 // The same conversion over the bytes of a text, decoded a block at a time
 // straight into records, so the whole text never exists at once; the result
 // equals decoding the bytes whole (storage::decode) and converting that text.
-// The file form reads the file a block at a time; neither keeps its bytes.
+// The file form reads the file a block at a time; neither keeps its bytes. It
+// reads the size the file had when it was opened, as the document reader
+// does: what is added meanwhile is not read, and a file that becomes shorter
+// while it is read makes nothing ("It became shorter while it was read."). A
+// file that gives no true size (under /proc or /sys) is read to its end, up
+// to kMaxUnsizedBytes (inputfile.h).
 // progress hears the bytes scanned after each block, of the text's size; a
 // text that turns out to need a second scan makes the whole grow so that the
 // share done never goes back. The records join the database only after the
 // last report, so a stop leaves it as it was.
 DelimitedResult convertDelimited(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
                                  qint64 delimiter, bool firstLineNames = false,
-                                 const ProgressFn& progress = {});
+                                 const ProgressFn& progress = {}, Quotes quotes = Quotes::Csv);
 DelimitedResult convertDelimitedFile(Zelvobase& db, const QString& path, Encoding encoding,
                                      qint64 delimiter, bool firstLineNames = false,
-                                     const ProgressFn& progress = {});
+                                     const ProgressFn& progress = {}, Quotes quotes = Quotes::Csv);
 
 // What Convert, in the window and on the command line, tells of a text it
 // read. "The file PATH could not be read: It could not be read to its end.",
@@ -115,10 +140,19 @@ QString conversionFailureMessage(const QString& path, const DelimitedResult& r);
 // "the double quote in line N is never closed: everything after it was read
 // into one value."
 QString unclosedQuoteMessage(qint64 line);
+// "1,234 values hold line breaks (quoted values over several lines)."
+QString lineBreakValuesMessage(qint64 n);
+// "3 Tabs inside quoted values became two blanks each; no value can hold a Tab."
+QString tabsInQuotesMessage(qint64 n);
+// "2 line breaks inside quoted values were CR LF or CR and became LF; values
+// hold line breaks as LF."
+QString lineBreaksMadeLfMessage(qint64 n);
 // For a conversion that kept its records, one message for each thing it did
-// not take as written: bytes that are no UTF-8, dropped NULs, a quote never
-// closed. Each begins "In the file NAME, "; fileNamedBefore leaves that out
-// of the quote's message where the report names the file in front of it.
+// not take as written or that shows how it read the text: bytes that are no
+// UTF-8, dropped NULs, Tabs and line breaks changed inside quotes, values of
+// several lines, a quote never closed. Each begins "In the file NAME, ";
+// fileNamedBefore leaves that out of the messages that can do without it
+// where the report names the file in front of them.
 QStringList conversionNotes(const QString& fileName, const DelimitedResult& r,
                             bool fileNamedBefore = false);
 
@@ -131,9 +165,11 @@ namespace storage::detail {
 DelimitedResult convertDelimitedInBlocks(Zelvobase& db, QByteArrayView bytes, Encoding encoding,
                                          qint64 delimiter, qsizetype blockBytes,
                                          bool firstLineNames = false,
-                                         const ProgressFn& progress = {});
+                                         const ProgressFn& progress = {},
+                                         Quotes quotes = Quotes::Csv);
 DelimitedResult convertDelimitedFileInBlocks(Zelvobase& db, const QString& path, Encoding encoding,
                                              qint64 delimiter, qsizetype blockBytes,
                                              bool firstLineNames = false,
-                                             const ProgressFn& progress = {});
+                                             const ProgressFn& progress = {},
+                                             Quotes quotes = Quotes::Csv);
 } // namespace storage::detail

@@ -2,6 +2,7 @@
 
 #include "model/globals.h"
 #include "model/values.h"
+#include "platform/core/outputfile.h"
 #include "platform/core/ui.h"
 #include "storage/capacity.h"
 #include "storage/inputfile.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -311,6 +311,12 @@ QString cutShortMessage(const QString& fileName, qint64 records) {
                          : QString::number(records) + QStringLiteral(" records were read."));
 }
 
+// Said when a file ends before the SOH that closes its header.
+QString cutInHeaderMessage(const QString& fileName) {
+    return QStringLiteral("The file ") + fileName +
+           QStringLiteral(" ends inside its header; it was cut short. Nothing was read.");
+}
+
 // Said when the records hold more values than the header names fields: the
 // fields makeRecord added for them carry made-up names that a save would keep.
 QString unnamedFieldsMessage(const QString& fileName, qint64 named, qint64 fields) {
@@ -409,7 +415,15 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
             if (k >= 0) soh = at + k;
         }
     }
-    const qint64 bodyFrom = soh < 0 ? src.size() : soh + 1;
+    // The writer always ends the header with SOH: a file without one was cut
+    // short inside its header, and whatever it holds would open as a
+    // database without its records.
+    if (soh < 0) {
+        if (alt) r.messages.append(QStringLiteral("Opening file as 'MacRoman'"));
+        r.refusal = cutInHeaderMessage(fileName);
+        return false;
+    }
+    const qint64 bodyFrom = soh + 1;
     namespace detail = storage::detail;
     const std::vector<detail::Piece> pieces = detail::pieces(src, bodyFrom, src.size(), tuning);
     detail::SharedProgress shared(progress, 2 * (src.size() - bodyFrom));
@@ -725,7 +739,8 @@ void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
     }
     switch (mode) {
     case storage::ModeTabText:
-        *d++ = '\r';
+        // LF, as the tools that read tab lists on this system expect.
+        *d++ = '\n';
         break;
     case storage::ModeCsv:
         d = putLatin1(d, "\r\n");
@@ -849,14 +864,27 @@ ReadResult detail::readDocumentFile(const QString& path, const ZelvobaseRef& bas
     };
     QFile f;
     if (const QString why = openInputFile(path, f); !why.isEmpty()) return refuse(why);
-    const qint64 size = f.size();
-    if (size == 0) return refuse(emptyFileMessage(path));
-    // Read a piece at a time into buffers that are reused: neither the whole
-    // file nor a mapping of it is held beside the records it makes.
-    const ByteSource src(f.handle(), size);
+    // What the file was when it was opened: what was read is of this file.
+    const FileIdentity identity = identityOf(f.handle());
+    const qint64 size = sizeToRead(f);
     bool readFailed = false;
-    r = readSource(src, QFileInfo(path).fileName(), base, macRoman, tuning, progress, readFailed);
-    if (readFailed) return refuse(readFailureMessage(path, src.error()));
+    if (size == 0) {
+        // Files under /proc and /sys give no true size: read whole.
+        QByteArray bytes;
+        if (const QString why = readUnsizedFile(path, f, bytes); !why.isEmpty()) return refuse(why);
+        if (bytes.isEmpty()) return refuse(emptyFileMessage(path));
+        r = readSource(ByteSource(bytes), QFileInfo(path).fileName(), base, macRoman, tuning,
+                       progress, readFailed);
+    } else {
+        // Read a piece at a time into buffers that are reused: neither the
+        // whole file nor a mapping of it is held beside the records it makes.
+        // What is added to the file meanwhile is not read.
+        const ByteSource src(f.handle(), size);
+        r = readSource(src, QFileInfo(path).fileName(), base, macRoman, tuning, progress,
+                       readFailed);
+        if (readFailed) return refuse(readFailureMessage(path, src.error()));
+    }
+    r.identity = identity;
     return r;
 }
 
@@ -1009,28 +1037,24 @@ bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode) 
 
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error) {
-    QSaveFile f(path);
-    // Unbuffered: QSaveFile's commit does not notice a buffered write that the
-    // disk refused, and a short write must reach write() to be seen at all.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error) *error = f.errorString();
+    platform::OutputFile out(path);
+    // Unbuffered: a write that the disk or the reader refused must reach
+    // write() to be seen at all.
+    if (!out.open(QIODevice::Unbuffered)) {
+        if (error) *error = out.errorString();
         return false;
     }
+    QFileDevice& f = out.device();
     const bool wrote = write(f);
     if (!wrote || f.error() != QFileDevice::NoError) {
-        // A short write (the disk filled up halfway) leaves no reason; the next
-        // write fails with the system's own (no space left on device ...). The
-        // file is dropped anyway.
-        if (f.error() == QFileDevice::NoError) f.write(QByteArray(1, '\0'));
-        if (error)
-            *error = f.error() != QFileDevice::NoError
-                         ? f.errorString()
-                         : QStringLiteral("The file could not be written.");
-        f.cancelWriting();
+        // A short write (the disk filled up halfway, the reader went away)
+        // leaves no reason of its own.
+        if (error) *error = out.writeFailure();
+        out.cancel();
         return false;
     }
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
+    if (!out.commit()) {
+        if (error) *error = out.errorString();
         return false;
     }
     return true;

@@ -72,6 +72,7 @@ struct ReadResult {
     LayoutList lay;        // the layouts, each bound to the database that was filled
     WindowNumbers window;  // see WindowNumbers; hasWindow etc. tell what was present
     QStringList messages;  // for the user, in the order they arose
+    FileIdentity identity; // readDocumentFile: the file as it was when opened
 };
 
 // The refusal messages of the magic check; the second names the file.
@@ -92,9 +93,10 @@ QString notZelvoDataMessage(const QString& fileName);
 // one at the start of a value or field name is kept.
 //
 // A file that ends inside a record is read up to there, and a message says so
-// with the number of records read. Records that hold more values than the
-// header names fields get fields named "field N" (Zelvobase::makeRecord); a
-// message says how many and which.
+// with the number of records read. A version 0.6 file that ends inside its
+// header (before the SOH the writer always puts there) is refused. Records
+// that hold more values than the header names fields get fields named
+// "field N" (Zelvobase::makeRecord); a message says how many and which.
 //
 // A file that would make more values than storage::kMaxValues (capacity.h)
 // is refused like one of another version.
@@ -116,7 +118,10 @@ ReadResult readDocument(const QByteArray& bytes, const QString& fileName, const 
 // regular file (a FIFO, a device, a folder) is refused before it is read, and
 // so is an empty file; a file that is no document is refused after its first
 // bytes. A file that cannot be read ends as a refusal with readFailureMessage's
-// text (inputfile.h), and `base` is then as it was.
+// text (inputfile.h), and `base` is then as it was; so does one that becomes
+// shorter while it is read. What is added to a file while it is read is not
+// read. A file that gives no true size (under /proc or /sys) is read
+// whole first, up to kMaxUnsizedBytes.
 ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool macRoman,
                             const ProgressFn& progress = {});
 
@@ -124,6 +129,8 @@ ReadResult readDocumentFile(const QString& path, const ZelvobaseRef& base, bool 
 // (0 document, 1 tab text, 2 HTML table, 3 CSV; anything else counts as 0) to
 // stream.
 //
+// Tab text: values joined by Tab, each line ended by LF, UTF-8; a Tab or line
+// break inside a value is a blank, everything else (double quotes too) as it is.
 // CSV is RFC 4180's: values separated by commas, each line ended by CR LF,
 // UTF-8 without a byte-order mark. A value holding a comma, a double quote,
 // CR, LF or Tab stands in double quotes with its quotes doubled; every other
@@ -139,16 +146,17 @@ bool save(QIODevice& stream, const Zelvobase& db, const LayoutList& lay, const W
           qint64 mode, bool selectionOnly, bool fieldNameRow, const ProgressFn& progress = {});
 
 // One row in the form of `mode` (field names when n < 1, else record n), its
-// ending included (NUL, CR, "</tr>" CR or CR LF), as UTF-8, written to stream. A
+// ending included (NUL, LF, "</tr>" CR or CR LF), as UTF-8, written to stream. A
 // record number that names no record gives a row of empty values. Returns
 // false on a failed write.
 bool writeRecord(QIODevice& stream, const Zelvobase& db, qint64 n, qint64 mode);
 
-// Writes a file through QSaveFile: write() fills the stream and returns
-// whether it wrote everything (storage::save's result suits). The old file is
-// replaced only when write() returned true and every write reached the disk.
-// On failure the old file is whole, false is returned and *error (when given)
-// holds the reason.
+// Writes the output at path (platform::OutputFile: "-" is the standard
+// output, a FIFO or device is written straight through, a regular file is
+// replaced through QSaveFile): write() fills the stream and returns whether it
+// wrote everything (storage::save's result suits). A regular file is replaced
+// only when write() returned true and every write reached the disk; on failure
+// it is whole, false is returned and *error (when given) holds the reason.
 bool writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write,
                      QString* error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "storage/rows.h"
 
 #include "storage/capacity.h"
+#include "storage/inputfile.h"
 #include "storage/utf8scan.h"
 
 #include <QVarLengthArray>
@@ -153,7 +154,7 @@ bool ByteSource::read(qint64 from, qint64 len, QByteArray& buffer, QByteArrayVie
 QString ByteSource::error() const {
     const int e = errno_;
     if (e > 0) return qt_error_string(e);
-    return QStringLiteral("It became shorter while it was read.");
+    return shrankWhileReadReason();
 }
 
 bool SharedProgress::report(qint64 done) {

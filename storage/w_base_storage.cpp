@@ -12,6 +12,7 @@
 #include "model/globals.h"
 #include "model/shownset.h"
 #include "platform/core/longwork.h"
+#include "platform/core/outputfile.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/onscreen.h"
 #include "storage/delimited.h"
@@ -52,6 +53,21 @@ bool usableFileName(const QString& name) {
 void report(const Document::Outcome& outcome) {
     for (const QString& m : outcome.messages)
         platform::ui().msgBox(m);
+}
+
+// Asked at Save when another program wrote the document's file meanwhile.
+// The action (Return) is Save as…, which loses nothing; Replace is the
+// alternate, Escape cancels.
+platform::DialogButton askReplaceChanged(const QString& fileName) {
+    platform::MessageDialogInfo info;
+    info.icon = platform::MessageDialogInfo::Icon::Caution;
+    info.message = QStringLiteral("The file ") + fileName +
+                   QStringLiteral(" was changed by another program after you opened it. Replace "
+                                  "it with this document?");
+    info.actionCaption = QStringLiteral("Save as…");
+    info.alternateCaption = QStringLiteral("Replace");
+    info.cancelCaption = QStringLiteral("Cancel");
+    return platform::ui().messageDialog(info);
 }
 
 } // namespace
@@ -144,15 +160,30 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& pr
     // Anything but a regular file is refused before the encoding question.
     if (const QString why = storage::checkInputFile(file); !why.isEmpty()) return refuse(why);
 
-    const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
-    if (encoding == storagecmd::TextEncoding::Cancel) return false;
-
-    const std::optional<qint64> guess = storage::guessDelimiterOfFile(file);
-    if (!guess) return refuse(storage::cutOffMessage(file));
-    storagecmd::Conversion conversion{*guess, storagecmd::firstLineNamesRemembered()};
+    std::optional<qint64> guess;
+    storagecmd::Conversion conversion;
+    bool optionsChosen = false;
+    storagecmd::TextEncoding encoding = storagecmd::TextEncoding::Cancel;
+    // "Options…" shows the options and asks for the encoding again; Cancel
+    // there leaves them as they were.
+    for (;;) {
+        encoding = storagecmd::askEncoding();
+        if (encoding == storagecmd::TextEncoding::Cancel) return false;
+        if (!guess) {
+            QString unread;
+            guess = storage::guessDelimiterOfFile(file, &unread);
+            if (!guess) return refuse(unread);
+            conversion = {*guess, storagecmd::firstLineNamesRemembered()};
+        }
+        if (encoding != storagecmd::TextEncoding::Options) break;
+        if (const auto asked = storagecmd::askConversion(conversion)) {
+            conversion = *asked;
+            optionsChosen = true;
+        }
+    }
     // A first line taken as field names is never a choice the user cannot see:
     // while it is on, the dialog shows it every time.
-    if (platform::ui().modifiers().alt || conversion.firstLineNames) {
+    if (!optionsChosen && (platform::ui().modifiers().alt || conversion.firstLineNames)) {
         const auto asked = storagecmd::askConversion(conversion);
         if (!asked) return false;
         conversion = *asked;
@@ -162,7 +193,8 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& pr
                                          : storage::Encoding::Utf8;
     platform::LongWork work(progressTitle, QFileInfo(file).fileName());
     const storage::DelimitedResult r = storage::convertDelimitedFile(
-        into, file, chosen, conversion.delimiter, conversion.firstLineNames, work.callback());
+        into, file, chosen, conversion.delimiter, conversion.firstLineNames, work.callback(),
+        conversion.quotes);
     if (r.canceled) return false;
     if (const QString why = storage::conversionFailureMessage(file, r); !why.isEmpty())
         return refuse(why);
@@ -174,9 +206,19 @@ bool w_Base::FileConvert(const QString& file, Zelvobase& into, const QString& pr
 
 bool w_Base::fSave() {
     const QString previousFile = doc_.filePath();
+    if (doc_.fileChangedOnDisk()) {
+        switch (askReplaceChanged(QFileInfo(previousFile).fileName())) {
+        case platform::DialogButton::Action:
+            return saveAs();
+        case platform::DialogButton::Alternate:
+            break; // Replace
+        case platform::DialogButton::Cancel:
+            return false;
+        }
+    }
     QString picked;
     if (previousFile.isEmpty()) {
-        picked = platform::ui().saveFile(QStringLiteral("Save"), base()->dbname, QString());
+        picked = platform::ui().saveFile(QStringLiteral("Save"), saveProposal(), QString());
         if (picked.isEmpty()) return false;
     }
     // A location just chosen keeps the name typed there (with the extension);
@@ -214,6 +256,12 @@ bool w_Base::fSave() {
 bool w_Base::saveTo(const QString& path) {
     storeWindowNumbers();
     platform::LongWork work(QStringLiteral("Saving"), QFileInfo(path).fileName());
+    // A pipe or device takes the document's bytes but keeps nothing to open
+    // again: the window keeps its own file, name and unsaved changes.
+    if (platform::OutputFile::kindOf(path) == platform::OutputFile::Kind::Stream) {
+        report(doc_.exportTo(path, storage::ModeDocument, false, false, work.callback()));
+        return false;
+    }
     const Document::Outcome r = doc_.save(path, work.callback());
     report(r);
     return r.ok;
@@ -239,16 +287,29 @@ bool w_Base::FileSave_Action() {
 }
 
 bool w_Base::FileSaveAs_Action() {
+    saveAs();
+    return false;
+}
+
+bool w_Base::saveAs() {
     const QString path =
-        platform::ui().saveFile(QStringLiteral("Save as"), base()->dbname, QString());
+        platform::ui().saveFile(QStringLiteral("Save as"), saveProposal(), QString());
     if (path.isEmpty()) return false;
     const QString name = QFileInfo(path).fileName();
     if (!usableFileName(name)) {
         platform::ui().msgBox(QStringLiteral("Please choose a file name."));
         return false;
     }
-    if (saveTo(path)) doc_.setDatabaseName(name);
-    return false;
+    if (!saveTo(path)) return false;
+    doc_.setDatabaseName(name);
+    return true;
+}
+
+QString w_Base::saveProposal() const {
+    // After Import the document has no file, but it still belongs in its folder,
+    // not in the folder of the text imported.
+    const QString folder = doc_.folder();
+    return folder.isEmpty() ? base()->dbname : QDir(folder).filePath(base()->dbname);
 }
 
 bool w_Base::FileExport_Action() {

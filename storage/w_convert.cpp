@@ -3,6 +3,7 @@
 #include "platform/core/ui.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +15,7 @@ namespace {
 // the close box answer Cancel, Ctrl+period does nothing.
 platform::DialogFrame convertFrame() {
     platform::DialogFrame f = platform::resizableFrame(
-        QStringLiteral("w_convert"), QStringLiteral("Convert data with"), QSize(240, 110));
+        QStringLiteral("w_convert"), QStringLiteral("Convert data with"), QSize(370, 142));
     f.ctrlPeriod = platform::DialogKey::Nothing;
     return f;
 }
@@ -29,12 +30,21 @@ w_convert::w_convert(QWidget* parent) : ButtonDialog(parent, convertFrame()) {
     e_fd_->setGeometry(120, 12, 50, 22);
     staticText1_->setBuddy(e_fd_);
 
+    t_quotes_ = new QLabel(QStringLiteral("&Quotes:"), this);
+    t_quotes_->setGeometry(10, 44, 100, 22);
+    p_quotes_ = new QComboBox(this);
+    p_quotes_->setObjectName(QStringLiteral("p_quotes"));
+    p_quotes_->addItem(QStringLiteral("as in CSV"));
+    p_quotes_->addItem(QStringLiteral("none (every quote is a character)"));
+    p_quotes_->setGeometry(120, 44, 240, 24);
+    t_quotes_->setBuddy(p_quotes_);
+
     cb_header_ = new QCheckBox(QStringLiteral("First &line holds field names"), this);
-    cb_header_->setGeometry(10, 44, 220, 22);
+    cb_header_->setGeometry(10, 76, 220, 22);
 
     b_cancel_ =
-        addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), QRect(10, 76, 80, 26));
-    bOK_ = addButton(QStringLiteral("bOK"), QStringLiteral("&OK"), QRect(150, 76, 80, 26));
+        addButton(QStringLiteral("b_cancel"), QStringLiteral("&Cancel"), QRect(10, 108, 80, 26));
+    bOK_ = addButton(QStringLiteral("bOK"), QStringLiteral("&OK"), QRect(280, 108, 80, 26));
     setCancelButton(b_cancel_);
     setAcceptButton(bOK_);
     setDefaultButton(bOK_);
@@ -67,11 +77,17 @@ TextEncoding askEncoding() {
     // choose an encoding.
     info.cancelCaption = QStringLiteral("Cancel");
     info.alternateCaption = QStringLiteral("MacRoman");
+    // The conversion's options where they can be seen; Alt held while
+    // choosing the encoding shows them too, but a window manager may take Alt
+    // and a click for moving the window.
+    info.otherCaption = QStringLiteral("Options\u2026");
     switch (platform::ui().messageDialog(info)) {
     case platform::DialogButton::Action:
         return TextEncoding::Utf8;
     case platform::DialogButton::Alternate:
         return TextEncoding::MacRoman;
+    case platform::DialogButton::Other:
+        return TextEncoding::Options;
     case platform::DialogButton::Cancel:
         break;
     }
@@ -109,18 +125,23 @@ bool firstLineNamesRemembered() {
 std::optional<Conversion> askConversion(const Conversion& preset) {
     QString entry = QString::number(preset.delimiter);
     bool header = preset.firstLineNames;
+    storage::Quotes quotes = preset.quotes;
     for (;;) {
         w_convert dlg;
         dlg.e_fd()->setText(entry);
+        // Typed at once, a code replaces the one shown.
+        dlg.e_fd()->selectAll();
         dlg.cb_header()->setChecked(header);
+        dlg.p_quotes()->setCurrentIndex(quotes == storage::Quotes::None ? 1 : 0);
         platform::ui().runModal(&dlg);
         if (!dlg.OK) return std::nullopt;
         entry = dlg.e_fd()->text();
         header = dlg.cb_header()->isChecked();
+        quotes = dlg.p_quotes()->currentIndex() == 1 ? storage::Quotes::None : storage::Quotes::Csv;
         const qint64 code = delimiterFromEntry(entry);
         if (code >= 0) {
             rememberFirstLineNames(header);
-            return Conversion{code, header};
+            return Conversion{code, header, quotes};
         }
         platform::ui().msgBox(QStringLiteral(
             "Please enter the character code of the field delimiter, for example 9 for Tab, "

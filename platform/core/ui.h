@@ -21,7 +21,8 @@ struct Modifiers {
 };
 
 // The three-button message dialog: icon, message, explanation and up to three
-// captioned buttons. Returns which button was pressed.
+// captioned buttons, and a fourth where the caller names one (a way on, such as
+// "Options…", that chooses none of the three). Returns which button was pressed.
 struct MessageDialogInfo {
     enum class Icon { None, Note, Caution, Stop };
     Icon icon = Icon::Note;
@@ -30,8 +31,9 @@ struct MessageDialogInfo {
     QString actionCaption = QStringLiteral("OK");
     QString cancelCaption;    // empty: no cancel button
     QString alternateCaption; // empty: no alternate button
+    QString otherCaption;     // empty: no fourth button
 };
-enum class DialogButton { Action, Cancel, Alternate };
+enum class DialogButton { Action, Cancel, Alternate, Other };
 
 // A long piece of work reported step by step (printing page by page,
 // converting a large file), which the person may cancel. The report ends when
@@ -69,6 +71,7 @@ public:
 
     // File choosers: an empty result means the user cancelled.
     // filter is a Qt name filter such as "ZelvoData (*.zd)"; empty means any file.
+    // defaultName may be a whole path: the save chooser then opens in its folder.
     virtual QString openFile(const QString& title, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& defaultName,
                              const QString& filter) = 0;

@@ -124,6 +124,8 @@ struct PainterGraphics::State {
     bool wrapValid = false;
     // Recent line breakings: the values of a column repeat from record to record.
     QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
+
+    bool clipped = false;
 };
 
 int drawnTextSize(double size) {
@@ -144,7 +146,9 @@ PainterGraphics::PainterGraphics(QPainter& painter, double width, double height,
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
-PainterGraphics::~PainterGraphics() = default;
+PainterGraphics::~PainterGraphics() {
+    PainterGraphics::unclip();
+}
 
 void PainterGraphics::setForeColor(quint32 rgb) {
     d->color = rgb | 0xff000000u;
@@ -376,6 +380,22 @@ void PainterGraphics::scale(double factor) {
     d->height /= factor;
 }
 
+void PainterGraphics::clipColumns(double left, double right) {
+    unclip();
+    // Saved and restored, so the clip joins any the painter already has.
+    painter_.save();
+    d->clipped = true;
+    left = clampCoord(left), right = clampCoord(right);
+    painter_.setClipRect(QRectF(QPointF(left, -kLimit), QPointF(std::max(left, right), kLimit)),
+                         Qt::IntersectClip);
+}
+
+void PainterGraphics::unclip() {
+    if (!d->clipped) return;
+    d->clipped = false;
+    painter_.restore();
+}
+
 QRectF Graphics::sheet() const {
     return QRectF(0, 0, width(), height());
 }
@@ -575,6 +595,20 @@ QRectF RecordingGraphics::sheet() const {
 void RecordingGraphics::scale(double factor) {
     record(QStringLiteral("scale"), factor, 0, 0, 0);
     inner_->scale(factor);
+}
+
+void RecordingGraphics::clipColumns(double left, double right) {
+    record(QStringLiteral("clipColumns"), left, right, 0, 0);
+    inner_->clipColumns(left, right);
+}
+
+void RecordingGraphics::unclip() {
+    record(QStringLiteral("unclip"), 0, 0, 0, 0);
+    inner_->unclip();
+}
+
+bool RecordingGraphics::stopped() const {
+    return inner_->stopped();
 }
 
 bool RecordingGraphics::nextPage() {

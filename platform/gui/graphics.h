@@ -76,6 +76,17 @@ public:
     // a layout wider than the paper can be fitted onto it; width(), height()
     // and sheet() then answer in the new units. Called before anything is drawn.
     virtual void scale(double factor) = 0;
+
+    // Until unclip(), only what lies from x = left to x = right shows (either
+    // may be infinite): a rule on a page of a printout continued on the next
+    // ends where the page is cut.
+    virtual void clipColumns(double left, double right) = 0;
+    virtual void unclip() = 0;
+
+    // Whether what is drawn is no longer wanted (a preview page drawn apart
+    // from the window, which went on to another): loops over many objects
+    // look at it between objects and end early.
+    virtual bool stopped() const { return false; }
 };
 
 // The pixel size text of the given size is drawn at: sizes below a half (and
@@ -121,6 +132,8 @@ public:
     double height() const override;
     bool nextPage() override;
     void scale(double factor) override;
+    void clipColumns(double left, double right) override;
+    void unclip() override;
 
     QPainter& painter() { return painter_; }
 
@@ -175,7 +188,8 @@ class RecordingGraphics : public Graphics {
 public:
     struct Call {
         QString op;                        // "fillRect", "drawRect", "drawLine", "drawString",
-                                           // "drawStringWrapped", "nextPage", "scale"
+                                           // "drawStringWrapped", "nextPage", "scale",
+                                           // "clipColumns", "unclip"
         double a = 0, b = 0, c = 0, d = 0; // the coordinates in argument order
         QString text;                      // the text of a string call
         quint32 color = 0;                 // the ink at the time of the call
@@ -216,6 +230,9 @@ public:
     QRectF sheet() const override;
     bool nextPage() override;
     void scale(double factor) override;
+    void clipColumns(double left, double right) override;
+    void unclip() override;
+    bool stopped() const override;
 
 private:
     struct Own;

@@ -1,9 +1,9 @@
 #include "platform/gui/pdfjob.h"
 
-#include <QFileInfo>
+#include "platform/core/outputfile.h"
+
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -14,9 +14,14 @@ QRectF sheetOf(const QPageLayout& layout) {
 }
 
 SheetGraphics::SheetGraphics(QPainter& painter, const QPageLayout& layout,
-                             QPagedPaintDevice* device)
+                             QPagedPaintDevice* device, const std::atomic<bool>* stop)
     : PaperGraphics(painter, layout.paintRectPoints().width(), layout.paintRectPoints().height(),
-                    sheetOf(layout), device) {}
+                    sheetOf(layout), device),
+      stop_(stop) {}
+
+bool SheetGraphics::stopped() const {
+    return stop_ && stop_->load(std::memory_order_relaxed);
+}
 
 bool SheetGraphics::nextPage() {
     const bool ok = PaperGraphics::nextPage();
@@ -35,7 +40,7 @@ qint64 PdfSetup::printableHeight() const {
 struct PdfJob::State {
     // QPdfWriter reports no failed write (a full disk) and would leave half a
     // file behind: the job writes through a file of its own.
-    std::unique_ptr<QFileDevice> file;
+    std::unique_ptr<OutputFile> out;
     std::unique_ptr<QPdfWriter> pdf;
     QPainter painter;
     std::unique_ptr<SheetGraphics> g;
@@ -51,20 +56,12 @@ PdfJob::PdfJob(const QString& path, const QPageLayout& layout, const PdfOptions&
         d->error = QStringLiteral("No file was named.");
         return;
     }
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        // A device or pipe: renaming a finished file over it would replace it.
-        d->file = std::make_unique<QFile>(path);
-    } else {
-        auto save = std::make_unique<QSaveFile>(path);
-        save->setDirectWriteFallback(true);
-        d->file = std::move(save);
-    }
-    if (!d->file->open(QIODevice::WriteOnly)) {
-        d->error = d->file->errorString();
+    d->out = std::make_unique<OutputFile>(path);
+    if (!d->out->open()) {
+        d->error = d->out->errorString();
         return;
     }
-    d->pdf = std::make_unique<QPdfWriter>(d->file.get());
+    d->pdf = std::make_unique<QPdfWriter>(&d->out->device());
     d->pdf->setPageLayout(layout);
     d->pdf->setResolution(options.resolution);
     d->pdf->setPdfVersion(options.version);
@@ -108,21 +105,17 @@ bool PdfJob::finish() {
     d->g.reset();
     bool ok = d->painter.end() && !failedPage;
     d->pdf.reset();
-    if (auto* save = dynamic_cast<QSaveFile*>(d->file.get())) {
-        if (ok) {
-            ok = save->commit();
-        } else {
-            save->cancelWriting();
-        }
+    const QFileDevice& device = d->out->device();
+    if (!ok && device.error() != QFileDevice::NoError) d->error = device.errorString();
+    if (ok) {
+        ok = d->out->commit();
+        if (!ok) d->error = d->out->errorString();
     } else {
-        ok = d->file->flush() && d->file->error() == QFileDevice::NoError && ok;
-        d->file->close();
+        d->out->cancel();
     }
     if (!ok && d->error.isEmpty())
         d->error = failedPage ? QStringLiteral("A page could not be started.")
-                   : d->file->error() != QFileDevice::NoError
-                       ? d->file->errorString()
-                       : QStringLiteral("The PDF could not be finished.");
+                              : QStringLiteral("The PDF could not be finished.");
     d->ok = ok;
     return d->ok;
 }
@@ -134,10 +127,7 @@ void PdfJob::abort() {
     d->g.reset();
     d->painter.end();
     d->pdf.reset();
-    if (auto* save = dynamic_cast<QSaveFile*>(d->file.get()))
-        save->cancelWriting();
-    else
-        d->file->close();
+    d->out->cancel();
 }
 
 } // namespace platform

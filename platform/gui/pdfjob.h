@@ -11,6 +11,7 @@
 #include <QPagedPaintDevice>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace platform {
@@ -23,10 +24,16 @@ QRectF sheetOf(const QPageLayout& layout);
 // device refused, so the job can report it at the end.
 class SheetGraphics final : public PaperGraphics {
 public:
-    // The painter must be active on `device` and scaled so that one unit is a point.
-    SheetGraphics(QPainter& painter, const QPageLayout& layout, QPagedPaintDevice* device);
+    // The painter must be active on `device` and scaled so that one unit is a
+    // point. Drawing counts as stopped once `stop` (when given) is set.
+    SheetGraphics(QPainter& painter, const QPageLayout& layout, QPagedPaintDevice* device,
+                  const std::atomic<bool>* stop = nullptr);
     bool failed = false;
     bool nextPage() override;
+    bool stopped() const override;
+
+private:
+    const std::atomic<bool>* stop_;
 };
 
 // Page settings that are a page layout and nothing else.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace platform {
 
@@ -64,6 +65,18 @@ void ButtonDialog::reject() {
 }
 
 void ButtonDialog::keyPressEvent(QKeyEvent* event) {
+    // Qt presses a focused button on Return only when it is auto-default,
+    // which these buttons are not; so the dialog does it, as Space would.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier);
+    if (enter && plain) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+    }
     if (event->matches(QKeySequence::Cancel)) {
         act(frame_.escape);
         return;
@@ -73,6 +86,29 @@ void ButtonDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void ButtonDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    QWidget* chosen = focusWidget();
+    if (chosen && chosen != this && !qobject_cast<QPushButton*>(chosen)) return;
+    QWidget* first = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled() && !qobject_cast<QPushButton*>(w)) {
+            first = w;
+            break;
+        }
+    }
+    if (!first) {
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (b->isDefault() && b->isVisible() && b->isEnabled()) first = b;
+    }
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void ButtonDialog::closeEvent(QCloseEvent* event) {

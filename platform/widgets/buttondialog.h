@@ -2,6 +2,7 @@
 // The frame every dialog of the program is built in: a modal window of a
 // given size and background whose buttons Return never presses by accident,
 // with what Escape, Ctrl+period and the close box do chosen per dialog.
+// Return presses the button that has the focus, else the default button.
 
 #include <QColor>
 #include <QDialog>
@@ -87,6 +88,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A dialog that put the focus on a control of its choice keeps it; else it
+    // opens on its first control that is not a push button, else on its
+    // default button, else on no control, so typing never lands on a button
+    // by chance.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void act(DialogKey what);

@@ -70,13 +70,8 @@ bool MenuHandlers::invoke(const QString& name) const {
 // ---- MenuRegistry -----------------------------------------------------------
 
 MenuRegistry::MenuRegistry() {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         app->installEventFilter(this);
-        connect(app, &QGuiApplication::focusWindowChanged, this, [this] {
-            commandWindow_ = nullptr;
-            enablePass();
-        });
-    }
 }
 
 MenuRegistry::~MenuRegistry() {
@@ -169,7 +164,19 @@ MenuHandlers* MenuRegistry::findHandlers(const QWidget* window) const {
 
 QWidget* MenuRegistry::target() const {
     if (pinned_) return pinnedTarget_.data();
-    QWidget* w = commandWindow_ ? commandWindow_.data() : QApplication::activeWindow();
+    auto shown = [](const QWidget* w) { return w && !w->isHidden() && w->isVisible(); };
+    QWidget* w = shown(commandWindow_) ? commandWindow_.data() : QApplication::activeWindow();
+    // A dialog that just closed may still count as active until the desktop
+    // says otherwise, and without a window manager nothing may be active at
+    // all: then the window activated last that is still shown serves.
+    if (!shown(w)) {
+        w = nullptr;
+        for (const QPointer<QWidget>& a : activated_)
+            if (shown(a)) {
+                w = a.data();
+                break;
+            }
+    }
     return w && windows_.contains(w) ? w : nullptr;
 }
 
@@ -205,6 +212,23 @@ void MenuRegistry::enablePass() {
 }
 
 bool MenuRegistry::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Hide) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isWindow() && !w->windowFlags().testFlag(Qt::Popup)) {
+            if (event->type() == QEvent::WindowActivate) {
+                // The desktop moved the activation: the menus follow it.
+                activated_.removeAll(w);
+                activated_.removeAll(nullptr);
+                activated_.prepend(w);
+                commandWindow_ = nullptr;
+            } else if (commandWindow_ == w) {
+                commandWindow_ = nullptr;
+            }
+            // Also at once when a dialog closes, whether or not a window
+            // manager activates the window below.
+            enablePass();
+        }
+    }
     // The shortcut map looks at the actions right after this event, so the
     // pass decides whether a shortcut fires, as it does for a menu opened by mouse.
     if (event->type() == QEvent::ShortcutOverride) {

@@ -6,10 +6,10 @@
 //
 // Commands reach handlers registered by item name (letter case ignored): the
 // active window's handlers first, then the application's. Before a menu opens,
-// before a shortcut is matched, when the active window changes and after each
-// command, an enabling pass switches off every item that is not auto-enabled and
-// then lets the application and the active window switch on what applies, so a
-// disabled item's shortcut does nothing.
+// before a shortcut is matched, when the active window changes, when a window
+// closes and after each command, an enabling pass switches off every item that
+// is not auto-enabled and then lets the application and the active window
+// switch on what applies, so a disabled item's shortcut does nothing.
 
 #include <QHash>
 #include <QList>
@@ -110,8 +110,9 @@ public:
     MenuHandlers* findHandlers(const QWidget* window) const;
 
     // The window whose handlers answer commands: the window whose menu bar or
-    // keyboard the user last used, else the active window, when it registered
-    // handlers; otherwise none. A test can pin it with setTarget.
+    // keyboard the user last used, else the active window, else (none active,
+    // or a closed dialog still counted so) the shown window activated last,
+    // when it registered handlers; otherwise none. A test can pin it with setTarget.
     QWidget* target() const;
     void setTarget(QWidget* window) {
         pinnedTarget_ = window;
@@ -151,6 +152,8 @@ private:
     // names the window it serves, whichever window the desktop thinks active
     // (without a window manager, none may be after a dialog closes).
     QPointer<QWidget> commandWindow_;
+    // Windows in the order they were last activated, the latest first.
+    QList<QPointer<QWidget>> activated_;
     bool inPass_ = false;
 };
 

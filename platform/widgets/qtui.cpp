@@ -1,5 +1,6 @@
 #include "platform/widgets/qtui.h"
 
+#include "platform/widgets/menus.h"
 #include "platform/widgets/mnemonic.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/widelayoutchoice.h"
@@ -16,8 +17,11 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -26,13 +30,25 @@ namespace platform {
 
 namespace {
 
+// The window a message or chooser belongs to: the active one, or, while the
+// activation has not come back yet from a dialog that just closed (a series
+// of dialogs, no window manager), the one the menus serve.
+QWidget* ownerWindow() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && !active->isHidden()) return active;
+    return menus().target();
+}
+
 // Gives the activation back to the window that was active when a modal
 // window opened, as a window manager does; without one (a bare X server) the
 // document window would otherwise stay inactive, its menu items and shortcuts
 // off, until the user clicks it.
 class ReturnActivation {
 public:
-    ReturnActivation() : window_(QApplication::activeWindow()) {}
+    // The window a dialog belongs to: its parent's, else the owner window.
+    explicit ReturnActivation(const QWidget* dialog = nullptr)
+        : window_(dialog && dialog->parentWidget() ? dialog->parentWidget()->window()
+                                                   : ownerWindow()) {}
     ~ReturnActivation() {
         if (window_ && window_->isVisible() && QApplication::activeWindow() != window_)
             window_->activateWindow();
@@ -55,7 +71,9 @@ QString displayText(const QString& text) {
 
 void QtUi::msgBox(const QString& text) {
     ReturnActivation returnActivation;
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
+    // A path or address in a message can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setText(displayText(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
@@ -68,7 +86,7 @@ void QtUi::beep() {
 
 DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
     ReturnActivation returnActivation;
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
     switch (info.icon) {
     case MessageDialogInfo::Icon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -83,6 +101,7 @@ DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
         box.setIcon(QMessageBox::Critical);
         break;
     }
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setText(displayText(info.message));
     box.setInformativeText(displayText(info.explanation));
     // The captions are the caller's; each gets a letter of its own for Alt.
@@ -98,11 +117,15 @@ DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
         cancel = box.addButton(withMnemonic(info.cancelCaption, taken), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     }
+    QPushButton* other = nullptr;
+    if (!info.otherCaption.isEmpty())
+        other = box.addButton(withMnemonic(info.otherCaption, taken), QMessageBox::ActionRole);
     box.setDefaultButton(action);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == action) return DialogButton::Action;
     if (alternate && clicked == alternate) return DialogButton::Alternate;
+    if (other && clicked == other) return DialogButton::Other;
     return DialogButton::Cancel;
 }
 
@@ -127,7 +150,7 @@ void QtUi::remember(const QString& chosen) {
 QString QtUi::openFile(const QString& title, const QString& filter) {
     ReturnActivation returnActivation;
     const QString chosen =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder(), filter);
+        QFileDialog::getOpenFileName(ownerWindow(), title, startFolder(), filter);
     remember(chosen);
     return chosen;
 }
@@ -135,15 +158,14 @@ QString QtUi::openFile(const QString& title, const QString& filter) {
 QString QtUi::saveFile(const QString& title, const QString& defaultName, const QString& filter) {
     ReturnActivation returnActivation;
     const QString proposal = QDir(startFolder()).filePath(defaultName);
-    const QString chosen =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposal, filter);
+    const QString chosen = QFileDialog::getSaveFileName(ownerWindow(), title, proposal, filter);
     remember(chosen);
     return chosen;
 }
 
 void QtUi::runModal(QWidget* dialog) {
     if (!dialog) return;
-    ReturnActivation returnActivation;
+    ReturnActivation returnActivation(dialog);
     if (auto* d = qobject_cast<QDialog*>(dialog)) {
         d->exec();
         return;
@@ -171,7 +193,26 @@ QUrl urlFromText(const QString& text) {
 }
 
 bool QtUi::openUrl(const QString& url) {
-    return QDesktopServices::openUrl(urlFromText(url));
+    const QUrl address = urlFromText(url);
+    // Qt counts xdg-open as started as the address opened, though it may find
+    // no program for it: watch how it ends. A launcher still running after a
+    // moment has handed the address on (a browser that stays in front).
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty()) return QDesktopServices::openUrl(address);
+    // Unowned: a launcher still running when the program quits must live on.
+    auto* process = new QProcess;
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(launcher, {address.toString(QUrl::FullyEncoded)});
+    if (!process->waitForStarted()) {
+        process->deleteLater();
+        return false;
+    }
+    QEventLoop wait;
+    QTimer::singleShot(kLauncherWaitMs, &wait, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 Modifiers QtUi::modifiers() {
@@ -201,7 +242,7 @@ namespace {
 class DialogProgress final : public Progress {
 public:
     DialogProgress(const QString& title, const QString& cancelCaption)
-        : dialog_(QString(), withMnemonic(cancelCaption), 0, 0, QApplication::activeWindow()) {
+        : dialog_(QString(), withMnemonic(cancelCaption), 0, 0, ownerWindow()) {
         dialog_.setObjectName(QStringLiteral("progress"));
         dialog_.setWindowTitle(title);
         dialog_.setWindowModality(Qt::WindowModal);

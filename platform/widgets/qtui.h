@@ -26,6 +26,9 @@ public:
     // A QProgressDialog over the active window, shown when the work lasts.
     std::unique_ptr<Progress> progress(const QString& title, const QString& cancelCaption) override;
 
+    // How long openUrl waits for the launcher to say it found no program.
+    static constexpr int kLauncherWaitMs = 3000;
+
 private:
     // The folder of the file the last chooser returned.
     QString lastFolder_;

@@ -391,17 +391,20 @@ TEST_F(AppTest, PrintShortcutsActOnlyWhileRecordsAreShown) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
     registry.enablePass();
-    ui.pageSetupAnswers = {std::nullopt, std::nullopt, std::nullopt};
-    ui.modalScripts = {[](QWidget* d) {
-        if (auto* b = d->findChild<QPushButton*>(QStringLiteral("b_cancel"))) b->click();
-    }};
+    ui.pageSetupAnswers = {std::nullopt, std::nullopt};
+    const auto press = [](const char* button) {
+        return [button](QWidget* d) {
+            if (auto* b = d->findChild<QPushButton*>(QString::fromLatin1(button))) b->click();
+        };
+    };
+    ui.modalScripts = {press("b_close"), press("b_cancel")};
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(w, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup", "pageSetup"}))
-        << "page setup, then Print and Print preview ask for page settings first";
-    EXPECT_EQ(ui.modalShown, QStringList({"LabelWindow"}));
+    EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}))
+        << "page setup, then Print asks for page settings first; the preview asks nothing";
+    EXPECT_EQ(ui.modalShown, QStringList({"PrintPreview", "LabelWindow"}));
 
     app->FileNew_Action();
     w_Base* empty = nullptr;
@@ -414,8 +417,8 @@ TEST_F(AppTest, PrintShortcutsActOnlyWhileRecordsAreShown) {
     QTest::keyClick(empty, Qt::Key_P, Qt::ControlModifier);
     QTest::keyClick(empty, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(empty, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(ui.printDialogsShown.size(), 3) << "no records shown: nothing to print";
-    EXPECT_EQ(ui.modalShown.size(), 1);
+    EXPECT_EQ(ui.printDialogsShown.size(), 2) << "no records shown: nothing to print";
+    EXPECT_EQ(ui.modalShown.size(), 2);
 }
 
 TEST_F(AppTest, RelativePathsAndRefusedFiles) {

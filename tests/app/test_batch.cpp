@@ -3,6 +3,7 @@
 
 #include "document/document.h"
 #include "tests/printing/pdftext.h"
+#include "tests/support/streamreaders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using printingtest::pdfPages;
 using printingtest::pdfText;
@@ -23,6 +28,7 @@ namespace {
 struct Result {
     int status = -1;
     QString out, err;
+    QByteArray outBytes; // what a PDF or document on the standard output needs
 };
 
 class Batch : public ::testing::Test {
@@ -32,15 +38,29 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // The program with no display of any kind, from the folder of the files.
-    Result zelvodata(const QStringList& args) const {
+    // unprivileged: run as nobody when the test runs as root, whom no folder
+    // permission stops (the folder of the files is then opened to everyone).
+    Result zelvodata(const QStringList& args, bool unprivileged = false,
+                     const QString& command = QStringLiteral(ZELVO_PROGRAM)) const {
         QProcess program;
+        if (unprivileged && ::geteuid() == 0) {
+            QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther |
+                                                  QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup);
+            QDir(dir.path()).mkpath(QStringLiteral("cache"));
+            QFile::setPermissions(path(QStringLiteral("cache")), QFileDevice::Permissions(0x7777));
+            program.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(99);
+            });
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(v));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir.path());
-        program.start(QStringLiteral(ZELVO_PROGRAM), args);
+        program.start(command, args);
         if (!program.waitForFinished(60000)) {
             program.kill();
             program.waitForFinished(5000);
@@ -48,7 +68,8 @@ protected:
         }
         Result r;
         r.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        r.outBytes = program.readAllStandardOutput();
+        r.out = QString::fromLocal8Bit(r.outBytes);
         r.err = QString::fromLocal8Bit(program.readAllStandardError());
         return r;
     }
@@ -124,7 +145,7 @@ TEST_F(Batch, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     for (const char* s : {"--print OUT.pdf", "--export tab|html|csv", "--convert IN OUT.zd",
                           "--layout NAME", "--labels", "--paper A4|Letter|Legal", "--delimiter",
-                          "--encoding utf8|macroman", "--header"})
+                          "--encoding utf8|macroman", "--quotes csv|none", "--header"})
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(s))) << s;
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
     const Result version = zelvodata({QStringLiteral("--version")});
@@ -161,6 +182,29 @@ TEST_F(Batch, PrintsANamedLayoutAsLabelsOnTheChosenPaper) {
     EXPECT_TRUE(pdfText(out, 1).contains(QStringLiteral("r39f1")));
     EXPECT_TRUE(pdfText(out, 2).contains(QStringLiteral("r40f1")));
     EXPECT_FALSE(pdfText(out, 1).contains(QStringLiteral("r1f2"))) << "the label's field only";
+}
+
+// A document converted from text has no layouts yet; the Standard layout a
+// window shows it through prints by that name, and without a name, as
+// Print does from the record list. The document itself stays as it was.
+TEST_F(Batch, PrintsTheStandardLayoutOfAConvertedDocument) {
+    writeFile(QStringLiteral("people.csv"), "Name,City\nAnn,Rome\nBob,Oslo\n");
+    const Result converted = zelvodata({"--convert", "people.csv", "people.zd", "--header"});
+    ASSERT_EQ(converted.status, 0) << converted.err.toStdString();
+    const QByteArray doc = readFile(QStringLiteral("people.zd"));
+    const QList<QStringList> ways = {{"--layout", "Standard"}, {"--layout", "STANDARD"}, {}};
+    for (const QStringList& way : ways) {
+        SCOPED_TRACE(way.join(u' ').toStdString());
+        QFile::remove(path(QStringLiteral("out.pdf")));
+        const Result r = zelvodata(QStringList{"--print", "out.pdf"} + way + QStringList{"people.zd"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        const QString out = path(QStringLiteral("out.pdf"));
+        ASSERT_EQ(pdfPages(out), 1);
+        const QStringList words = pdfText(out, 1).simplified().split(u' ');
+        EXPECT_EQ(words, QStringList({"Name", "City", "Ann", "Rome", "Bob", "Oslo"}));
+    }
+    EXPECT_EQ(readFile(QStringLiteral("people.zd")), doc);
 }
 
 TEST_F(Batch, PrintRefusesWhatItCannotPrint) {
@@ -224,6 +268,10 @@ TEST_F(Batch, ExportsAsTheMenuDoes) {
     EXPECT_TRUE(readFile(QStringLiteral("out.csv"))
                     .startsWith("F1,F2,F3,F4,F5,F6,F7,F8,F9,F10\r\nr1f1,r1f2,"));
     EXPECT_TRUE(readFile(QStringLiteral("out.html")).contains("<td>r2f10</td>"));
+    // Lines of tab text end with LF, as the system's tools read them.
+    EXPECT_TRUE(readFile(QStringLiteral("out.tab")).startsWith("F1\tF2\t"));
+    EXPECT_EQ(readFile(QStringLiteral("out.tab")).count('\n'), 3);
+    EXPECT_EQ(readFile(QStringLiteral("out.tab")).count('\r'), 0);
 
     writeFile(QStringLiteral("kept.csv"), "earlier");
     expectFailure(zelvodata({"--export", "xls", "kept.csv", "ten.zd"}), "xls",
@@ -297,6 +345,58 @@ TEST_F(Batch, ConvertsDelimitedTextIntoADocument) {
     EXPECT_EQ(readFile(QStringLiteral("kept.zd")), QByteArray("earlier"));
 }
 
+// A tab list whose texts hold stray quotes: read as in CSV only a quote that
+// starts a value quotes it, and what the conversion changed inside quotes is
+// said on stderr; with --quotes none every quote is a character.
+TEST_F(Batch, ConvertReadsQuotesAsInCsvOrAsCharacters) {
+    writeFile(QStringLiteral("list.tsv"),
+              "a\t5\" disk, \"new\"\nb\t\"quoted\tvalue\"\nc\t\"x\r\ny\"\n");
+    const QList<QStringList> asInCsv = {
+        {"a", "5\" disk, \"new\""}, {"b", "quoted  value"}, {"c", "x\ny"}};
+    const QStringList notes = {
+        "zelvodata: list.tsv: 1 Tab inside a quoted value became two blanks; no value can hold "
+        "a Tab.",
+        "zelvodata: list.tsv: 1 line break inside a quoted value was CR LF or CR and became LF; "
+        "values hold line breaks as LF.",
+        "zelvodata: list.tsv: 1 value holds line breaks (a quoted value over several lines)."};
+    const struct {
+        const char* what;
+        QStringList options;
+        QList<QStringList> records;
+        QStringList notes;
+    } cases[] = {
+        {"as in CSV, the default", {}, asInCsv, notes},
+        {"as in CSV, said so", {"--quotes", "csv"}, asInCsv, notes},
+        {"quotes mean nothing",
+         {"--quotes", "none"},
+         {{"a", "5\" disk, \"new\"", ""},
+          {"b", "\"quoted", "value\""},
+          {"c", "\"x", ""},
+          {"y\"", "", ""}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path(QStringLiteral("list.zd")));
+        const Result r = zelvodata(QStringList({"--convert", "list.tsv", "list.zd"}) + c.options);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, c.notes.isEmpty() ? QString() : c.notes.join(u'\n') + u'\n');
+        Document doc;
+        ASSERT_TRUE(doc.open(path(QStringLiteral("list.zd")), false).ok);
+        QList<QStringList> records;
+        for (qint64 i = 1; i <= doc.db().record.count(); ++i) {
+            QStringList values;
+            for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
+                values << doc.db().record[i]->value(f).toString();
+            records << values;
+        }
+        EXPECT_EQ(records, c.records);
+    }
+    expectFailure(zelvodata({"--convert", "list.tsv", "list2.zd", "--quotes", "excel"}), "excel",
+                  "--quotes must be csv or none");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("list2.zd"))));
+}
+
 // A FIFO would block the read for ever, and a conversion over its own text
 // would replace what the user had with the document.
 TEST_F(Batch, ConvertRefusesAFifoAndItsOwnText) {
@@ -313,6 +413,263 @@ TEST_F(Batch, ConvertRefusesAFifoAndItsOwnText) {
         << "no document left behind";
 }
 
+// No command writes over its input, however the output names it: the same
+// name, a symbolic link, a hard link or a path through another folder are all
+// the same file (device and inode).
+TEST_F(Batch, NoCommandWritesOverItsInput) {
+    writeDocument(QStringLiteral("ten.zd"), 3);
+    const QByteArray text = "Name;Town\r\nAda;London\r\n";
+    writeFile(QStringLiteral("people.csv"), text);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    for (const char* input : {"ten.zd", "people.csv"}) {
+        const QByteArray in = QFile::encodeName(path(QString::fromLatin1(input)));
+        const QString stem = QFileInfo(QString::fromLatin1(input)).suffix();
+        ASSERT_EQ(::symlink(in.constData(), QFile::encodeName(path("soft." + stem)).constData()),
+                  0);
+        ASSERT_EQ(::link(in.constData(), QFile::encodeName(path("hard." + stem)).constData()), 0);
+    }
+    const QByteArray doc = readFile(QStringLiteral("ten.zd"));
+    const struct {
+        const char* command;
+        const char* input;
+        const char* cause;
+    } commands[] = {
+        {"--export", "ten.zd", "is the document itself"},
+        {"--print", "ten.zd", "is the document itself"},
+        {"--convert", "people.csv", "is the text itself"},
+    };
+    for (const auto& c : commands) {
+        const QString input = QString::fromLatin1(c.input);
+        const QString suffix = QFileInfo(input).suffix();
+        for (const QString& out : {input, "soft." + suffix, "hard." + suffix, "sub/../" + input}) {
+            SCOPED_TRACE(std::string(c.command) + " into " + out.toStdString());
+            QStringList args{QString::fromLatin1(c.command)};
+            if (args[0] == "--export") args << "tab";
+            if (args[0] == "--convert")
+                args << input << out;
+            else
+                args << out << input;
+            expectFailure(zelvodata(args), out, QString::fromLatin1(c.cause));
+            EXPECT_EQ(readFile(QStringLiteral("ten.zd")), doc);
+            EXPECT_EQ(readFile(QStringLiteral("people.csv")), text);
+        }
+    }
+    EXPECT_TRUE(QFileInfo(path("soft.zd")).isSymLink());
+}
+
+// Files under /proc give their size as 0 and hold bytes all the same: every
+// command reads them, so a document command says what it found ("not a
+// ZelvoData file", never "empty") and --convert converts it.
+TEST_F(Batch, FilesWithoutATrueSizeAreReadNotCalledEmpty) {
+    const QString status = QStringLiteral("/proc/self/status");
+    expectFailure(zelvodata({"--export", "csv", "out.csv", status}), "The file status",
+                  "is not a ZelvoData file");
+    expectFailure(zelvodata({"--print", "out.pdf", status}), "The file status",
+                  "is not a ZelvoData file");
+    const Result r = zelvodata({"--convert", status, "status.zd"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    Document doc;
+    ASSERT_TRUE(doc.open(path(QStringLiteral("status.zd")), false).ok);
+    ASSERT_GE(doc.db().record.count(), 5);
+    EXPECT_EQ(doc.db().record[1]->value(1).toString(), QStringLiteral("Name:"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"status.zd"}));
+}
+
+namespace {
+
+// What stands at path now, symbolic links not followed.
+QString kindAt(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("nothing");
+    if (S_ISLNK(st.st_mode)) return QStringLiteral("symbolic link");
+    if (S_ISREG(st.st_mode)) return QStringLiteral("regular file");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("FIFO");
+    if (S_ISCHR(st.st_mode)) return QStringLiteral("character device");
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("folder");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("socket");
+    return QStringLiteral("other");
+}
+
+bool isCharacterDevice(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// One command that writes an output, its arguments with OUT, DOC (a document
+// of ten fields) and TEXT (delimited text) in place of the files, and how
+// what it writes starts.
+struct OutputCommand {
+    const char* what;
+    QStringList args;
+    QByteArray start;
+};
+
+void PrintTo(const OutputCommand& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// Each command in a test case of its own, so they run side by side.
+class BatchOutput : public Batch, public ::testing::WithParamInterface<OutputCommand> {
+protected:
+    QStringList args(const QString& out, const QString& doc, const QString& text) const {
+        QStringList a = GetParam().args;
+        a.replaceInStrings(QStringLiteral("OUT"), out);
+        a.replaceInStrings(QStringLiteral("DOC"), doc);
+        a.replaceInStrings(QStringLiteral("TEXT"), text);
+        return a;
+    }
+};
+
+} // namespace
+
+// Every command's output by what its name stands for. A regular file (a
+// symbolic link to one too) is replaced whole or not at all; a FIFO, a device
+// and "-" (the standard output) are written straight through and stay what
+// they were, and so does a socket, written through a connection; a folder and
+// a read-only folder are refused, naming the file first.
+TEST_P(BatchOutput, ByKindOfFile) {
+    if (!isCharacterDevice("/dev/null") || !isCharacterDevice("/dev/full"))
+        GTEST_SKIP() << "no /dev/null or /dev/full";
+    writeDocument(QStringLiteral("ten.zd"), 3);
+    writeFile(QStringLiteral("people.csv"), "Name;Town\r\nAda;London\r\n");
+    for (const char* input : {"ten.zd", "people.csv"}) {
+        const QString file = path(QString::fromLatin1(input));
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOther);
+    }
+    const QByteArray start = GetParam().start;
+
+    enum class Bytes { InFile, InReader, InListener, OnStandardOutput, Nowhere };
+    const QString folder = QDir(dir.path()).absolutePath();
+    const QString earlier = QStringLiteral(" Any earlier version of the file is unchanged.");
+    const struct {
+        const char* what;
+        QString out;
+        int status;
+        QString err; // all of stderr
+        Bytes bytes;
+        QString kindAfter; // at out
+        bool unprivileged = false;
+    } targets[] = {
+        {"a regular file", "out", 0, "", Bytes::InFile, "regular file"},
+        {"a missing file", "new", 0, "", Bytes::InFile, "regular file"},
+        {"a symbolic link to a regular file", "link", 0, "", Bytes::InFile, "symbolic link"},
+        {"a FIFO with a reader", "pipe", 0, "", Bytes::InReader, "FIFO"},
+        {"a socket with a listener", "socket", 0, "", Bytes::InListener, "socket"},
+        {"a character device", "/dev/null", 0, "", Bytes::Nowhere, "character device"},
+        {"a device that is full", "/dev/full", 1,
+         "zelvodata: The file /dev/full could not be written: No space left on device.\n",
+         Bytes::Nowhere, "character device"},
+        {"the standard output", "-", 0, "", Bytes::OnStandardOutput, "nothing"},
+        {"a folder", "folder", 1,
+         "zelvodata: The file " + folder + "/folder could not be written: It is a folder.\n",
+         Bytes::Nowhere, "folder"},
+        {"a read-only folder", "ro/out", 1,
+         "zelvodata: The file " + folder + "/ro/out could not be written: Permission denied." +
+             earlier + "\n",
+         Bytes::Nowhere, "nothing", true},
+    };
+
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.what);
+        // Each target as it stood before the command.
+        for (const char* name : {"out", "new", "link", "target", "pipe", "socket"})
+            QFile::remove(path(QString::fromLatin1(name)));
+        writeFile(QStringLiteral("out"), "earlier");
+        writeFile(QStringLiteral("target"), "earlier");
+        ASSERT_TRUE(QFile::link(QStringLiteral("target"), path(QStringLiteral("link"))));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QDir(dir.path()).mkpath(QStringLiteral("folder"));
+        QDir(dir.path()).mkpath(QStringLiteral("ro"));
+        QFile::setPermissions(path(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner |
+                                                              QFile::ReadOther | QFile::ExeOther);
+
+        std::optional<testsupport::FifoReader> reader;
+        if (target.bytes == Bytes::InReader) reader.emplace(path(target.out));
+        std::optional<testsupport::SocketReader> listener;
+        if (target.bytes == Bytes::InListener) {
+            listener.emplace(path(target.out));
+            ASSERT_TRUE(listener->ready());
+        }
+        const Result r = zelvodata(args(target.out, "ten.zd", "people.csv"), target.unprivileged);
+
+        EXPECT_EQ(r.status, target.status) << r.err.toStdString();
+        EXPECT_EQ(r.err, target.err);
+        const QString at = target.out.startsWith(u'/') ? target.out : path(target.out);
+        if (target.out != QLatin1String("-")) {
+            EXPECT_EQ(kindAt(at), target.kindAfter);
+        }
+        switch (target.bytes) {
+        case Bytes::InFile:
+            // Through the link: its file took the output.
+            EXPECT_TRUE(readFile(target.out).startsWith(start));
+            EXPECT_TRUE(r.outBytes.isEmpty());
+            break;
+        case Bytes::InReader:
+            EXPECT_TRUE(reader->sawEnd());
+            EXPECT_TRUE(reader->bytes().startsWith(start));
+            EXPECT_TRUE(r.outBytes.isEmpty());
+            break;
+        case Bytes::InListener:
+            EXPECT_TRUE(listener->sawEnd());
+            EXPECT_TRUE(listener->bytes().startsWith(start));
+            EXPECT_TRUE(r.outBytes.isEmpty());
+            break;
+        case Bytes::OnStandardOutput:
+            EXPECT_TRUE(r.outBytes.startsWith(start));
+            if (start == "%PDF-") {
+                // The PDF on the standard output is whole.
+                writeFile(QStringLiteral("stdout.pdf"), r.outBytes);
+                EXPECT_EQ(pdfPages(path(QStringLiteral("stdout.pdf"))), 1);
+            }
+            break;
+        case Bytes::Nowhere:
+            EXPECT_TRUE(r.outBytes.isEmpty());
+            break;
+        }
+    }
+    EXPECT_TRUE(QDir(path(QStringLiteral("ro"))).isEmpty()) << "nothing left in the folder";
+}
+
+// A reader that stops early (`| head`) ends the run: on the standard output
+// quietly with status 1, as a pipeline's writer ends there; into a FIFO named
+// on the command line with status 1 and the cause. Never a crash or a hang.
+TEST_P(BatchOutput, AReaderThatStopsEarlyEndsTheRun) {
+    // More than a pipe and one read of the reader hold (128 KiB), whatever the
+    // command: a page of the PDF holds more than a line of CSV.
+    writeDocument(QStringLiteral("many.zd"), GetParam().start == "%PDF-" ? 1000 : 4000);
+    QByteArray text = "Name,Town\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "someone " + QByteArray::number(i) + ",somewhere\n";
+    writeFile(QStringLiteral("many.csv"), text);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
+
+    // The program's own status through the pipeline, not head's.
+    const Result quiet =
+        zelvodata(QStringList{"-c", "\"$0\" \"$@\" | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}",
+                              QStringLiteral(ZELVO_PROGRAM)} +
+                      args("-", "many.zd", "many.csv"),
+                  false, QStringLiteral("bash"));
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, QString());
+
+    testsupport::FifoReader head(path(QStringLiteral("pipe")), 100);
+    const Result named = zelvodata(args("pipe", "many.zd", "many.csv"));
+    EXPECT_EQ(named.status, 1);
+    EXPECT_EQ(named.err, "zelvodata: The file " + QDir(dir.path()).absolutePath() +
+                             "/pipe could not be written: Broken pipe.\n");
+    EXPECT_EQ(kindAt(path(QStringLiteral("pipe"))), QStringLiteral("FIFO"));
+    EXPECT_GE(head.bytes().size(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BatchOutput,
+    ::testing::Values(OutputCommand{"export", {"--export", "csv", "OUT", "DOC"}, "F1,F2,F3"},
+                      OutputCommand{"print", {"--print", "OUT", "DOC"}, "%PDF-"},
+                      OutputCommand{"convert", {"--convert", "TEXT", "OUT"}, "ZeDa0.6"}),
+    [](const ::testing::TestParamInfo<OutputCommand>& info) {
+        return std::string(info.param.what);
+    });
+
 TEST_F(Batch, AnExportConvertedBackGivesTheSameFieldsAndRecords) {
     writeDocument(QStringLiteral("ten.zd"), 5);
     ASSERT_EQ(zelvodata({"--export", "csv", "ten.csv", "ten.zd"}).status, 0);
@@ -328,5 +685,46 @@ TEST_F(Batch, OtherArgumentsAreNoBatchWork) {
     EXPECT_TRUE(late.err.contains(QStringLiteral("the command comes first")))
         << late.err.toStdString();
     const Result unknown = zelvodata({"--print", "x.pdf", "--fast", "ten.zd"});
-    expectFailure(unknown, "--fast", "unknown option");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "zelvodata: unknown option --fast (see zelvodata --help)\n");
+}
+
+// An argument with two dashes that is no option ends the program with 2 and
+// one line before anything needs a display: here there is none, and Qt would
+// abort the start of a window without one.
+TEST_F(Batch, AnUnknownOptionEndsWithTwoBeforeAnyDisplay) {
+    writeDocument(QStringLiteral("ten.zd"), 1);
+    const struct {
+        const char* what;
+        QStringList args;
+        const char* option;
+    } cases[] = {
+        {"alone", {"--frobnicate"}, "--frobnicate"},
+        {"after a document", {"ten.zd", "--frobnicate"}, "--frobnicate"},
+        {"a document's name without ./", {"--name.zd"}, "--name.zd"},
+        {"before a command", {"--frobnicate", "--print", "x.pdf", "ten.zd"}, "--frobnicate"},
+        {"among a command's options",
+         {"--convert", "in.csv", "out.zd", "--delimiter", ";", "--frobnicate"},
+         "--frobnicate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = zelvodata(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, QStringLiteral("zelvodata: unknown option ") +
+                             QString::fromLatin1(c.option) +
+                             QStringLiteral(" (see zelvodata --help)\n"));
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.pdf"))));
+    // After "--" a name with two dashes is a file like any other.
+    writeFile(QStringLiteral("--in.csv"), "a,b\n");
+    ASSERT_EQ(zelvodata({"--convert", "./--in.csv", "out.zd"}).status, 0);
+    const Result r = zelvodata({"--export", "csv", "out.csv", "--", "--out.zd"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--out.zd could not be read")))
+        << r.err.toStdString();
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("out.zd")), path(QStringLiteral("--out.zd"))));
+    EXPECT_EQ(zelvodata({"--export", "csv", "out.csv", "--", "--out.zd"}).status, 0);
+    EXPECT_EQ(readFile(QStringLiteral("out.csv")), QByteArray("field 1,field 2\r\na,b\r\n"));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -30,6 +31,8 @@ TEST_P(QuitAfterPaintRun, EndsByItselfWithTheStatusOfTheStart) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(apptest::writeDocument(dir.filePath(QStringLiteral("records.zd")), 40));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("records.zd")),
+                            dir.filePath(QStringLiteral("--records.zd"))));
     // A database without fields opens on its settings page, where no list is painted.
     auto bare = std::make_shared<Zelvobase>();
     bare->init();
@@ -61,13 +64,22 @@ TEST_P(QuitAfterPaintRun, EndsByItselfWithTheStatusOfTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, QuitAfterPaintRun,
-    ::testing::Values(
-        Case{"a document", {"records.zd"}, 0, ""},
-        Case{"a document without fields", {"bare.zd"}, 0, ""},
-        Case{"a missing file", {"missing.zd"}, 1, "missing.zd could not be read"},
-        Case{"no document", {}, 1, "zelvodata: No document window could be shown."},
-        // The second asks whether to open the same name again.
-        Case{"one document twice", {"records.zd", "records.zd"}, 1, "is already open"}),
+    ::testing::Values(Case{"a document", {"records.zd"}, 0, ""},
+                      Case{"a document without fields", {"bare.zd"}, 0, ""},
+                      Case{"a missing file", {"missing.zd"}, 1, "missing.zd could not be read"},
+                      Case{"no document", {}, 1, "zelvodata: No document window could be shown."},
+                      // The second asks whether to open the same name again.
+                      Case{
+                          "one document twice", {"records.zd", "records.zd"}, 1, "is already open"},
+                      // Names with two dashes: after "--", or as a path.
+                      Case{"a document named with dashes after --", {"--", "--records.zd"}, 0, ""},
+                      Case{"a document named with dashes as a path", {"./--records.zd"}, 0, ""},
+                      Case{"an unknown option",
+                           {"--frobnicate", "records.zd"},
+                           2,
+                           "zelvodata: unknown option --frobnicate (see zelvodata --help)"},
+                      // Qt's own options stay Qt's, with two dashes too.
+                      Case{"an option of Qt's", {"--reverse", "records.zd"}, 0, ""}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)

@@ -157,17 +157,6 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          "Set value",
          {"r1", "r2", "r3"},
          {"c1++", "c2+", "c0"}},
-        {"appending nothing writes nothing",
-         2,
-         {},
-         {},
-         0,
-         setting(1, "", true),
-         "Set value",
-         {"r1", "r2"},
-         {"c1", "c2"},
-         {},
-         false},
         {"serial numbers in display order",
          5,
          {2},
@@ -401,19 +390,36 @@ TEST(RecordCommands, DeleteMatchesOneByOneDeletion) {
     }
 }
 
-// With no record shown nothing is written, and still the command is a step:
-// the user asked for it, and the document counts as changed.
-TEST(RecordCommands, SetValueWithNothingShownIsAStepAllTheSame) {
+// With no record shown, or nothing to append, nothing is written: the user
+// asked for it, so the document counts as changed, but no step is kept that
+// would undo nothing.
+TEST(RecordCommands, AWriteOfNothingMarksTheDocumentButIsNoStep) {
     testsupport::FakeUi ui;
-    Document doc;
-    Zelvobase& db = doc.db();
-    named(db, 3);
-    db.sel.clear();
-    const QByteArray before = savedBytes(doc);
-    EXPECT_TRUE(recordcommands::setValue(doc, 1, QStringLiteral("z"), false));
-    EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3"}));
-    EXPECT_EQ(savedBytes(doc), before);
-    EXPECT_TRUE(doc.isModified());
+    const struct {
+        const char* name;
+        bool showNone;
+        std::function<bool(Document&)> command;
+    } cases[] = {
+        {"set value, nothing shown", true,
+         [](Document& d) { return recordcommands::setValue(d, 1, QStringLiteral("z"), false); }},
+        {"append nothing", false,
+         [](Document& d) { return recordcommands::setValue(d, 1, QString(), true); }},
+        {"serial numbers, nothing shown", true,
+         [](Document& d) { return recordcommands::serialNumbers(d, 1, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        Zelvobase& db = doc.db();
+        named(db, 3);
+        if (c.showNone) db.sel.clear();
+        const QByteArray before = savedBytes(doc);
+        EXPECT_TRUE(c.command(doc));
+        EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3"}));
+        EXPECT_EQ(savedBytes(doc), before);
+        EXPECT_TRUE(doc.isModified());
+        EXPECT_EQ(doc.undoStack().count(), 0);
+    }
 }
 
 TEST(RecordCommands, NothingToDoIsNoStep) {

@@ -284,20 +284,20 @@ std::unique_ptr<Layout> dropLayout(const ZelvobaseRef& db, qint64 h, qint64 d, q
 TEST(DesignDrop, EdgeCases) {
     // clang-format off
     const DropCase cases[] = {
-        {"top on the head line stays in the head", 25, 25, 25, "2", 40, 25, 100, 0, 0, 90, 32, 5,
-         5, {1, 40, 25, 80, 20}, {5}},
-        {"head 0: a top at 0 lands in the empty head", 0, 25, 25, "2", 40, 0, 100, 0, 0, 90, 7, 5,
-         5, {1, 40, 0, 80, 20}, {5}},
-        {"top on the detail line stays in the detail band", 25, 25, 25, "1", 40, 50, 100, 0, 0, 90,
-         50, 5, 5, {2, 40, 25, 100, 1}, {5}},
-        {"below the foot band's bottom", 25, 25, 25, "1", 0, 200, 100, 0, 0, 50, 200, 5, 5,
-         {3, 0, 150, 100, 1}, {5}},
-        {"text at detail y 0 dropped in place goes to the head", 25, 25, 25, "01", 10, 25, 80, 0, 0,
-         20, 30, 4, 1, {1, 10, 25, 80, 20}, {}},
-        {"field at detail y 0 dropped in place stays in detail at 1", 25, 25, 25, "02", 100, 25, 100,
-         0, 0, 110, 30, 4, 2, {2, 100, 1, 100, 20}, {}},
-        {"field moved into the foot goes to detail at D", 25, 25, 25, "02", 60, 60, 100, 0, 0, 70,
-         65, 4, 2, {2, 60, 25, 100, 20}, {}},
+        {"a top just below the head is in the detail band", 25, 25, 25, "2", 40, 25, 100, 0, 0, 90,
+         32, 5, 5, {2, 40, 0, 80, 20}, {5}},
+        {"head 0: a top at 0 lands in the detail band", 0, 25, 25, "2", 40, 0, 100, 0, 0, 90, 7, 5,
+         5, {2, 40, 0, 80, 20}, {5}},
+        {"a top just below the detail band is in the foot", 25, 25, 25, "1", 40, 50, 100, 0, 0, 90,
+         50, 5, 5, {3, 40, 0, 100, 1}, {5}},
+        {"below the foot band: on its last row", 25, 25, 25, "1", 0, 200, 100, 0, 0, 50, 200, 5, 5,
+         {3, 0, 24, 100, 1}, {5}},
+        {"text at detail y 0 dropped in place stays", 25, 25, 25, "01", 10, 25, 80, 0, 0, 20, 30,
+         4, 1, {2, 10, 0, 80, 20}, {}},
+        {"field at detail y 0 dropped in place stays", 25, 25, 25, "02", 100, 25, 100, 0, 0, 110,
+         30, 4, 2, {2, 100, 0, 100, 20}, {}},
+        {"field moved into the foot goes to the detail band's bottom", 25, 25, 25, "02", 60, 60,
+         100, 0, 0, 70, 65, 4, 2, {2, 60, 5, 100, 20}, {}},
         {"text moved into the foot", 25, 25, 25, "01", 60, 60, 80, 0, 0, 70, 65, 4, 1,
          {3, 60, 10, 80, 20}, {}},
         {"zero-size rule keeps its size", 25, 25, 25, "03", 5, 60, 1, 0, 0, 5, 60, 4, 3,
@@ -307,9 +307,9 @@ TEST(DesignDrop, EdgeCases) {
         {"rule 30 from the left edge before repair", 25, 25, 25, "1", -20, 30, 100, 0, 0, 30, 30,
          5, 5, {2, -20, 5, 100, 1}, {5}},
         {"field row into the empty head", 25, 25, 25, "30", 400, 10, 150, 0, 0, 410, 12, 5, 5,
-         {2, 400, 1, 100, 20}, {5}},
+         {2, 400, 0, 100, 20}, {5}},
         {"field row into the empty foot", 25, 25, 25, "31", 400, 60, 150, 0, 0, 410, 62, 5, 5,
-         {2, 400, 25, 100, 20}, {5}},
+         {2, 400, 5, 100, 20}, {5}},
         {"field row into the detail band", 25, 25, 25, "31", 400, 30, 150, 0, 0, 410, 32, 5, 5,
          {2, 400, 5, 100, 20}, {5}},
         // Foreign or damaged items change nothing.
@@ -323,7 +323,7 @@ TEST(DesignDrop, EdgeCases) {
         {"text with another text", 25, 25, 25, "2Hello", 400, 30, 150, 0, 0, 410, 32, 4, 0, {}, {}},
         {"unknown command", 25, 25, 25, "9", 400, 30, 150, 0, 0, 410, 32, 4, 0, {}, {}},
         {"huge numbers are clamped", 25, 25, 25, "1", kMaxNumber, kMaxNumber, kMaxNumber,
-         kMaxNumber, kMaxNumber, 0, 0, 5, 5, {3, kMaxNumber, kMaxNumber - 50, kMaxNumber, 1}, {5}},
+         kMaxNumber, kMaxNumber, 0, 0, 5, 5, {3, kMaxNumber, 24, kMaxNumber, 1}, {5}},
     };
     // clang-format on
     auto db = makeBase({"A", "B", "C"});
@@ -331,13 +331,84 @@ TEST(DesignDrop, EdgeCases) {
         SCOPED_TRACE(c.name);
         auto l = dropLayout(db, c.head, c.detail, c.foot);
         OneList<qint64> sel;
-        dropItems(*l, sel, db, {{c.payload, c.left, c.top, c.width}}, c.sx, c.sy, c.px, c.py);
+        EXPECT_EQ(
+            dropItems(*l, sel, db, {{c.payload, c.left, c.top, c.width}}, c.sx, c.sy, c.px, c.py),
+            0);
         EXPECT_EQ(l->lo.count(), c.expectCount);
         if (c.expectIndex > 0 && l->lo.inRange(c.expectIndex)) {
             EXPECT_EQ(boxOf(*l->lo[c.expectIndex]), c.expect);
         }
         EXPECT_EQ(toList(sel), c.expectSelection);
     }
+}
+
+// Every drop or move keeps an object's top inside a band that can show it: a
+// band with height, for a field object the detail band.
+TEST(DesignDrop, TopsAreKeptInABandThatShowsThem) {
+    struct Case {
+        const char* name;
+        qint64 head, detail, foot;
+        qint64 y;    // the layout Y a top is put at
+        qint64 rows; // of the object that are to stay in a band it comes to from below
+        bool field;
+        std::optional<BandPlace> expect;
+    } cases[] = {
+        {"inside the head", 25, 25, 25, 24, 20, false, BandPlace{1, 24}},
+        {"first row of the detail band", 25, 25, 25, 25, 20, false, BandPlace{2, 0}},
+        {"first row of the foot", 25, 25, 25, 50, 20, false, BandPlace{3, 0}},
+        {"above every band", 25, 25, 25, -30, 20, false, BandPlace{1, 0}},
+        {"below every band: on the foot's bottom", 25, 25, 25, 400, 20, false, BandPlace{3, 5}},
+        {"below every band, one row: the foot's last row", 25, 25, 25, 400, 1, false,
+         BandPlace{3, 24}},
+        {"no rows count as one", 25, 25, 25, 400, 0, false, BandPlace{3, 24}},
+        {"taller than the band: at its top", 25, 25, 25, 400, 40, false, BandPlace{3, 0}},
+        {"head 0: into the detail band", 0, 25, 25, -5, 20, false, BandPlace{2, 0}},
+        {"foot 0: below the detail band, on its bottom", 25, 25, 0, 52, 20, false, BandPlace{2, 5}},
+        {"detail 0: between head and foot it goes to the foot", 25, 0, 25, 25, 20, false,
+         BandPlace{3, 0}},
+        {"detail 0: below the foot", 25, 0, 25, 99, 1, false, BandPlace{3, 24}},
+        {"no band has height", 0, 0, 0, 0, 1, false, std::nullopt},
+        {"a field in the head goes to the detail band's top", 25, 25, 25, 3, 20, true,
+         BandPlace{2, 0}},
+        {"a field in the foot goes to the detail band's bottom", 25, 25, 25, 60, 20, true,
+         BandPlace{2, 5}},
+        {"a field inside the detail band stays, though it reaches below", 25, 25, 25, 40, 20, true,
+         BandPlace{2, 15}},
+        {"a field with no detail band has nowhere to go", 25, 0, 25, 10, 20, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(placeTop(*bands(c.head, c.detail, c.foot), c.y, c.field, c.rows), c.expect);
+    }
+}
+
+TEST(DesignDrop, WhatNoBandCanShowIsRefusedAndStays) {
+    auto db = makeBase({"A", "B", "C"});
+    struct Case {
+        const char* name;
+        qint64 head, detail, foot;
+        QString payload;
+        qint64 refused, count;
+    } cases[] = {
+        {"a text with no band at all", 0, 0, 0, "2", 1, 4},
+        {"a rule with no band at all", 0, 0, 0, "1", 1, 4},
+        {"a field row with no detail band", 25, 0, 25, "30", 1, 4},
+        {"a field object moved with no detail band", 25, 0, 25, "02", 1, 4},
+        {"a text with only a head goes there", 25, 0, 0, "2", 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = dropLayout(db, c.head, c.detail, c.foot);
+        OneList<qint64> sel = ints({3});
+        EXPECT_EQ(dropItems(*l, sel, db, {{c.payload, 500, 10, 100}}, 0, 0, 510, 12), c.refused);
+        EXPECT_EQ(l->lo.count(), c.count);
+        if (c.refused > 0) {
+            EXPECT_EQ(toList(sel), QList<qint64>{3});
+            EXPECT_EQ(boxOf(*l->lo[2]), (Box{2, 100, 0, 100, 20}));
+        }
+    }
+    EXPECT_EQ(noBandMessage(), "Nothing was placed: no band that could show it has a height.\r"
+                               "Please give the detail band a height first.");
 }
 
 TEST(DesignDrop, NewObjectsAreSetUpLikeTheTools) {
@@ -434,8 +505,9 @@ TEST(DesignPanel, ShowsTheSelection) {
     // The last row of that name, compared ignoring case.
     EXPECT_EQ(panelFor(*l, ints({2}), fonts),
               (PanelState{true, true, "5", "6", "80", "20", "Hello", "12", 3}));
+    // A field object's box shows its fields' names, and cannot change them.
     EXPECT_EQ(panelFor(*l, ints({3}), fonts),
-              (PanelState{true, true, "7", "8", "100", "20", ", ", "12", 0}));
+              (PanelState{true, true, "7", "8", "100", "20", "A", "12", 0, std::nullopt, true}));
     // A font the list lacks selects no row; its name is kept for a row of its own.
     EXPECT_EQ(panelFor(*l, ints({4}), fonts),
               (PanelState{true, true, "5", "6", "80", "20", "x", "12", -1, "No Such Font"}));
@@ -519,6 +591,32 @@ TEST(DesignPanel, NumbersShownUnchangedAreNotCheckedAgain) {
     EXPECT_EQ(boxOf(*l->lo[1]), (Box{1, 200000, -4, 30, 12}));
 }
 
+TEST(DesignPanel, FieldObjectsShowTheirFieldsAndKeepTheirSeparator) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    auto db = makeBase({"Name", "City"});
+    auto l = bands();
+    auto f = field(db, 1, 10, 0);
+    f->addField(2);
+    l->lo.append(f);
+    l->lo.append(text(1, 10, 20));
+    const OneList<QString> fonts = fontList({"DejaVu Sans"});
+    PanelState p = panelFor(*l, ints({1}), fonts);
+    EXPECT_EQ(p.text, "Name, City");
+    EXPECT_TRUE(p.textFixed);
+    EXPECT_TRUE(p.textEnabled) << "font and size still apply";
+    p.size = QStringLiteral("18");
+    EXPECT_TRUE(writeBack(*l, ints({1}), p, fonts, us).isEmpty());
+    EXPECT_EQ(f->text, ", ");
+    EXPECT_EQ(f->size, 18);
+    // Several selected: a typed text goes to the text object only.
+    PanelState several = panelFor(*l, ints({1, 2}), fonts);
+    EXPECT_FALSE(several.textFixed);
+    several.text = QStringLiteral("Both");
+    writeBack(*l, ints({1, 2}), several, fonts, us);
+    EXPECT_EQ(f->text, ", ");
+    EXPECT_EQ(asTextObject(l->lo[2])->text, "Both");
+}
+
 TEST(DesignPanel, RulesGetOnlyTheBoxAndUnselectedObjectsNothing) {
     auto l = bands();
     l->lo.append(rect(1, 1, 1, 1, 1));
@@ -531,4 +629,212 @@ TEST(DesignPanel, RulesGetOnlyTheBoxAndUnselectedObjectsNothing) {
     EXPECT_EQ(asTextObject(l->lo[2])->font, "F");
     EXPECT_EQ(l->lo[3]->x, 10);
     EXPECT_EQ(asTextObject(l->lo[3])->text, "T");
+}
+
+// ---- The keyboard -------------------------------------------------------------------
+
+TEST(DesignKeys, ArrowsMoveTheSelectionAcrossBandsAndNotOutOfThem) {
+    auto db = makeBase({"A"});
+    struct Case {
+        const char* name;
+        qint64 foot;
+        bool field;
+        Box before; // {area, x, y, w, h}
+        qint64 dx, dy;
+        Box after;
+    } cases[] = {
+        {"right by one", 25, false, {2, 10, 5, 80, 20}, 1, 0, {2, 11, 5, 80, 20}},
+        {"left by ten", 25, false, {2, 10, 5, 80, 20}, -10, 0, {2, 0, 5, 80, 20}},
+        {"not left of the page", 25, false, {2, 3, 5, 80, 20}, -10, 0, {2, 0, 5, 80, 20}},
+        {"up out of the detail band into the head",
+         25,
+         false,
+         {2, 10, 0, 80, 20},
+         0,
+         -1,
+         {1, 10, 24, 80, 20}},
+        {"down into the foot", 25, false, {2, 10, 24, 80, 20}, 0, 1, {3, 10, 0, 80, 20}},
+        {"not below the last band", 0, false, {2, 10, 24, 80, 20}, 0, 10, {2, 10, 24, 80, 20}},
+        {"not above the head", 25, false, {1, 10, 3, 80, 20}, 0, -10, {1, 10, 0, 80, 20}},
+        {"a field object stays in the detail band",
+         25,
+         true,
+         {2, 10, 0, 100, 20},
+         0,
+         -1,
+         {2, 10, 0, 100, 20}},
+        {"a field object down to the band's last row",
+         25,
+         true,
+         {2, 10, 20, 100, 20},
+         0,
+         10,
+         {2, 10, 24, 100, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = bands(25, 25, c.foot);
+        LayoutObjectRef o = c.field ? LayoutObjectRef(field(db, 1, 0, 0)) : rect(1, 0, 0, 0, 0);
+        o->area = c.before.area;
+        o->x = c.before.x;
+        o->y = c.before.y;
+        o->w = c.before.w;
+        o->h = c.before.h;
+        l->lo.append(rect(2, 500, 5, 10, 10)); // not selected: stays
+        l->lo.append(o);
+        EXPECT_EQ(nudge(*l, ints({2}), c.dx, c.dy), 0);
+        EXPECT_EQ(boxOf(*o), c.after);
+        EXPECT_EQ(boxOf(*l->lo[1]), (Box{2, 500, 5, 10, 10}));
+    }
+    // Several move together; what no band shows stays and is counted.
+    auto l = bands(25, 0, 25);
+    l->lo.append(rect(1, 10, 5, 10, 10));
+    l->lo.append(field(db, 1, 20, 0));
+    EXPECT_EQ(nudge(*l, ints({1, 2}), 5, 1), 1);
+    EXPECT_EQ(boxOf(*l->lo[1]), (Box{1, 15, 6, 10, 10}));
+    EXPECT_EQ(boxOf(*l->lo[2]), (Box{2, 20, 0, 100, 20}));
+}
+
+TEST(DesignKeys, ReturnPlacesAtAFreeSpotOfTheDetailBand) {
+    testsupport::FakeUi ui;
+    auto db = makeBase({"A", "B"});
+    struct Case {
+        const char* name;
+        qint64 detail, width;
+        QList<Box> present;
+        QString payload;
+        Box expect; // {0, ...} when refused
+    } cases[] = {
+        {"empty band: at its top left", 50, 550, {}, "30", {2, 1, 1, 100, 20}},
+        {"beside what is there",
+         50,
+         550,
+         {{2, 1, 1, 100, 20}, {2, 103, 0, 40, 10}},
+         "31",
+         {2, 145, 1, 100, 20}},
+        {"objects of other bands do not count",
+         50,
+         550,
+         {{1, 1, 1, 100, 20}, {3, 1, 1, 100, 20}},
+         "2",
+         {2, 1, 1, 80, 20}},
+        {"a full row: the next one down", 50, 250, {{2, 1, 1, 200, 20}}, "30", {2, 1, 23, 100, 20}},
+        {"a rule fits below", 30, 250, {{2, 1, 1, 200, 20}}, "1", {2, 1, 23, 100, 1}},
+        {"no row has room: right of all on the first",
+         30,
+         250,
+         {{2, 1, 1, 200, 20}},
+         "2",
+         {2, 203, 1, 80, 20}},
+        {"no detail band: refused", 0, 550, {}, "30", {}},
+        {"a row that names no field", 50, 550, {}, "39", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = bands(25, c.detail, 25);
+        l->width = c.width;
+        for (const Box& b : c.present)
+            l->lo.append(rect(b.area, b.x, b.y, b.w, b.h));
+        OneList<qint64> sel = ints({1});
+        const qint64 before = l->lo.count();
+        const bool placed = placeNew(*l, sel, db, c.payload);
+        EXPECT_EQ(placed, c.expect.area != 0);
+        if (!placed) {
+            EXPECT_EQ(l->lo.count(), before);
+            continue;
+        }
+        ASSERT_EQ(l->lo.count(), before + 1);
+        EXPECT_EQ(boxOf(*l->lo[before + 1]), c.expect);
+        EXPECT_EQ(toList(sel), QList<qint64>{before + 1});
+        for (qint64 i = 1; i <= before; ++i)
+            EXPECT_FALSE(l->lo[i]->area == 2 &&
+                         hitTest(*l, c.expect.x + 1, 25 + c.expect.y + 1) == i)
+                << "overlaps object " << i;
+    }
+    // What the field row makes is the field object a drop makes.
+    auto l = bands();
+    OneList<qint64> sel;
+    ASSERT_TRUE(placeNew(*l, sel, db, QStringLiteral("31")));
+    auto f = asFieldObject(l->lo[1]);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(toList(f->fieldnr), QList<qint64>{2});
+    EXPECT_EQ(f->text, ", ");
+}
+
+// ---- Resizing ----------------------------------------------------------------------
+
+TEST(DesignResize, HandlesAtCornersAndEdges) {
+    auto l = bands();
+    l->lo.append(rect(2, 100, 10, 80, 20)); // 1: layout box 100..180 x 35..55
+    l->lo.append(rect(2, 100, 40, 100, 1)); // 2: a rule
+    l->lo.append(rect(2, 300, 0, 5, 5));    // 3: too small for more than one
+    l->lo.append(rect(2, 400, 0, 1, 40));   // 4: a vertical rule
+    l->lo.append(rect(2, 500, 0, 40, 10));  // 5: high enough for all eight
+    l->lo.append(rect(2, 600, 0, 40, 9));   // 6: not: only its ends
+    struct Case {
+        const char* name;
+        qint64 index, x, y;
+        Handle expect;
+    } cases[] = {
+        {"top left", 1, 100, 35, Handle::TopLeft},
+        {"top left within reach", 1, 96, 31, Handle::TopLeft},
+        {"beyond reach", 1, 95, 35, Handle::None},
+        {"top middle", 1, 140, 36, Handle::Top},
+        {"top right", 1, 180, 35, Handle::TopRight},
+        {"right middle", 1, 182, 45, Handle::Right},
+        {"bottom right", 1, 180, 55, Handle::BottomRight},
+        {"bottom middle", 1, 140, 55, Handle::Bottom},
+        {"bottom left", 1, 100, 55, Handle::BottomLeft},
+        {"left middle", 1, 100, 45, Handle::Left},
+        {"inside is no handle", 1, 130, 45, Handle::None},
+        {"a rule's left end", 2, 100, 65, Handle::Left},
+        {"a rule's right end", 2, 199, 66, Handle::Right},
+        {"a rule's middle", 2, 150, 65, Handle::None},
+        {"a small box: its bottom right", 3, 303, 28, Handle::BottomRight},
+        {"a vertical rule's top", 4, 400, 25, Handle::Top},
+        {"a vertical rule's bottom", 4, 401, 64, Handle::Bottom},
+        {"ten high: its top left corner", 5, 500, 25, Handle::TopLeft},
+        {"nine high: its left end", 6, 600, 25, Handle::Left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(handleAt(*l, c.index, c.x, c.y), c.expect);
+    }
+    EXPECT_EQ(handlesOf(*l, 1).size(), 8);
+    EXPECT_TRUE(handlesOf(*l, 9).isEmpty());
+}
+
+TEST(DesignResize, EdgesFollowWithinTheLimits) {
+    const qint64 most = storage::kMaxGeometry;
+    const Bounds start{100, 10, 80, 20};
+    struct Case {
+        const char* name;
+        Handle handle;
+        qint64 dx, dy;
+        Bounds expect;
+    } cases[] = {
+        {"right wider", Handle::Right, 30, 99, {100, 10, 110, 20}},
+        {"bottom higher", Handle::Bottom, 99, 15, {100, 10, 80, 35}},
+        {"bottom right both", Handle::BottomRight, -30, -5, {100, 10, 50, 15}},
+        {"left: the right edge stays", Handle::Left, 20, 0, {120, 10, 60, 20}},
+        {"top: the bottom edge stays", Handle::Top, 0, -4, {100, 6, 80, 24}},
+        {"top left", Handle::TopLeft, -10, 5, {90, 15, 90, 15}},
+        {"top right", Handle::TopRight, 10, 5, {100, 15, 90, 15}},
+        {"bottom left", Handle::BottomLeft, 10, 5, {110, 10, 70, 25}},
+        {"at least 1 wide", Handle::Right, -500, 0, {100, 10, 1, 20}},
+        {"at least 1 high", Handle::Bottom, 0, -500, {100, 10, 80, 1}},
+        {"left stops 1 short of the right edge", Handle::Left, 500, 0, {179, 10, 1, 20}},
+        {"top stops 1 short of the bottom", Handle::Top, 0, 500, {100, 29, 80, 1}},
+        {"not left of the page", Handle::Left, -500, 0, {0, 10, 180, 20}},
+        {"not above the band", Handle::Top, 0, -500, {100, 0, 80, 30}},
+        {"no wider than the panel takes", Handle::Right, 2 * most, 0, {100, 10, most, 20}},
+        {"no handle, no change", Handle::None, 40, 40, start},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(resized(start, c.handle, c.dx, c.dy), c.expect);
+    }
+    // An empty box from a file grows from its corner.
+    EXPECT_EQ(resized({5, 5, 0, 0}, Handle::BottomRight, 10, 10), (Bounds{5, 5, 10, 10}));
+    EXPECT_EQ(resized({5, 5, 0, 0}, Handle::TopLeft, -3, -3), (Bounds{2, 2, 4, 4}));
 }

@@ -419,23 +419,29 @@ TEST_F(Designer, TypedValuesAreKeptBeforeTheSelectionChangesOrTheDesignerEnds) {
     }
 }
 
-TEST_F(Designer, FocusOrder) {
-    auto d = open(copyOf(2));
+TEST_F(Designer, TabReachesEveryControl) {
+    auto l = copyOf(2);
+    auto d = open(l);
+    // A text selected, so that every box of the panel takes input.
+    QTest::mouseClick(d->mycanvas(), Qt::LeftButton, {}, QPoint(15, 5));
+    ASSERT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), QList<qint64>{1});
     // Qt's scroll bars take no focus: they are passed over.
-    const QStringList expected = {"mycanvas",    "e_LayoutName", "e_x",      "b_cancel", "b_OK",
-                                  "e_y",         "e_w",          "e_h",      "e_text",   "e_size",
-                                  "p_Font",      "e_head",       "e_detail", "e_foot",   "e_width",
-                                  "PushButton1", "e_overW",      "e_overH"};
+    const QStringList expected = {
+        "mycanvas", "e_LayoutName", "l_fields",    "e_x",     "b_cancel", "b_OK",   "e_y",
+        "e_w",      "e_h",          "e_text",      "e_size",  "p_Font",   "e_head", "e_detail",
+        "e_foot",   "e_width",      "PushButton1", "e_overW", "e_overH",  "p_text", "p_line"};
     QStringList seen;
-    QWidget* w = d->mycanvas();
-    do {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->objectName().size() > 0 &&
-            !seen.contains(w->objectName()))
-            seen << w->objectName();
-        w = w->nextInFocusChain();
-    } while (w != d->mycanvas());
+    for (int i = 0; i < expected.size(); ++i) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_TRUE(f);
+        seen << f->objectName();
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(d->l_fields()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(QApplication::focusWidget(), d->mycanvas()) << "round to the start";
+    // The focus never ended the designer, nor changed the layout.
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(l->LayoutToString(), copyOf(2)->LayoutToString());
 }
 
 TEST_F(Designer, LongTextsAreNotCut) {
@@ -680,9 +686,9 @@ TEST_F(Designer, HeldPressDragsTheSelectionAndDropMovesIt) {
     EXPECT_EQ(l->lo[1]->area, 2);
     EXPECT_EQ(l->lo[1]->y, 5);
     EXPECT_EQ(l->lo[3]->x, 130);
-    // It crossed into the foot band.
-    EXPECT_EQ(l->lo[3]->area, 3);
-    EXPECT_EQ(l->lo[3]->y, 5);
+    // Below the detail band, with a foot band 0 high: on the detail band's bottom.
+    EXPECT_EQ(l->lo[3]->area, 2);
+    EXPECT_EQ(l->lo[3]->y, 15);
     EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()), (QList<qint64>{3, 1}));
     QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, QPoint(52, 32));
 
@@ -718,7 +724,7 @@ TEST_F(Designer, DropsFromToolsFieldsAndStrangers) {
     ASSERT_TRUE(f);
     EXPECT_EQ(f->fieldnr[1], 2);
     EXPECT_EQ(f->area, 2);
-    EXPECT_EQ(f->y, 1);
+    EXPECT_EQ(f->y, 0);
     EXPECT_EQ(f->x, 290);
 
     // Another designer's drag, and bytes from elsewhere, are refused.
@@ -743,25 +749,26 @@ TEST_F(Designer, DropsFromToolsFieldsAndStrangers) {
     EXPECT_EQ(l->lo.count(), 2);
 }
 
-TEST_F(Designer, BackspaceDeletesForwardDeleteDoesNot) {
-    auto l = copyOf(2);
-    l->lo.clear();
-    for (int i = 1; i <= 6; ++i)
-        l->lo.append(rect(1, i * 10, 0, 5, 5));
-    auto d = open(l);
-    d->mycanvas()->setFocus();
-    d->selectedItem.append(5);
-    d->selectedItem.append(2);
-    QTest::keyClick(d->mycanvas(), Qt::Key_Delete);
-    EXPECT_EQ(l->lo.count(), 6);
-    QTest::keyClick(d->mycanvas(), Qt::Key_Backspace);
-    ASSERT_EQ(l->lo.count(), 4);
-    EXPECT_EQ(l->lo[2]->x, 30);
-    EXPECT_EQ(l->lo[4]->x, 60);
-    EXPECT_TRUE(d->selectedItem.isEmpty());
-    EXPECT_FALSE(d->e_x()->isEnabled());
-    EXPECT_TRUE(d->e_x()->text().isEmpty());
-    EXPECT_TRUE(d->isVisible());
+TEST_F(Designer, BackspaceAndDeleteDeleteHighestFirst) {
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        SCOPED_TRACE(key);
+        auto l = copyOf(2);
+        l->lo.clear();
+        for (int i = 1; i <= 6; ++i)
+            l->lo.append(rect(1, i * 10, 0, 5, 5));
+        auto d = open(l);
+        d->mycanvas()->setFocus();
+        d->selectedItem.append(5);
+        d->selectedItem.append(2);
+        QTest::keyClick(d->mycanvas(), key);
+        ASSERT_EQ(l->lo.count(), 4);
+        EXPECT_EQ(l->lo[2]->x, 30);
+        EXPECT_EQ(l->lo[4]->x, 60);
+        EXPECT_TRUE(d->selectedItem.isEmpty());
+        EXPECT_FALSE(d->e_x()->isEnabled());
+        EXPECT_TRUE(d->e_x()->text().isEmpty());
+        EXPECT_TRUE(d->isVisible());
+    }
 }
 
 // ---- Property panel ---------------------------------------------------------------
@@ -1001,6 +1008,639 @@ TEST_F(Designer, LayoutHalf) {
     EXPECT_EQ(l->name, "");
     d->e_LayoutName()->setText(QStringLiteral("A\tB"));
     EXPECT_EQ(l->name, "A B");
+}
+
+// ---- As a user on Linux works it: keys, handles, bands ------------------------------
+
+// An object's band and box.
+struct Geo {
+    qint64 area, x, y, w, h;
+    bool operator==(const Geo&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Geo& g) {
+    return os << "{area " << g.area << ", " << g.x << ", " << g.y << ", " << g.w << " x " << g.h
+              << "}";
+}
+Geo geo(const LayoutObject& o) {
+    return {o.area, o.x, o.y, o.w, o.h};
+}
+QList<Geo> geos(const Layout& l) {
+    QList<Geo> out;
+    for (const LayoutObjectRef& o : l.lo)
+        out << geo(*o);
+    return out;
+}
+
+// "Mine" (head 25, detail 25, foot 0) is edited through the document window's
+// way in: 1 the text "Title" in the head at 10, 2 (80 x 20, surface 10..90 x
+// 2..22), 2 a rectangle in the detail band at 20, 5 (30 x 10, surface 20..50 x
+// 30..40).
+class DesignerAsUser : public Designer {
+protected:
+    LayoutRef mine() { return w->document().layouts()[2]; }
+
+    // Runs the designer on "Mine": the script acts with real events, then OK
+    // ends it. OK makes at most one step, and exactly one when something
+    // changed (steps 1) or none (0). Returns "Mine" as the saved file holds it.
+    LayoutRef designAndSave(const std::function<void(w_Layouter*)>& script, int steps = 1) {
+        const qint64 before = w->document().undoStack().count();
+        onModal([&](QWidget* dw) {
+            w_Layouter* d = designerOf(dw);
+            script(d);
+            EXPECT_TRUE(d->isVisible()) << "nothing but OK ends the designer";
+            QTest::mouseClick(d->b_OK(), Qt::LeftButton);
+        });
+        w->editLayout(false, 0, 0);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        EXPECT_EQ(w->document().undoStack().count(), before + steps);
+        if (steps > 0) EXPECT_EQ(w->document().undoStack().undoText(), "Edit layout");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Test.zd"));
+        EXPECT_TRUE(w->document().save(path).ok);
+        Document reread;
+        EXPECT_TRUE(reread.open(path, false).ok);
+        for (const LayoutRef& l : reread.layouts())
+            if (l && l->name == "Mine") return l;
+        ADD_FAILURE() << "no layout Mine in the saved file";
+        return std::make_shared<Layout>();
+    }
+
+    static void click(w_Layouter* d, QPoint at) {
+        QTest::mouseClick(d->mycanvas(), Qt::LeftButton, {}, at);
+    }
+    // Presses Tab until the widget has the focus; false when it never does.
+    static bool tabTo(w_Layouter* d, QWidget* target) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
+                            Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
+    // Clicks into a panel field and types over its text.
+    static void typeInto(QLineEdit* e, const QString& text) {
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, text);
+    }
+};
+
+TEST_F(DesignerAsUser, DeleteAndBackspaceDeleteTheSelection) {
+    struct Case {
+        const char* name;
+        std::function<void(w_Layouter*)> act;
+        QList<Geo> after;
+        QString title; // the head text afterwards
+        int steps;
+    } cases[] = {
+        {"Delete deletes the clicked object",
+         [](w_Layouter* d) {
+             click(d, {35, 35});
+             QTest::keyClick(d->mycanvas(), Qt::Key_Delete);
+         },
+         {{1, 10, 2, 80, 20}, {2, 60, 5, 10, 10}},
+         "Title",
+         1},
+        {"Backspace does too",
+         [](w_Layouter* d) {
+             click(d, {35, 35});
+             QTest::keyClick(d->mycanvas(), Qt::Key_Backspace);
+         },
+         {{1, 10, 2, 80, 20}, {2, 60, 5, 10, 10}},
+         "Title",
+         1},
+        {"Delete deletes every selected object",
+         [this](w_Layouter* d) {
+             click(d, {35, 35});
+             ui.mods.shift = true;
+             click(d, {65, 35});
+             ui.mods.shift = false;
+             QTest::keyClick(d->mycanvas(), Qt::Key_Delete);
+         },
+         {{1, 10, 2, 80, 20}},
+         "Title",
+         1},
+        {"Delete with nothing selected deletes nothing",
+         [](w_Layouter* d) {
+             click(d, {300, 150});
+             QTest::keyClick(d->mycanvas(), Qt::Key_Delete);
+         },
+         {{1, 10, 2, 80, 20}, {2, 20, 5, 30, 10}, {2, 60, 5, 10, 10}},
+         "Title",
+         0},
+        {"Delete in the Text box deletes a character",
+         [](w_Layouter* d) {
+             click(d, {50, 10});
+             QTest::mouseClick(d->e_text(), Qt::LeftButton);
+             QTest::keyClick(d->e_text(), Qt::Key_Home);
+             QTest::keyClick(d->e_text(), Qt::Key_Delete);
+             QTest::keyClick(d->e_text(), Qt::Key_Return);
+         },
+         {{1, 10, 2, 80, 20}, {2, 20, 5, 30, 10}, {2, 60, 5, 10, 10}},
+         "itle",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        mine()->lo.append(rect(2, 60, 5, 10, 10)); // 3: surface 60..70 x 30..40
+        const LayoutRef saved = designAndSave(
+            [&](w_Layouter* d) {
+                c.act(d);
+                EXPECT_EQ(geos(*d->lay), c.after);
+                EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+            },
+            c.steps);
+        EXPECT_EQ(geos(*saved), c.after);
+        EXPECT_EQ(asTextObject(saved->lo[1])->text, c.title);
+    }
+}
+
+TEST_F(DesignerAsUser, ReturnInThePanelAppliesTheValue) {
+    const QString refused = QStringLiteral("takes a whole number from 0 to 100,000.");
+    struct Case {
+        const char* name;
+        QPoint select; // a click on the surface first
+        const char* field;
+        const char* typed;
+        Qt::Key key;
+        std::function<qint64(const Layout&)> read;
+        qint64 expect;
+        const char* message; // the field the message names, or ""
+        const char* shown;   // the box afterwards
+    } cases[] = {
+        {"w of the rectangle",
+         {35, 35},
+         "e_w",
+         "150",
+         Qt::Key_Return,
+         [](const Layout& l) { return l.lo[2]->w; },
+         150,
+         "",
+         "150"},
+        {"x refused",
+         {35, 35},
+         "e_x",
+         "-5",
+         Qt::Key_Return,
+         [](const Layout& l) { return l.lo[2]->x; },
+         20,
+         "x",
+         "20"},
+        {"h with Enter",
+         {35, 35},
+         "e_h",
+         "30",
+         Qt::Key_Enter,
+         [](const Layout& l) { return l.lo[2]->h; },
+         30,
+         "",
+         "30"},
+        {"Size of the text",
+         {50, 10},
+         "e_size",
+         "18",
+         Qt::Key_Return,
+         [](const Layout& l) { return asTextObject(l.lo[1])->size; },
+         18,
+         "",
+         "18"},
+        {"Size refused",
+         {50, 10},
+         "e_size",
+         "big",
+         Qt::Key_Return,
+         [](const Layout& l) { return asTextObject(l.lo[1])->size; },
+         12,
+         "Size",
+         "12"},
+        {"detail height",
+         {300, 150},
+         "e_detail",
+         "40",
+         Qt::Key_Return,
+         [](const Layout& l) { return l.detailheight; },
+         40,
+         "",
+         "40"},
+        {"head height refused",
+         {300, 150},
+         "e_head",
+         "abc",
+         Qt::Key_Return,
+         [](const Layout& l) { return l.headheight; },
+         25,
+         "head",
+         "25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        ui.messages.clear();
+        const bool changes = *c.message == 0;
+        const LayoutRef saved = designAndSave(
+            [&](w_Layouter* d) {
+                click(d, c.select);
+                auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+                ASSERT_TRUE(e);
+                typeInto(e, QString::fromLatin1(c.typed));
+                QTest::keyClick(e, c.key);
+                // Applied at once, with the box still holding the focus.
+                EXPECT_EQ(c.read(*d->lay), c.expect);
+                EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+                EXPECT_TRUE(e->hasFocus());
+                EXPECT_TRUE(d->isVisible());
+                if (*c.message)
+                    EXPECT_EQ(ui.messages, QStringList({QStringLiteral("The field \"%1\" ")
+                                                            .arg(QString::fromLatin1(c.message)) +
+                                                        refused}));
+                else
+                    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+                // Leaving the box now changes nothing more.
+                QTest::keyClick(e, Qt::Key_Tab);
+                EXPECT_EQ(c.read(*d->lay), c.expect);
+                EXPECT_EQ(ui.messages.size(), changes ? 0 : 1);
+            },
+            changes ? 1 : 0);
+        EXPECT_EQ(c.read(*saved), c.expect);
+    }
+}
+
+TEST_F(DesignerAsUser, HandlesResizeTheSelectedObject) {
+    // The rectangle: surface 20..50 x 30..40. A neighbour's top left corner
+    // touches its bottom right one at (50, 40).
+    struct Case {
+        const char* name;
+        QPoint from, to;
+        Geo expect;
+    } cases[] = {
+        {"bottom right, where the neighbour touches", {50, 40}, {80, 50}, {2, 20, 5, 60, 20}},
+        {"right edge", {50, 35}, {70, 99}, {2, 20, 5, 50, 10}},
+        {"left edge: the right one stays", {20, 35}, {10, 35}, {2, 10, 5, 40, 10}},
+        {"top left", {20, 30}, {25, 33}, {2, 25, 8, 25, 7}},
+        {"top edge: not above the band", {35, 30}, {35, 10}, {2, 20, 0, 30, 15}},
+        {"bottom edge: at least 1 high", {35, 40}, {35, 0}, {2, 20, 5, 30, 1}},
+        {"left edge past the right one: 1 wide", {20, 35}, {200, 35}, {2, 49, 5, 1, 10}},
+        {"a point off every handle moves nothing", {35, 35}, {36, 36}, {2, 20, 5, 30, 10}},
+    };
+    const Geo neighbour{2, 50, 15, 20, 10};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        mine()->lo.append(rect(2, 50, 15, 20, 10));
+        const bool changes = !(c.expect == Geo{2, 20, 5, 30, 10});
+        const LayoutRef saved = designAndSave(
+            [&](w_Layouter* d) {
+                std::unique_ptr<QMimeData> caught;
+                d->startDrag = [&](QMimeData* m) { caught.reset(m); };
+                click(d, {35, 35});
+                ASSERT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()),
+                          QList<qint64>{2});
+                QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, c.from);
+                QTest::mouseMove(d->mycanvas(), c.to);
+                // The panel follows while the button is held.
+                const Geo during = geo(*d->lay->lo[2]);
+                EXPECT_EQ(during, c.expect);
+                EXPECT_EQ(d->e_w()->text(), QString::number(during.w));
+                EXPECT_EQ(d->e_h()->text(), QString::number(during.h));
+                EXPECT_EQ(d->e_x()->text(), QString::number(during.x));
+                QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, c.to);
+                d->pressTimer()->stop(); // a press off the handles waits for no drag here
+                EXPECT_FALSE(caught) << "resizing starts no move drag";
+                EXPECT_EQ(geo(*d->lay->lo[2]), c.expect);
+                EXPECT_EQ(geo(*d->lay->lo[3]), neighbour);
+                EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()),
+                          QList<qint64>{2});
+            },
+            changes ? 1 : 0);
+        EXPECT_EQ(geo(*saved->lo[2]), c.expect);
+        EXPECT_EQ(geo(*saved->lo[3]), neighbour);
+    }
+}
+
+TEST_F(DesignerAsUser, HandlesShowAndThePointerTellsTheirWay) {
+    auto d = open(copyOf(2));
+    const QRgb blue = Globals::blue & 0xffffff;
+    auto pixel = [&](int x, int y) {
+        return d->mycanvas()->grab().toImage().pixel(x, y) & 0xffffff;
+    };
+    EXPECT_NE(pixel(51, 41), blue) << "no handles before a selection";
+    click(d.get(), {35, 35});
+    for (QPoint p : {QPoint(19, 29), QPoint(51, 41), QPoint(35, 29), QPoint(51, 35)})
+        EXPECT_EQ(pixel(p.x(), p.y()), blue) << p.x() << "," << p.y();
+    struct Case {
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {{50, 40}, Qt::SizeFDiagCursor}, {{20, 30}, Qt::SizeFDiagCursor},
+        {{50, 30}, Qt::SizeBDiagCursor}, {{20, 40}, Qt::SizeBDiagCursor},
+        {{35, 30}, Qt::SizeVerCursor},   {{20, 35}, Qt::SizeHorCursor},
+        {{35, 35}, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseMove(d->mycanvas(), c.at);
+        EXPECT_EQ(d->mycanvas()->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
+    }
+    // Two selected: no handles.
+    ui.mods.shift = true;
+    click(d.get(), {50, 10});
+    ui.mods.shift = false;
+    EXPECT_NE(pixel(51, 41), blue);
+}
+
+TEST_F(DesignerAsUser, DropsAndMovesStayInABandThatShowsThem) {
+    const QString noBand = QStringLiteral("Nothing was placed: no band that could show it has a "
+                                          "height.\rPlease give the detail band a height first.");
+    struct Case {
+        const char* name;
+        qint64 head, detail;
+        std::function<void(w_Layouter*, std::unique_ptr<QMimeData>&)> drag;
+        QPoint dropAt;
+        qint64 index; // the object to look at afterwards
+        Geo expect;
+        bool refused;
+    } cases[] = {
+        {"the text tool under the last band: on the detail band's bottom",
+         25,
+         25,
+         [](w_Layouter* d, auto&) { QTest::mousePress(d->p_text(), Qt::LeftButton); },
+         {100, 120},
+         3,
+         {2, 50, 5, 80, 20},
+         false},
+        {"the rectangle moved under the last band",
+         25,
+         25,
+         [this](w_Layouter* d, auto&) {
+             QTest::mousePress(d->mycanvas(), Qt::LeftButton, {}, QPoint(22, 32));
+             ui.tick += 200;
+             d->pressHeld();
+         },
+         {22, 150},
+         2,
+         {2, 20, 15, 30, 10},
+         false},
+        {"head 0: the text tool at the top lands in the detail band",
+         0,
+         25,
+         [](w_Layouter* d, auto&) { QTest::mousePress(d->p_text(), Qt::LeftButton); },
+         {100, 7},
+         3,
+         {2, 50, 0, 80, 20},
+         false},
+        {"a field dragged from the list into the head goes to the detail band's top",
+         25,
+         25,
+         [](w_Layouter* d, auto&) {
+             QWidget* rows = d->l_fields()->viewport();
+             // Held 5 from the row's left: the field lands 5 left of the pointer.
+             const QRect row = d->l_fields()->visualItemRect(d->l_fields()->item(1));
+             const QPoint at(row.left() + 5, row.top() + 9);
+             QTest::mousePress(rows, Qt::LeftButton, {}, at);
+             QTest::mouseMove(rows, at + QPoint(40, 0));
+             QTest::mouseMove(rows, at + QPoint(80, 0));
+         },
+         {300, 10},
+         3,
+         {2, 295, 0, 100, 20},
+         false},
+        {"no detail band: a field is refused",
+         25,
+         0,
+         [](w_Layouter* d, auto&) { d->l_fields_DragRow(0, QPoint(5, 5), QSize(150, 18)); },
+         {300, 10},
+         3,
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        ui.messages.clear();
+        mine()->headheight = c.head;
+        mine()->detailheight = c.detail;
+        const LayoutRef saved = designAndSave(
+            [&](w_Layouter* d) {
+                std::unique_ptr<QMimeData> caught;
+                d->startDrag = [&](QMimeData* m) { caught.reset(m); };
+                c.drag(d, caught);
+                ASSERT_TRUE(caught);
+                EXPECT_TRUE(dropOn(d->mycanvas(), caught.get(), c.dropAt));
+                QTest::mouseRelease(d->mycanvas(), Qt::LeftButton, {}, c.dropAt);
+                if (c.refused) {
+                    EXPECT_EQ(d->lay->lo.count(), 2);
+                    EXPECT_EQ(ui.messages, QStringList{noBand});
+                    return;
+                }
+                EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+                ASSERT_TRUE(d->lay->lo.inRange(c.index));
+                EXPECT_EQ(geo(*d->lay->lo[c.index]), c.expect);
+                EXPECT_EQ(d->e_y()->text(), QString::number(c.expect.y));
+            },
+            c.refused ? 0 : 1);
+        if (!c.refused)
+            EXPECT_EQ(geo(*saved->lo[c.index]), c.expect);
+        else
+            EXPECT_EQ(saved->lo.count(), 2);
+    }
+}
+
+TEST_F(DesignerAsUser, TheKeyboardAlonePlacesAndMoves) {
+    struct Case {
+        const char* name;
+        std::function<void(w_Layouter*)> act;
+        qint64 index;
+        Geo expect;
+        QList<qint64> fields; // of a new field object
+    } cases[] = {
+        {"Tab into the field list and Return place the first field beside the rectangle",
+         [](w_Layouter* d) {
+             ASSERT_TRUE(tabTo(d, d->l_fields()));
+             QTest::keyClick(d->l_fields(), Qt::Key_Return);
+             EXPECT_TRUE(d->l_fields()->hasFocus()) << "ready for the next field";
+         },
+         3,
+         {2, 52, 1, 100, 20},
+         {1}},
+        {"Down and Return place the second field",
+         [](w_Layouter* d) {
+             ASSERT_TRUE(tabTo(d, d->l_fields()));
+             QTest::keyClick(d->l_fields(), Qt::Key_Down);
+             QTest::keyClick(d->l_fields(), Qt::Key_Return);
+         },
+         3,
+         {2, 52, 1, 100, 20},
+         {2}},
+        {"Return on the text tool",
+         [](w_Layouter* d) {
+             ASSERT_TRUE(tabTo(d, d->p_text()));
+             QTest::keyClick(d->p_text(), Qt::Key_Return);
+         },
+         3,
+         {2, 52, 1, 80, 20},
+         {}},
+        {"Space on the rule tool",
+         [](w_Layouter* d) {
+             ASSERT_TRUE(tabTo(d, d->p_line()));
+             QTest::keyClick(d->p_line(), Qt::Key_Space);
+         },
+         3,
+         {2, 1, 1, 100, 1},
+         {}},
+        {"Right moves the selected object a point",
+         [](w_Layouter* d) {
+             click(d, {35, 35});
+             QTest::keyClick(d->mycanvas(), Qt::Key_Right);
+         },
+         2,
+         {2, 21, 5, 30, 10},
+         {}},
+        {"Shift+Right ten",
+         [](w_Layouter* d) {
+             click(d, {35, 35});
+             QTest::keyClick(d->mycanvas(), Qt::Key_Right, Qt::ShiftModifier);
+         },
+         2,
+         {2, 30, 5, 30, 10},
+         {}},
+        {"Shift+Up out of the detail band into the head",
+         [](w_Layouter* d) {
+             click(d, {35, 35});
+             QTest::keyClick(d->mycanvas(), Qt::Key_Up, Qt::ShiftModifier);
+         },
+         2,
+         {1, 20, 20, 30, 10},
+         {}},
+        {"Down stops on the last band's last row",
+         [](w_Layouter* d) {
+             click(d, {35, 35});
+             for (int i = 0; i < 5; ++i)
+                 QTest::keyClick(d->mycanvas(), Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(d->mycanvas(), Qt::Key_Down);
+         },
+         2,
+         {2, 20, 24, 30, 10},
+         {}},
+        {"Left stops at the page's edge",
+         [](w_Layouter* d) {
+             click(d, {50, 10});
+             QTest::keyClick(d->mycanvas(), Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(d->mycanvas(), Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(d->mycanvas(), Qt::Key_Up);
+         },
+         1,
+         {1, 0, 1, 80, 20},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        const LayoutRef saved = designAndSave([&](w_Layouter* d) {
+            c.act(d);
+            ASSERT_TRUE(d->lay->lo.inRange(c.index));
+            EXPECT_EQ(geo(*d->lay->lo[c.index]), c.expect);
+            // The panel shows what the keys did.
+            EXPECT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()),
+                      QList<qint64>{c.index});
+            EXPECT_EQ(d->e_x()->text(), QString::number(c.expect.x));
+            EXPECT_EQ(d->e_y()->text(), QString::number(c.expect.y));
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+        });
+        ASSERT_TRUE(saved->lo.inRange(c.index));
+        EXPECT_EQ(geo(*saved->lo[c.index]), c.expect);
+        if (auto f = asFieldObject(saved->lo[c.index]))
+            EXPECT_EQ(QList<qint64>(f->fieldnr.begin(), f->fieldnr.end()), c.fields);
+        else
+            EXPECT_TRUE(c.fields.isEmpty());
+    }
+}
+
+TEST_F(DesignerAsUser, KeyboardPlacingScrollsItIntoSight) {
+    auto l = copyOf(2);
+    l->width = 2000;
+    for (int i = 0; i < 6; ++i)
+        l->lo.append(rect(2, 60 + i * 102, 1, 100, 20));
+    auto d = open(l);
+    ASSERT_TRUE(tabTo(d.get(), d->l_fields()));
+    QTest::keyClick(d->l_fields(), Qt::Key_Down);
+    QTest::keyClick(d->l_fields(), Qt::Key_Return);
+    const LayoutObject& placed = *l->lo[l->lo.count()];
+    EXPECT_EQ(placed.x, 60 + 6 * 102);
+    EXPECT_LE(d->s_x()->value(), placed.x);
+    EXPECT_GE(d->s_x()->value() + d->mycanvas()->width(), placed.x + placed.w);
+    // With no detail band, nothing is placed and the user is told.
+    auto none = copyOf(2);
+    none->detailheight = 0;
+    auto e = open(none);
+    ASSERT_TRUE(tabTo(e.get(), e->l_fields()));
+    QTest::keyClick(e->l_fields(), Qt::Key_Down);
+    QTest::keyClick(e->l_fields(), Qt::Key_Return);
+    EXPECT_EQ(none->lo.count(), 2);
+    EXPECT_EQ(ui.messages.size(), 1);
+}
+
+TEST_F(DesignerAsUser, FieldObjectsKeepTheBandLineAndNameTheirFields) {
+    // A field object whose text is taller than its box, in the detail band
+    // (surface 10..110 x 27..47); the detail band's bottom line is row 49.
+    struct Case {
+        const char* name;
+        qint64 size;
+        QList<qint64> fields;
+        QString text;
+    } cases[] = {
+        {"12 points", 12, {1}, "Name"},
+        {"18 points", 18, {1}, "Name"},
+        {"18 points, two fields", 18, {1, 2}, "Name, City"},
+    };
+    const QRgb green = Globals::green & 0xffffff, blue = Globals::blue & 0xffffff;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        auto f = std::make_shared<FieldObject>();
+        f->init(w->base(), c.fields[0], 10, 2, 100);
+        for (qsizetype i = 1; i < c.fields.size(); ++i)
+            f->addField(c.fields[i]);
+        f->font = QStringLiteral("DejaVu Sans");
+        f->size = c.size;
+        mine()->lo.append(f);
+        // The first column not green (the blue of a handle may lie on it).
+        auto lineIsWhole = [&](w_Layouter* d) {
+            const QImage img = d->mycanvas()->grab().toImage();
+            // From 2: column 0 holds the focus ring while the surface has the focus.
+            for (int x = 2; x < 200; ++x) {
+                const QRgb p = img.pixel(x, 49) & 0xffffff;
+                if (p != green && p != blue) return x;
+            }
+            return -1;
+        };
+        for (int session = 1; session <= 2; ++session) {
+            SCOPED_TRACE(session);
+            designAndSave(
+                [&](w_Layouter* d) {
+                    EXPECT_EQ(lineIsWhole(d), -1) << "a gap in the band's line";
+                    click(d, {60, 30});
+                    ASSERT_EQ(QList<qint64>(d->selectedItem.begin(), d->selectedItem.end()),
+                              QList<qint64>{3});
+                    EXPECT_EQ(d->e_text()->text(), c.text);
+                    EXPECT_FALSE(d->e_text()->isEnabled());
+                    EXPECT_TRUE(d->e_size()->isEnabled());
+                    EXPECT_TRUE(d->p_Font()->isEnabled());
+                    // Selected, with its handles and frame: still whole.
+                    EXPECT_EQ(lineIsWhole(d), -1);
+                    // A change, so that OK takes the layout.
+                    typeInto(d->e_x(), QString::number(10 + session));
+                    QTest::keyClick(d->e_x(), Qt::Key_Return);
+                },
+                1);
+        }
+        const LayoutRef saved = mine();
+        EXPECT_EQ(asFieldObject(saved->lo[3])->text, ", ");
+        EXPECT_EQ(saved->lo[3]->x, 12);
+    }
 }
 
 } // namespace

@@ -208,3 +208,90 @@ TEST_F(DocumentTest, TheHistoryMayKeepAQuarterOfTheDocument) {
 }
 
 } // namespace
+
+// The Standard layout made from the record list's columns, for the window and
+// for printing from the command line alike: the last layout of that name is
+// made again, or a new one is appended and becomes current. No step: the
+// history and the modified state stay.
+TEST_F(DocumentTest, TheStandardLayoutIsMadeAgainFromTheListsColumns) {
+    struct Case {
+        const char* name;
+        QStringList layouts; // before
+        qint64 current;
+        QList<qint64> listWidths;
+        qint64 rebuilt; // its number afterwards
+        qint64 currentAfter;
+        QList<qint64> columnWidths; // of the three fields
+    };
+    const Case cases[] = {
+        {"none yet: appended and current", {}, 0, {120, 80, 60}, 1, 1, {120, 80, 60}},
+        {"beside others", {"Cards", "List"}, 2, {}, 3, 3, {100, 100, 100}},
+        {"found in any letter case, current stays",
+         {"standard", "Cards"},
+         2,
+         {50},
+         1,
+         2,
+         {50, 100, 100}},
+        {"the last of two", {"Standard", "Cards", "STANDARD"}, 1, {30, 0, 40}, 3, 1, {30, 100, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        fill(doc, 2);
+        doc.db().addfield(3, QStringLiteral("Zip"), 0, false);
+        doc.layouts().clear();
+        for (const QString& name : c.layouts) {
+            auto l = std::make_shared<Layout>();
+            l->initEmpty(doc.base());
+            l->name = name;
+            doc.layouts().append(l);
+        }
+        doc.setCurrentLayoutIndex(c.current);
+        doc.push(std::make_unique<Rename>(doc, QStringLiteral("Renamed")));
+        doc.undoStack().setClean();
+        const QList<LayoutRef> before(doc.layouts().begin(), doc.layouts().end());
+        OneList<qint64> widths;
+        for (qint64 w : c.listWidths)
+            widths.append(w);
+
+        EXPECT_EQ(doc.buildStandardLayout(widths), c.rebuilt);
+        EXPECT_EQ(doc.currentLayoutIndex(), c.currentAfter);
+        ASSERT_TRUE(doc.layouts().inRange(c.rebuilt));
+        const Layout& l = *doc.layouts()[c.rebuilt];
+        EXPECT_EQ(l.name, QStringLiteral("Standard"));
+        EXPECT_EQ(l.lo.count(), 7) << "a heading and a field a column, and the rule";
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(l.lo[2 * f + 2]->w, c.columnWidths[f]) << "column " << f + 1;
+        for (qsizetype i = 0; i < before.size(); ++i)
+            if (i + 1 != c.rebuilt)
+                EXPECT_EQ(doc.layouts()[i + 1], before[i]) << "the others stay as they were";
+        EXPECT_FALSE(doc.isModified());
+        EXPECT_EQ(doc.undoStack().count(), 1) << "no step of its own";
+    }
+}
+
+// As a window opening the document shows the list: a stored width per
+// column, and the list's default width where the text gives none it can use.
+TEST_F(DocumentTest, TheListsColumnWidthsAsStored) {
+    const struct {
+        const char* text;
+        QList<qint64> widths;
+    } cases[] = {
+        {"", {100, 100, 100}},
+        {"120,80", {120, 80, 100}},
+        {" 120 , 0 ,7,9", {120, 0, 7}},
+        {"*,25%,40000", {100, 100, 100}},
+        {"-5,x,32000", {100, 100, 32000}},
+    };
+    Document doc;
+    fill(doc, 1);
+    doc.db().addfield(3, QStringLiteral("Zip"), 0, false);
+    for (const auto& c : cases) {
+        doc.setColumnWidths(QString::fromLatin1(c.text));
+        const OneList<qint64> widths = doc.storedColumnWidths();
+        EXPECT_EQ(QList<qint64>(widths.begin(), widths.end()), c.widths) << c.text;
+    }
+    EXPECT_EQ(columnWidthFromText(u"25%", 400), 100) << "a share of the list's width";
+    EXPECT_EQ(columnWidthFromText(u" 33 ", 400), 33);
+}

@@ -989,8 +989,9 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         EXPECT_FALSE(d.b_OK()->isDefault());
         EXPECT_FALSE(d.b_OK()->autoDefault());
         d.show();
-        d.b_OK()->setFocus();
-        QTest::keyClick(&d, Qt::Key_Return); // Return alone does nothing
+        // No button has the focus and none is the default: Return alone does nothing.
+        d.setFocus();
+        QTest::keyClick(&d, Qt::Key_Return);
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(d.OK);
         ui.mods.control = true;
@@ -1000,6 +1001,15 @@ TEST(YesNoDialog, ButtonsAndKeys) {
         EXPECT_FALSE(d.isVisible());
         EXPECT_TRUE(d.OK);
         ui.mods.control = false;
+    }
+    {
+        // Return on a focused "Do it!" presses it.
+        YesNo d;
+        d.show();
+        d.b_OK()->setFocus();
+        QTest::keyClick(d.b_OK(), Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(d.OK);
     }
     {
         YesNo d;
@@ -1034,10 +1044,11 @@ TEST(YesNoDialog, ButtonsAndKeys) {
 TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
     testsupport::FakeUi ui;
     {
+        // No button has the focus: Return presses the default, Save.
         SaveChanges d;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Save changes?"));
         d.show();
-        d.b_dont()->setFocus();
+        d.setFocus();
         QTest::keyClick(&d, Qt::Key_Return);
         EXPECT_TRUE(d.save);
         EXPECT_TRUE(d.OK);
@@ -1045,9 +1056,19 @@ TEST(SaveChangesDialog, ReturnSavesEscapeCancels) {
     {
         SaveChanges d;
         d.show();
-        d.b_dont()->setFocus();
+        d.setFocus();
         QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_TRUE(d.save);
+        EXPECT_FALSE(d.isVisible());
+    }
+    {
+        // Return on a focused button presses that button.
+        SaveChanges d;
+        d.show();
+        d.b_dont()->setFocus();
+        QTest::keyClick(d.b_dont(), Qt::Key_Return);
+        EXPECT_FALSE(d.save);
+        EXPECT_TRUE(d.OK);
         EXPECT_FALSE(d.isVisible());
     }
     for (const auto& [key, mods] :

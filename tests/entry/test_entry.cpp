@@ -6,6 +6,8 @@
 #include "entry/w_input.h"
 #include "entry/w_text.h"
 #include "model/parallel.h"
+#include "platform/spell/spellchecker.h"
+#include "platform/widgets/textarea.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -24,6 +27,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -932,6 +937,56 @@ TEST_F(Entry, EditorTakesBackOnlyWhatTheUserEdited) {
         EXPECT_EQ(w->document().isModified(), c.changed);
         put(1, 1, "a1");
     }
+}
+
+// The editor checks spelling with the program's dictionary: underlining and
+// opening the corrections are no edit, a correction chosen is one.
+TEST_F(Entry, EditorChecksSpellingAndTakesBackACorrection) {
+    makeText(1);
+    const QString misspelt = QStringLiteral("a lazzy dog");
+    struct Case {
+        const char* name;
+        bool correct;
+        bool changed;
+    };
+    for (const Case c :
+         {Case{"OK after the menu", false, false}, Case{"a correction", true, true}}) {
+        SCOPED_TRACE(c.name);
+        put(1, 1, misspelt);
+        saved();
+        QString corrected = misspelt;
+        script([&](w_Input* in) {
+            click(in->FieldTriangle(0));
+            click(in->bOK());
+        });
+        editorScript([&](w_Text* t) {
+            showActive(t);
+            auto* area = qobject_cast<platform::TextArea*>(t->tw_text());
+            ASSERT_NE(area, nullptr);
+            ASSERT_TRUE(area->checksSpelling()) << "no dictionary: scripts/deps.sh installs one";
+            ASSERT_TRUE(platform::SpellChecker::shared().waitUntilReady());
+            const QList<QTextLayout::FormatRange> marks =
+                area->document()->firstBlock().layout()->formats();
+            ASSERT_EQ(marks.size(), 1);
+            EXPECT_EQ(marks[0].start, 2);
+            EXPECT_EQ(marks[0].length, 5);
+            QTextCursor at(area->document());
+            at.setPosition(3);
+            const std::unique_ptr<QMenu> menu(area->contextMenuAt(area->cursorRect(at).center()));
+            QAction* first = menu->actions().value(0);
+            ASSERT_NE(first, nullptr);
+            if (c.correct) {
+                corrected = QStringLiteral("a ") + first->text() + QStringLiteral(" dog");
+                first->trigger();
+            }
+            click(t->b_OK());
+        });
+        w->base()->CrSet(1);
+        w->editRecord(-1);
+        EXPECT_EQ(value(1, 1), corrected);
+        EXPECT_EQ(w->document().isModified(), c.changed);
+    }
+    EXPECT_NE(value(1, 1), misspelt);
 }
 
 TEST_F(Entry, LongValueSurvivesTheRowAndTheEditor) {

@@ -28,9 +28,12 @@ public:
         bool operator==(const Text&) const = default;
     };
     QList<Text> texts;
+    // Drawing counts as stopped once this many texts are drawn.
+    qsizetype stopAfter = -1;
     void drawString(const QString& t, double x, double y) override {
         texts.append({t, x, y, foreColor()});
     }
+    bool stopped() const override { return stopAfter >= 0 && texts.size() >= stopAfter; }
     void drawStringWrapped(const QString& t, double x, double y, double) override {
         texts.append({t, x, y, foreColor()});
     }
@@ -130,6 +133,19 @@ TEST_F(BandTest, AnEmptyBandDrawsNothing) {
     drawBand(g, empty, AreaDetail, 0, 0, 1, DrawNormal);
     drawBand(g, l, 7, 0, 0, 1, DrawNormal);
     EXPECT_TRUE(g.texts.isEmpty());
+}
+
+// A band of many objects whose drawing is no longer wanted ends at the next
+// object (a preview page that left the view).
+TEST_F(BandTest, AStoppedDrawingEndsAtTheNextObject) {
+    Layout many;
+    for (int i = 0; i < 1000; ++i)
+        many.lo.append(text(AreaHead, i % 300, QString::number(i)));
+    g.stopAfter = 3;
+    drawBand(g, many, AreaHead, 0, 0, 0, DrawPrinting);
+    EXPECT_EQ(shown(), QStringList({"0", "1", "2"}));
+    drawBand(g, many, AreaHead, 0, 0, 0, DrawPrinting);
+    EXPECT_EQ(shown().size(), 3) << "nothing at all once stopped";
 }
 
 TEST(CanShow, OnlyWhatLiesWhollyOutsideIsLeftOut) {

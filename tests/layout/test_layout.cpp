@@ -58,7 +58,7 @@ TEST(LayoutTest, StandardLayoutWithoutFieldsHoldsOnlyTheRule) {
     l.initStandard(makeBase({}), {});
     ASSERT_EQ(l.lo.count(), 1);
     EXPECT_FALSE(asTextObject(l.lo[1]));
-    EXPECT_EQ(boxOf(l.lo[1]), (Box{1, 0, 22, 10000, 1}));
+    EXPECT_EQ(boxOf(l.lo[1]), (Box{1, 0, 22, 0, 1})) << "no columns: a rule of no width";
     EXPECT_EQ(l.headheight, 25);
     EXPECT_EQ(l.detailheight, 25);
     EXPECT_EQ(l.footheight, 0);
@@ -72,12 +72,13 @@ TEST(LayoutTest, StandardLayoutPlacesColumnsSideBySide) {
     struct Case {
         QList<qint64> widths;
         QList<qint64> xs, ws;
+        qint64 ruleWidth; // from 0 to the last column's right edge
     };
     const Case cases[] = {
-        {{120, 0}, {1, 122, 223}, {120, 100, 100}}, // a width below 1 becomes 100, then carries on
-        {{}, {1, 102, 203}, {100, 100, 100}},       // no widths: 100 each
-        {{50}, {1, 52, 103}, {50, 50, 50}},         // a missing width repeats the previous one
-        {{-3, 7, 200}, {1, 102, 110}, {100, 7, 200}},
+        {{120, 0}, {1, 122, 223}, {120, 100, 100}, 323}, // below 1 becomes 100, then carries on
+        {{}, {1, 102, 203}, {100, 100, 100}, 303},       // no widths: 100 each
+        {{50}, {1, 52, 103}, {50, 50, 50}, 153},         // a missing width repeats the previous one
+        {{-3, 7, 200}, {1, 102, 110}, {100, 7, 200}, 310},
     };
     auto db = makeBase({"Name", "City", "Zip"});
     for (const Case& c : cases) {
@@ -103,7 +104,7 @@ TEST(LayoutTest, StandardLayoutPlacesColumnsSideBySide) {
             EXPECT_EQ(box->base, db);
             EXPECT_EQ(box->text, ", ");
         }
-        EXPECT_EQ(boxOf(l.lo[7]), (Box{1, 0, 22, 10000, 1}));
+        EXPECT_EQ(boxOf(l.lo[7]), (Box{1, 0, 22, c.ruleWidth, 1}));
     }
 }
 

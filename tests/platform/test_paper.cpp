@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,139 @@ TEST(InkMap, BlankWhereNoMarkReaches) {
         EXPECT_EQ(ink.blank(c.l, c.t, c.r, c.b), c.blank) << c.name;
     ink.clear();
     EXPECT_TRUE(ink.blank(-1.0e9, -1.0e9, 1.0e9, 1.0e9)) << "a new page";
+}
+
+namespace {
+
+// Every mark kept and every one looked at: what the ink map must always answer.
+class PlainInk {
+public:
+    void add(double l, double t, double r, double b) {
+        if (l < r && t < b) marks_.push_back({l, t, r, b});
+    }
+    bool blank(double l, double t, double r, double b) const {
+        if (!(l < r) || !(t < b)) return true;
+        for (const Mark& m : marks_)
+            if (!(m.r <= l || r <= m.l || m.b <= t || b <= m.t)) return false;
+        return true;
+    }
+    void clear() { marks_.clear(); }
+
+private:
+    struct Mark {
+        double l, t, r, b;
+    };
+    std::vector<Mark> marks_;
+};
+
+} // namespace
+
+// Marks and questions in one order, each question answered alike by the map
+// and by looking at every mark: hand-picked meetings first, then many random
+// rectangles over a small grid (so edges often coincide), some of them
+// fractional, infinite, far away or of no size.
+TEST(InkMap, AnswersAsLookingAtEveryMarkWould) {
+    struct Step {
+        char op; // 'a' adds, 'q' asks, 'c' clears
+        double l, t, r, b;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"zero width and zero height mark nothing",
+         {{'a', 5, 5, 5, 50}, {'a', 5, 5, 50, 5}, {'q', 0, 0, 100, 100}}},
+        {"touching on every side, and at a corner",
+         {{'a', 10, 10, 20, 20},
+          {'q', 20, 10, 30, 20},
+          {'q', 0, 10, 10, 20},
+          {'q', 10, 0, 20, 10},
+          {'q', 10, 20, 20, 30},
+          {'q', 20, 20, 30, 30},
+          {'q', 19.5, 19.5, 30, 30}}},
+        {"two marks touching answer as one, and not across the seam's ends",
+         {{'a', 0, 0, 10, 10},
+          {'a', 10, 0, 20, 10},
+          {'q', 9, 2, 11, 3},
+          {'q', 10, 10, 11, 12},
+          {'q', 20, 0, 30, 10}}},
+        {"a mark covering everything asked",
+         {{'a', -1.0e9, -1.0e9, 1.0e9, 1.0e9}, {'q', 3, 3, 4, 4}, {'q', 2.0e9, 0, 3.0e9, 1}}},
+        {"a question covering every mark",
+         {{'a', 40, 40, 41, 41}, {'a', 5, 700, 6, 701}, {'q', -1.0e12, -1.0e12, 1.0e12, 1.0e12}}},
+        {"marks cut at band edges, asked about across them",
+         {{'a', 0, 30, 10, 34},
+          {'a', 0, 63.5, 10, 64},
+          {'q', 0, 31.9, 1, 32},
+          {'q', 0, 34, 1, 63.5},
+          {'q', 0, 63.9, 1, 64.1},
+          {'q', 0, 64, 1, 96}}},
+        {"text running right forever, and from far above",
+         {{'a', 100, 10, std::numeric_limits<double>::infinity(), 20},
+          {'a', 5, -std::numeric_limits<double>::infinity(), 6, -5.0e12},
+          {'q', 1.0e300, 12, std::numeric_limits<double>::infinity(), 13},
+          {'q', 0, 12, 100, 13},
+          {'q', 0, -1.0e13, 10, -9.0e12},
+          {'q', 0, -4.0e12, 10, -3.0e12}}},
+        {"a new page is blank", {{'a', 0, 0, 10, 10}, {'c', 0, 0, 0, 0}, {'q', 0, 0, 10, 10}}},
+    };
+    for (const auto& c : cases) {
+        platform::InkMap ink;
+        PlainInk plain;
+        int question = 0;
+        for (const Step& s : c.steps) {
+            if (s.op == 'a') {
+                ink.add(s.l, s.t, s.r, s.b);
+                plain.add(s.l, s.t, s.r, s.b);
+            } else if (s.op == 'c') {
+                ink.clear();
+                plain.clear();
+            } else {
+                EXPECT_EQ(ink.blank(s.l, s.t, s.r, s.b), plain.blank(s.l, s.t, s.r, s.b))
+                    << c.name << ", question " << question;
+                ++question;
+            }
+        }
+    }
+
+    std::mt19937 random(27);
+    auto coordinate = [&]() -> double {
+        switch (random() % 16) {
+        case 0: return -kInf;
+        case 1: return kInf;
+        case 2: return double(int(random() % 2000001) - 1000000) * 1.0e7; // far away
+        case 3: return double(int(random() % 8001) - 400) / 8; // fractional
+        default: return double(int(random() % 121) - 20) * 8; // a coarse grid
+        }
+    };
+    int differ = 0, blanks = 0, questions = 0;
+    for (int round = 0; round < 200; ++round) {
+        platform::InkMap ink;
+        PlainInk plain;
+        for (int step = 0; step < 300; ++step) {
+            double l = coordinate(), t = coordinate(), r = coordinate(), b = coordinate();
+            // Mostly the right way round, and now and then of no size at all.
+            if (random() % 8 != 0) {
+                if (r < l) std::swap(l, r);
+                if (b < t) std::swap(t, b);
+            }
+            if (random() % 3 == 0) {
+                ink.add(l, t, r, b);
+                plain.add(l, t, r, b);
+            } else {
+                const bool expected = plain.blank(l, t, r, b);
+                if (ink.blank(l, t, r, b) != expected && ++differ <= 5)
+                    ADD_FAILURE() << "round " << round << ", step " << step << ": " << l << " "
+                                  << t << " " << r << " " << b;
+                blanks += expected;
+                ++questions;
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    // Both answers come up often enough for the comparison to mean something.
+    EXPECT_GT(blanks, questions / 10);
+    EXPECT_LT(blanks, questions * 9 / 10);
 }
 
 namespace {

@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -14,6 +17,41 @@
 #include <functional>
 
 namespace {
+
+// The desktop's launcher, as a script on the PATH that ends as told: an
+// address it could not hand to any program is not reported as opened.
+TEST(OpenUrl, ALauncherThatFindsNoProgramIsNoSuccess) {
+    struct Case {
+        const char* name;
+        const char* script;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"no program for the address", "exit 3", false},
+        {"handed on", "exit 0", true},
+        {"a browser that stays in front", "exec /bin/sleep 4", true},
+    };
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    platform::QtUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile launcher(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(launcher.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        launcher.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+        launcher.close();
+        launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(ui.openUrl(QStringLiteral("file:///tmp/faq.html")), c.opened);
+        EXPECT_LT(clock.elapsed(), platform::QtUi::kLauncherWaitMs + 2000);
+    }
+    qputenv("PATH", path);
+    // The launcher left running goes its way; its watcher goes when it ends.
+    QTest::qWait(2000);
+}
 
 TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
     struct Case {
@@ -108,7 +146,8 @@ TEST(QtMessageDialog, EachButtonHasALetterOfItsOwn) {
         const char *action, *alternate, *cancel;
         int key;
         platform::DialogButton expected;
-        QStringList captions; // sorted
+        QStringList captions;        // sorted
+        const char* other = nullptr; // a fourth button
     };
     const Case cases[] = {
         {"UTF8",
@@ -129,6 +168,13 @@ TEST(QtMessageDialog, EachButtonHasALetterOfItsOwn) {
          Qt::Key_S,
          platform::DialogButton::Action,
          {"&Save", "S&kip", "S&top"}},
+        {"UTF8",
+         "MacRoman",
+         "Cancel",
+         Qt::Key_O,
+         platform::DialogButton::Other,
+         {"&Cancel", "&MacRoman", "&Options\u2026", "&UTF8"},
+         "Options\u2026"},
     };
     platform::QtUi qt;
     for (const Case& c : cases) {
@@ -137,6 +183,7 @@ TEST(QtMessageDialog, EachButtonHasALetterOfItsOwn) {
         info.actionCaption = QString::fromLatin1(c.action);
         info.alternateCaption = QString::fromLatin1(c.alternate);
         info.cancelCaption = QString::fromLatin1(c.cancel);
+        info.otherCaption = QString::fromUtf8(c.other);
         platform::DialogButton answer{};
         EXPECT_EQ(captionsThenAlt([&] { answer = qt.messageDialog(info); }, c.key), c.captions);
         EXPECT_EQ(answer, c.expected);

@@ -3,13 +3,18 @@
 
 #include "tests/printing/printingfixture.h"
 
+#include "layout/band.h"
+#include "model/shownset.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
+#include "platform/widgets/qtui.h"
 #include "printing/labelwindow.h"
 #include "printing/pageview.h"
 #include "printing/printpreview.h"
 #include "tests/support/mnemonics.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +30,10 @@
 #include "platform/widgets/widelayoutchoice.h"
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <deque>
+#include <optional>
 
 using namespace printingtest;
 
@@ -92,16 +101,6 @@ std::function<void(QWidget*)> copies(const char* n) {
         dialog->e_ntimes()->setText(QString::fromLatin1(n));
         dialog->b_ok()->click();
     };
-}
-
-// A page rendered by poppler at 150 dpi in grey.
-QImage pageImage(const QString& pdf, int page) {
-    const QString stem = pdf + QStringLiteral(".page%1").arg(page);
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
-         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-         QStringLiteral("-l"), QString::number(page), pdf, stem});
-    return QImage(stem + QStringLiteral(".pgm"));
 }
 
 // The largest difference of grey between two pages' pixels; 256 when the
@@ -302,8 +301,13 @@ TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     EXPECT_EQ(ui.progresses[0].values, QList<qint64>({1, 2, 3}));
     EXPECT_EQ(ui.progresses[0].labels.last(), QStringLiteral("Page 3 of 3"));
     EXPECT_TRUE(ui.progresses[0].finished);
-    // The head's rule at 22 below the printable area's top (36).
-    EXPECT_GT(darkShare(out, 1, 36 + 22), 0.8);
+    // The head's rule at 22 below the printable area's top (36), under the
+    // columns from their left edge to the last one's right edge, of a paper 612 wide.
+    const qint64 standard = shownset::lastNamed(w->document().layouts(), QStringLiteral("Standard"));
+    ASSERT_GT(standard, 0);
+    const qint64 columns = contentRight(*w->document().layouts()[standard]);
+    EXPECT_GT(columns, 150);
+    EXPECT_NEAR(darkShare(out, 1, 36 + 22), double(columns) / 612, 2.0 / 612);
     EXPECT_LT(darkShare(out, 1, 36 + 30), 0.3);
 }
 
@@ -672,6 +676,17 @@ void tenColumns(PrintingTest& t, const LayoutRef& l, const ZelvobaseRef& base) {
 
 class PrintPreviewTest : public PrintCommands {
 protected:
+    // A window of `records` records whose current layout "Wide" of ten
+    // columns is wider than Letter, shown on the layout page, with page
+    // settings for Letter.
+    void openWide(int records) {
+        open(records);
+        addLayout(QStringLiteral("Standard"), 0, 0, 0);
+        tenColumns(*this, addLayout(QStringLiteral("Wide"), 25, 25, 0), w->base());
+        w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+        w->document().setPageSettings(letter());
+    }
+
     // Draws what the preview shows into a PDF on Letter.
     static void previewInto(PrintPreview* p, const QString& out) {
         platform::QtPrinterSetup s;
@@ -734,13 +749,147 @@ TEST_F(PrintPreviewTest, ShowsThePagesPrintMakesAndPrintsThem) {
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
 }
 
+// The preview asks nothing first: without page settings it shows the default
+// page, as printing from the command line does, and offers Page setup itself.
+TEST_F(PrintPreviewTest, OpensOnTheDefaultPageWithoutAsking) {
+    auto settingsOf = [](const QPageLayout& page) {
+        platform::QtPrinterSetup s;
+        s.printer().setPageLayout(page);
+        return s.settingsString();
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QString usPage = settingsOf(printing::defaultPage(QPageSize::Letter));
+    const QString dePage = settingsOf(printing::defaultPage(QPageSize::A4));
+    const QString landscape = settingsFor(QPageSize::Letter, QPageLayout::Landscape, 18);
+    enum class Act { Print, Close, Escape, SetUpThenPrint, SetUpCancelledThenPrint };
+    struct Case {
+        const char* name;
+        QLocale locale;
+        bool labels;
+        QString stored; // the window's page settings before
+        Act act;
+        std::deque<std::optional<QString>> pageSetup; // answers to Page setup in the preview
+        QStringList dialogs;                          // what the desktop was asked, in order
+        QStringList shown;                            // the settings each of them showed
+        QString storedAfter;
+    } cases[] = {
+        {"US: Letter with half-inch margins, then printed on it",
+         us,
+         false,
+         "",
+         Act::Print,
+         {},
+         {"print"},
+         {usPage},
+         ""},
+        {"Germany: A4", de, false, "", Act::Print, {}, {"print"}, {dePage}, ""},
+        {"closed: nothing asked at all", us, false, "", Act::Close, {}, {}, {}, ""},
+        {"Escape: nothing asked at all", us, false, "", Act::Escape, {}, {}, {}, ""},
+        {"the window's own settings",
+         us,
+         false,
+         landscape,
+         Act::Print,
+         {},
+         {"print"},
+         {landscape},
+         landscape},
+        {"Page setup in the preview: from the page shown, kept for the window",
+         us,
+         false,
+         "",
+         Act::SetUpThenPrint,
+         {landscape},
+         {"pageSetup", "print"},
+         {usPage, landscape},
+         landscape},
+        {"Page setup cancelled: the page stays",
+         de,
+         false,
+         "",
+         Act::SetUpCancelledThenPrint,
+         {std::nullopt},
+         {"pageSetup", "print"},
+         {dePage, dePage},
+         ""},
+        {"labels: the preview from the label dialog asks nothing first",
+         us,
+         true,
+         "",
+         Act::Print,
+         {},
+         {"print"},
+         {usPage},
+         ""},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(c.locale);
+        if (w) delete w.data();
+        w = newWindow();
+        open(90); // 4 pages upright on Letter, 5 across
+        if (c.labels) {
+            addLayout(QStringLiteral("Standard"), 0, 0, 0);
+            addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)
+                ->lo.append(field(w->base(), 2, 1, 0));
+        }
+        w->document().setPageSettings(c.stored);
+        ui.printDialogsShown.clear();
+        ui.printSettingsShown.clear();
+        ui.pageSetupAnswers = c.pageSetup;
+        const QString printed = pdf(QStringLiteral("preview%1.pdf").arg(&c - cases));
+        const bool prints = c.act != Act::Close && c.act != Act::Escape;
+        if (prints) ui.printAnswers = {printed};
+        qint64 pagesShown = 0;
+        if (c.labels)
+            ui.modalScripts.push_back(
+                [](QWidget* d) { static_cast<LabelWindow*>(d)->b_preview()->click(); });
+        ui.modalScripts.push_back([&](QWidget* d) {
+            auto* p = qobject_cast<PrintPreview*>(d);
+            ASSERT_NE(p, nullptr);
+            const qint64 pagesBefore = p->pageCount();
+            switch (c.act) {
+            case Act::Print:
+                break;
+            case Act::Close:
+                p->b_close()->click();
+                return;
+            case Act::Escape:
+                p->show();
+                QTest::keyClick(p, Qt::Key_Escape);
+                EXPECT_FALSE(p->isVisible());
+                return;
+            case Act::SetUpThenPrint:
+                p->b_pageSetup()->click();
+                EXPECT_NE(p->pageCount(), pagesBefore) << "landscape holds fewer records a page";
+                break;
+            case Act::SetUpCancelledThenPrint:
+                p->b_pageSetup()->click();
+                EXPECT_EQ(p->pageCount(), pagesBefore);
+                break;
+            }
+            pagesShown = p->pageCount();
+            p->b_print()->click();
+        });
+        if (c.labels)
+            w->FilePrintLabel_Action();
+        else
+            w->FilePrintPreview_Action();
+        EXPECT_TRUE(ui.modalScripts.empty());
+        EXPECT_TRUE(ui.pageSetupAnswers.empty());
+        EXPECT_EQ(ui.printDialogsShown, c.dialogs);
+        EXPECT_EQ(ui.printSettingsShown, c.shown);
+        EXPECT_EQ(w->document().pageSettings(), c.storedAfter);
+        if (prints) EXPECT_EQ(pdfPages(printed), pagesShown);
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(PrintPreviewTest, AWideLayoutsChoiceShowsAtOnceAndIsKept) {
-    open(30);
-    addLayout(QStringLiteral("Standard"), 0, 0, 0);
-    const LayoutRef l = addLayout(QStringLiteral("Wide"), 25, 25, 0);
-    tenColumns(*this, l, w->base());
-    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
-    w->document().setPageSettings(letter());
+    openWide(30);
     const QString shown = pdf(QStringLiteral("continued.pdf"));
     ui.modalScripts = {[&](QWidget* d) {
         auto* p = qobject_cast<PrintPreview*>(d);
@@ -771,28 +920,74 @@ TEST_F(PrintPreviewTest, AWideLayoutsChoiceShowsAtOnceAndIsKept) {
 }
 
 TEST_F(PrintPreviewTest, NeitherFittedNorContinuedAWideLayoutIsSaidBeforePrinting) {
-    open(3);
-    addLayout(QStringLiteral("Standard"), 0, 0, 0);
-    const LayoutRef l = addLayout(QStringLiteral("Wide"), 25, 25, 0);
-    tenColumns(*this, l, w->base());
-    w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
-    w->document().setPageSettings(letter());
+    openWide(3);
     const QString cut = pdf(QStringLiteral("cut.pdf"));
     const QString fitted = pdf(QStringLiteral("fitted.pdf"));
     ui.printAnswers = {cut, fitted};
     ui.printWide = {platform::WideLayout::CutOff, platform::WideLayout::FitWidth};
+    ui.dialogAnswers = {platform::DialogButton::Action};
     w->FilePrint_Action();
-    ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.messages[0],
+    ASSERT_EQ(ui.dialogs.size(), 1);
+    EXPECT_EQ(ui.dialogs[0].message,
               QStringLiteral("Attention: The layout 'Wide' is wider than the page; what lies past "
                              "its right edge is not printed.\r"
                              "The print dialog's options offer \"Fit to page width\" and "
                              "\"Continue on further pages\"."));
+    EXPECT_EQ(ui.dialogs[0].actionCaption, QStringLiteral("OK"));
+    EXPECT_EQ(ui.dialogs[0].cancelCaption, QStringLiteral("Cancel"));
+    EXPECT_TRUE(ui.dialogs[0].alternateCaption.isEmpty());
+    EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(pdfPages(cut), 1) << "printed after the warning";
     EXPECT_FALSE(pdfText(cut, 1).contains(QStringLiteral("HEAD7")));
     w->FilePrint_Action();
-    EXPECT_EQ(ui.messages.size(), 1) << "fitted: nothing to say";
+    EXPECT_EQ(ui.dialogs.size(), 1) << "fitted: nothing to say";
     EXPECT_TRUE(pdfText(fitted, 1).contains(QStringLiteral("HEAD10")));
+}
+
+// Cancel in the warning that a wide layout is cut off prints nothing, with
+// the desktop's own dialog answering real keys: Escape cancels, Return gives
+// the default button, OK.
+TEST_F(PrintPreviewTest, TheCutOffWarningsCancelPrintsNothing) {
+    // The scripted desktop, but the desktop's own message dialog.
+    struct KeysUi : testsupport::FakeUi {
+        platform::QtUi qt;
+        platform::DialogButton messageDialog(const platform::MessageDialogInfo& info) override {
+            dialogs << info;
+            return qt.messageDialog(info);
+        }
+    };
+    openWide(3);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool printed;
+    } cases[] = {{"Escape", Qt::Key_Escape, false}, {"Return", Qt::Key_Return, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysUi keys;
+        const QString out = pdf(QStringLiteral("%1.pdf").arg(QLatin1String(c.name)));
+        keys.printAnswers = {out};
+        keys.printWide = {platform::WideLayout::CutOff};
+        int tries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (++tries > 50) return box->done(-1); // never hang: the case fails instead
+            QTest::keyClick(box, c.key);
+        });
+        timer.start();
+        w->FilePrint_Action();
+        timer.stop();
+        EXPECT_EQ(tries, 1);
+        ASSERT_EQ(keys.dialogs.size(), 1);
+        EXPECT_EQ(keys.printDialogsShown, QStringList({"print"}));
+        EXPECT_EQ(QFileInfo::exists(out), c.printed);
+        EXPECT_EQ(keys.progresses.empty(), !c.printed) << "a job started only for OK";
+        if (c.printed) EXPECT_EQ(pdfPages(out), 1);
+        EXPECT_TRUE(keys.messages.isEmpty()) << "and nothing more to say";
+    }
 }
 
 TEST_F(PrintPreviewTest, LabelsArePreviewedFromTheLabelDialog) {

@@ -1,15 +1,26 @@
 // The preview's page view: it draws only the pages in sight, wherever the
-// printout is scrolled or sent, with counts far past what a scroll bar holds.
+// printout is scrolled or sent, with counts far past what a scroll bar holds,
+// and a page that takes long to draw never holds up the window.
 #include "platform/gui/graphics.h"
+#include "platform/widgets/printersetup.h"
 #include "printing/pageview.h"
+#include "printing/printpreview.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QPageLayout>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -149,4 +160,128 @@ TEST(PageView, FewerPagesKeepTheCurrentOneWhereItStillExists) {
     v.view.setCurrentPage(1);
     EXPECT_EQ(v.view.currentPage(), 0);
     EXPECT_TRUE(v.paint().isEmpty());
+}
+
+namespace {
+
+// A page that takes as long as the test likes: it starts, then waits until it
+// is let go or its drawing is stopped, and only then fills its printable area.
+// A watchdog lets it go after a while, so a window that waits for it fails
+// the test instead of hanging it.
+struct SlowPage {
+    std::atomic<int> started{0};
+    std::atomic<int> stoppedEarly{0};
+    std::atomic<bool> letGo{false};
+    std::thread watchdog;
+    SlowPage()
+        : watchdog([this] {
+              for (int i = 0; i < 1000 && !letGo; ++i)
+                  QThread::msleep(10);
+              letGo = true;
+          }) {}
+    ~SlowPage() {
+        letGo = true;
+        watchdog.join();
+    }
+    void draw(platform::Graphics& g) {
+        ++started;
+        while (!letGo && !g.stopped())
+            QThread::msleep(1);
+        if (g.stopped()) {
+            ++stoppedEarly;
+            return;
+        }
+        g.setForeColor(0xff000000);
+        g.fillRect(0, 0, g.width(), g.height());
+    }
+    // Lets the event loop run until `done` or a few seconds have passed.
+    static bool waitFor(const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000) {
+            QApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return done();
+    }
+};
+
+} // namespace
+
+TEST(PageView, APageThatTakesLongShowsLaterAndNeverHoldsUpTheView) {
+    SlowPage slow;
+    PageView view;
+    view.setPatience(20);
+    view.resize(600, 800);
+    view.setPages(
+        letter(), 5,
+        [&](platform::Graphics& g, qint64 page) {
+            if (page == 2) return slow.draw(g);
+            g.setForeColor(0xff000000);
+            g.fillRect(0, 0, g.width(), g.height());
+        },
+        // Page 2 holds many objects, the others few.
+        [](qint64 page) { return page == 2 ? PageView::kDrawnApartFrom : 10; });
+    view.show();
+    view.setCurrentPage(2);
+    QElapsedTimer clock;
+    clock.start();
+    QImage shown = view.viewport()->grab().toImage();
+    EXPECT_LT(clock.elapsed(), 3000) << "the paint went on without the page";
+    ASSERT_TRUE(SlowPage::waitFor([&] { return slow.started == 1; }));
+    EXPECT_TRUE(view.drawing());
+    const QPoint middle(view.viewport()->width() / 2, 150);
+    EXPECT_EQ(shown.pixel(middle), qRgb(255, 255, 255)) << "blank paper while it is drawn";
+
+    // The view goes on meanwhile: paging on and back.
+    view.setCurrentPage(4);
+    EXPECT_EQ(view.currentPage(), 4);
+    clock.restart();
+    (void)view.viewport()->grab();
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(slow.stoppedEarly, 1) << "out of sight, the page stopped being drawn";
+    EXPECT_FALSE(view.drawing()) << "the pages now in sight were drawn as they were painted";
+
+    view.setCurrentPage(2);
+    (void)view.viewport()->grab();
+    ASSERT_TRUE(SlowPage::waitFor([&] { return slow.started == 2; }));
+    slow.letGo = true;
+    ASSERT_TRUE(SlowPage::waitFor([&] { return !view.drawing(); })) << "drawn at last";
+    shown = view.viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixel(middle), qRgb(0, 0, 0)) << "and shown without a paint of its own";
+    EXPECT_EQ(slow.stoppedEarly, 1);
+}
+
+// Close in the preview while a page is being drawn: the dialog goes at once
+// and the drawing stops; Next page works meanwhile.
+TEST(PageView, ThePreviewClosesWhileAPageIsDrawn) {
+    struct SlowPrintout : printing::Printout {
+        SlowPage& slow;
+        explicit SlowPrintout(SlowPage& s) : slow(s) {}
+        qint64 pages() const override { return 3; }
+        qint64 objectsOn(qint64) const override { return PageView::kDrawnApartFrom; }
+        void draw(platform::Graphics& g, const platform::PrintChoice&,
+                  const printing::PageDone&) const override {
+            slow.draw(g);
+        }
+    };
+    SlowPage slow;
+    platform::QtPrinterSetup setup;
+    auto preview = std::make_unique<PrintPreview>(
+        setup, [&] { return std::make_unique<SlowPrintout>(slow); }, false);
+    preview->view()->setPatience(0);
+    preview->show();
+    QElapsedTimer clock;
+    clock.start();
+    (void)preview->grab();
+    ASSERT_TRUE(SlowPage::waitFor([&] { return slow.started == 1; }));
+    preview->b_next()->click();
+    EXPECT_EQ(preview->pageLabel()->text(), QStringLiteral("Page 2 of 3"));
+    preview->b_close()->click();
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_FALSE(preview->printRequested());
+    preview.reset();
+    EXPECT_LT(clock.elapsed(), 3000) << "nothing waited for the page";
+    EXPECT_GE(slow.stoppedEarly, 1);
+    EXPECT_FALSE(slow.letGo) << "the watchdog never had to step in";
 }

@@ -52,27 +52,53 @@ std::shared_ptr<Layout> standard(const Document& doc) {
     return l;
 }
 
+// Where the longest dark line across the top 60 points of a page runs, in
+// points from the paper's left edge: the page rendered at 4 pixels a point.
+std::pair<double, double> longestLineAtTop(const QString& pdf, int page) {
+    const QImage image = pageImage(pdf, page, 288);
+    int bestStart = -1, bestLength = 0;
+    for (int y = 0; y < std::min(image.height(), 60 * 4); ++y) {
+        for (int x = 0; x < image.width();) {
+            if (qGray(image.pixel(x, y)) >= 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && qGray(image.pixel(x, y)) < 128)
+                ++x;
+            if (x - start > bestLength) bestStart = start, bestLength = x - start;
+        }
+    }
+    return {bestStart / 4.0, (bestStart + bestLength) / 4.0};
+}
+
 class Printout : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 
     // The pages of the layout's printout in a PDF, one text per page.
     QStringList printed(const Document& doc, const Layout& l, WideLayout wide) {
+        const QString path = printedFile(doc, l, wide);
+        QStringList pages;
+        for (int p = 1; p <= pdfPages(path); ++p)
+            pages << pdfText(path, p);
+        platform::PdfSetup setup(letter());
+        setup.setWideLayout(wide);
+        EXPECT_EQ(pages.size(), printing::PagePrintout(doc, l, setup).pages());
+        return pages;
+    }
+
+    // The PDF of the layout's printout.
+    QString printedFile(const Document& doc, const Layout& l, WideLayout wide) {
         platform::PdfSetup setup(letter());
         setup.setWideLayout(wide);
         const QString path = dir.filePath(QStringLiteral("out%1.pdf").arg(++files_));
         const printing::PagePrintout out(doc, l, setup);
-        {
-            platform::PdfJob job(path, letter());
-            EXPECT_TRUE(job.started());
-            out.draw(job.graphics(), {});
-            EXPECT_TRUE(job.finish());
-        }
-        QStringList pages;
-        for (int p = 1; p <= pdfPages(path); ++p)
-            pages << pdfText(path, p);
-        EXPECT_EQ(pages.size(), out.pages());
-        return pages;
+        platform::PdfJob job(path, letter());
+        EXPECT_TRUE(job.started());
+        out.draw(job.graphics(), {});
+        EXPECT_TRUE(job.finish());
+        return path;
     }
 
     // Which of record r's ten values a page shows: "1 2 3 4 5".
@@ -126,6 +152,60 @@ TEST_F(Printout, ContinuedTheColumnsPastTheEdgeFollowOnTheNextPage) {
     EXPECT_EQ(fieldsOf(pages[3], 30), QStringLiteral("6 7 8 9 10"));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("F6")) && !pages[1].contains(QStringLiteral("F5")))
         << "each page its own column heads";
+}
+
+// The rule under the Standard layout's headings ends with its last column,
+// also fitted to the paper and on pages continued side by side, where each
+// page shows the part of it over its own columns. Not past them to the
+// paper's edge (and over the margins), as a rule wider than the columns would.
+TEST_F(Printout, TheHeadRuleEndsWithTheColumns) {
+    const auto doc = document(10, 3);
+    const auto l = standard(*doc);
+    struct Case {
+        const char* name;
+        WideLayout wide;
+        int page;
+        double from, to; // points from the paper's left edge; the printable area starts at 36
+    };
+    const Case cases[] = {
+        // 1,010 wide on 540: the last column ends at the printable area's right edge.
+        {"fitted", WideLayout::FitWidth, 1, 36, 576},
+        // Columns 1 to 5 (0 to 506) on the first page, 6 to 10 on the second.
+        {"continued, first page", WideLayout::Continue, 1, 36, 36 + 506},
+        {"continued, second page", WideLayout::Continue, 2, 36, 36 + 1010 - 506},
+        {"cut off", WideLayout::CutOff, 1, 36, 612},
+    };
+    for (const Case& c : cases) {
+        const auto [from, to] = longestLineAtTop(printedFile(*doc, *l, c.wide), c.page);
+        EXPECT_NEAR(from, c.from, 1) << c.name;
+        EXPECT_NEAR(to, c.to, 1) << c.name;
+    }
+}
+
+// What the preview needs to know before it draws a page: about how many
+// objects it draws (pages of many are drawn apart from the window).
+TEST_F(Printout, ObjectsAPageDraws) {
+    const auto doc = document(10, 30);
+    const auto l = standard(*doc); // 11 in the head (the rule too), 10 a record
+    platform::PdfSetup setup(letter());
+    setup.setWideLayout(WideLayout::Continue);
+    const printing::PagePrintout continued(*doc, *l, setup);
+    ASSERT_EQ(continued.pages(), 4) << "27 records, then 3, each on two pages side by side";
+    EXPECT_EQ(continued.objectsOn(1), 11 + 27 * 10);
+    EXPECT_EQ(continued.objectsOn(2), 11 + 27 * 10);
+    EXPECT_EQ(continued.objectsOn(4), 11 + 3 * 10);
+    auto labels = std::make_shared<Layout>();
+    labels->initEmpty(doc->base());
+    labels->width = 180;
+    labels->detailheight = 72;
+    for (int f = 1; f <= 2; ++f) {
+        auto o = std::make_shared<FieldObject>();
+        o->init(doc->base(), f, 0, 20 * (f - 1), 170);
+        labels->lo.append(o);
+    }
+    const printing::LabelPrintout sheets(*doc, *labels, setup, {0, true, 0});
+    ASSERT_EQ(sheets.pages(), 1) << "30 labels a sheet";
+    EXPECT_EQ(sheets.objectsOn(1), 30 * 2);
 }
 
 TEST_F(Printout, CutOffWhatIsPastTheEdgeIsLost) {

@@ -10,6 +10,13 @@
 
 namespace storagetest {
 
+// An empty database as a reader wants it (Zelvobase::init done).
+inline ZelvobaseRef freshDb() {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    return db;
+}
+
 // Every record's values, in storage order.
 inline QList<QStringList> rows(const Zelvobase& db) {
     QList<QStringList> out;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using storage::Quotes;
 using storagetest::lit;
 using storagetest::rows;
 
@@ -17,10 +18,10 @@ namespace {
 
 // The records of a text converted into an empty database, written with '|'
 // between records, '>' between values and '~' for LF inside a value.
-QString converted(const QString& text, qint64 delimiter) {
+QString converted(const QString& text, qint64 delimiter, Quotes quotes = Quotes::Csv) {
     Zelvobase db;
     db.init();
-    storage::convertDelimited(db, text, delimiter);
+    storage::convertDelimited(db, text, delimiter, nullptr, false, quotes);
     QStringList records;
     for (QStringList values : rows(db)) {
         for (QString& v : values)
@@ -44,7 +45,8 @@ TEST(DelimitedScan, Table) {
         {"CR, LF and CRLF line ends", "a\rb\nc\r\nd", 44, "a|b|c|d"},
         {"quoted delimiter stays", "\"a,b\",c\n", 44, "a,b>c"},
         {"doubled quote", "\"say \"\"hi\"\"\",x\n", 44, "say \"hi\">x"},
-        {"quote inside an unquoted value", "ab\"c,d\"ef,g\n", 44, "abc,def>g"},
+        {"quotes inside an unquoted value are characters", "ab\"c,d\"ef,g\n", 44, "ab\"c>d\"ef>g"},
+        {"text after a closing quote joins the value", "\"a,b\"c\"d,e\n", 44, "a,bc\"d>e"},
         {"line breaks inside quotes", "\"1\r2\n3\r\n4\",x\n", 44, "1~2~3~4>x"},
         {"Tab inside quotes", "\"a\tb\",c\n", 44, "a  b>c"},
         {"Tab outside quotes separates", "a\tb,c\n", 44, "a>b>c"},
@@ -59,6 +61,7 @@ TEST(DelimitedScan, Table) {
         {"only delimiters", ",,\n", 44, ">>"},
         {"single character", "a", 44, "a"},
         {"single quote", "\"", 44, ""},
+        {"a quote ending a value is a character", "a,b\"", 44, "a>b\""},
         {"empty", "", 44, ""},
         {"letter delimiter ignores case", "1x2X3\n", 'x', "1>2>3"},
         {"pipe delimiter", "a|b\n", 124, "a>b"},
@@ -69,6 +72,114 @@ TEST(DelimitedScan, Table) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(converted(c.in, c.delim), c.out);
+    }
+}
+
+// Lines read with either meaning of quotes, beside what Python's csv module
+// reads from the same text (csv.reader, delimiter given, blank rows left out;
+// QUOTE_NONE for the second), taken from it once. The program differs from it
+// only where no value can hold what it read: a Tab inside quotes is two
+// blanks, and CR LF or CR inside quotes is LF.
+TEST(DelimitedQuotes, ReadAsPythonsCsvModuleReadsThem) {
+    struct Case {
+        const char* what;
+        const char* text;
+        qint64 delim;
+        QList<QStringList> csv, none;
+    };
+    const Case cases[] = {
+        {"quote at the start",
+         "a,\"b,c\",d\n",
+         44,
+         {{"a", "b,c", "d"}},
+         {{"a", "\"b", "c\"", "d"}}},
+        {"quote in the middle",
+         "12\" pizza,See \"claims\" above,x\n",
+         44,
+         {{"12\" pizza", "See \"claims\" above", "x"}},
+         {{"12\" pizza", "See \"claims\" above", "x"}}},
+        {"quote at the end", "abc\",d\"\n", 44, {{"abc\"", "d\""}}, {{"abc\"", "d\""}}},
+        {"doubled inside quotes",
+         "\"say \"\"hi\"\"\",\"\"\"\"\n",
+         44,
+         {{"say \"hi\"", "\""}},
+         {{"\"say \"\"hi\"\"\"", "\"\"\"\""}}},
+        {"doubled outside quotes",
+         "a\"\"b,\"\"\"\"c\n",
+         44,
+         {{"a\"\"b", "\"c"}},
+         {{"a\"\"b", "\"\"\"\"c"}}},
+        {"text after the closing quote",
+         "\"a\"b\"c\",d\n",
+         44,
+         {{"ab\"c\"", "d"}},
+         {{"\"a\"b\"c\"", "d"}}},
+        {"a blank before the quote",
+         " \"a,b\",c\n",
+         44,
+         {{" \"a", "b\"", "c"}},
+         {{" \"a", "b\"", "c"}}},
+        {"empty quoted values", "\"\",x,\"\"\n", 44, {{"", "x", ""}}, {{"\"\"", "x", "\"\""}}},
+        {"across lines",
+         "\"two\nlines\",b\nc,\"d\r\ne\"\r\nf,g\n",
+         44,
+         {{"two\nlines", "b"}, {"c", "d\r\ne"}, {"f", "g"}},
+         {{"\"two"}, {"lines\"", "b"}, {"c", "\"d"}, {"e\""}, {"f", "g"}}},
+        {"a stray quote does not swallow lines",
+         "id,5\" disk\n2,\"a\"\n3,b\"c\n",
+         44,
+         {{"id", "5\" disk"}, {"2", "a"}, {"3", "b\"c"}},
+         {{"id", "5\" disk"}, {"2", "\"a\""}, {"3", "b\"c"}}},
+        {"Tab delimiter",
+         "a\t\"b\tc\"\t12\" pizza\n\"x\"\"y\"\tz\"\n",
+         9,
+         {{"a", "b\tc", "12\" pizza"}, {"x\"y", "z\""}},
+         {{"a", "\"b", "c\"", "12\" pizza"}, {"\"x\"\"y\"", "z\""}}},
+        {"semicolon delimiter",
+         "\"x;y\";12\" pizza;z\n\"p\rq\";r\n",
+         59,
+         {{"x;y", "12\" pizza", "z"}, {"p\rq", "r"}},
+         {{"\"x", "y\"", "12\" pizza", "z"}, {"\"p"}, {"q\"", "r"}}},
+        {"unclosed",
+         "x,\"open\nmore,stuff",
+         44,
+         {{"x", "open\nmore,stuff"}},
+         {{"x", "\"open"}, {"more", "stuff"}}},
+        {"closed on a later line",
+         "a,\"b\nc\"d,e\nf\n",
+         44,
+         {{"a", "b\ncd", "e"}, {"f"}},
+         {{"a", "\"b"}, {"c\"d", "e"}, {"f"}}},
+    };
+    const auto stored = [](QList<QStringList> table, bool fromCsv) {
+        qsizetype width = 0;
+        for (const QStringList& r : table)
+            width = std::max(width, r.size());
+        for (QStringList& r : table) {
+            while (r.size() < width)
+                r << QString();
+            if (fromCsv)
+                for (QString& v : r)
+                    v.replace(u'\t', QStringLiteral("  "))
+                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                        .replace(u'\r', u'\n');
+        }
+        return table;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes(c.text);
+        for (const Quotes quotes : {Quotes::Csv, Quotes::None}) {
+            SCOPED_TRACE(quotes == Quotes::Csv ? "csv" : "none");
+            const auto want = stored(quotes == Quotes::Csv ? c.csv : c.none, quotes == Quotes::Csv);
+            for (const qsizetype block : {1, 2, 3, 1 << 16}) {
+                Zelvobase db;
+                db.init();
+                storage::detail::convertDelimitedInBlocks(db, bytes, storage::Encoding::Utf8,
+                                                          c.delim, block, false, {}, quotes);
+                EXPECT_EQ(rows(db), want) << "block " << block;
+            }
+        }
     }
 }
 
@@ -174,46 +285,72 @@ Converted result(const Zelvobase& db, qint64 made, storage::DatabaseSize size) {
 }
 
 // The lines of text, read plainly, with Tab between values, each with whether
-// it holds a quoted section; *openLine gets the line of the file on which a
-// quoted section opens that stays open.
+// it holds a quoted section, and what the reading counted: the line of the
+// file on which a quoted section opens that stays open, the values that hold
+// a line break, the Tabs made blanks and the CR (LF) made LF inside quotes.
 struct PlainLine {
     QString text;
     bool quoted = false;
 };
-QList<PlainLine> plainLines(const QString& text, qint64 delimiter, qint64* openLine = nullptr) {
+struct PlainReading {
+    QList<PlainLine> lines{PlainLine()};
+    qint64 openLine = 0;
+    qint64 brokenValues = 0;
+    qint64 tabsInQuotes = 0;
+    qint64 madeLf = 0;
+};
+PlainReading plainLines(const QString& text, qint64 delimiter, Quotes quotes) {
     const bool usable = delimiter >= 1 && delimiter <= 0xFFFF;
     const auto isDelim = [&](QChar c) {
         return usable && c.toCaseFolded() == QChar(char16_t(delimiter)).toCaseFolded();
     };
-    QList<PlainLine> lines{PlainLine()};
-    bool quoted = false;
+    PlainReading r;
+    QList<PlainLine>& lines = r.lines;
+    bool quoted = false, valueStart = true, broken = false;
     qint64 lineNo = 1, openedOn = 0;
+    const auto open = [&] {
+        quoted = true;
+        broken = false;
+        openedOn = lineNo;
+        lines.last().quoted = true;
+    };
+    const bool quotesOpen = quotes == Quotes::Csv;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
         QString& line = lines.last().text;
         if (i == n - 1) {
-            if (c == u'"') {
-                quoted = !quoted;
-                openedOn = lineNo;
-                lines.last().quoted = true;
+            if (c == u'"' && (quoted || (valueStart && quotesOpen))) {
+                if (quoted)
+                    quoted = false;
+                else
+                    open();
+                break;
             }
-            if (c == u'\r' || c == u'\n' || c == u'"' || isDelim(c) || c.unicode() <= 1) break;
-            line += quoted && c == u'\t' ? QStringLiteral("  ") : QString(c);
+            if (c == u'\r' || c == u'\n' || isDelim(c) || c.unicode() <= 1) break;
+            if (quoted && c == u'\t') {
+                line += QStringLiteral("  ");
+                ++r.tabsInQuotes;
+            } else {
+                line += c;
+            }
         } else if (!quoted) {
-            if (c == u'"') {
-                quoted = true;
-                openedOn = lineNo;
-                lines.last().quoted = true;
+            const bool atStart = valueStart;
+            valueStart = false;
+            if (atStart && quotesOpen && c == u'"') {
+                open();
             } else if (isDelim(c)) {
                 line += u'\t';
+                valueStart = true;
             } else if (c == u'\r' || c == u'\n') {
                 if (c == u'\r' && next == u'\n') ++i;
                 lines << PlainLine();
                 ++lineNo;
+                valueStart = true;
             } else if (c.unicode() > 1) {
                 line += c;
+                valueStart = c == u'\t';
             }
         } else if (c == u'"') {
             if (next == u'"') {
@@ -224,22 +361,31 @@ QList<PlainLine> plainLines(const QString& text, qint64 delimiter, qint64* openL
             }
         } else if (c == u'\t') {
             line += QStringLiteral("  ");
+            ++r.tabsInQuotes;
         } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && next == u'\n') ++i;
+            if (c == u'\r') {
+                ++r.madeLf;
+                if (next == u'\n') ++i;
+            }
             line += u'\n';
             ++lineNo;
+            if (!broken) ++r.brokenValues;
+            broken = true;
         } else if (c.unicode() > 1) {
             line += c;
         }
     }
-    if (openLine) *openLine = quoted ? openedOn : 0;
-    return lines;
+    r.openLine = quoted ? openedOn : 0;
+    return r;
 }
 
-Converted plainly(const QString& text, qint64 delim, bool withRecords, qint64* openLine = nullptr) {
+Converted plainly(const QString& text, qint64 delim, bool withRecords, Quotes quotes = Quotes::Csv,
+                  PlainReading* reading = nullptr) {
     auto db = startingDb(withRecords);
     qint64 made = 0;
-    for (const PlainLine& line : plainLines(text, delim, openLine))
+    const PlainReading r = plainLines(text, delim, quotes);
+    if (reading) *reading = r;
+    for (const PlainLine& line : r.lines)
         if (!line.text.isEmpty() || line.quoted) {
             db->makeRecord(line.text, QStringLiteral("\t"));
             ++made;
@@ -247,10 +393,11 @@ Converted plainly(const QString& text, qint64 delim, bool withRecords, qint64* o
     return result(*db, made, {db->fieldName.count(), db->record.count()});
 }
 
-Converted inOnePass(const QString& text, qint64 delim, bool withRecords, bool header = false) {
+Converted inOnePass(const QString& text, qint64 delim, bool withRecords, bool header = false,
+                    Quotes quotes = Quotes::Csv) {
     auto db = startingDb(withRecords);
     storage::DatabaseSize size;
-    const qint64 made = storage::convertDelimited(*db, text, delim, &size, header);
+    const qint64 made = storage::convertDelimited(*db, text, delim, &size, header, quotes);
     return result(*db, made, size);
 }
 
@@ -264,43 +411,53 @@ void expectEqual(const Converted& a, const Converted& b) {
     EXPECT_EQ(b.sel, a.sel);
 }
 
-void expectSame(const QString& text, qint64 delim, bool withRecords) {
-    expectEqual(plainly(text, delim, withRecords), inOnePass(text, delim, withRecords));
+void expectSame(const QString& text, qint64 delim, bool withRecords, Quotes quotes = Quotes::Csv) {
+    expectEqual(plainly(text, delim, withRecords, quotes),
+                inOnePass(text, delim, withRecords, false, quotes));
 }
 
 // The bytes converted as they stream in, in pieces of about `block` bytes,
 // from memory or (with `file`) from a file.
 Converted inBlocks(const QByteArray& bytes, storage::Encoding enc, qint64 delim, bool withRecords,
                    qsizetype block, storage::DelimitedResult* got = nullptr,
-                   const QString& file = QString(), bool header = false) {
+                   const QString& file = QString(), bool header = false,
+                   Quotes quotes = Quotes::Csv) {
     auto db = startingDb(withRecords);
     const storage::DelimitedResult r =
-        file.isEmpty()
-            ? storage::detail::convertDelimitedInBlocks(*db, bytes, enc, delim, block, header)
-            : storage::detail::convertDelimitedFileInBlocks(*db, file, enc, delim, block, header);
+        file.isEmpty() ? storage::detail::convertDelimitedInBlocks(*db, bytes, enc, delim, block,
+                                                                   header, {}, quotes)
+                       : storage::detail::convertDelimitedFileInBlocks(*db, file, enc, delim, block,
+                                                                       header, {}, quotes);
     if (got) *got = r;
     return result(*db, r.made, r.size);
 }
 
 // Streaming the bytes in pieces of each size equals decoding them whole and
-// reading the text plainly, the open quote's line and the invalid bytes too.
+// reading the text plainly, with either meaning of quotes: the records, the
+// open quote's line, what was counted and the invalid bytes too.
 void expectSameStreamed(const QByteArray& bytes, storage::Encoding enc, qint64 delim,
                         bool withRecords, const QList<qsizetype>& blocks,
                         const QString& file = QString()) {
     const QString text = storage::decode(bytes, enc);
-    qint64 openLine = 0;
-    const Converted a = plainly(text, delim, withRecords, &openLine);
     const qint64 invalid =
         enc == storage::Encoding::Utf8 ? storage::scanUtf8(bytes).invalidBytes : 0;
-    for (const qsizetype block : blocks) {
-        SCOPED_TRACE(testing::Message() << "block " << block);
-        storage::DelimitedResult r;
-        expectEqual(a, inBlocks(bytes, enc, delim, withRecords, block, &r, file));
-        EXPECT_FALSE(r.unreadable);
-        EXPECT_EQ(r.openQuoteLine, openLine);
-        EXPECT_EQ(r.invalidUtf8Bytes, invalid);
-        // Every NUL is dropped, inside quotes too, and counted once.
-        EXPECT_EQ(r.droppedNuls, text.count(QChar(0)));
+    for (const Quotes quotes : {Quotes::Csv, Quotes::None}) {
+        PlainReading plain;
+        const Converted a = plainly(text, delim, withRecords, quotes, &plain);
+        for (const qsizetype block : blocks) {
+            SCOPED_TRACE(testing::Message() << "block " << block << " quotes " << int(quotes));
+            storage::DelimitedResult r;
+            expectEqual(a,
+                        inBlocks(bytes, enc, delim, withRecords, block, &r, file, false, quotes));
+            EXPECT_FALSE(r.unreadable);
+            EXPECT_EQ(r.openQuoteLine, plain.openLine);
+            EXPECT_EQ(r.valuesWithLineBreaks, plain.brokenValues);
+            EXPECT_EQ(r.tabsInQuotes, plain.tabsInQuotes);
+            EXPECT_EQ(r.lineBreaksMadeLf, plain.madeLf);
+            EXPECT_EQ(r.invalidUtf8Bytes, invalid);
+            // Every NUL is dropped, inside quotes too, and counted once.
+            EXPECT_EQ(r.droppedNuls, text.count(QChar(0)));
+        }
     }
 }
 
@@ -321,7 +478,8 @@ TEST(DelimitedScan, EqualsPlainReadingOnRandomText) {
             text += alphabet[qsizetype((next() >> 16) % quint32(alphabet.size()))];
         const qint64 delim = delims[(next() >> 16) % std::size(delims)];
         SCOPED_TRACE(testing::Message() << "round " << round << " delimiter " << delim);
-        expectSame(text, delim, round % 2);
+        expectSame(text, delim, round % 2, Quotes::Csv);
+        expectSame(text, delim, round % 2, Quotes::None);
         if (HasFailure()) break;
     }
 }
@@ -580,7 +738,9 @@ TEST(DelimitedStream, OpenQuoteLine) {
         {"a,\"b\nc", 1},
         {"a\r\n\"b\"\"\r\nc", 2}, // a doubled quote keeps the section open
         {"\"a\"\n\"b\"", 0},      // the last character closes it
-        {"a\r\n\r\nb\"", 3},      // a quote as the last character opens one
+        {"a\r\n\r\n\"", 3},       // a quote as the last character opens one
+        {"a\r\n\r\nb\"", 0},      // unless a value goes before it
+        {"a,b\"c\nd", 0},         // a quote inside a value opens none
         {"x\ry\n\"z", 3},         // CR and LF each end a line
         {"\"a\r\nb\n\"c", 0},     // line breaks inside quotes count
         {"\"\"\"", 1},
@@ -672,4 +832,63 @@ TEST(DelimitedStream, CountsBytesThatAreNotUtf8) {
                   storage::decode(bytes, storage::Encoding::Utf8).contains(QChar(0xFFFD)))
             << bytes.toHex(' ').toStdString();
     }
+}
+
+TEST(DelimitedQuotes, CountsWhatItChangedInsideQuotes) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 delim;
+        qint64 broken, tabs, madeLf; // with quotes as in CSV; none of them without
+    };
+    const Case cases[] = {
+        {"Tabs inside quotes", "\"a\tb\tc\",x\n\"\t\"\n", 44, 0, 3, 0},
+        {"Tabs outside quotes separate", "a\tb,\"c\"\t\n", 44, 0, 0, 0},
+        {"line breaks of each kind", "\"1\r\n2\r3\n4\",y\n\"p\nq\",\"r\r\ns\"\n", 44, 3, 0, 3},
+        {"a stray quote opens nothing", "x,5\" disk\r\ny,\"z\"\r\n", 44, 0, 0, 0},
+        {"a section closed lines later", "a\t\"b\nc\nd\te\"\tf\n", 9, 1, 1, 0},
+        {"a section left open", "a,\"b\r\nc\r\n", 44, 1, 0, 2},
+        {"a Tab as the last character of an open section", "\"a\t", 44, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Quotes quotes : {Quotes::Csv, Quotes::None}) {
+            const bool csv = quotes == Quotes::Csv;
+            for (const qsizetype block : {1, 2, 1 << 16}) {
+                Zelvobase db;
+                db.init();
+                const storage::DelimitedResult r = storage::detail::convertDelimitedInBlocks(
+                    db, c.bytes, storage::Encoding::Utf8, c.delim, block, false, {}, quotes);
+                EXPECT_EQ(r.valuesWithLineBreaks, csv ? c.broken : 0);
+                EXPECT_EQ(r.tabsInQuotes, csv ? c.tabs : 0);
+                EXPECT_EQ(r.lineBreaksMadeLf, csv ? c.madeLf : 0);
+            }
+        }
+    }
+}
+
+TEST(DelimitedQuotes, NotesSayWhatTheConversionChanged) {
+    storage::DelimitedResult r;
+    r.tabsInQuotes = 3;
+    r.lineBreaksMadeLf = 1234;
+    r.valuesWithLineBreaks = 1234;
+    r.openQuoteLine = 7;
+    EXPECT_EQ(storage::conversionNotes(QStringLiteral("data.csv"), r),
+              QStringList({"In the file data.csv, 3 Tabs inside quoted values became two blanks "
+                           "each; no value can hold a Tab.",
+                           "In the file data.csv, 1,234 line breaks inside quoted values were CR "
+                           "LF or CR and became LF; values hold line breaks as LF.",
+                           "In the file data.csv, 1,234 values hold line breaks (quoted values "
+                           "over several lines).",
+                           "In the file data.csv, the double quote in line 7 is never closed: "
+                           "everything after it was read into one value."}));
+    r.tabsInQuotes = r.lineBreaksMadeLf = r.valuesWithLineBreaks = 1;
+    r.openQuoteLine = 0;
+    EXPECT_EQ(storage::conversionNotes(QStringLiteral("data.csv"), r, true),
+              QStringList({"1 Tab inside a quoted value became two blanks; no value can hold a "
+                           "Tab.",
+                           "1 line break inside a quoted value was CR LF or CR and became LF; "
+                           "values hold line breaks as LF.",
+                           "1 value holds line breaks (a quoted value over several lines)."}));
+    EXPECT_TRUE(storage::conversionNotes(QStringLiteral("data.csv"), {}).isEmpty());
 }

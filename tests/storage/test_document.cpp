@@ -197,8 +197,8 @@ TEST(DocumentRead, MagicTable) {
         QString message;
     };
     const QList<Case> cases = {
-        {"", 0, notOurs},        {"ZeDa0.", 0, notOurs},        {"ZeDa0.6", 6, {}},
-        {"zEdA0.6", 6, {}},      {"ZeDa0.6 and more\r", 6, {}}, {"ZeDa0.5", 5, {}},
+        {"", 0, notOurs},        {"ZeDa0.", 0, notOurs},        {"ZeDa0.6\1", 6, {}},
+        {"zEdA0.6\1", 6, {}},    {"ZeDa0.6 and more\r\1", 6, {}}, {"ZeDa0.5", 5, {}},
         {"ZEDA0.5\t1", 5, {}},   {"ZEDA0.0", 0, old},           {"zeda0.0", 0, old},
         {"ZeDa0.1", 0, old},     {"ZeDa0.2", 0, old},           {"ZeDa0.3xyz", 0, old},
         {"ZeDa0.4", 0, old},     {"ZeDa0.7", 0, notOurs},       {"ZeDa1.0", 0, notOurs},
@@ -252,7 +252,7 @@ TEST(DocumentRead, DamagedHeaders) {
          false,
          none,
          {endTop}},
-        {"top without any CR", QByteArray("ZeDa0.6\r<w.top>5"), {}, 0, false, none, {endTop}},
+        {"top without any CR", QByteArray("ZeDa0.6\r<w.top>5\1"), {}, 0, false, none, {endTop}},
         {"fields end at the first gap",
          header06("<w.field1>A\t0\t0|<w.field2>B\t1\t0|<w.field4>D\t0\t0|") + kSOH,
          {"A", "B"},
@@ -281,7 +281,7 @@ TEST(DocumentRead, DamagedHeaders) {
          true,
          {0, 0, storage::kMaxGeometry, 12},
          {}},
-        {"no SOH: no body", header06("<w.field1>A\t0\t0|"), {"A"}, 0, false, none, {}},
+        {"SOH, then no body", header06("<w.field1>A\t0\t0|") + kSOH, {"A"}, 0, false, none, {}},
         {"a last row without NUL is not read, and that is said",
          header06("<w.field1>A\t0\t0|") + kSOH + lit("one\0two"),
          {"A"},
@@ -619,7 +619,7 @@ TEST(DocumentRead, ByteOrderMarksInNamesAndValuesAreKept) {
     EXPECT_EQ(fieldNames(*again.db), fieldNames(*o.db));
     EXPECT_EQ(rows(*again.db), rows(*o.db));
     // The exports keep it too.
-    EXPECT_TRUE(saveBytes(*o.db, {}, {}, 1, false, true).startsWith("\xEF\xBB\xBFName\tOther\r"));
+    EXPECT_TRUE(saveBytes(*o.db, {}, {}, 1, false, true).startsWith("\xEF\xBB\xBFName\tOther\n"));
     EXPECT_TRUE(saveBytes(*o.db, {}, {}, 2, false, true).contains("<td>\xEF\xBB\xBFName</td>"));
 }
 
@@ -785,13 +785,13 @@ TEST(DocumentWrite, RecordsWrittenNeverRepeatOrGoMissing) {
             db->sel.append(v);
         return saveBytes(*db, {}, {}, storage::ModeTabText, selectionOnly);
     };
-    const QByteArray storageOrder = "1\r2\r3\r4\r";
-    EXPECT_EQ(written({4, 3, 2, 1}, false), "4\r3\r2\r1\r");
+    const QByteArray storageOrder = "1\n2\n3\n4\n";
+    EXPECT_EQ(written({4, 3, 2, 1}, false), "4\n3\n2\n1\n");
     EXPECT_EQ(written({1, 1, 3, 4}, false), storageOrder); // as many entries, not all records
     EXPECT_EQ(written({2, 9, 3, 4}, false), storageOrder);
     EXPECT_EQ(written({2, 0, 3, 4}, false), storageOrder);
     EXPECT_EQ(written({}, false), storageOrder);
-    EXPECT_EQ(written({4, 2, 4, 7, -1}, true), "4\r2\r");
+    EXPECT_EQ(written({4, 2, 4, 7, -1}, true), "4\n2\n");
 }
 
 TEST(DocumentWrite, NoFieldsWritesBareNuls) {

@@ -52,17 +52,51 @@ const QByteArray kHead =
     "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
 const QByteArray kTail = "</TABLE>\r</BODY>\r</HTML>";
 
+// A database of these text fields and records.
+ZelvobaseRef tableDb(const QStringList& fields, const QList<QStringList>& records) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    for (const QString& f : fields)
+        db->addfield(0, f, 0, false);
+    for (const QStringList& values : records) {
+        auto r = newRecord();
+        r->init(*db);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            r->setValue(i + 1, values[i]);
+        db->addRecord(r);
+    }
+    return db;
+}
+
+// An export converted back with its first line as the field names: it must
+// give the fields and records it was made of, every quote closed.
+void expectConvertsBack(const QByteArray& text, qint64 delimiter, storage::Quotes quotes,
+                        const QStringList& fields, const QList<QStringList>& records) {
+    Zelvobase back;
+    back.init();
+    const storage::DelimitedResult r =
+        storage::convertDelimited(back, text, storage::Encoding::Utf8, delimiter, true, {}, quotes);
+    EXPECT_EQ(r.made, records.size());
+    EXPECT_EQ(r.openQuoteLine, 0);
+    QStringList names;
+    for (const QString& n : back.fieldName)
+        names << n;
+    EXPECT_EQ(names, fields);
+    EXPECT_EQ(rows(back), records);
+}
+
 } // namespace
 
 TEST(Export, TabText) {
     auto db = exportDb();
-    // One record per line: each line break in a value (CR, LF, CR LF) is one blank.
-    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("Name\tNote two\r"
-                                                           "a b\ta b\r"
-                                                           "only LF\ttab in\r"
-                                                           "<b>&\"x\"</b>\t\r"));
-    EXPECT_EQ(exportBytes(*db, 1, false, false).count('\r'), 3);
-    EXPECT_EQ(exportBytes(*db, 1, false, false).count('\n'), 0);
+    // One record per line, ended by LF: each line break in a value (CR, LF,
+    // CR LF) is one blank; quotes stay as they are.
+    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("Name\tNote two\n"
+                                                           "a b\ta b\n"
+                                                           "only LF\ttab in\n"
+                                                           "<b>&\"x\"</b>\t\n"));
+    EXPECT_EQ(exportBytes(*db, 1, false, false).count('\n'), 3);
+    EXPECT_EQ(exportBytes(*db, 1, false, false).count('\r'), 0);
 }
 
 TEST(Export, Csv) {
@@ -118,30 +152,42 @@ TEST(Export, CsvRoundTripWithTheFieldNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto db = std::make_shared<Zelvobase>();
-        db->init();
-        for (const QString& f : c.fields)
-            db->addfield(0, f, 0, false);
-        for (const QStringList& values : c.records) {
-            auto r = newRecord();
-            r->init(*db);
-            for (qsizetype i = 0; i < values.size(); ++i)
-                r->setValue(i + 1, values[i]);
-            db->addRecord(r);
-        }
-        const QByteArray csv = exportBytes(*db, storage::ModeCsv, false, true);
+        const QByteArray csv =
+            exportBytes(*tableDb(c.fields, c.records), storage::ModeCsv, false, true);
+        expectConvertsBack(csv, storage::kComma, storage::Quotes::Csv, c.fields, c.records);
+    }
+}
 
-        Zelvobase back;
-        back.init();
-        const storage::DelimitedResult r =
-            storage::convertDelimited(back, csv, storage::Encoding::Utf8, storage::kComma, true);
-        EXPECT_EQ(r.made, c.records.size());
-        EXPECT_EQ(r.openQuoteLine, 0);
-        QStringList names;
-        for (const QString& n : back.fieldName)
-            names << n;
-        EXPECT_EQ(names, c.fields);
-        EXPECT_EQ(rows(back), c.records);
+// Tab text writes quotes as they are, and they come back as they were: with
+// quotes as in CSV wherever a value does not begin with one (such a quote
+// would open a quoted section), and with quotes meaning nothing always.
+TEST(Export, TabTextWithQuotesConvertsBack) {
+    const struct {
+        const char* name;
+        QStringList fields;
+        QList<QStringList> records;
+        bool asInCsvToo;
+    } cases[] = {
+        {"quotes inside and at the end of values",
+         {"Size \"inch\"", "Note"},
+         {{"12\" pizza", "See \"claims\" above"},
+          {"end\"", "a\"\"b"},
+          {"x\"", "Smith, \"J\", 5\""},
+          {"semi;colon \"q\"", ""}},
+         true},
+        {"quotes at the start of values",
+         {"\"Quoted\" name", "Other"},
+         {{"\"", "\"\""}, {"\"a,b\"", "\"open"}, {"\"x\" y", "plain"}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray tab =
+            exportBytes(*tableDb(c.fields, c.records), storage::ModeTabText, false, true);
+        EXPECT_EQ(tab.count('\n'), c.records.size() + 1);
+        if (c.asInCsvToo)
+            expectConvertsBack(tab, storage::kTab, storage::Quotes::Csv, c.fields, c.records);
+        expectConvertsBack(tab, storage::kTab, storage::Quotes::None, c.fields, c.records);
     }
 }
 
@@ -188,7 +234,7 @@ TEST(Export, EmptyCases) {
     db->dbname = "Untitled.zd";
     db->addfield(0, "A", 0, false);
     EXPECT_EQ(exportBytes(*db, 1, false, false), QByteArray());
-    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("A\r"));
+    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("A\n"));
     QByteArray html = exportBytes(*db, 2, false, false);
     EXPECT_TRUE(html.contains("<TITLE>Untitled.zd</TITLE>"));
     EXPECT_TRUE(html.endsWith("cellpadding=\"5\">\r</TABLE>\r</BODY>\r</HTML>"));
@@ -202,7 +248,7 @@ TEST(Export, EmptyCases) {
     bare->init();
     for (int i = 1; i <= 2; ++i)
         bare->record.append(newRecord()), bare->sel.append(i);
-    EXPECT_EQ(exportBytes(*bare, 1, false, false), QByteArray("\r\r"));
+    EXPECT_EQ(exportBytes(*bare, 1, false, false), QByteArray("\n\n"));
     EXPECT_TRUE(exportBytes(*bare, 2, false, false).contains(">\r<tr></tr>\r<tr></tr>\r</TABLE>"));
 }
 
@@ -215,12 +261,12 @@ TEST(Export, RecordChoice) {
     db->sel.clear();
     for (qint64 s : {5, 3, 1})
         db->sel.append(s);
-    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("field 1\r1\r2\r3\r4\r5\r"));
+    EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("field 1\n1\n2\n3\n4\n5\n"));
     // Selection only: the shown set as the window narrowed it.
     db->sel.clear();
     for (qint64 s : {2, 4})
         db->sel.append(s);
-    EXPECT_EQ(exportBytes(*db, 1, true, false), QByteArray("2\r4\r"));
+    EXPECT_EQ(exportBytes(*db, 1, true, false), QByteArray("2\n4\n"));
 }
 
 TEST(Export, WriteRecordGivesOneRow) {
@@ -233,5 +279,5 @@ TEST(Export, WriteRecordGivesOneRow) {
     EXPECT_TRUE(storage::writeRecord(buf, *db, 99, 1));
     EXPECT_EQ(out, lit("<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\r"
                        "Name\tNote\rtwo\0"
-                       "\t\r"));
+                       "\t\n"));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -86,8 +87,8 @@ TEST(ExportDialog, ReturnConfirmsEscapeCancels) {
 TEST(ConvertDialog, LooksAsDesigned) {
     w_convert d;
     EXPECT_EQ(d.windowTitle(), "Convert data with");
-    // Taller and wider than 201 x 83 for the check box.
-    EXPECT_EQ(d.size(), QSize(240, 110));
+    // Taller and wider than 201 x 83 for the check box and the quotes.
+    EXPECT_EQ(d.size(), QSize(370, 142));
     EXPECT_NE(d.minimumSize(), d.maximumSize());
     EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(d.StaticText1()->text(), "&Field delimiter:");
@@ -101,11 +102,27 @@ TEST(ConvertDialog, LooksAsDesigned) {
     EXPECT_FALSE(d.OK);
     EXPECT_EQ(d.cb_header()->text(), "First &line holds field names");
     EXPECT_FALSE(d.cb_header()->isChecked());
+    EXPECT_EQ(d.t_quotes()->text(), "&Quotes:");
+    EXPECT_EQ(d.t_quotes()->buddy(), d.p_quotes());
+    ASSERT_EQ(d.p_quotes()->count(), 2);
+    EXPECT_EQ(d.p_quotes()->itemText(0), "as in CSV");
+    EXPECT_EQ(d.p_quotes()->itemText(1), "none (every quote is a character)");
+    EXPECT_EQ(d.p_quotes()->currentIndex(), 0);
+    // Tab goes from the delimiter to the quotes to the first line.
+    const auto nextByTab = [](QWidget* w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    EXPECT_EQ(nextByTab(d.e_fd()), d.p_quotes());
+    EXPECT_EQ(nextByTab(d.p_quotes()), d.cb_header());
     // Every control shows in full.
     for (QWidget* c : {static_cast<QWidget*>(d.cb_header()), static_cast<QWidget*>(d.bOK()),
-                       static_cast<QWidget*>(d.e_fd())})
+                       static_cast<QWidget*>(d.e_fd()), static_cast<QWidget*>(d.p_quotes())})
         EXPECT_TRUE(d.rect().contains(c->geometry())) << c->objectName().toStdString();
     EXPECT_LE(d.cb_header()->sizeHint().width(), d.cb_header()->width());
+    EXPECT_LE(d.p_quotes()->sizeHint().width(), d.p_quotes()->width());
 }
 
 TEST(ConvertDialog, CloseBoxAndEscapeMeanCancel) {
@@ -139,6 +156,7 @@ TEST(EncodingQuestion, AsksWithItsTextsAndMapsTheAnswers) {
         TextEncoding expected;
     } cases[] = {{DialogButton::Action, TextEncoding::Utf8},
                  {DialogButton::Alternate, TextEncoding::MacRoman},
+                 {DialogButton::Other, TextEncoding::Options},
                  // Escape and the close box come back as the cancel role.
                  {DialogButton::Cancel, TextEncoding::Cancel}};
     for (const auto& c : cases) {
@@ -155,6 +173,7 @@ TEST(EncodingQuestion, AsksWithItsTextsAndMapsTheAnswers) {
         EXPECT_EQ(s.actionCaption, "UTF8");
         EXPECT_EQ(s.cancelCaption, "Cancel");
         EXPECT_EQ(s.alternateCaption, "MacRoman");
+        EXPECT_EQ(s.otherCaption, QString::fromUtf8("Options\u2026"));
     }
 }
 
@@ -200,6 +219,52 @@ TEST_F(DelimiterQuestion, PresetsTheGuessAndAsksAgainUntilUsable) {
     EXPECT_EQ(shown, QStringList({"44", "13", "x"}));
     EXPECT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(ui.modalShown, QStringList({"w_convert", "w_convert", "w_convert"}));
+    EXPECT_EQ(asked->quotes, storage::Quotes::Csv);
+}
+
+// A code typed as soon as the dialog shows replaces the one it shows.
+TEST_F(DelimiterQuestion, TypingAtOnceReplacesTheCodeShown) {
+    testsupport::FakeUi ui;
+    ui.modalScripts.push_back([](QWidget* w) {
+        auto* d = qobject_cast<w_convert*>(w);
+        ASSERT_NE(d, nullptr);
+        d->show();
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(QApplication::focusWidget(), d->e_fd());
+        QTest::keyClicks(QApplication::focusWidget(), "59");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const auto asked = storagecmd::askConversion({9, false});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->delimiter, 59);
+}
+
+// The quotes shown are the preset's; the one chosen comes back, also when the
+// dialog had to ask again, and is not remembered for the next conversion.
+TEST_F(DelimiterQuestion, QuotesArePresetAndChosen) {
+    testsupport::FakeUi ui;
+    QList<int> shown;
+    auto choose = [&shown](int quotes, const QString& entry) {
+        return [&shown, quotes, entry](QWidget* w) {
+            auto* d = qobject_cast<w_convert*>(w);
+            ASSERT_NE(d, nullptr);
+            shown << d->p_quotes()->currentIndex();
+            d->p_quotes()->setCurrentIndex(quotes);
+            d->e_fd()->setText(entry);
+            d->bOK()->click();
+        };
+    };
+    ui.modalScripts.push_back(choose(1, "10"));
+    ui.modalScripts.push_back(choose(1, "9"));
+    const auto none = storagecmd::askConversion({9, false});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->quotes, storage::Quotes::None);
+    ui.modalScripts.push_back(choose(0, "9"));
+    const auto csv = storagecmd::askConversion({9, false, storage::Quotes::None});
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(csv->quotes, storage::Quotes::Csv);
+    EXPECT_EQ(shown, QList<int>({0, 1, 1}));
 }
 
 TEST_F(DelimiterQuestion, CancelOrCloseGivesNoDelimiter) {

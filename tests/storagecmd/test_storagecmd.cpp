@@ -4,28 +4,38 @@
 #include "docwindow/w_base.h"
 #include "docwindow/yesno.h"
 #include "layout/layout.h"
+#include "platform/widgets/qtui.h"
+#include "storage/document.h"
 #include "storage/textcodec.h"
 #include "storage/w_convert.h"
 #include "storage/w_export.h"
+#include "tests/support/streamreaders.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -366,7 +376,8 @@ TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
         EXPECT_EQ(values(*again, i), values(*w, i));
     EXPECT_EQ(again->base()->fieldPop[2], true);
     ASSERT_EQ(again->document().layouts().count(), 2);
-    EXPECT_EQ(again->document().layouts()[2]->LayoutToString(), w->document().layouts()[2]->LayoutToString());
+    EXPECT_EQ(again->document().layouts()[2]->LayoutToString(),
+              w->document().layouts()[2]->LayoutToString());
     EXPECT_EQ(again->document().currentLayoutIndex(), 2);
     EXPECT_EQ(again->document().windowNumbers().input.width, 313);
     EXPECT_EQ(again->document().windowNumbers().layouter.height, 424);
@@ -390,7 +401,7 @@ TEST_F(StorageCommands, FirstSaveTakesTheNameTypedInTheChooser) {
     EXPECT_EQ(w->base()->dbname, "typed.zd");
     EXPECT_EQ(w->windowTitle(), "typed.zd");
     EXPECT_EQ(w->windowFilePath(), path("typed.zd")); // where the next chooser opens
-    EXPECT_FALSE(w->document().isModified()); // written: the document is saved
+    EXPECT_FALSE(w->document().isModified());         // written: the document is saved
 
     // The extension is added to a typed name that lacks it.
     Window a = window(0);
@@ -544,7 +555,7 @@ TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
     w->document().setModifiedApart(true);
     ui.saveAnswers.push_back(path("Copy"));
     w->FileSaveAs_Action();
-    EXPECT_EQ(ui.saveDefaultNames, QStringList({"Orig.zd"}));
+    EXPECT_EQ(ui.saveDefaultNames, QStringList({path("Orig.zd")}));
     EXPECT_EQ(w->document().filePath(), path("Copy"));
     EXPECT_EQ(w->base()->dbname, "Copy");
     EXPECT_EQ(w->windowTitle(), "Copy");
@@ -664,8 +675,11 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
     ASSERT_TRUE(q->OK());
     ASSERT_EQ(q->base()->record.count(), 3);
     EXPECT_EQ(values(*q, 3), QStringList({"e", "f\ng\nh,i"}));
+    // How many values the open quote made hold line breaks shows how far it ran.
     EXPECT_EQ(ui.messages,
-              QStringList({"In the file quote.csv, the double quote in line 3 is never "
+              QStringList({"In the file quote.csv, 1 value holds line breaks (a quoted value over "
+                           "several lines).",
+                           "In the file quote.csv, the double quote in line 3 is never "
                            "closed: everything after it was read into one value."}));
 
     // A byte-order mark that begins a value stays; one that begins the file goes.
@@ -689,14 +703,42 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
     EXPECT_EQ(ui.messages, QStringList({"In the file nul.csv, 3 NUL characters (character code "
                                         "0) were dropped; no value can hold one."}));
 
-    // Quotes that all close say nothing, also one that is the file's last character.
+    // Quotes that all close say only how many values hold line breaks, also
+    // with one that is the file's last character; quotes inside a value say nothing.
     ui.messages.clear();
     write("fine.csv", "\"a\nb\",c\n\"d\"");
     chooseText("fine.csv");
     Window fine = window(2);
     ASSERT_TRUE(fine->OK());
-    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages, QStringList({"In the file fine.csv, 1 value holds line breaks (a "
+                                        "quoted value over several lines)."}));
     EXPECT_EQ(values(*fine, 2), QStringList({"d", ""}));
+    ui.messages.clear();
+    write("inch.csv", "12\" pizza,\"x\"\nSee \"claims\" above,y\"");
+    chooseText("inch.csv");
+    Window inch = window(2);
+    ASSERT_TRUE(inch->OK());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    ASSERT_EQ(inch->base()->record.count(), 2);
+    EXPECT_EQ(values(*inch, 1), QStringList({"12\" pizza", "x"}));
+    EXPECT_EQ(values(*inch, 2), QStringList({"See \"claims\" above", "y\""}));
+
+    // A Tab and CR LF inside quotes, which no value holds as they are, are
+    // changed and counted, one message each.
+    ui.messages.clear();
+    write("tabs.csv", "\"a\tb\tc\",d\r\n\"e\r\nf\r\ng\",\"h\ti\"\r\nj,k\r\nl,m\r\n");
+    chooseText("tabs.csv");
+    Window tabs = window(2);
+    ASSERT_TRUE(tabs->OK());
+    EXPECT_EQ(values(*tabs, 1), QStringList({"a  b  c", "d"}));
+    EXPECT_EQ(values(*tabs, 2), QStringList({"e\nf\ng", "h  i"}));
+    EXPECT_EQ(ui.messages,
+              QStringList({"In the file tabs.csv, 3 Tabs inside quoted values became two blanks "
+                           "each; no value can hold a Tab.",
+                           "In the file tabs.csv, 2 line breaks inside quoted values were CR LF "
+                           "or CR and became LF; values hold line breaks as LF.",
+                           "In the file tabs.csv, 1 value holds line breaks (a quoted value over "
+                           "several lines)."}));
 }
 
 // Files that cannot be read, opened or converted: the message names the file
@@ -805,6 +847,128 @@ TEST_F(StorageCommands, AltLetsTheUserChooseTheDelimiter) {
     EXPECT_EQ(ui.messages.size(), 1);
     ASSERT_EQ(w->base()->record.count(), 1);
     EXPECT_EQ(values(*w, 1), QStringList({"a", "b,c"}));
+}
+
+// "Options…" in the encoding question shows the options where they can be
+// seen; the encoding is asked again afterwards, and a Cancel there keeps
+// what was chosen before.
+TEST_F(StorageCommands, OptionsInTheEncodingQuestionChooseWhatQuotesMean) {
+    write("list.tsv", "a\t5\" disk\nb\t\"x\"\n");
+    ui.openAnswers.push_back(path("list.tsv"));
+    for (const DialogButton b : {DialogButton::Other, DialogButton::Other, DialogButton::Action})
+        ui.dialogAnswers.push_back(b);
+    QString preset;
+    ui.modalScripts.push_back([&](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        preset = c->e_fd()->text();
+        c->p_quotes()->setCurrentIndex(1);
+        c->bOK()->click();
+    });
+    int shownAgain = -1;
+    ui.modalScripts.push_back([&](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        shownAgain = c->p_quotes()->currentIndex();
+        c->p_quotes()->setCurrentIndex(0);
+        c->b_cancel()->click();
+    });
+    Window w = window(2);
+    ASSERT_TRUE(w->OK());
+    EXPECT_EQ(preset, "9");
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(ui.dialogs.size(), 3);
+    EXPECT_EQ(ui.modalShown, QStringList({"w_convert", "w_convert"})) << "not again after UTF8";
+    ASSERT_EQ(w->base()->record.count(), 2);
+    EXPECT_EQ(values(*w, 1), QStringList({"a", "5\" disk"}));
+    EXPECT_EQ(values(*w, 2), QStringList({"b", "\"x\""}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // Without the options quotes are read as in CSV.
+    chooseText("list.tsv");
+    Window plain = window(2);
+    ASSERT_EQ(plain->base()->record.count(), 2);
+    EXPECT_EQ(values(*plain, 2), QStringList({"b", "x"}));
+}
+
+namespace {
+
+// The desktop's own dialogs, with the file chooser answered by the test.
+class ChosenFileUi : public platform::Ui {
+public:
+    explicit ChosenFileUi(QString file) : file_(std::move(file)) {}
+    QString openFile(const QString&, const QString&) override { return file_; }
+    void msgBox(const QString& text) override { qt_.msgBox(text); }
+    void beep() override { qt_.beep(); }
+    DialogButton messageDialog(const platform::MessageDialogInfo& info) override {
+        return qt_.messageDialog(info);
+    }
+    QString saveFile(const QString& title, const QString& name, const QString& filter) override {
+        return qt_.saveFile(title, name, filter);
+    }
+    void runModal(QWidget* dialog) override { qt_.runModal(dialog); }
+    bool openUrl(const QString& url) override { return qt_.openUrl(url); }
+    platform::Modifiers modifiers() override { return qt_.modifiers(); }
+    QDateTime now() override { return qt_.now(); }
+    qint64 ticks() override { return qt_.ticks(); }
+    QStringList fontFamilies() override { return qt_.fontFamilies(); }
+    QString generalFontFamily() override { return qt_.generalFontFamily(); }
+    bool pageSetupDialog(platform::PrinterSetup& s) override { return qt_.pageSetupDialog(s); }
+    bool printDialog(platform::PrinterSetup& s) override { return qt_.printDialog(s); }
+    std::unique_ptr<platform::Progress> progress(const QString& title,
+                                                 const QString& cancel) override {
+        return qt_.progress(title, cancel);
+    }
+
+private:
+    platform::QtUi qt_;
+    QString file_;
+};
+
+} // namespace
+
+// From the keyboard alone, with the desktop's own encoding question: Alt+O
+// there opens the options, Alt+Q and Down choose that quotes mean nothing,
+// Return confirms them, and Return in the question asked again takes UTF8.
+TEST_F(StorageCommands, TheOptionsAreReachableFromTheKeyboard) {
+    write("list.tsv", "a\t5\" disk\nb\t\"x\"\n");
+    ChosenFileUi desktop(path("list.tsv"));
+    platform::Ui* const scripted = platform::setUi(&desktop);
+    QStringList seen;
+    int tries = 0;
+    // Each dialog is answered once: a button pressed with Alt shows itself
+    // pressed for a moment before its dialog closes.
+    QPointer<QWidget> answered;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (++tries > 500) return qobject_cast<QDialog*>(modal)->done(0); // never hang
+        if (!modal->isActiveWindow() || modal == answered) return;
+        answered = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (seen.contains("options")) {
+                seen << "encoding again";
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                seen << "encoding";
+                QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+            }
+        } else if (auto* options = qobject_cast<w_convert*>(modal)) {
+            seen << "options";
+            QTest::keyClick(options, Qt::Key_Q, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), options->p_quotes());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    });
+    timer.start();
+    Window w = window(2);
+    timer.stop();
+    platform::setUi(scripted);
+    EXPECT_EQ(seen, QStringList({"encoding", "options", "encoding again"}));
+    ASSERT_TRUE(w->OK());
+    ASSERT_EQ(w->base()->record.count(), 2);
+    EXPECT_EQ(values(*w, 2), QStringList({"b", "\"x\""}));
 }
 
 TEST_F(StorageCommands, ConvertedValuesReadBackTheSameAfterSaving) {
@@ -925,7 +1089,12 @@ TEST_F(StorageCommands, CsvExportConvertsBackWithTheFirstLineAsNames) {
             v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         EXPECT_EQ(values(*back, i), expected) << i;
     }
-    EXPECT_TRUE(ui.messages.isEmpty());
+    // ... and the user is told.
+    EXPECT_EQ(ui.messages, QStringList({"In the file Shop.csv, 2 line breaks inside quoted values "
+                                        "were CR LF or CR and became LF; values hold line breaks "
+                                        "as LF.",
+                                        "In the file Shop.csv, 2 values hold line breaks (quoted "
+                                        "values over several lines)."}));
 }
 
 // Once confirmed on, the choice shows itself at every conversion, Alt or not,
@@ -1039,10 +1208,10 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         QString proposal;
         QByteArray expected; // the rows; for HTML the table rows only
     } cases[] = {
-        {1, false, false, "Shop.txt", "Ann\ta<b> c\rBob\tx y\rCid\tz\r"},
-        {1, false, true, "Shop.txt", "Name\tNote\rAnn\ta<b> c\rBob\tx y\rCid\tz\r"},
-        {1, true, false, "Shop.txt", "Bob\tx y\rCid\tz\r"},
-        {1, true, true, "Shop.txt", "Name\tNote\rBob\tx y\rCid\tz\r"},
+        {1, false, false, "Shop.txt", "Ann\ta<b> c\nBob\tx y\nCid\tz\n"},
+        {1, false, true, "Shop.txt", "Name\tNote\nAnn\ta<b> c\nBob\tx y\nCid\tz\n"},
+        {1, true, false, "Shop.txt", "Bob\tx y\nCid\tz\n"},
+        {1, true, true, "Shop.txt", "Name\tNote\nBob\tx y\nCid\tz\n"},
         {2, false, false, "Shop.html",
          "<tr><td>Ann</td>\t<td>a&lt;b&gt;<br>c</td></tr>\r<tr><td>Bob</td>\t<td>x<br>y</td></tr>\r"
          "<tr><td>Cid</td>\t<td>z</td></tr>\r"},
@@ -1208,7 +1377,7 @@ TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
         qint64 sizeLimit = 0;
     } cases[] = {
         {path("missing/doc.zd"), "No such file or directory"},
-        {path("Taken.zd"), "Filename refers to a directory"},
+        {path("Taken.zd"), "It is a folder"},
         {path("plain/doc.zd"), "Not a directory"},
         {path("Keep.zd"), "File too large", 200},
     };
@@ -1234,11 +1403,74 @@ TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
             signal(SIGXFSZ, oldHandler);
         }
         ASSERT_EQ(ui.messages.size(), 1);
+        // A folder holds no earlier version of the file.
         EXPECT_EQ(ui.messages[0], "The file " + c.target + " could not be written: " + c.reason +
-                                      "\rAny earlier version of the file is unchanged.");
+                                      "." +
+                                      (QFileInfo(c.target).isDir()
+                                           ? QString()
+                                           : "\rAny earlier version of the file is unchanged."));
         EXPECT_TRUE(w->document().isModified());
         EXPECT_TRUE(w->document().filePath().isEmpty());
     }
     EXPECT_EQ(read("Keep.zd"), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
+}
+
+// Save as and Export follow the rule of every output: a FIFO or a device is
+// written straight through and stays what it was, a write it refuses is
+// reported with its cause, and a FIFO that nothing reads is refused at once
+// rather than hanging the window. Save as into one keeps nothing that could be
+// opened again, so the window keeps its own file, name and unsaved changes.
+TEST_F(StorageCommands, SaveAsAndExportWriteThroughAFifoOrADevice) {
+    const QString pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct stat st {};
+    const bool devices = ::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode) &&
+                         ::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode);
+    const struct {
+        const char* what;
+        QString target;
+        bool reader;
+        QString message; // "" none
+    } targets[] = {
+        {"a FIFO with a reader", pipe, true, ""},
+        {"a FIFO that nothing reads", pipe, false,
+         "The file " + pipe + " could not be written: No program is reading from it."},
+        {"a character device", "/dev/null", false, ""},
+        {"a full device", "/dev/full", false,
+         "The file /dev/full could not be written: No space left on device."},
+    };
+    const struct {
+        const char* what;
+        QByteArray start;
+    } commands[] = {{"Save as", "ZeDa0.6\r"}, {"Export", "Name,Note\r\nAnn,"}};
+    for (const auto& command : commands) {
+        for (const auto& t : targets) {
+            SCOPED_TRACE(std::string(command.what) + " into " + t.what);
+            if (!devices && t.target.startsWith("/dev/")) continue;
+            ui.messages.clear();
+            Window w = smallDatabase();
+            const QString name = w->base()->dbname;
+            std::optional<testsupport::FifoReader> reader;
+            if (t.reader) reader.emplace(t.target);
+            ui.saveAnswers.push_back(t.target);
+            if (QByteArray(command.what) == "Export") {
+                answerExport(storage::ModeCsv, false, true);
+                w->FileExport_Action();
+            } else {
+                w->FileSaveAs_Action();
+            }
+            EXPECT_EQ(ui.messages, t.message.isEmpty() ? QStringList() : QStringList{t.message});
+            if (reader) {
+                EXPECT_TRUE(reader->sawEnd());
+                EXPECT_TRUE(reader->bytes().startsWith(command.start));
+            }
+            ASSERT_EQ(::stat(QFile::encodeName(t.target).constData(), &st), 0);
+            EXPECT_EQ(S_ISFIFO(st.st_mode), t.target == pipe);
+            EXPECT_EQ(S_ISCHR(st.st_mode), t.target != pipe);
+            EXPECT_TRUE(w->document().filePath().isEmpty());
+            EXPECT_TRUE(w->document().isModified());
+            EXPECT_EQ(w->base()->dbname, name);
+        }
+    }
 }

@@ -119,13 +119,18 @@ namespace {
 
 class FakeProgress final : public platform::Progress {
 public:
-    FakeProgress(std::deque<ProgressShown>& all, size_t index) : all_(all), index_(index) {}
+    FakeProgress(std::deque<ProgressShown>& all, size_t index,
+                 const std::function<void(qint64)>& onValue)
+        : all_(all), index_(index), onValue_(onValue) {}
     ~FakeProgress() override { shown().finished = true; }
     void setRange(qint64 minimum, qint64 maximum) override {
         shown().minimum = minimum;
         shown().maximum = maximum;
     }
-    void setValue(qint64 value) override { shown().values << value; }
+    void setValue(qint64 value) override {
+        shown().values << value;
+        if (onValue_) onValue_(value);
+    }
     void setLabel(const QString& text) override { shown().labels << text; }
     bool wasCanceled() override {
         ProgressShown& p = shown();
@@ -137,6 +142,7 @@ private:
     ProgressShown& shown() { return all_[index_]; }
     std::deque<ProgressShown>& all_;
     size_t index_;
+    const std::function<void(qint64)>& onValue_;
 };
 
 } // namespace
@@ -151,7 +157,7 @@ std::unique_ptr<platform::Progress> FakeUi::progress(const QString& title,
         progressCancelAfter.pop_front();
     }
     progresses.push_back(p);
-    return std::make_unique<FakeProgress>(progresses, progresses.size() - 1);
+    return std::make_unique<FakeProgress>(progresses, progresses.size() - 1, onProgressValue);
 }
 
 } // namespace testsupport

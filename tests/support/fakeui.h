@@ -75,6 +75,9 @@ public:
     // values were reported, 0 at once, -1 never.
     std::deque<ProgressShown> progresses;
     std::deque<int> progressCancelAfter;
+    // Called with every value a report shows, once recorded: a test can change
+    // a file there while it is being read.
+    std::function<void(qint64)> onProgressValue;
 
     void msgBox(const QString& text) override;
     void beep() override;

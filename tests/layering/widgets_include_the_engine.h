@@ -1,0 +1,3 @@
+#pragma once
+// A widget that reaches past the spelling layer into the engine itself.
+#include <nuspell/dictionary.hxx>
