@@ -211,16 +211,28 @@ TEST_P(Threads, SortGivesThePairwiseOrder) {
                              "", "Smith", QString::fromUtf8("\xF0\x90\x90\x80"),
                              QString::fromUtf8("\xF0\x90\x90\xA8"), QString(QChar(0xDF)),
                              "10", "9", "yes", "no", "1/2/1990", "2/1/1990"};
+    // Keys of these alone stay few in every piece (they are ranked by
+    // counting), with letters whose case folding is easy to get wrong.
+    const QStringList fewOnly = {"Miller", "miller", QString(QChar(0x212A)) + "och", "koch", "",
+                                 QString(QChar(0xDF)), "ss", QString(QChar(0x178)) + "a",
+                                 QString(QChar(0xFF)) + "a", QString(QChar(0xB5)),
+                                 QString(QChar(0x3BC)), QString(QChar(0x3A3)),
+                                 QString(QChar(0x3C2)), QString(QChar(0x17F)) + "un", "SUN",
+                                 QString::fromUtf8("\xF0\x90\x90\xA8")};
     for (const QLocale& locale : locales) {
         LocaleGuard guard(locale);
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < 12; ++round) {
             auto db = makeDb({{"t", 0}, {"n", 1}, {"d", 2}, {"b", 3}, {"u", 0}});
             const int n = 150 + int(rnd() % 150);
             for (int i = 0; i < n; ++i) {
                 QStringList v;
-                for (int f = 0; f < 4; ++f)
-                    v << (rnd() % 2 ? few[qsizetype(rnd() % unsigned(few.size()))]
-                                    : randomText(rnd, 3, rnd() % 2));
+                for (int f = 0; f < 4; ++f) {
+                    if (round % 2 == 0)
+                        v << fewOnly[qsizetype(rnd() % unsigned(fewOnly.size()))];
+                    else
+                        v << (rnd() % 2 ? few[qsizetype(rnd() % unsigned(few.size()))]
+                                        : randomText(rnd, 3, rnd() % 2));
+                }
                 v << randomText(rnd, 6, rnd() % 2); // nearly every value its own
                 add(*db, v);
             }
