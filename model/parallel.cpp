@@ -1,10 +1,10 @@
 #include "model/parallel.h"
 
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
 #include <latch>
-#include <thread>
 #include <vector>
 
 namespace parallel {
@@ -23,7 +23,7 @@ QThreadPool& pool() {
     static QThreadPool* p = [] {
         auto* created = new QThreadPool;
         created->setExpiryTimeout(-1);
-        created->setMaxThreadCount(std::max(1, int(std::thread::hardware_concurrency())));
+        created->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
         return created;
     }();
     return *p;
@@ -34,7 +34,9 @@ QThreadPool& pool() {
 int threads() {
     const int fixed = fixedThreads.load(std::memory_order_relaxed);
     if (fixed > 0) return fixed;
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, 64);
+    // The cores this process may run on, which a CPU affinity may make fewer
+    // than the machine has.
+    return std::clamp(QThread::idealThreadCount(), 1, 64);
 }
 
 void setThreads(int n) {
