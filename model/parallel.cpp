@@ -4,8 +4,7 @@
 #include <QThreadPool>
 
 #include <atomic>
-#include <latch>
-#include <vector>
+#include <memory>
 
 namespace parallel {
 
@@ -64,25 +63,40 @@ void run(int pieces, const std::function<void(int)>& body) {
             body(p);
         return;
     }
+    // This thread and the workers take the pieces one after the other, so a
+    // worker the system is slow to run leaves its pieces to the others
+    // instead of holding everyone up. A worker that starts after the last
+    // piece was taken finds nothing to do; it keeps the shared count alive
+    // but never touches body.
+    struct Shared {
+        std::atomic<int> next{0};
+        std::atomic<int> finished{0};
+        int pieces = 0;
+        const std::function<void(int)>* body = nullptr;
+        void work() {
+            for (int p; (p = next.fetch_add(1, std::memory_order_relaxed)) < pieces;) {
+                (*body)(p);
+                if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == pieces) finished.notify_all();
+            }
+        }
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->pieces = pieces;
+    shared->body = &body;
     QThreadPool& workers = pool();
     if (workers.maxThreadCount() < pieces - 1) workers.setMaxThreadCount(pieces - 1);
-    std::latch done(pieces - 1);
-    std::vector<int> here;
-    for (int p = 1; p < pieces; ++p) {
-        const bool started = workers.tryStart([&body, &done, p] {
+    for (int w = 1; w < pieces; ++w) {
+        const bool started = workers.tryStart([shared] {
             inPiece = true;
-            body(p);
+            shared->work();
             inPiece = false;
-            done.count_down();
         });
-        if (!started) here.push_back(p);
+        if (!started) break;
     }
-    body(0);
-    for (int p : here) {
-        body(p);
-        done.count_down();
-    }
-    done.wait();
+    shared->work();
+    for (int f = shared->finished.load(std::memory_order_acquire); f < pieces;
+         f = shared->finished.load(std::memory_order_acquire))
+        shared->finished.wait(f, std::memory_order_acquire);
 }
 
 } // namespace parallel

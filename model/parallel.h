@@ -33,9 +33,10 @@ inline qint64 first(qint64 count, int pieces, int p) {
     return count / pieces * p + std::min<qint64>(p, count % pieces);
 }
 
-// Runs body(p) for p = 0 .. pieces - 1 and returns when all have ended. Piece 0
-// runs on this thread, the others on worker threads; a piece no worker is
-// free for, and every piece of a run started from inside a piece, runs here.
+// Runs body(p) for p = 0 .. pieces - 1 and returns when all have ended. This
+// thread and worker threads take the pieces as they come free, so any piece
+// may run on any of them; every piece of a run started from inside a piece
+// on a worker runs there.
 void run(int pieces, const std::function<void(int)>& body);
 
 namespace detail {

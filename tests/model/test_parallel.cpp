@@ -385,3 +385,28 @@ TEST_P(Threads, SortInPiecesGivesTheOneOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Every piece runs once, whoever takes it, and all it wrote is there when the
+// run returns, also for runs that follow each other quickly and runs started
+// from inside a piece.
+TEST_P(Threads, RunTakesEveryPieceOnce) {
+    for (int round = 0; round < 2000; ++round) {
+        const int pieces = 1 + round % 11;
+        std::vector<int> ran(size_t(pieces), 0);
+        std::vector<std::vector<int>> inner(static_cast<size_t>(pieces));
+        parallel::run(pieces, [&](int p) {
+            ++ran[size_t(p)];
+            if (round % 50 == 0) {
+                inner[size_t(p)].assign(3, 0);
+                parallel::run(3, [&](int q) { ++inner[size_t(p)][size_t(q)]; });
+            }
+        });
+        ASSERT_EQ(ran, std::vector<int>(size_t(pieces), 1)) << round;
+        if (round % 50 == 0)
+            for (const auto& in : inner) ASSERT_EQ(in, std::vector<int>(3, 1)) << round;
+    }
+}
+
+} // namespace
