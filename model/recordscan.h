@@ -16,6 +16,10 @@ namespace recordscan {
 
 // Fewer records than this per piece do not repay starting it.
 constexpr qint64 kRecordsPerPiece = 8192;
+// The same for a pass that reads no more than each record's highlight: it
+// takes a few nanoseconds a record, and waking the workers costs more than it
+// saves below this many.
+constexpr qint64 kHighlightsPerPiece = 65536;
 
 class Pieces {
 public:

@@ -148,7 +148,7 @@ std::optional<std::vector<std::pair<qint64, qint64>>> highlightedRuns(const Zelv
                                                                        qint64 rows, qint64 most) {
     using Runs = std::vector<std::pair<qint64, qint64>>;
     rows = std::clamp<qint64>(rows, 0, db.sel.count());
-    const recordscan::Pieces pieces(rows);
+    const recordscan::Pieces pieces(rows, recordscan::kHighlightsPerPiece);
     std::vector<Runs> parts(size_t(pieces.count()));
     // Joining the pieces' runs makes at most one fewer for each piece after
     // the first: a piece past that many has found too many.

@@ -209,7 +209,7 @@ void Zelvobase::checkShownSet() {
 }
 
 qint64 Zelvobase::zd_selected() const {
-    const recordscan::Pieces pieces(record.count());
+    const recordscan::Pieces pieces(record.count(), recordscan::kHighlightsPerPiece);
     std::vector<qint64> counts(size_t(pieces.count()), 0);
     parallel::run(pieces.count(), [&](int p) {
         qint64 n = 0;
