@@ -7,8 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -49,6 +53,57 @@ void BM_FilterKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FilterKeystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Typing "Dortmund" into the empty filter one key at a time and taking it
+// back with Backspace, each key through the window's own handler (the filter
+// and the list's update): the slowest key and the mean of all.
+void BM_FilterTyping(benchmark::State& state) {
+    w_Base& w = window(state.range(0));
+    bench::showAll(*w.base());
+    w.TabPanel1()->setCurrentIndex(0);
+    QLineEdit* filter = w.listPage().e_filter();
+    {
+        const QSignalBlocker blocker(filter);
+        filter->clear();
+    }
+    w.initPage();
+    const QString word = QStringLiteral("Dortmund");
+    auto press = [&](int key, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::sendEvent(filter, &down);
+        const auto end = std::chrono::steady_clock::now();
+        QCoreApplication::sendEvent(filter, &up);
+        return std::chrono::duration<double, std::milli>(end - start).count();
+    };
+    double slowest = 0, total = 0, kept = 0;
+    qint64 keys = 0;
+    for (auto _ : state) {
+        // Each round types afresh: nothing found by the round before is kept.
+        state.PauseTiming();
+        w.document().notify(Document::Records);
+        state.ResumeTiming();
+        std::vector<double> times;
+        for (QChar c : word)
+            times.push_back(press(c.toUpper().unicode(), QString(c)));
+        kept = std::max(kept, double(w.document().filterMemory().memory()));
+        for (qsizetype i = 0; i < word.size(); ++i)
+            times.push_back(press(Qt::Key_Backspace, QString()));
+        for (double t : times) {
+            slowest = std::max(slowest, t);
+            total += t;
+            ++keys;
+        }
+        if (filter->text() != QString()) state.SkipWithError("the filter kept text");
+    }
+    state.counters["max_key_ms"] = slowest;
+    state.counters["mean_key_ms"] = keys ? total / double(keys) : 0;
+    // What the filter keeps of the texts typed, for Backspace and typing on.
+    state.counters["kept_KB"] = kept / 1024.0;
+    state.counters["records"] = double(state.range(0));
+}
+BENCHMARK(BM_FilterTyping)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutViewPaint(benchmark::State& state) {
     w_Base& w = window(state.range(0));

@@ -60,6 +60,9 @@ void BM_EntryNavigate(benchmark::State& state) {
     bool forward = true;
     for (auto _ : state)
         step(in, forward);
+    // With what the steps keep: over many records, the hashes the popups'
+    // spellings are looked up in.
+    state.counters["stepping_MB"] = double(heapBytes() - before) / (1024.0 * 1024.0);
     state.counters["records"] = double(state.range(0));
 }
 BENCHMARK(BM_EntryNavigate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

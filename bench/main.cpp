@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "model/parallel.h"
+
 namespace {
 
 QtMessageHandler qtHandler = nullptr;
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qtHandler = qInstallMessageHandler(dropOffscreenNotices);
     QApplication app(argc, argv);
+    // ZELVO_THREADS=n runs the model's parallel work on n threads, as on a
+    // machine of n cores.
+    if (const int n = qEnvironmentVariableIntValue("ZELVO_THREADS"); n > 0) parallel::setThreads(n);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -293,5 +293,7 @@ void Document::updateModified() {
 }
 
 void Document::notify(Changes what) {
+    // What the filter found holds only for the values it looked at.
+    if (what & (Records | Fields)) filterMemory_.clear();
     emit changed(what);
 }

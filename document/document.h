@@ -13,6 +13,7 @@
 
 #include "document/undostack.h"
 #include "layout/layout.h"
+#include "model/filtermemory.h"
 #include "model/onelist.h"
 #include "model/zelvobase.h"
 #include "storage/document.h"
@@ -175,6 +176,15 @@ public:
     // Tells the views what changed: steps call this once per do and undo.
     void notify(Changes what);
 
+    // The live filter: shows what Zelvobase::zd_filter(text) shows. While no
+    // value or field changes, what the texts typed before found is kept, so
+    // that typing on looks only among their records and Backspace takes them
+    // back (model/filtermemory.h). Tells the views as changeShownSet does.
+    void filter(const QString& text) {
+        changeShownSet([&](Zelvobase& db) { filterMemory_.filter(db, text); });
+    }
+    const FilterMemory& filterMemory() const { return filterMemory_; }
+
 signals:
     void changed(Document::Changes what);
     void filePathChanged(const QString& path);
@@ -195,6 +205,7 @@ private:
     UndoStack undo_;
     bool modifiedApart_ = false;
     bool lastModified_ = false;
+    FilterMemory filterMemory_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Document::Changes)

@@ -1,10 +1,19 @@
 #include "entry/entrycore.h"
 
+#include "model/parallel.h"
+
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <limits>
 #include <memory>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace entry {
 
@@ -214,6 +223,144 @@ qint64 popupRow(const PopupValues& list, const std::function<ValueView(qint64)>&
     // A value the list lacks (it is built from every record, so only an
     // inconsistent caller gets here) ends on the last row, as a walk would.
     return qint64(list.records.size());
+}
+
+namespace {
+
+quint16 spellingHash(ValueView v, QString& buffer) {
+    const QStringView key = folded(v, buffer);
+    quint64 h = 0x9e3779b97f4a7c15ULL ^ quint64(key.size());
+    for (QChar c : key)
+        h = (h ^ c.unicode()) * 0xff51afd7ed558ccdULL;
+    return quint16((h ^ (h >> 32)) >> 16);
+}
+
+// The first index in hashes[0..n) holding h, or n.
+qsizetype findHash(const quint16* hashes, qsizetype n, quint16 h, qsizetype from) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(h));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hashes + i));
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)));
+        if (mask) return i + qsizetype(std::countr_zero(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (hashes[i] == h) return i;
+    return n;
+}
+
+constexpr qint64 kEagerPopupRecords = 50000;
+qint64 eagerRecords = kEagerPopupRecords;
+
+} // namespace
+
+qint64 eagerPopupRecords() {
+    return eagerRecords;
+}
+
+void setEagerPopupRecords(qint64 n) {
+    eagerRecords = n < 0 ? kEagerPopupRecords : n;
+}
+
+qsizetype PopupSpellings::slot(qint64 field) const {
+    const auto it = std::find(fields_.begin(), fields_.end(), field);
+    return it == fields_.end() ? -1 : qsizetype(it - fields_.begin());
+}
+
+void PopupSpellings::build(const Zelvobase& db, const std::vector<qint64>& fields) {
+    fields_ = fields;
+    const qint64 n = db.record.count();
+    hashes_.resize(fields_.size());
+    for (auto& h : hashes_)
+        h.resize(size_t(n));
+    const int pieces = parallel::piecesFor(n, 8192);
+    parallel::run(pieces, [&](int p) {
+        QString buffer;
+        const qint64 to = parallel::first(n, pieces, p + 1);
+        for (qint64 i = parallel::first(n, pieces, p); i < to; ++i) {
+            const Record* r = db.record[i + 1].get();
+            if (i + 8 < to)
+                if (const Record* ahead = db.record[i + 9].get()) ahead->prefetch();
+            for (size_t f = 0; f < fields_.size(); ++f)
+                hashes_[f][size_t(i)] = spellingHash(r ? r->value(fields_[f]) : ValueView(), buffer);
+        }
+    });
+}
+
+void PopupSpellings::update(const Zelvobase& db, qint64 number) {
+    if (!db.record.inRange(number)) return;
+    QString buffer;
+    const Record* r = db.record[number].get();
+    for (size_t f = 0; f < fields_.size(); ++f)
+        if (size_t(number) <= hashes_[f].size())
+            hashes_[f][size_t(number - 1)] =
+                spellingHash(r ? r->value(fields_[f]) : ValueView(), buffer);
+}
+
+qint64 PopupSpellings::firstHolder(const Zelvobase& db, qint64 field, ValueView value,
+                                   qint64 before) const {
+    if (value.isEmpty()) return 0;
+    const qsizetype s = slot(field);
+    if (s < 0) return searchHolder(db, field, value, before);
+    const std::vector<quint16>& hashes = hashes_[size_t(s)];
+    const qsizetype n = std::min<qsizetype>(qsizetype(hashes.size()), before - 1);
+    QString buffer, other;
+    const quint16 h = spellingHash(value, buffer);
+    const QString key = folded(value, buffer).toString();
+    for (qsizetype i = findHash(hashes.data(), n, h, 0); i < n;
+         i = findHash(hashes.data(), n, h, i + 1)) {
+        const Record* r = db.record.inRange(i + 1) ? db.record[i + 1].get() : nullptr;
+        if (r && folded(r->value(field), other) == QStringView(key)) return i + 1;
+    }
+    return 0;
+}
+
+qint64 PopupSpellings::searchHolder(const Zelvobase& db, qint64 field, ValueView value,
+                                    qint64 before) {
+    QString buffer;
+    const QString key = folded(value, buffer).toString();
+    const qint64 last = std::min<qint64>(before - 1, db.record.count());
+    auto holds = [&](qint64 i, QString& other) {
+        const Record* r = db.record[i].get();
+        return r && folded(r->value(field), other) == QStringView(key);
+    };
+    // A value used often is met soon: the first records are looked at here,
+    // the rest in pieces, each piece stopping at its first find or once a
+    // piece before it has found one.
+    const qint64 kFirst = parallel::pieceMinimum(4096);
+    for (qint64 i = 1; i <= std::min(last, kFirst); ++i)
+        if (holds(i, buffer)) return i;
+    const qint64 rest = last - kFirst;
+    if (rest <= 0) return 0;
+    const int pieces = parallel::piecesFor(rest, 8192);
+    std::atomic<qint64> found{std::numeric_limits<qint64>::max()};
+    parallel::run(pieces, [&](int p) {
+        QString other;
+        const qint64 from = kFirst + 1 + parallel::first(rest, pieces, p);
+        const qint64 to = kFirst + parallel::first(rest, pieces, p + 1);
+        for (qint64 i = from; i <= to; ++i) {
+            if ((i & 255) == 0 && found.load(std::memory_order_relaxed) < from) return;
+            if (i + 8 <= to)
+                if (const Record* ahead = db.record[i + 8].get()) ahead->prefetch();
+            if (holds(i, other)) {
+                qint64 seen = found.load(std::memory_order_relaxed);
+                while (i < seen && !found.compare_exchange_weak(seen, i)) {
+                }
+                return;
+            }
+        }
+    });
+    const qint64 first = found.load();
+    return first == std::numeric_limits<qint64>::max() ? 0 : first;
+}
+
+qint64 PopupSpellings::memory() const {
+    qint64 bytes = 0;
+    for (const auto& h : hashes_)
+        bytes += qint64(h.capacity() * sizeof(quint16));
+    return bytes;
 }
 
 } // namespace entry

@@ -4,6 +4,7 @@
 // value list of a popup field.
 
 #include "model/valueview.h"
+#include "model/zelvobase.h"
 
 #include <QString>
 #include <QStringView>
@@ -76,5 +77,41 @@ std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
 // popupValues over the same records: 0 for the empty value.
 qint64 popupRow(const PopupValues& list, const std::function<ValueView(qint64)>& valueOf,
                 ValueView value);
+
+// A popup field's list is built whole when the user opens the popup; until
+// then a closed popup shows only the current value, in the spelling its list
+// would give it: that of the first record, in storage order, holding the
+// value apart from letter case. The first look searches the records; a
+// window that goes on to other records makes a short hash of every record's
+// value, one per popup field, and looks along those, keeping them up to date
+// as it writes.
+class PopupSpellings {
+public:
+    // Hashes of the values of `fields` in every record of db, in pieces on
+    // several threads.
+    void build(const Zelvobase& db, const std::vector<qint64>& fields);
+    bool built() const { return !fields_.empty(); }
+    // Record `number` holds new values (of the fields built, or of some).
+    void update(const Zelvobase& db, qint64 number);
+    // The first record before record `before` whose value of `field` equals
+    // value apart from letter case; 0 when none does. Without hashes of the
+    // field, the records are searched, in pieces on several threads.
+    qint64 firstHolder(const Zelvobase& db, qint64 field, ValueView value, qint64 before) const;
+    // What the hashes take, in bytes.
+    qint64 memory() const;
+
+private:
+    qsizetype slot(qint64 field) const;
+    static qint64 searchHolder(const Zelvobase& db, qint64 field, ValueView value, qint64 before);
+
+    std::vector<qint64> fields_;
+    std::vector<std::vector<quint16>> hashes_; // per field, of records 1..n at 0..n-1
+};
+
+// Databases of more records than this build their popup lists only when a
+// popup opens; smaller ones build them with the window.
+qint64 eagerPopupRecords();
+// For tests: n records (-1 goes back to the default).
+void setEagerPopupRecords(qint64 n);
 
 } // namespace entry

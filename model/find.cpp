@@ -1,11 +1,13 @@
+#include "model/parallel.h"
+#include "model/recordscan.h"
 #include "model/values.h"
 #include "model/zelvobase.h"
 #include "model/zelvobase_p.h"
 #include "platform/core/ui.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -144,32 +146,28 @@ private:
     int boolean_ = -1;
 };
 
-// Runs scan(first, last, found) over the record numbers 1..count, on several
-// threads when there are enough records to repay them, and appends what the
-// pieces found to found, in storage order. The first piece runs on this thread
-// straight into found; with a single piece that is the whole scan. scan must
-// touch only the records of its own range and report nothing.
-template <class Scan>
-void scanRecords(qint64 count, OneList<qint64>& found, const Scan& scan) {
-    constexpr qint64 recordsPerThread = 12000;
-    const qint64 threads = std::clamp<qint64>(
-        std::min<qint64>(qint64(std::thread::hardware_concurrency()), count / recordsPerThread), 1,
-        8);
-    auto first = [&](qint64 t) { return 1 + count * t / threads; };
-    std::vector<std::vector<qint64>> parts(static_cast<size_t>(threads)); // parts[0] stays empty
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(threads - 1));
-    qint64 t = 1;
-    try {
-        for (; t < threads; ++t)
-            workers.emplace_back([&, t] { scan(first(t), first(t + 1) - 1, parts[size_t(t)]); });
-    } catch (const std::system_error&) {
-        // No thread to be had: this one does the rest.
-        for (; t < threads; ++t) scan(first(t), first(t + 1) - 1, parts[size_t(t)]);
-    }
-    scan(1, first(1) - 1, found.raw());
-    for (std::thread& w : workers) w.join();
-    for (const auto& p : parts) found.raw().insert(found.raw().end(), p.begin(), p.end());
+// Calls take(number, record) for the members of `set` from `from` to `to`
+// that name a record, in order. They lie apart: each record is fetched some
+// numbers ahead, its values some fewer ahead.
+template <class Take>
+void forEachFetched(const RecordSet& set, qint64 from, qint64 to, const OneList<RecordRef>& record,
+                    const Take& take) {
+    constexpr size_t kAhead = 16, kValuesAhead = 8;
+    std::array<qint64, kAhead> ring{};
+    size_t k = 0;
+    auto process = [&](qint64 n) {
+        if (const Record* r = record[n].get()) take(n, *r);
+    };
+    set.forEachBetween(from, to, [&](qint64 n) {
+        if (k >= kAhead) process(ring[k % kAhead]);
+        if (const Record* r = record[n].get()) __builtin_prefetch(r);
+        ring[k % kAhead] = n;
+        if (k >= kValuesAhead)
+            if (const Record* r = record[ring[(k - kValuesAhead) % kAhead]].get()) r->prefetch();
+        ++k;
+    });
+    for (size_t j = k > kAhead ? k - kAhead : 0; j < k; ++j)
+        process(ring[j % kAhead]);
 }
 
 } // namespace
@@ -199,7 +197,9 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
     if (join != Bad && c1.valid() && (join == Single || c2.valid())) {
         // Nothing to report: the records are judged in pieces on several
         // threads, as the filter does.
-        scanRecords(record.count(), sel, [&](qint64 from, qint64 to, std::vector<qint64>& found) {
+        const recordscan::Pieces pieces(record.count());
+        recordscan::collectShown(pieces, sel, [&](qint64 from, qint64 to, qint64* found) {
+            qint64* out = found;
             for (qint64 i = from; i <= to; ++i) {
                 Record* r = record[i].get();
                 if (!r) continue;
@@ -211,8 +211,9 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
                     take = met1 && c2.judge(r->value(field2));
                 else if (join == Or)
                     take = met1 || c2.judge(r->value(field2));
-                if (take) found.push_back(i);
+                if (take) *out++ = i;
             }
+            return qint64(out - found);
         });
         cr = sel.isEmpty() ? 0 : 1;
         return;
@@ -250,29 +251,64 @@ void Zelvobase::zd_search(qint64 field1, const QString& operator1, const QString
 }
 
 void Zelvobase::zd_filter(const QString& text) {
-    sel.clear();
+    filterRecords(text);
+}
+
+RecordSet Zelvobase::filterRecords(const QString& text, const RecordSet* within) {
     const zvalues::TextFinder finder(text);
     const qint64 fields = fieldName.count();
+    const recordscan::Pieces pieces(record.count());
+    // Values a record lacks are "", which holds no text; neither does any
+    // value hold the text "".
+    auto holds = [&](const Record& r) {
+        return !text.isEmpty() && finder.foundInValues(r, std::min<qint64>(fields, r.count()));
+    };
     // Each record object is in the list once, so the pieces clear disjoint
     // highlights.
-    scanRecords(record.count(), sel, [&](qint64 from, qint64 to, std::vector<qint64>& found) {
+    recordscan::collectShown(pieces, sel, [&](qint64 from, qint64 to, qint64* found) {
+        qint64* out = found;
+        if (within && !within->isDense()) {
+            clearHighlights(from, to);
+            forEachFetched(*within, from, to, record, [&](qint64 i, const Record& r) {
+                if (holds(r)) *out++ = i;
+            });
+            return qint64(out - found);
+        }
+        // Every record, or most of them: one pass in storage order.
         for (qint64 i = from; i <= to; ++i) {
             Record* r = record[i].get();
             if (!r) continue;
             if (r->sel()) r->dodeselect();
-            if (text.isEmpty()) continue;
             prefetchAhead(record, i);
-            // Values a record lacks are "", which holds no text.
-            const qint64 last = std::min<qint64>(fields, r->count());
-            for (qint64 f = 1; f <= last; ++f) {
-                if (finder.foundIn(r->value(f))) {
-                    found.push_back(i);
-                    break;
-                }
-            }
+            if ((!within || within->contains(i)) && holds(*r)) *out++ = i;
         }
+        return qint64(out - found);
     });
     cr = sel.isEmpty() ? 0 : 1;
+    return RecordSet::fromAscending(sel.raw().data() + 1, sel.count(), record.count());
+}
+
+void Zelvobase::showRecords(const RecordSet& found) {
+    const recordscan::Pieces pieces(record.count());
+    std::vector<qint64> at(size_t(pieces.count()) + 1, 1);
+    for (int p = 0; p < pieces.count(); ++p)
+        at[size_t(p) + 1] = at[size_t(p)] + found.countBetween(pieces.from(p), pieces.to(p));
+    auto& raw = sel.raw();
+    raw.resize(size_t(at.back()));
+    parallel::run(pieces.count(), [&](int p) {
+        clearHighlights(pieces.from(p), pieces.to(p));
+        qint64* out = raw.data() + at[size_t(p)];
+        found.forEachBetween(pieces.from(p), pieces.to(p), [&](qint64 n) { *out++ = n; });
+    });
+    cr = sel.isEmpty() ? 0 : 1;
+}
+
+void Zelvobase::clearHighlights(qint64 from, qint64 to) {
+    for (qint64 i = from; i <= to; ++i) {
+        if (i + 16 <= to)
+            if (const Record* ahead = record[i + 16].get()) __builtin_prefetch(ahead);
+        if (Record* r = record[i].get(); r && r->sel()) r->dodeselect();
+    }
 }
 
 void Zelvobase::zd_searchRecord(const Record& templ, qint64 mode) {

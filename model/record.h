@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <utility>
@@ -44,6 +45,16 @@ public:
         return QLatin1StringView(t + from, len);
     }
     QString valueString(qint64 i) const { return value(i).toString(); }
+    // Values 1..k side by side, in one view: a scan over all of them reads
+    // one run of characters. Value i ends at valueEnd(i) within it.
+    ValueView leadingValues(qint64 k) const {
+        k = std::clamp<qint64>(k, 0, qint64(n_));
+        const quint32 len = k ? endAt(k - 1) : 0;
+        const char* t = static_cast<const char*>(buf_) + textOffset();
+        if (wide_) return QStringView(reinterpret_cast<const char16_t*>(t), len);
+        return QLatin1StringView(t, len);
+    }
+    quint32 valueEnd(qint64 i) const { return endAt(i - 1); }
     QStringList values() const;
     // Same values (the highlight is not compared).
     bool sameValues(const Record& other) const;
@@ -92,8 +103,12 @@ public:
     void setFromCutsInBulk(QLatin1StringView line, const qsizetype* cuts, qsizetype cutCount,
                            qint64 minCount);
 
-    // A hint for scans over many records: the values will be read soon.
-    void prefetch() const { __builtin_prefetch(buf_); }
+    // A hint for scans over many records: the values will be read soon (the
+    // first two lines of them, where a record of ten short values ends).
+    void prefetch() const {
+        __builtin_prefetch(buf_);
+        __builtin_prefetch(static_cast<const char*>(buf_) + 64);
+    }
 
 private:
     friend class RecordRef;

@@ -1,5 +1,10 @@
 #include "model/shownset.h"
 
+#include "model/parallel.h"
+#include "model/recordscan.h"
+
+#include <atomic>
+
 namespace shownset {
 
 void dropLastRecords(Zelvobase& db, qint64 first, qint64 last) {
@@ -133,6 +138,61 @@ QStringView decimal(qint64 n, char16_t (&buf)[24]) {
     } while (u != 0);
     if (n < 0) *--p = u'-';
     return QStringView(p, end - p);
+}
+
+} // namespace shownset
+
+namespace shownset {
+
+std::optional<std::vector<std::pair<qint64, qint64>>> highlightedRuns(const Zelvobase& db,
+                                                                       qint64 rows, qint64 most) {
+    using Runs = std::vector<std::pair<qint64, qint64>>;
+    rows = std::clamp<qint64>(rows, 0, db.sel.count());
+    const recordscan::Pieces pieces(rows, recordscan::kHighlightsPerPiece);
+    std::vector<Runs> parts(size_t(pieces.count()));
+    // Joining the pieces' runs makes at most one fewer for each piece after
+    // the first: a piece past that many has found too many.
+    const qint64 pieceMost = most > std::numeric_limits<qint64>::max() - pieces.count()
+                                 ? most
+                                 : most + pieces.count();
+    std::atomic<bool> tooMany{false};
+    parallel::run(pieces.count(), [&](int p) {
+        Runs& out = parts[size_t(p)];
+        qint64 start = -1;
+        const qint64 to = pieces.to(p);
+        for (qint64 pos = pieces.from(p); pos <= to; ++pos) {
+            if (qint64(out.size()) > pieceMost || ((pos & 4095) == 0 && tooMany.load())) {
+                tooMany.store(true);
+                return;
+            }
+            if (pos + 16 <= to) {
+                const qint64 ahead = db.sel[pos + 16];
+                if (db.record.inRange(ahead))
+                    if (const Record* r = db.record[ahead].get()) __builtin_prefetch(r);
+            }
+            const Record* r = shownRecord(db, db.sel[pos]);
+            const bool on = r && r->sel();
+            if (on && start < 0) start = pos - 1;
+            if (!on && start >= 0) {
+                out.emplace_back(start, pos - 2);
+                start = -1;
+            }
+        }
+        if (start >= 0) out.emplace_back(start, to - 1);
+    });
+    if (tooMany.load()) return std::nullopt;
+    Runs runs;
+    for (const Runs& part : parts) {
+        for (const auto& run : part) {
+            // A run that a piece's end cut in two is one run.
+            if (!runs.empty() && runs.back().second + 1 == run.first)
+                runs.back().second = run.second;
+            else
+                runs.push_back(run);
+        }
+    }
+    if (qint64(runs.size()) > most) return std::nullopt;
+    return runs;
 }
 
 } // namespace shownset

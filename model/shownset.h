@@ -8,6 +8,11 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace shownset {
 
 // The last records, numbers first..last, have gone: their entries leave the
@@ -44,6 +49,12 @@ void invertSelection(Zelvobase& db);
 
 // The numbers of the highlighted records of the shown set, in display order.
 QList<qint64> highlightedShown(const Zelvobase& db);
+
+// The runs of highlighted records among the first `rows` positions of the
+// shown set, as (first, last) list rows counted from 0, in order; nothing
+// when there are more than `most`. One pass, in pieces on several threads.
+std::optional<std::vector<std::pair<qint64, qint64>>>
+highlightedRuns(const Zelvobase& db, qint64 rows, qint64 most = std::numeric_limits<qint64>::max());
 
 // Deletes the highlighted records of the shown set in one pass; no current row
 // afterwards. Returns how many records went.

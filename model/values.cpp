@@ -1,14 +1,21 @@
 #include "model/values.h"
 
+#include "model/record.h"
+
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zvalues {
 namespace {
@@ -257,7 +264,27 @@ bool TextFinder::foundIn(ValueView value) const {
     return value.visit([this](auto text) { return foundIn(text); });
 }
 
-template <class Char> bool TextFinder::foundAscii(const Char* p, qsizetype n) const {
+bool TextFinder::foundInValues(const Record& r, qint64 last) const {
+    last = std::min<qint64>(last, r.count());
+    if (last < 1) return false;
+    if (!ascii_ || needle_.isEmpty() || !r.isLatin1()) {
+        for (qint64 f = 1; f <= last; ++f)
+            if (foundIn(r.value(f))) return true;
+        return false;
+    }
+    const QLatin1StringView all = r.leadingValues(last).latin1();
+    const auto* p = reinterpret_cast<const uchar*>(all.data());
+    const qsizetype n = all.size(), m = needle_.size();
+    qint64 value = 1; // the value a hit lies in: hits come in rising order
+    for (qsizetype at = findAscii(p, n, 0); at >= 0; at = findAscii(p, n, at + 1)) {
+        while (qsizetype(r.valueEnd(value)) <= at) ++value;
+        if (at + m <= qsizetype(r.valueEnd(value))) return true;
+    }
+    return false;
+}
+
+template <class Char>
+qsizetype TextFinder::findAscii(const Char* p, qsizetype n, qsizetype from) const {
     const qsizetype m = needle_.size();
     // Within ASCII only the letters fold, and upper and lower case differ in
     // bit 5 alone; a unit beyond ASCII stays beyond it under "| 0x20".
@@ -282,7 +309,64 @@ template <class Char> bool TextFinder::foundAscii(const Char* p, qsizetype n) co
     const quint64 fold2All = m > 1 ? quint64(Char(fold_[1])) * ones : 0;
     const quint64 secondAll = m > 1 ? quint64(Char(lower_[1])) * ones : 0;
     const qsizetype lastStart = n - m;
-    qsizetype i = 0;
+    qsizetype i = from;
+    if (lastStart - from < 16) {
+        // A short text (most values): one start after the other.
+        for (; i <= lastStart; ++i)
+            if (matchesAt(i)) return i;
+        return -1;
+    }
+#if defined(__SSE2__)
+    {
+        // The same test sixteen bytes at a time.
+        constexpr qsizetype width = qsizetype(16 / sizeof(Char));
+        auto splat = [](Char c) {
+            if constexpr (sizeof(Char) == 1) return _mm_set1_epi8(char(c));
+            else return _mm_set1_epi16(short(c));
+        };
+        auto equal = [](__m128i a, __m128i b) {
+            if constexpr (sizeof(Char) == 1) return _mm_cmpeq_epi8(a, b);
+            else return _mm_cmpeq_epi16(a, b);
+        };
+        const __m128i fold1 = splat(firstFold), char1 = splat(first);
+        const __m128i fold2 = splat(m > 1 ? Char(fold_[1]) : Char(0));
+        const __m128i char2 = splat(m > 1 ? Char(lower_[1]) : Char(0));
+        for (; i + width - 1 <= lastStart; i += width) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i hit = equal(_mm_or_si128(a, fold1), char1);
+            if (m > 1) {
+                // In range: i + width <= n - m + 1
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+                hit = _mm_and_si128(hit, equal(_mm_or_si128(b, fold2), char2));
+            }
+            unsigned mask = unsigned(_mm_movemask_epi8(hit));
+            while (mask) {
+                const qsizetype k = qsizetype(std::countr_zero(mask)) / qsizetype(sizeof(Char));
+                if (matchesAt(i + k)) return i + k;
+                mask &= ~((sizeof(Char) == 1 ? 1u : 3u) << (k * qsizetype(sizeof(Char))));
+            }
+        }
+        // The rest in one more step that ends with the last start, over
+        // starts looked at already (left out of the mask).
+        if (i <= lastStart && lastStart - (width - 1) >= from) {
+            const qsizetype j = lastStart - (width - 1);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+            __m128i hit = equal(_mm_or_si128(a, fold1), char1);
+            if (m > 1) {
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j + 1));
+                hit = _mm_and_si128(hit, equal(_mm_or_si128(b, fold2), char2));
+            }
+            unsigned mask = unsigned(_mm_movemask_epi8(hit)) &
+                            (~0u << ((i - j) * qsizetype(sizeof(Char))));
+            while (mask) {
+                const qsizetype k = qsizetype(std::countr_zero(mask)) / qsizetype(sizeof(Char));
+                if (matchesAt(j + k)) return j + k;
+                mask &= ~((sizeof(Char) == 1 ? 1u : 3u) << (k * qsizetype(sizeof(Char))));
+            }
+            return -1;
+        }
+    }
+#endif
     for (; i + lanes - 1 <= lastStart; i += lanes) {
         quint64 v;
         std::memcpy(&v, p + i, sizeof v);
@@ -293,11 +377,11 @@ template <class Char> bool TextFinder::foundAscii(const Char* p, qsizetype n) co
         }
         if (!hit) continue;
         for (qsizetype k = 0; k < lanes; ++k)
-            if (matchesAt(i + k)) return true;
+            if (matchesAt(i + k)) return i + k;
     }
     for (; i <= lastStart; ++i)
-        if (matchesAt(i)) return true;
-    return false;
+        if (matchesAt(i)) return i;
+    return -1;
 }
 
 ShortDate::ShortDate(const QLocale& locale)

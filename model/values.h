@@ -13,6 +13,8 @@
 
 #include "model/valueview.h"
 
+class Record;
+
 #include <optional>
 
 namespace zvalues {
@@ -53,9 +55,19 @@ public:
     bool foundIn(QStringView text) const;
     bool foundIn(QLatin1StringView text) const;
     bool foundIn(ValueView text) const;
+    // Whether one of the values 1..last of the record contains the needle.
+    // Values of one byte per character are searched in one run, the values
+    // side by side, with a hit that reaches over a value's end not counted.
+    bool foundInValues(const Record& r, qint64 last) const;
+    bool isEmpty() const { return needle_.isEmpty(); }
 
 private:
-    template <class Char> bool foundAscii(const Char* p, qsizetype n) const;
+    // The first position from `from` on at which the needle (ASCII) starts,
+    // or -1.
+    template <class Char> qsizetype findAscii(const Char* p, qsizetype n, qsizetype from) const;
+    template <class Char> bool foundAscii(const Char* p, qsizetype n) const {
+        return findAscii(p, n, 0) >= 0;
+    }
 
     QString needle_;
     QStringMatcher matcher_;

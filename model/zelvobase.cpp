@@ -1,5 +1,8 @@
 #include "model/zelvobase.h"
 
+#include "model/parallel.h"
+#include "model/recordscan.h"
+
 #include "model/globals.h"
 #include "model/zelvobase_p.h"
 #include "platform/core/ui.h"
@@ -206,9 +209,21 @@ void Zelvobase::checkShownSet() {
 }
 
 qint64 Zelvobase::zd_selected() const {
+    const recordscan::Pieces pieces(record.count(), recordscan::kHighlightsPerPiece);
+    std::vector<qint64> counts(size_t(pieces.count()), 0);
+    parallel::run(pieces.count(), [&](int p) {
+        qint64 n = 0;
+        const qint64 to = pieces.to(p);
+        for (qint64 i = pieces.from(p); i <= to; ++i) {
+            if (i + 16 <= to)
+                if (const Record* ahead = record[i + 16].get()) __builtin_prefetch(ahead);
+            if (const Record* r = record[i].get(); r && r->sel()) ++n;
+        }
+        counts[size_t(p)] = n;
+    });
     qint64 n = 0;
-    for (const RecordRef& r : record)
-        if (r && r->sel()) ++n;
+    for (qint64 c : counts)
+        n += c;
     return n;
 }
 

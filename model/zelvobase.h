@@ -3,6 +3,7 @@
 #include "model/fieldtype.h"
 #include "model/onelist.h"
 #include "model/record.h"
+#include "model/recordset.h"
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,14 @@ public:
     // records; the same as swapping neighbours from `from` to `to`.
     void movefield(qint64 from, qint64 to);
     void zd_filter(const QString& text);
+    // zd_filter's work, looking only at the records of `within` when given
+    // (the caller knows that no other record holds the text). Returns the
+    // records found, which are the shown set now.
+    RecordSet filterRecords(const QString& text, const RecordSet* within = nullptr);
+    // The shown set becomes the records of `found`, which a filter of this
+    // database found; every highlight is cleared, the current row set as
+    // zd_filter sets it.
+    void showRecords(const RecordSet& found);
     void zd_search(qint64 field1, const QString& operator1, const QString& value1,
                    const QString& joiner, qint64 field2, const QString& operator2,
                    const QString& value2);
@@ -83,6 +92,8 @@ private:
     int operationDepth_ = 0;
     QStringList reported_;
     void reportOnce(const QString& text);
+    // Clears the highlight of the records from..to (record numbers).
+    void clearHighlights(qint64 from, qint64 to);
     // Reports an entry of the shown set that names no record.
     void checkShownSet();
 

@@ -6,11 +6,13 @@
 
 #include "app/menu.h"
 #include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/recordlist.h"
 #include "ui/docwindow/w_base.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +260,66 @@ TEST_F(Highlight, EscapeFromARecordThenDeleteDeletesWhatTheListShows) {
     for (const RecordRef& r : w->base()->record)
         EXPECT_NE(r->valueString(1), QStringLiteral("rec3"));
     EXPECT_TRUE(shown().isEmpty());
+}
+
+// A selection of many runs of highlighted rows waits until the user starts
+// to select (the list draws the highlighted rows from the records). Waiting
+// or not, the list looks the same and every gesture highlights the same
+// records.
+TEST_F(Highlight, AListWhoseSelectionWaitsLooksAndActsTheSame) {
+    struct Gesture {
+        const char* name;
+        std::function<void(Highlight&)> run;
+    };
+    const Gesture gestures[] = {
+        {"nothing", [](Highlight&) {}},
+        {"a click", [](Highlight& t) { t.click(t.rowPoint(6)); }},
+        {"Ctrl+click", [](Highlight& t) { t.click(t.rowPoint(6), Qt::ControlModifier); }},
+        {"Ctrl+click on a highlighted row",
+         [](Highlight& t) { t.click(t.rowPoint(4), Qt::ControlModifier); }},
+        {"Shift+click", [](Highlight& t) { t.click(t.rowPoint(8), Qt::ShiftModifier); }},
+        {"Down", [](Highlight& t) { QTest::keyClick(t.list()->viewport(), Qt::Key_Down); }},
+        {"Shift+Down",
+         [](Highlight& t) { QTest::keyClick(t.list()->viewport(), Qt::Key_Down, Qt::ShiftModifier); }},
+        {"Ctrl+A",
+         [](Highlight& t) { QTest::keyClick(t.list()->viewport(), Qt::Key_A, Qt::ControlModifier); }},
+        {"Invert selection", [](Highlight& t) { t.menu("DatabaseInvertSelection"); }},
+        {"a double click, Escape",
+         [](Highlight& t) {
+             t.endNext(End::Escape, "bOK");
+             QTest::mouseDClick(t.list()->viewport(), Qt::LeftButton, {}, t.rowPoint(7));
+         }},
+    };
+    for (const Gesture& g : gestures) {
+        QList<int> flags[2];
+        QImage drawn[2];
+        for (int waits : {0, 1}) {
+            const std::string what = std::string(g.name) + (waits ? ", waiting" : "");
+            RecordListView::setEagerRunLimit(waits ? 0 : -1);
+            start();
+            ASSERT_FALSE(HasFatalFailure());
+            // More runs than the click made: rows 1, 4, 6 and 8.
+            w->base()->record[w->base()->sel[7]]->doselect();
+            w->base()->record[w->base()->sel[9]]->doselect();
+            w->initPage();
+            auto* view = static_cast<RecordListView*>(list());
+            EXPECT_EQ(view->selectionPending(), bool(waits)) << what;
+            if (waits) {
+                EXPECT_TRUE(list()->selectionModel()->selection().isEmpty()) << what;
+            }
+            g.run(*this);
+            flags[waits] = highlighted();
+            EXPECT_EQ(statusCount(), w->base()->zd_selected()) << what;
+            if (!view->selectionPending()) {
+                EXPECT_EQ(shown(), highlighted()) << what;
+            }
+            QCoreApplication::processEvents();
+            drawn[waits] = list()->viewport()->grab().toImage();
+        }
+        EXPECT_EQ(flags[0], flags[1]) << g.name;
+        EXPECT_TRUE(drawn[0] == drawn[1]) << g.name << ": the list looks different";
+    }
+    RecordListView::setEagerRunLimit(-1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // events offscreen, with the desktop scripted.
 
 #include "app/menu.h"
+#include "model/parallel.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/entry/w_input.h"
 #include "ui/entry/w_text.h"
@@ -33,6 +34,7 @@
 
 #include <functional>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -474,6 +476,88 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
     });
     EXPECT_EQ(value(5, 1), "kiwi");
     EXPECT_TRUE(w->document().isModified());
+}
+
+// Over many records a popup's list is built only when it opens; until then
+// the closed popup shows the value in its list's spelling. Built at once or
+// when opened, the popups show and choose the same, also while the window
+// moves between records and writes them (spellings that change with them).
+TEST_F(Entry, PopupsBuiltWhenOpenedShowWhatPopupsBuiltAtOnceShow) {
+    const QStringList words = {"Apple", "apple", "APPLE", "banana", "Banana", "", "kiwi",
+                               QString(QChar(0x212A)) + "IWI", QString(QChar(0xC4)) + "pfel",
+                               QString(QChar(0xE4)) + "pfel", QString(QChar(0x17F)) + "un",
+                               "sun", QString::fromUtf8("\xF0\x90\x90\x80x"),
+                               QString::fromUtf8("\xF0\x90\x90\xA8X")};
+    std::mt19937 rnd(23);
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << words[qsizetype(rnd() % unsigned(words.size()))] + "\t" +
+                     words[qsizetype(rnd() % unsigned(words.size()))] + "\tt" + QString::number(i);
+    // What a user sees of the popups, and what picking does.
+    auto closed = [](w_Input& in) {
+        QStringList out;
+        for (int i = 0; i < 2; ++i)
+            out << in.PopField(i)->currentText() + "|" + in.Field(i)->value();
+        return out.join(", ");
+    };
+    auto opened = [](w_Input& in, int i) {
+        EntryPopup* p = in.PopField(i);
+        p->showPopup();
+        QStringList out{QString::number(p->currentIndex())};
+        for (int r = 0; r < p->count(); ++r)
+            out << p->itemText(r);
+        p->hidePopup();
+        return out.join("|");
+    };
+    // Small pieces on several threads: the search for a spelling runs in
+    // pieces even over these few records.
+    parallel::setPieceMinimum(3);
+    for (const auto& [threads, start] :
+         std::vector<std::pair<int, qint64>>{{1, 1}, {2, 2}, {8, 30}, {8, 59}, {2, 60}, {8, 7}}) {
+        parallel::setThreads(threads);
+        QStringList seen[2];
+        for (int lazy : {0, 1}) {
+            entry::setEagerPopupRecords(lazy ? 0 : -1);
+            makeBase({{"P", 0, true}, {"Q", 0, true}, {"T", 0, false}}, lines);
+            w->base()->sel.clear();
+            for (qint64 nr : {30, 2, 59, 1, 60, 7})
+                w->base()->sel.append(nr);
+            QStringList& trace = seen[lazy];
+            {
+                w_Input in(w);
+                w->base()->CrSet(start);
+                in.init(&w->document(), 0, 0, 0, 0, -1);
+                EXPECT_EQ(in.PopField(0)->rows()->provisional(), bool(lazy));
+                trace << closed(in);
+                // A step by the keyboard on the closed popup writes the value.
+                QTest::keyClick(in.PopField(0), Qt::Key_Down);
+                trace << closed(in);
+                // Values whose spelling another record gives, written on the
+                // moves, and new ones in spellings of their own.
+                const QStringList written = {"BANANA", "Cherry", "CHERRY", "cherry", "apple"};
+                for (const QString& v : written) {
+                    in.Field(1)->setValue(v);
+                    click(in.bNext()->isEnabled() ? in.bNext() : in.bFirst());
+                    trace << in.windowTitle() + ": " + closed(in);
+                }
+                for (QPushButton* b : {in.bFirst(), in.bNext(), in.bNext(), in.bNext(), in.bLast(),
+                                       in.bPrev(), in.bPrev()}) {
+                    if (b->isEnabled()) click(b);
+                    trace << in.windowTitle() + ": " + closed(in);
+                }
+                trace << opened(in, 0) << opened(in, 1);
+                trace << QString::number(in.isInPopField(1, QStringLiteral("banana")));
+                click(in.bCancel());
+            }
+            for (qint64 r = 1; r <= w->base()->record.count(); ++r)
+                trace << value(r, 1) + "|" + value(r, 2);
+        }
+        EXPECT_EQ(seen[0], seen[1]) << "record " << start;
+    }
+    entry::setEagerPopupRecords(-1);
+    parallel::setThreads(0);
+    parallel::setPieceMinimum(0);
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(Entry, PopupOfOnlyEmptyValues) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace modeltest {
@@ -56,6 +57,17 @@ std::vector<qint64> showRandomSubset(Zelvobase& db, Rng& rnd, unsigned keep) {
     db.sel.clear();
     for (qint64 x : s) db.sel.append(x);
     return s;
+}
+
+// The shown set sorted by zd_sort, and the same shown set sorted by the
+// pairwise bubblesort; the shown set ends as bubblesort left it.
+inline std::pair<OneList<qint64>, OneList<qint64>> fastAndPairwise(Zelvobase& db) {
+    const OneList<qint64> before = db.sel;
+    db.zd_sort();
+    const OneList<qint64> fast = db.sel;
+    db.sel = before;
+    db.bubblesort();
+    return {fast, db.sel};
 }
 
 class ModelTest : public ::testing::Test {

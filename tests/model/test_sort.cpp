@@ -156,12 +156,8 @@ TEST_F(SortTest, FastSortMatchesThePairwiseSortOnRandomData) {
             showRandomSubset(*db, rnd, 4);
             setKeys(*db, {qint64(rnd() % 5), qint64(rnd() % 5), qint64(rnd() % 5)}, rnd() % 2);
 
-            const OneList<qint64> before = db->sel;
-            db->zd_sort();
-            const OneList<qint64> fast = db->sel;
-            db->sel = before;
-            db->bubblesort();
-            ASSERT_EQ(fast, db->sel) << locale.name().toStdString() << " round " << round;
+            const auto [fast, pairwise] = fastAndPairwise(*db);
+            ASSERT_EQ(fast, pairwise) << locale.name().toStdString() << " round " << round;
         }
     }
     EXPECT_TRUE(ui.messages.isEmpty());

@@ -1,10 +1,13 @@
 #include "ui/docwindow/recordlist.h"
 
+#include "model/shownset.h"
 #include "platform/gui/linestart.h"
 
 #include <QGuiApplication>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -21,6 +24,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
+        option->state.setFlag(QStyle::State_Selected,
+                              index.data(RecordListModel::HighlightRole).toBool());
         const QFontMetricsF metrics(option->font);
         option->text = platform::linesStart(option->text, metrics, option->rect.width(),
                                             int(option->rect.height() / metrics.height()));
@@ -58,7 +63,7 @@ int RecordListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != HighlightRole) return {};
     if (!base_ || !index.isValid() || index.row() >= rows_) return {};
     // The model may change between a change and the refresh that follows it:
     // read only what exists.
@@ -67,6 +72,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     const qint64 nr = base_->sel[pos];
     if (!base_->record.inRange(nr) || !base_->record[nr]) return {};
     const Record& r = *base_->record[nr];
+    if (role == HighlightRole) return r.sel();
     const qint64 field = index.column() + 1;
     if (field < 1 || field > r.count()) return {};
     if (role == Qt::ToolTipRole) {
@@ -96,15 +102,65 @@ RecordListView::RecordListView(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new NoFocusFrame(this));
 }
 
+namespace {
+constexpr int kEagerRunLimit = 1000;
+int eagerRuns = kEagerRunLimit;
+} // namespace
+
+int RecordListView::eagerRunLimit() {
+    return eagerRuns;
+}
+
+void RecordListView::setEagerRunLimit(int n) {
+    eagerRuns = n < 0 ? kEagerRunLimit : n;
+}
+
+void RecordListView::showSelection() {
+    // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
+    const Zelvobase* db = database();
+    const auto runs = db ? shownset::highlightedRuns(*db, model()->rowCount(), eagerRuns)
+                         : std::optional<std::vector<std::pair<qint64, qint64>>>(
+                               std::vector<std::pair<qint64, qint64>>());
+    pending_ = !runs;
+    selectRuns(runs ? *runs : std::vector<std::pair<qint64, qint64>>());
+}
+
+void RecordListView::takePendingSelection() {
+    if (!pending_) return;
+    pending_ = false;
+    const Zelvobase* db = database();
+    if (!db) return;
+    // The selection that follows is the program's, never the user's.
+    QScopedValueRollback guard(selecting_, true);
+    selectRuns(*shownset::highlightedRuns(*db, model()->rowCount()));
+}
+
+const Zelvobase* RecordListView::database() const {
+    const auto* list = qobject_cast<const RecordListModel*>(model());
+    return list ? list->database() : nullptr;
+}
+
+void RecordListView::selectRuns(const std::vector<std::pair<qint64, qint64>>& runs) {
+    QItemSelection selection;
+    selection.reserve(qsizetype(runs.size()));
+    const int lastColumn = model()->columnCount() - 1;
+    for (const auto& [first, last] : runs)
+        selection.append(QItemSelectionRange(model()->index(int(first), 0),
+                                             model()->index(int(last), lastColumn)));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 // A press, a drag that follows it and the release belong to the user: every
 // selection change until the release is copied, so a drag or a Shift-click
 // reaches the highlight whole.
 void RecordListView::mousePressEvent(QMouseEvent* event) {
+    takePendingSelection();
     emit userActing();
     QTableView::mousePressEvent(event);
 }
 
 void RecordListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    takePendingSelection();
     const QPoint p = event->position().toPoint();
     emit userActing();
     // The press part of a double click selects as a press does.
@@ -121,6 +177,7 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
     // Qt also sends the view key events of its own (focus moves); only a key
     // the user pressed makes the next selection change the user's.
     if (!event->spontaneous()) return QTableView::keyPressEvent(event);
+    takePendingSelection();
     emit userActing();
     QTableView::keyPressEvent(event);
     emit userDone();

@@ -9,9 +9,15 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <utility>
+#include <vector>
+
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Whether the row's record is highlighted.
+    static constexpr int HighlightRole = Qt::UserRole + 1;
+
     explicit RecordListModel(QObject* parent = nullptr);
 
     // Shows the database's shown set with the given headings (one column each).
@@ -19,6 +25,8 @@ public:
     // Shows no rows; the columns and headings stay.
     void clearRows();
     void refreshRow(int row);
+    // The database shown (none before the first fill).
+    const Zelvobase* database() const { return base_.get(); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,6 +46,20 @@ class RecordListView : public QTableView {
 public:
     explicit RecordListView(QWidget* parent);
 
+    // Shows the highlighted rows selected. Rows are drawn highlighted from
+    // their records. A selection of many runs of rows costs Qt two persistent
+    // indexes a run, on every refresh: beyond eagerRunLimit() runs it waits
+    // until the user starts to select, which acts on it.
+    void showSelection();
+    // The highlighted rows become the selection now, if they are not yet.
+    void takePendingSelection();
+    bool selectionPending() const { return pending_; }
+    // A pending selection is being made: the changes are not the user's.
+    bool selecting() const { return selecting_; }
+    static int eagerRunLimit();
+    // For tests: n runs are selected at once (-1 goes back to the default).
+    static void setEagerRunLimit(int n);
+
 signals:
     // A press or key of the user's: the selection changes that follow are the user's.
     void userActing();
@@ -51,4 +73,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    const Zelvobase* database() const;
+    void selectRuns(const std::vector<std::pair<qint64, qint64>>& runs);
+
+    bool pending_ = false;
+    bool selecting_ = false;
 };

@@ -73,7 +73,7 @@ RecordListPage::RecordListPage(Document& doc, const PagePlace& place, int page, 
     connect(list, &RecordListView::userDone, this, [this] { mouseSelected_ = false; });
     connect(list, &RecordListView::doubleClicked, this, &RecordListPage::recordList_DoubleClick);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!settingListSelection_) recordList_Change();
+        if (!settingListSelection_ && !recordList_->selecting()) recordList_Change();
     });
     connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { recordList_HeaderPressed(column); });
@@ -113,28 +113,7 @@ void RecordListPage::refresh() {
 
 void RecordListPage::setListSelection() {
     QScopedValueRollback guard(settingListSelection_, true);
-    // One selection of runs of highlighted rows: the cost follows the runs, not
-    // the rows, and the view hears of it once.
-    const Zelvobase& base = db();
-    QItemSelection selection;
-    const int rows = listModel_->rowCount();
-    const int lastColumn = listModel_->columnCount() - 1;
-    int runStart = -1;
-    auto closeRun = [&](int end) {
-        if (runStart >= 0)
-            selection.append(QItemSelectionRange(listModel_->index(runStart, 0),
-                                                 listModel_->index(end, lastColumn)));
-        runStart = -1;
-    };
-    for (int r = 0; r < rows; ++r) {
-        // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
-        const qint64 nr = base.sel.inRange(r + 1) ? base.sel[r + 1] : 0;
-        const bool on = base.record.inRange(nr) && base.record[nr] && base.record[nr]->sel();
-        if (on && runStart < 0) runStart = r;
-        if (!on) closeRun(r - 1);
-    }
-    closeRun(rows - 1);
-    recordList_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    recordList_->showSelection();
 }
 
 void RecordListPage::refreshRow(qint64 row) {
@@ -223,7 +202,7 @@ void RecordListPage::e_filter_TextChange() {
     if (text.isEmpty())
         emit showAllRequested();
     else
-        doc_.changeShownSet([&](Zelvobase& db) { db.zd_filter(text); });
+        doc_.filter(text);
 }
 
 void RecordListPage::bNewRecord_Action() {

@@ -13,6 +13,7 @@ class QLineEdit;
 class QTableView;
 class QToolButton;
 class RecordListModel;
+class RecordListView;
 struct PagePlace;
 class Zelvobase;
 
@@ -21,7 +22,7 @@ class RecordListPage : public QObject {
 public:
     RecordListPage(Document& doc, const PagePlace& place, int page, QObject* parent);
 
-    QTableView* recordList() const { return recordList_; }
+    RecordListView* recordList() const { return recordList_; }
     QLineEdit* e_filter() const { return e_filter_; }
     QLabel* t_filter() const { return t_filter_; }
     QToolButton* bNewRecord() const { return bNewRecord_; }
@@ -71,7 +72,7 @@ private:
     void copyListSelection(); // the list's selection becomes the highlight and current row
 
     Document& doc_;
-    QTableView* recordList_ = nullptr;
+    RecordListView* recordList_ = nullptr;
     RecordListModel* listModel_ = nullptr;
     QLineEdit* e_filter_ = nullptr;
     QLabel* t_filter_ = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/docwindow/documentactions.h"
 #include "ui/docwindow/layoutpage.h"
 #include "ui/docwindow/pageplace.h"
+#include "ui/docwindow/recordlist.h"
 #include "ui/docwindow/recordlistpage.h"
 #include "ui/docwindow/settingspage.h"
 #include "ui/docwindow/statuslabel.h"

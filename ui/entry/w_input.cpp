@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -45,10 +46,19 @@ void PopupRows::reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues
     beginResetModel();
     filled_ = true;
     upToDate_ = true;
+    provisional_ = false;
     base_ = base;
     field_ = field;
     values_ = std::move(values);
     endResetModel();
+}
+
+void PopupRows::showSpelling(const ZelvobaseRef& base, qint64 field, qint64 holder) {
+    entry::PopupValues values;
+    if (holder > 0) values.records.push_back(holder);
+    reset(base, field, std::move(values));
+    upToDate_ = false;
+    provisional_ = true;
 }
 
 QString PopupRows::text(int row) const {
@@ -130,6 +140,16 @@ EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows
 
 void EntryPopup::wheelEvent(QWheelEvent* event) {
     event->ignore();
+}
+
+void EntryPopup::showPopup() {
+    ensureFilled();
+    QComboBox::showPopup();
+}
+
+void EntryPopup::keyPressEvent(QKeyEvent* event) {
+    ensureFilled();
+    QComboBox::keyPressEvent(event);
 }
 
 // ---- w_Input -----------------------------------------------------------------
@@ -241,6 +261,7 @@ void w_Input::addRow() {
 
     auto* popup = new EntryPopup(this);
     popup->setGeometry(150, 40, 220, 20);
+    popup->setFill([this, popup] { fillPopup(popField_.indexOf(popup)); });
     popField_.add(popup);
 
     auto* check = new QCheckBox(this);
@@ -263,6 +284,7 @@ void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint
     if (window) edits_ = std::make_unique<entry::RecordEdits>(*window);
     fieldCount = base ? base->fieldName.count() : 0;
     startfield = start;
+    lazyPopups_ = base && base->record.count() > entry::eagerPopupRecords();
     for (qint64 i = 1; i < fieldCount; ++i)
         addRow();
     // The keyboard moves row by row through text fields, popups and check
@@ -385,6 +407,7 @@ void w_Input::initContent() {
 }
 
 void w_Input::refreshPopupLists() {
+    if (lazyPopups_) return;
     std::vector<qint64> rows;
     for (qint64 i = 0; i < fieldCount; ++i) {
         if (isPopupField(i + 1) && !PopField(i)->rows()->upToDate()) rows.push_back(i);
@@ -410,6 +433,18 @@ void w_Input::initPopField(qint64 row, qint64 field) {
         return records[r] ? valueOf(*records[r], field) : ValueView();
     };
     PopupRows* rows = p->rows();
+    if (lazyPopups_ && (!rows->upToDate() || rows->field() != field)) {
+        // The list waits until the popup opens; the value shows in its spelling.
+        qint64 holder = 0;
+        if (rec && !valueOf(*rec, field).isEmpty()) {
+            const RecordNo current = base->CrGet();
+            holder = spellings_.firstHolder(*base, field, valueOf(*rec, field), current);
+            if (holder == 0) holder = current;
+        }
+        rows->showSpelling(base, field, holder);
+        p->setCurrentIndex(holder > 0 ? 1 : 0);
+        return;
+    }
     if (!rows->upToDate() || rows->field() != field)
         rows->reset(base, field, entry::popupValues(records.count(), valueOfRecord, nullptr));
     const qint64 selected =
@@ -421,9 +456,35 @@ void w_Input::initPopField(qint64 row, qint64 field) {
     p->setCurrentIndex(int(selected));
 }
 
+void w_Input::fillPopup(qint64 row) {
+    EntryPopup* p = PopField(row);
+    if (!p || !base || !p->rows()->provisional()) return;
+    PopupRows* rows = p->rows();
+    const qint64 field = rows->field();
+    const auto& records = base->record;
+    const auto valueOfRecord = [&](qint64 r) {
+        return records[r] ? valueOf(*records[r], field) : ValueView();
+    };
+    // The row shown stays the one chosen; the user has chosen none yet.
+    const qint64 holder = p->currentIndex() == 1 ? rows->values().records.front() : 0;
+    QScopedValueRollback guard(ignoreChange, true);
+    const QSignalBlocker blocker(p);
+    rows->reset(base, field, entry::popupValues(records.count(), valueOfRecord, nullptr));
+    const qint64 selected =
+        records.inRange(holder) && records[holder]
+            ? entry::popupRow(rows->values(), valueOfRecord, valueOf(*records[holder], field))
+            : 0;
+    if (selected >= rows->separatorRow()) {
+        platform::ui().beep();
+        platform::ui().msgBox(QStringLiteral("Error: ListIndex >= ListCount!"));
+    }
+    p->setCurrentIndex(int(selected));
+}
+
 bool w_Input::isInPopField(qint64 row, const QString& text) const {
-    const EntryPopup* p = PopField(row);
+    EntryPopup* p = PopField(row);
     if (!p) return false;
+    p->ensureFilled();
     for (int r = 0; r < p->count(); ++r)
         if (p->rows()->text(r).compare(text, Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -549,8 +610,10 @@ QStringList w_Input::rowValues() const {
 void w_Input::writeBack() {
     const RecordNo currentNo = base->CrGet();
     if (!edits_ || currentNo <= 0) return;
-    for (qint64 k : edits_->write(currentNo, rowValues()))
+    const QList<qint64> changed = edits_->write(currentNo, rowValues());
+    for (qint64 k : changed)
         PopField(k - 1)->rows()->markStale();
+    if (spellings_.built() && !changed.isEmpty()) spellings_.update(*base, currentNo);
 }
 
 void w_Input::bOK_Action() {
@@ -584,6 +647,18 @@ ShownPos w_Input::currentPosition() const {
 }
 
 void w_Input::goTo(RecordNo target, const char* error) {
+    if (lazyPopups_ && !spellings_.built()) {
+        // Going from record to record: a look along hashes for each, for as
+        // many popup fields as a twentieth of what the records hold pays for;
+        // the others search the records.
+        const qint64 perField = 2 * std::max<qint64>(base->record.count(), 1);
+        const qint64 fields =
+            std::max<qint64>(1, (wBase ? wBase->approximateSize() : 0) / 20 / perField);
+        std::vector<qint64> popups;
+        for (qint64 k = 1; k <= fieldCount && qint64(popups.size()) < fields; ++k)
+            if (isPopupField(k)) popups.push_back(k);
+        if (!popups.empty()) spellings_.build(*base, popups);
+    }
     // An entry of the shown set that names no record is no target: taking it
     // would turn the window into one for a new record.
     if (base->record.inRange(target))

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -32,6 +33,10 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues values);
+    // Only the empty row and the value of record `holder` (none for 0), until
+    // the popup opens and its whole list is built.
+    void showSpelling(const ZelvobaseRef& base, qint64 field, qint64 holder);
+    bool provisional() const { return provisional_; }
     const entry::PopupValues& values() const { return values_; }
     qint64 field() const { return field_; }
     // The rows stay right while no record's value of the field changes; the
@@ -52,6 +57,7 @@ private:
     entry::PopupValues values_;
     bool filled_ = false; // a popup that was never filled has no rows at all
     bool upToDate_ = false;
+    bool provisional_ = false;
 };
 
 // A value popup. The wheel scrolls the window's rows instead of stepping
@@ -60,12 +66,21 @@ class EntryPopup : public QComboBox {
 public:
     explicit EntryPopup(QWidget* parent);
     PopupRows* rows() const { return rows_; }
+    // fill builds the whole list of provisional rows; it runs before the
+    // user opens the popup or steps through it by keyboard.
+    void setFill(std::function<void()> fill) { fill_ = std::move(fill); }
+    void ensureFilled() {
+        if (rows_->provisional() && fill_) fill_();
+    }
+    void showPopup() override;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PopupRows* rows_;
+    std::function<void()> fill_;
 };
 
 class w_Input : public platform::ButtonDialog {
@@ -128,6 +143,8 @@ private:
     void addRow();
     // Every popup list that is out of date, in one pass over the records.
     void refreshPopupLists();
+    // Builds the whole list of a popup that shows provisional rows.
+    void fillPopup(qint64 row);
     QStringList rowValues() const;
     // Writes the rows into the current record (none for a new record).
     void writeBack();
@@ -155,6 +172,9 @@ private:
     QScrollBar* nameScroll_ = nullptr;
     // What this window has written.
     std::unique_ptr<entry::RecordEdits> edits_;
+    // Over many records the popups' lists wait until a popup opens.
+    bool lazyPopups_ = false;
+    entry::PopupSpellings spellings_;
     bool redrawing_ = false; // focus moves of the layout pass are not the user's
     bool lostFocusRan_ = false;
     int wheelRest_ = 0; // wheel movement not yet worth a row
