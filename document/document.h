@@ -41,6 +41,9 @@ public:
         CurrentLayout = 0x10, // which layout is the current one
         ShownSet = 0x20,      // the shown set, highlight or current row (never saved)
         Everything = 0x3f,
+        // Not a change but a fact sent with one: no record is highlighted now
+        // (a filter clears every highlight), so a view need not look for any.
+        NoHighlights = 0x40,
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -179,9 +182,11 @@ public:
     // The live filter: shows what Zelvobase::zd_filter(text) shows. While no
     // value or field changes, what the texts typed before found is kept, so
     // that typing on looks only among their records and Backspace takes them
-    // back (model/filtermemory.h). Tells the views as changeShownSet does.
+    // back (model/filtermemory.h). Tells the views once, as changeShownSet
+    // does, and that the filter left no record highlighted.
     void filter(const QString& text) {
-        changeShownSet([&](Zelvobase& db) { filterMemory_.filter(db, text); });
+        filterMemory_.filter(*base_, text);
+        notify(Changes(ShownSet) | NoHighlights);
     }
     const FilterMemory& filterMemory() const { return filterMemory_; }
 

@@ -225,6 +225,20 @@ TEST_F(Highlight, ListShowsTheHighlightAfterEveryCommand) {
          }},
         {"Duplicate record", [](Highlight& t) { t.menu("DatabaseDuplicateRecord"); }},
         {"the filter", [](Highlight& t) { QTest::keyClicks(t.w->listPage().e_filter(), "rec1"); }},
+        // The filter tells the window it left nothing highlighted: that holds
+        // for its own refresh only, never for what the user does next.
+        {"the filter, then clicks",
+         [](Highlight& t) {
+             QTest::keyClicks(t.w->listPage().e_filter(), "rec");
+             t.click(t.rowPoint(2));
+             t.click(t.rowPoint(3), Qt::ControlModifier);
+         }},
+        {"Backspace in the filter to a text typed before, then a click",
+         [](Highlight& t) {
+             QTest::keyClicks(t.w->listPage().e_filter(), "rec1");
+             QTest::keyClick(t.w->listPage().e_filter(), Qt::Key_Backspace);
+             t.click(t.rowPoint(1));
+         }},
         {"a click in the layout view, back to the list",
          [](Highlight& t) {
              t.w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);

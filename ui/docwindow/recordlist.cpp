@@ -115,9 +115,9 @@ void RecordListView::setEagerRunLimit(int n) {
     eagerRuns = n < 0 ? kEagerRunLimit : n;
 }
 
-void RecordListView::showSelection() {
+void RecordListView::showSelection(bool noHighlights) {
     // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
-    const Zelvobase* db = database();
+    const Zelvobase* db = noHighlights ? nullptr : database();
     const auto runs = db ? shownset::highlightedRuns(*db, model()->rowCount(), eagerRuns)
                          : std::optional<std::vector<std::pair<qint64, qint64>>>(
                                std::vector<std::pair<qint64, qint64>>());

@@ -50,7 +50,8 @@ public:
     // their records. A selection of many runs of rows costs Qt two persistent
     // indexes a run, on every refresh: beyond eagerRunLimit() runs it waits
     // until the user starts to select, which acts on it.
-    void showSelection();
+    // noHighlights: the caller knows none is highlighted; nothing is looked at.
+    void showSelection(bool noHighlights = false);
     // The highlighted rows become the selection now, if they are not yet.
     void takePendingSelection();
     bool selectionPending() const { return pending_; }

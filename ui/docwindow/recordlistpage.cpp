@@ -86,7 +86,7 @@ Zelvobase& RecordListPage::db() const {
     return *doc_.base();
 }
 
-void RecordListPage::refresh() {
+void RecordListPage::refresh(bool noHighlights) {
     {
         // The list's own reselection is the program's, never the user's.
         QScopedValueRollback guard(settingListSelection_, true);
@@ -101,7 +101,7 @@ void RecordListPage::refresh() {
             listModel_->clearRows();
         }
         recordList_->horizontalHeader()->setSortIndicatorShown(false);
-        setListSelection();
+        setListSelection(noHighlights);
     }
     // The widths the document brought apply once; from then on the list's own
     // widths are the ones saved.
@@ -111,9 +111,9 @@ void RecordListPage::refresh() {
     }
 }
 
-void RecordListPage::setListSelection() {
+void RecordListPage::setListSelection(bool noHighlights) {
     QScopedValueRollback guard(settingListSelection_, true);
-    recordList_->showSelection();
+    recordList_->showSelection(noHighlights);
 }
 
 void RecordListPage::refreshRow(qint64 row) {

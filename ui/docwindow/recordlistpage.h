@@ -31,7 +31,8 @@ public:
     bool mouseSelected() const { return mouseSelected_; }
 
     // The list shows the document's shown set and highlight afresh.
-    void refresh();
+    // noHighlights: the caller knows no record is highlighted.
+    void refresh(bool noHighlights = false);
     void refreshRow(qint64 row);
     // The list's column widths as text ("120,80,100"), as saved in the
     // document, and applying such a text (unknown parts leave a column as it is).
@@ -68,7 +69,8 @@ signals:
 
 private:
     Zelvobase& db() const;
-    void setListSelection();  // the highlighted shown records become the list's selection
+    // The highlighted shown records become the list's selection.
+    void setListSelection(bool noHighlights = false);
     void copyListSelection(); // the list's selection becomes the highlight and current row
 
     Document& doc_;

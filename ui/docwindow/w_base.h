@@ -120,6 +120,7 @@ private:
     Document doc_;
     bool initPageRunning_ = false;
     bool followingChange_ = false; // the refresh follows a change of the document
+    bool noHighlights_ = false;    // the change being followed left no record highlighted
     bool creationSizeApplied_ = false;
     QSize contentSize_{600, 440};
     QHash<const QWidget*, int> pages_;

@@ -36,6 +36,8 @@ void w_Base::documentChanged(Document::Changes what) {
         shown = Document::Fields | Document::DatabaseName;
         break;
     }
+    // A filter's refresh need not count or look for highlighted records.
+    QScopedValueRollback noHighlights(noHighlights_, bool(what & Document::NoHighlights));
     if (what & shown) {
         QScopedValueRollback following(followingChange_, true);
         initPage();
@@ -54,7 +56,7 @@ void w_Base::initPage() {
         setWindowFilePath(doc_.filePath());
         switch (tabPanel1_->currentIndex()) {
         case ListPage:
-            listPage_->refresh();
+            listPage_->refresh(noHighlights_);
             writeStatus();
             putOnPage(listPage_->e_filter(), ListPage);
             putOnPage(listPage_->t_filter(), ListPage);
@@ -78,7 +80,7 @@ void w_Base::initPage() {
 }
 
 void w_Base::writeStatus() {
-    status_->setText(statusLine(base()->zd_selected(), base()->sel.count(), base()->record.count(),
+    status_->setText(statusLine(noHighlights_ ? 0 : base()->zd_selected(), base()->sel.count(), base()->record.count(),
                                 base()->CrGet()));
 }
 
