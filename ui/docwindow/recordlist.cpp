@@ -118,11 +118,10 @@ void RecordListView::setEagerRunLimit(int n) {
 void RecordListView::showSelection(bool noHighlights) {
     // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
     const Zelvobase* db = noHighlights ? nullptr : database();
-    const auto runs = db ? shownset::highlightedRuns(*db, model()->rowCount(), eagerRuns)
-                         : std::optional<std::vector<std::pair<qint64, qint64>>>(
-                               std::vector<std::pair<qint64, qint64>>());
+    auto runs = db ? shownset::highlightedRuns(*db, model()->rowCount(), eagerRuns)
+                   : Runs(std::in_place); // none highlighted
     pending_ = !runs;
-    selectRuns(runs ? *runs : std::vector<std::pair<qint64, qint64>>());
+    selectRuns(runs ? *runs : Runs::value_type());
 }
 
 void RecordListView::takePendingSelection() {

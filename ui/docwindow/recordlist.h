@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Runs of highlighted rows, first and last row; none: too many to select now.
+    using Runs = std::optional<std::vector<std::pair<qint64, qint64>>>;
+
     const Zelvobase* database() const;
     void selectRuns(const std::vector<std::pair<qint64, qint64>>& runs);
 
