@@ -49,11 +49,6 @@ void RecordListModel::clearRows() {
     endResetModel();
 }
 
-void RecordListModel::refreshRow(int row) {
-    if (row < 0 || row >= rows_) return;
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
-}
-
 int RecordListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }

@@ -25,7 +25,6 @@ public:
     void reset(const ZelvobaseRef& database, const QStringList& headings);
     // Shows no rows; the columns and headings stay.
     void clearRows();
-    void refreshRow(int row);
     // The database shown (none before the first fill).
     const Zelvobase* database() const { return base_.get(); }
 
