@@ -217,6 +217,7 @@ bool DocumentActions::fSave() {
         case platform::DialogButton::Alternate:
             break; // Replace
         case platform::DialogButton::Cancel:
+        default: // any other end of the question never overwrites
             return false;
         }
     }
