@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-class Document;
 class LayoutPage;
 class RecordListPage;
 class Sortwindow;

@@ -68,9 +68,9 @@ LayoutPage::LayoutPage(Document& doc, const PagePlace& place, int page,
     place.put(p_layout_, "p_layout", {60, 65, 150, 20}, 0, page);
 
     // The menu bar's letters (File, Edit, Database, Help) are not used again.
-    layoutLabel_ = new QLabel(QStringLiteral("Lay&out:"), c);
-    layoutLabel_->setBuddy(p_layout_);
-    place.put(layoutLabel_, "StaticText1", {10, 65, 50, 20}, 0, page);
+    auto* layoutLabel = new QLabel(QStringLiteral("Lay&out:"), c);
+    layoutLabel->setBuddy(p_layout_);
+    place.put(layoutLabel, "StaticText1", {10, 65, 50, 20}, 0, page);
 
     layoutCanvas_ = new LayoutCanvas(c);
     // The object name stays the window's own name for the control.

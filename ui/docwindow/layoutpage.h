@@ -9,10 +9,8 @@
 #include <functional>
 #include <limits>
 
-class Document;
 class LayoutCanvas;
 class QComboBox;
-class QLabel;
 class QScrollBar;
 class QToolButton;
 class Zelvobase;
@@ -32,7 +30,6 @@ public:
     QScrollBar* s_y() const { return s_y_; }
     QScrollBar* s_x() const { return s_x_; }
     QComboBox* p_layout() const { return p_layout_; }
-    QLabel* layoutLabel() const { return layoutLabel_; }
     QToolButton* LayoutNew() const { return layoutNew_; }
     QToolButton* LayoutDelete() const { return layoutDelete_; }
     QToolButton* LayoutEdit() const { return layoutEdit_; }
@@ -92,7 +89,6 @@ private:
     QScrollBar* s_y_ = nullptr;
     QScrollBar* s_x_ = nullptr;
     QComboBox* p_layout_ = nullptr;
-    QLabel* layoutLabel_ = nullptr;
     QToolButton* layoutNew_ = nullptr;
     QToolButton* layoutDelete_ = nullptr;
     QToolButton* layoutEdit_ = nullptr;

@@ -49,11 +49,6 @@ void RecordListModel::clearRows() {
     endResetModel();
 }
 
-void RecordListModel::refreshRow(int row) {
-    if (row < 0 || row >= rows_) return;
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
-}
-
 int RecordListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
@@ -118,11 +113,10 @@ void RecordListView::setEagerRunLimit(int n) {
 void RecordListView::showSelection(bool noHighlights) {
     // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
     const Zelvobase* db = noHighlights ? nullptr : database();
-    const auto runs = db ? shownset::highlightedRuns(*db, model()->rowCount(), eagerRuns)
-                         : std::optional<std::vector<std::pair<qint64, qint64>>>(
-                               std::vector<std::pair<qint64, qint64>>());
+    auto runs = db ? shownset::highlightedRuns(*db, model()->rowCount(), eagerRuns)
+                   : Runs(std::in_place); // none highlighted
     pending_ = !runs;
-    selectRuns(runs ? *runs : std::vector<std::pair<qint64, qint64>>());
+    selectRuns(runs ? *runs : Runs::value_type());
 }
 
 void RecordListView::takePendingSelection() {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,6 @@ public:
     void reset(const ZelvobaseRef& database, const QStringList& headings);
     // Shows no rows; the columns and headings stay.
     void clearRows();
-    void refreshRow(int row);
     // The database shown (none before the first fill).
     const Zelvobase* database() const { return base_.get(); }
 
@@ -76,6 +76,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Runs of highlighted rows, first and last row; none: too many to select now.
+    using Runs = std::optional<std::vector<std::pair<qint64, qint64>>>;
+
     const Zelvobase* database() const;
     void selectRuns(const std::vector<std::pair<qint64, qint64>>& runs);
 

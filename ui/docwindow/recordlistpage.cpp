@@ -116,10 +116,6 @@ void RecordListPage::setListSelection(bool noHighlights) {
     recordList_->showSelection(noHighlights);
 }
 
-void RecordListPage::refreshRow(qint64 row) {
-    listModel_->refreshRow(int(row));
-}
-
 bool RecordListPage::recordList_MouseDown(int, int) {
     mouseSelected_ = true;
     return false;

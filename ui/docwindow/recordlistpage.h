@@ -33,7 +33,6 @@ public:
     // The list shows the document's shown set and highlight afresh.
     // noHighlights: the caller knows no record is highlighted.
     void refresh(bool noHighlights = false);
-    void refreshRow(qint64 row);
     // The list's column widths as text ("120,80,100"), as saved in the
     // document, and applying such a text (unknown parts leave a column as it is).
     QString columnWidthsText() const;
@@ -53,10 +52,6 @@ public:
     void bNewRecord_Action();
     void bDeleteRecord_Action();
 
-    // After the record entry window: the current row holds a record number; make it
-    // that record's position in the shown set again (0 when it is not shown).
-    void currentRowToPosition();
-
 signals:
     // The record entry window is wanted for the current row (0: a new record),
     // starting in the field of column (-1: the first).
@@ -72,6 +67,9 @@ private:
     // The highlighted shown records become the list's selection.
     void setListSelection(bool noHighlights = false);
     void copyListSelection(); // the list's selection becomes the highlight and current row
+    // After the record entry window: the current row holds a record number; make it
+    // that record's position in the shown set again (0 when it is not shown).
+    void currentRowToPosition();
 
     Document& doc_;
     RecordListView* recordList_ = nullptr;

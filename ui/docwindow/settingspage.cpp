@@ -146,27 +146,27 @@ SettingsPage::SettingsPage(Document& doc, const PagePlace& place, int page, QObj
     place.put(b_add_, "b_add", {294, 80, 90, 20}, 0, page);
 
     // The labels keep the window's own names as object names.
-    databaseNameLabel_ = new QLabel(QStringLiteral("&Name of Database:"), c);
-    databaseNameLabel_->setBuddy(e_dbname_);
-    place.put(databaseNameLabel_, "StaticText2", {10, 35, 126, 22}, 0, page);
-    fieldsLabel_ = new QLabel(QStringLiteral("Field&s:"), c);
-    fieldsLabel_->setBuddy(fieldlist_);
-    place.put(fieldsLabel_, "StaticText3", {10, 60, 60, 22}, 0, page);
-    fieldNameLabel_ = new QLabel(QStringLiteral("Fieldna&me:"), c);
-    fieldNameLabel_->setBuddy(e_fieldname_);
-    place.put(fieldNameLabel_, "StaticText4", {10, 350, 78, 20}, LockLeft | LockBottom, page);
-    fieldTypeLabel_ = new QLabel(QStringLiteral("Fieldt&ype:"), c);
-    fieldTypeLabel_->setBuddy(p_fieldtype_);
-    place.put(fieldTypeLabel_, "StaticText5", {10, 380, 78, 20}, LockLeft | LockBottom, page);
+    auto* databaseNameLabel = new QLabel(QStringLiteral("&Name of Database:"), c);
+    databaseNameLabel->setBuddy(e_dbname_);
+    place.put(databaseNameLabel, "StaticText2", {10, 35, 126, 22}, 0, page);
+    auto* fieldsLabel = new QLabel(QStringLiteral("Field&s:"), c);
+    fieldsLabel->setBuddy(fieldlist_);
+    place.put(fieldsLabel, "StaticText3", {10, 60, 60, 22}, 0, page);
+    auto* fieldNameLabel = new QLabel(QStringLiteral("Fieldna&me:"), c);
+    fieldNameLabel->setBuddy(e_fieldname_);
+    place.put(fieldNameLabel, "StaticText4", {10, 350, 78, 20}, LockLeft | LockBottom, page);
+    auto* fieldTypeLabel = new QLabel(QStringLiteral("Fieldt&ype:"), c);
+    fieldTypeLabel->setBuddy(p_fieldtype_);
+    place.put(fieldTypeLabel, "StaticText5", {10, 380, 78, 20}, LockLeft | LockBottom, page);
 
     c_popup_ = new QCheckBox(c);
     c_popup_->setChecked(false);
     c_popup_->setEnabled(false);
     place.put(c_popup_, "c_popup", {140, 410, 20, 20}, LockLeft | LockBottom, page);
 
-    popupLabel_ = new QLabel(QStringLiteral("Display as &popup:"), c);
-    popupLabel_->setBuddy(c_popup_);
-    place.put(popupLabel_, "StaticText6", {10, 410, 120, 20}, LockLeft | LockBottom, page);
+    auto* popupLabel = new QLabel(QStringLiteral("Display as &popup:"), c);
+    popupLabel->setBuddy(c_popup_);
+    place.put(popupLabel, "StaticText6", {10, 410, 120, 20}, LockLeft | LockBottom, page);
 
     QWidget* order[] = {e_dbname_, fieldlist_, e_fieldname_, p_fieldtype_,
                         b_delete_, b_add_,     c_popup_};

@@ -8,7 +8,6 @@
 class Document;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -27,11 +26,6 @@ public:
     QPushButton* b_delete() const { return b_delete_; }
     QPushButton* b_add() const { return b_add_; }
     QCheckBox* c_popup() const { return c_popup_; }
-    QLabel* databaseNameLabel() const { return databaseNameLabel_; }
-    QLabel* fieldsLabel() const { return fieldsLabel_; }
-    QLabel* fieldNameLabel() const { return fieldNameLabel_; }
-    QLabel* fieldTypeLabel() const { return fieldTypeLabel_; }
-    QLabel* popupLabel() const { return popupLabel_; }
 
     // followingChange: the refresh follows a change of the document (what the
     // page shows stays where it still holds); otherwise the page starts afresh.
@@ -67,10 +61,5 @@ private:
     QPushButton* b_delete_ = nullptr;
     QPushButton* b_add_ = nullptr;
     QCheckBox* c_popup_ = nullptr;
-    QLabel* databaseNameLabel_ = nullptr;
-    QLabel* fieldsLabel_ = nullptr;
-    QLabel* fieldNameLabel_ = nullptr;
-    QLabel* fieldTypeLabel_ = nullptr;
-    QLabel* popupLabel_ = nullptr;
     qint64 draggedRow_ = 0; // the field list's row being dragged
 };

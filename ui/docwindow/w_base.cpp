@@ -17,26 +17,13 @@
 #include "ui/entry/w_input.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
-#include <QDrag>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QToolButton>
-
-#include <QTableView>
 
 #include <algorithm>
 #include <memory>

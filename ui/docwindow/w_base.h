@@ -96,9 +96,8 @@ public:
     void setContentGeometry(const QRect& r);
     // The menu bar and the status line: the window is this much taller than its content.
     int barsHeight() const;
-    // The tab page a control belongs to (-1 for none) and moving it onto a page.
+    // The tab page a control belongs to (-1 for none).
     int pageOf(const QWidget* control) const;
-    void putOnPage(QWidget* control, int page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +107,8 @@ private:
     void createControls();
     void addMenuHandlers();
     void showCurrentPage();
+    // Moves a control onto a tab page (the filter goes with the list and the layout view).
+    void putOnPage(QWidget* control, int page);
     void tabPanel1_Change();
     // The focused text field that takes Undo and Redo (one with a history of
     // its own), if any.

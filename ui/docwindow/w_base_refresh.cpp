@@ -8,17 +8,10 @@
 #include "ui/docwindow/recordlistpage.h"
 #include "ui/docwindow/settingspage.h"
 
-#include <QComboBox>
-#include <QHeaderView>
-#include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QScopedValueRollback>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableView>
 
 void w_Base::documentChanged(Document::Changes what) {
     // The refresh's own changes (the Standard layout rebuilt) need no other.
