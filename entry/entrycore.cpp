@@ -227,8 +227,8 @@ qint64 popupRow(const PopupValues& list, const std::function<ValueView(qint64)>&
 
 namespace {
 
-quint16 spellingHash(ValueView v, QString& buffer) {
-    const QStringView key = folded(v, buffer);
+// A short hash of a folded value.
+quint16 spellingHash(QStringView key) {
     quint64 h = 0x9e3779b97f4a7c15ULL ^ quint64(key.size());
     for (QChar c : key)
         h = (h ^ c.unicode()) * 0xff51afd7ed558ccdULL;
@@ -284,7 +284,8 @@ void PopupSpellings::build(const Zelvobase& db, const std::vector<qint64>& field
             if (i + 8 < to)
                 if (const Record* ahead = db.record[i + 9].get()) ahead->prefetch();
             for (size_t f = 0; f < fields_.size(); ++f)
-                hashes_[f][size_t(i)] = spellingHash(r ? r->value(fields_[f]) : ValueView(), buffer);
+                hashes_[f][size_t(i)] =
+                    spellingHash(folded(r ? r->value(fields_[f]) : ValueView(), buffer));
         }
     });
 }
@@ -296,7 +297,7 @@ void PopupSpellings::update(const Zelvobase& db, qint64 number) {
     for (size_t f = 0; f < fields_.size(); ++f)
         if (size_t(number) <= hashes_[f].size())
             hashes_[f][size_t(number - 1)] =
-                spellingHash(r ? r->value(fields_[f]) : ValueView(), buffer);
+                spellingHash(folded(r ? r->value(fields_[f]) : ValueView(), buffer));
 }
 
 qint64 PopupSpellings::firstHolder(const Zelvobase& db, qint64 field, ValueView value,
@@ -307,8 +308,8 @@ qint64 PopupSpellings::firstHolder(const Zelvobase& db, qint64 field, ValueView 
     const std::vector<quint16>& hashes = hashes_[size_t(s)];
     const qsizetype n = std::min<qsizetype>(qsizetype(hashes.size()), before - 1);
     QString buffer, other;
-    const quint16 h = spellingHash(value, buffer);
     const QString key = folded(value, buffer).toString();
+    const quint16 h = spellingHash(key);
     for (qsizetype i = findHash(hashes.data(), n, h, 0); i < n;
          i = findHash(hashes.data(), n, h, i + 1)) {
         const Record* r = db.record.inRange(i + 1) ? db.record[i + 1].get() : nullptr;

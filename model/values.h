@@ -59,7 +59,6 @@ public:
     // Values of one byte per character are searched in one run, the values
     // side by side, with a hit that reaches over a value's end not counted.
     bool foundInValues(const Record& r, qint64 last) const;
-    bool isEmpty() const { return needle_.isEmpty(); }
 
 private:
     // The first position from `from` on at which the needle (ASCII) starts,

@@ -428,10 +428,6 @@ void w_Input::initPopField(qint64 row, qint64 field) {
     EntryPopup* p = PopField(row);
     if (!p || !base) return;
     const Record* rec = currentRecord();
-    const auto& records = base->record;
-    const auto valueOfRecord = [&](qint64 r) {
-        return records[r] ? valueOf(*records[r], field) : ValueView();
-    };
     PopupRows* rows = p->rows();
     if (lazyPopups_ && (!rows->upToDate() || rows->field() != field)) {
         // The list waits until the popup opens; the value shows in its spelling.
@@ -445,6 +441,15 @@ void w_Input::initPopField(qint64 row, qint64 field) {
         p->setCurrentIndex(holder > 0 ? 1 : 0);
         return;
     }
+    showInWholeList(p, field, rec);
+}
+
+void w_Input::showInWholeList(EntryPopup* p, qint64 field, const Record* rec) {
+    const auto& records = base->record;
+    const auto valueOfRecord = [&](qint64 r) {
+        return records[r] ? valueOf(*records[r], field) : ValueView();
+    };
+    PopupRows* rows = p->rows();
     if (!rows->upToDate() || rows->field() != field)
         rows->reset(base, field, entry::popupValues(records.count(), valueOfRecord, nullptr));
     const qint64 selected =
@@ -459,26 +464,15 @@ void w_Input::initPopField(qint64 row, qint64 field) {
 void w_Input::fillPopup(qint64 row) {
     EntryPopup* p = PopField(row);
     if (!p || !base || !p->rows()->provisional()) return;
-    PopupRows* rows = p->rows();
-    const qint64 field = rows->field();
+    const PopupRows* rows = p->rows();
     const auto& records = base->record;
-    const auto valueOfRecord = [&](qint64 r) {
-        return records[r] ? valueOf(*records[r], field) : ValueView();
-    };
     // The row shown stays the one chosen; the user has chosen none yet.
     const qint64 holder = p->currentIndex() == 1 ? rows->values().records.front() : 0;
     QScopedValueRollback guard(ignoreChange, true);
     const QSignalBlocker blocker(p);
-    rows->reset(base, field, entry::popupValues(records.count(), valueOfRecord, nullptr));
-    const qint64 selected =
-        records.inRange(holder) && records[holder]
-            ? entry::popupRow(rows->values(), valueOfRecord, valueOf(*records[holder], field))
-            : 0;
-    if (selected >= rows->separatorRow()) {
-        platform::ui().beep();
-        platform::ui().msgBox(QStringLiteral("Error: ListIndex >= ListCount!"));
-    }
-    p->setCurrentIndex(int(selected));
+    // Provisional rows are never up to date: the whole list is built.
+    showInWholeList(p, rows->field(),
+                    records.inRange(holder) && records[holder] ? records[holder].get() : nullptr);
 }
 
 bool w_Input::isInPopField(qint64 row, const QString& text) const {

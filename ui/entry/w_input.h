@@ -145,6 +145,9 @@ private:
     void refreshPopupLists();
     // Builds the whole list of a popup that shows provisional rows.
     void fillPopup(qint64 row);
+    // The popup shows the whole list of the field's values (built when out of
+    // date) with the row of rec's value chosen (none without rec).
+    void showInWholeList(EntryPopup* p, qint64 field, const Record* rec);
     QStringList rowValues() const;
     // Writes the rows into the current record (none for a new record).
     void writeBack();
