@@ -154,7 +154,8 @@ bool DocumentActions::FileOpen(const QString& path) {
     return true;
 }
 
-bool DocumentActions::FileConvert(const QString& file, Zelvobase& into, const QString& progressTitle) {
+bool DocumentActions::FileConvert(const QString& file, Zelvobase& into,
+                                  const QString& progressTitle) {
     // The file is read a block at a time, once for the delimiter guess and once
     // for the records: neither its bytes nor its whole text are kept.
     auto refuse = [](const QString& why) {

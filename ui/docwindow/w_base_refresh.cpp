@@ -73,8 +73,8 @@ void w_Base::initPage() {
 }
 
 void w_Base::writeStatus() {
-    status_->setText(statusLine(noHighlights_ ? 0 : base()->zd_selected(), base()->sel.count(), base()->record.count(),
-                                base()->CrGet()));
+    status_->setText(statusLine(noHighlights_ ? 0 : base()->zd_selected(), base()->sel.count(),
+                                base()->record.count(), base()->CrGet()));
 }
 
 QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current) {
