@@ -284,6 +284,14 @@ int convert(const QStringList& args, QTextStream& err) {
         const QString d = a->options.value(QStringLiteral("--delimiter"));
         if (d.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0 || d == QLatin1String("\\t"))
             delimiter = storage::kTab;
+        else if (d == QLatin1String("\""))
+            return fail(err, {{},
+                              QStringLiteral("the delimiter cannot be the double quote, which "
+                                             "quotes values")});
+        else if (d == QLatin1String("\n") || d == QLatin1String("\r"))
+            return fail(err, {{},
+                              QStringLiteral("the delimiter cannot be a line break, which ends "
+                                             "records")});
         else if (d.size() == 1)
             delimiter = d[0].unicode();
         else
@@ -367,10 +375,10 @@ QString usage() {
         "  --export    writes the records with their field names first as tab-separated text,\n"
         "              an HTML table or CSV.\n"
         "  --convert   makes a document of delimited text: the delimiter is guessed unless\n"
-        "              given (a character, or \"tab\"), the text read as UTF-8 unless told;\n"
-        "              a double quote starting a value quotes it as in CSV unless --quotes\n"
-        "              none makes every quote a character; --header takes the first line's\n"
-        "              values as the field names.\n"
+        "              given (a character but the double quote, or \"tab\"), the text read\n"
+        "              as UTF-8 unless told; a double quote starting a value quotes it as in\n"
+        "              CSV unless --quotes none makes every quote a character; --header takes\n"
+        "              the first line's values as the field names.\n"
         "Each exits with 0 on success and 1 with a message otherwise, 2 for an unknown option.\n"
         "An earlier file of the output's name is replaced only when the new one was written\n"
         "whole; a FIFO or device is written straight through, and - is the standard output.\n"

@@ -1,5 +1,5 @@
 // Delimited text converted into records, whatever the text: no crash, every
-// record holds one value per field, and streaming the bytes in pieces makes
+// record holds one value per field and no Tab, and streaming the bytes in pieces makes
 // the same as converting the text decoded whole.
 
 #include "storage/delimited.h"
@@ -57,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qint64 made = storage::convertDelimited(db, text, delimiter, &after, header, quotes);
     if (made != (after.tooLarge() ? -1 : db.record.count())) std::abort();
     if (made >= 0 && (after.records != made || after.fields != db.fieldName.count())) std::abort();
-    for (const RecordRef& r : db.record)
+    for (const RecordRef& r : db.record) {
         if (r->count() != db.fieldName.count()) std::abort();
+        // A Tab is a separator or two blanks, never a character of a value.
+        for (const QString& v : r->values())
+            if (v.contains(u'\t')) std::abort();
+    }
     if (db.sel.count() != db.record.count()) std::abort();
     // Names taken from a header are never empty and never repeat.
     if (header && made >= 0) {

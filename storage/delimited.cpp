@@ -267,7 +267,7 @@ public:
     qint64 openQuoteLine() const { return quoted_ ? openedOn_ : 0; }
     qint64 droppedNuls() const { return nuls_; }
     qint64 valuesWithLineBreaks() const { return brokenValues_; }
-    qint64 tabsInQuotes() const { return tabsInQuotes_; }
+    qint64 tabsMadeBlanks() const { return tabsMadeBlanks_; }
     qint64 lineBreaksMadeLf() const { return madeLf_; }
 
 private:
@@ -292,9 +292,9 @@ private:
     qint64 fedBefore_ = 0;
     qint64 nuls_ = 0;
     qint64 brokenValues_ = 0;
-    qint64 tabsInQuotes_ = 0;
-    qint64 madeLf_ = 0; // line breaks inside quotes that were CR LF or CR
-    // The line being built; a Tab inside quotes becomes two blanks, so a piece
+    qint64 tabsMadeBlanks_ = 0; // Tabs that are no delimiter
+    qint64 madeLf_ = 0;         // line breaks inside quotes that were CR LF or CR
+    // The line being built; a Tab that is no delimiter becomes two blanks, so a piece
     // of n characters needs at most 2n more.
     std::unique_ptr<char16_t[]> room_;
     qsizetype roomSize_ = 0;
@@ -378,12 +378,14 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 ++lineNo;
                 endLine(i + 1);
                 valueStart = true;
+            } else if (c == kTabChar) {
+                // Not the delimiter: a character of its value, as a reader of
+                // CSV takes it, so the values after it keep their fields.
+                *d++ = u' ';
+                *d++ = u' ';
+                ++tabsMadeBlanks_;
             } else if (c > 1) {
                 // NUL and SOH, the document file's separators, are dropped.
-                if (c == kTabChar) {
-                    cuts.push_back(d - room);
-                    valueStart = true;
-                }
                 *d++ = c;
             } else if (c == 0) {
                 ++nuls_;
@@ -402,7 +404,7 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
             } else if (c == kTabChar) {
                 *d++ = u' ';
                 *d++ = u' ';
-                ++tabsInQuotes_;
+                ++tabsMadeBlanks_;
             } else if (c == kCR) {
                 breakInside();
                 ++madeLf_;
@@ -428,17 +430,12 @@ bool Scanner::feed(const char16_t* p, qsizetype n, bool atEnd, LineFn&& line) {
                 openSection();
         } else if (c == kCR || c == kLF || isDelim_(c)) {
             // The text's last line break or delimiter adds nothing.
+        } else if (c == kTabChar) {
+            *d++ = u' ';
+            *d++ = u' ';
+            ++tabsMadeBlanks_;
         } else if (c > 1) {
-            // A Tab closing an unclosed quoted section is part of the value,
-            // as every Tab inside quotes is.
-            if (quoted && c == kTabChar) {
-                *d++ = u' ';
-                *d++ = u' ';
-                ++tabsInQuotes_;
-            } else {
-                if (c == kTabChar) cuts.push_back(d - room);
-                *d++ = c;
-            }
+            *d++ = c;
         } else if (c == 0) {
             ++nuls_;
         }
@@ -521,6 +518,7 @@ public:
                 takeHeader(line, cuts, tabs);
                 return;
             }
+            if (tabs >= named_) ++longRecords_;
             ++size.records;
             if (stopped) return;
             // Once the size is checked, fields × records cannot overflow.
@@ -563,12 +561,31 @@ public:
         return count;
     }
 
+    // After addTo: the records that hold more values than the first line
+    // names, and the fields "field N" added for them, which the user is told of.
+    void tellLongRecords(const Zelvobase& db, DelimitedResult& r) const {
+        if (longRecords_ == 0) return;
+        r.longRecords = longRecords_;
+        const qint64 first = named_ + 1, last = db.fieldName.count();
+        r.fieldsForLongRecords = last - first + 1;
+        if (r.fieldsForLongRecords <= 3) {
+            for (qint64 k = first; k <= last; ++k)
+                r.fieldsForLongRecordsNamed << db.fieldName[k];
+        } else {
+            r.fieldsForLongRecordsNamed << db.fieldName[first] << db.fieldName[last];
+        }
+    }
+
 private:
     Zelvobase made_;
     // The most records the database's fields leave room for.
     qint64 fitRecords_ = std::numeric_limits<qint64>::max();
     bool headerPending_ = false;
     QStringList header_; // the first line's values, when it holds field names
+    // The fields that have names without the records: the database's and the
+    // first line's; none is known before the first line is read.
+    qint64 named_ = std::numeric_limits<qint64>::max();
+    qint64 longRecords_ = 0; // records with more values than that
 
     // The first line: its values name the fields, and the fields are as many
     // as it has values even where no record fills them.
@@ -585,6 +602,7 @@ private:
             made_.fieldType.append(typeCodeOf(FieldType::Text));
             made_.fieldPop.append(false);
         }
+        named_ = made_.fieldName.count();
     }
 
     // The fields the conversion adds (those after the first `had`) take their
@@ -641,7 +659,7 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
     r.openQuoteLine = scan.openQuoteLine();
     r.droppedNuls = scan.droppedNuls();
     r.valuesWithLineBreaks = scan.valuesWithLineBreaks();
-    r.tabsInQuotes = scan.tabsInQuotes();
+    r.tabsMadeBlanks = scan.tabsMadeBlanks();
     r.lineBreaksMadeLf = scan.lineBreaksMadeLf();
     if (read == Scanned::Whole && !r.size.tooLarge() && making.stopped) {
         Scanner again(delimiter, quotes);
@@ -661,6 +679,7 @@ DelimitedResult convertPieces(Zelvobase& db, Pieces& pieces, Encoding encoding, 
         r.made = -1;
     } else {
         r.made = making.addTo(db);
+        making.tellLongRecords(db, r);
     }
     return r;
 }
@@ -706,11 +725,34 @@ QString lineBreakValuesMessage(qint64 n) {
                                                  "several lines)."));
 }
 
-QString tabsInQuotesMessage(qint64 n) {
+QString tabsMadeBlanksMessage(qint64 n) {
     return grouped(n) +
-           (n == 1 ? QStringLiteral(" Tab inside a quoted value became two blanks")
-                   : QStringLiteral(" Tabs inside quoted values became two blanks each")) +
+           (n == 1 ? QStringLiteral(" Tab inside a value became two blanks")
+                   : QStringLiteral(" Tabs inside values became two blanks each")) +
            QStringLiteral("; no value can hold a Tab.");
+}
+
+QString longRecordsMessage(qint64 records, qint64 fields, const QStringList& named) {
+    const auto quoted = [](const QString& name) { return u'"' + name + u'"'; };
+    QString added;
+    if (fields == 1 && named.size() == 1) {
+        added = QStringLiteral("the field ") + quoted(named[0]) + QStringLiteral(" was");
+    } else if (fields <= 3 && named.size() == fields) {
+        QStringList each;
+        for (const QString& name : named)
+            each << quoted(name);
+        const QString last = each.takeLast();
+        added = QStringLiteral("the fields ") + each.join(QStringLiteral(", ")) +
+                QStringLiteral(" and ") + last + QStringLiteral(" were");
+    } else {
+        added = QStringLiteral("the ") + grouped(fields) + QStringLiteral(" fields ") +
+                quoted(named.value(0)) + QStringLiteral(" to ") + quoted(named.value(1)) +
+                QStringLiteral(" were");
+    }
+    return grouped(records) +
+           (records == 1 ? QStringLiteral(" record holds") : QStringLiteral(" records hold")) +
+           QStringLiteral(" more values than the first line names; ") + added +
+           (records == 1 ? QStringLiteral(" added for it.") : QStringLiteral(" added for them."));
 }
 
 QString lineBreaksMadeLfMessage(qint64 n) {
@@ -728,7 +770,10 @@ QStringList conversionNotes(const QString& fileName, const DelimitedResult& r,
     QStringList notes;
     if (r.invalidUtf8Bytes > 0) notes.append(replacedInTextMessage(fileName, r.invalidUtf8Bytes));
     if (r.droppedNuls > 0) notes.append(droppedNulsMessage(fileName, r.droppedNuls));
-    if (r.tabsInQuotes > 0) notes.append(inFile + tabsInQuotesMessage(r.tabsInQuotes));
+    if (r.longRecords > 0)
+        notes.append(inFile + longRecordsMessage(r.longRecords, r.fieldsForLongRecords,
+                                                 r.fieldsForLongRecordsNamed));
+    if (r.tabsMadeBlanks > 0) notes.append(inFile + tabsMadeBlanksMessage(r.tabsMadeBlanks));
     if (r.lineBreaksMadeLf > 0) notes.append(inFile + lineBreaksMadeLfMessage(r.lineBreaksMadeLf));
     // Together, so that lines a stray quote swallowed show at once.
     if (r.valuesWithLineBreaks > 0)

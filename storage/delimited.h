@@ -52,15 +52,16 @@ std::optional<qint64> guessDelimiterOfFile(const QString& path, QString* failure
 // gets " 2", " 3" ... added.
 //
 // The text is read as follows:
-//  - outside quotes: the delimiter (letter case ignored) and Tab separate
-//    values; CR LF, CR and LF end a line; NUL and SOH are dropped; with
-//    Quotes::Csv a '"' that is the first character of a value (at the start
-//    of a line, after a delimiter or a Tab) opens a quoted section, and every
-//    other '"' is a character of the value, as it is throughout with
-//    Quotes::None;
+//  - outside quotes: the delimiter (letter case ignored) separates values;
+//    CR LF, CR and LF end a line; NUL and SOH are dropped; with Quotes::Csv
+//    a '"' that is the first character of a value (at the start of a line or
+//    after a delimiter) opens a quoted section, and every other '"' is a
+//    character of the value, as it is throughout with Quotes::None;
 //  - inside quotes: '""' is one '"'; '"' closes, and what follows up to the
-//    next separator belongs to the same value; Tab becomes two blanks; CR LF,
-//    CR and LF become LF; everything else, the delimiter too, is kept;
+//    next delimiter belongs to the same value; CR LF, CR and LF become LF;
+//    everything else, the delimiter too, is kept;
+//  - a Tab that is not the delimiter, inside quotes or not, is a character
+//    of its value and becomes two blanks, as no value can hold a Tab;
 //  - the last character is kept only when it is not CR, LF, a '"' that opens
 //    or closes a section, or the delimiter;
 //  - a line that holds nothing but a quoted section (a lone "") is a record
@@ -97,10 +98,18 @@ struct DelimitedResult {
     qint64 droppedNuls = 0;
     // Values that hold a line break: quoted sections over several lines.
     qint64 valuesWithLineBreaks = 0;
-    // Tabs inside quoted sections, each made two blanks (no value holds a Tab).
-    qint64 tabsInQuotes = 0;
+    // Tabs that are no delimiter, inside quoted sections or not, each made
+    // two blanks (no value holds a Tab).
+    qint64 tabsMadeBlanks = 0;
     // Line breaks inside quoted sections written as CR LF or CR, each made LF.
     qint64 lineBreaksMadeLf = 0;
+    // With the first line as field names: the records that hold more values
+    // than it names (and than the database had fields), and how many fields
+    // were added for them; their names, all when three or fewer, else the
+    // first and the last.
+    qint64 longRecords = 0;
+    qint64 fieldsForLongRecords = 0;
+    QStringList fieldsForLongRecordsNamed;
     // The progress report stopped the conversion: made is -1 and the
     // database is as it was.
     bool canceled = false;
@@ -142,15 +151,21 @@ QString conversionFailureMessage(const QString& path, const DelimitedResult& r);
 QString unclosedQuoteMessage(qint64 line);
 // "1,234 values hold line breaks (quoted values over several lines)."
 QString lineBreakValuesMessage(qint64 n);
-// "3 Tabs inside quoted values became two blanks each; no value can hold a Tab."
-QString tabsInQuotesMessage(qint64 n);
+// "3 Tabs inside values became two blanks each; no value can hold a Tab."
+QString tabsMadeBlanksMessage(qint64 n);
+// "3 records hold more values than the first line names; the fields "field 4"
+// and "field 5" were added for them.", for `fields` fields added, named as in
+// DelimitedResult::fieldsForLongRecordsNamed ("the 120 fields "field 4" to
+// "field 123"" beyond three).
+QString longRecordsMessage(qint64 records, qint64 fields, const QStringList& named);
 // "2 line breaks inside quoted values were CR LF or CR and became LF; values
 // hold line breaks as LF."
 QString lineBreaksMadeLfMessage(qint64 n);
 // For a conversion that kept its records, one message for each thing it did
 // not take as written or that shows how it read the text: bytes that are no
-// UTF-8, dropped NULs, Tabs and line breaks changed inside quotes, values of
-// several lines, a quote never closed. Each begins "In the file NAME, ";
+// UTF-8, dropped NULs, records longer than the first line of names, Tabs made
+// blanks, line breaks changed inside quotes, values of several lines, a quote
+// never closed. Each begins "In the file NAME, ";
 // fileNamedBefore leaves that out of the messages that can do without it
 // where the report names the file in front of them.
 QStringList conversionNotes(const QString& fileName, const DelimitedResult& r,

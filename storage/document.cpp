@@ -684,8 +684,8 @@ char* putCell(char* d, ValueView s, qint64 mode) {
 }
 
 // Whether a CSV value must stand in quotes: it holds the separator, a quote
-// or a line break, or a Tab, which the program's own reading takes as a
-// separator too.
+// or a line break, or a Tab, which some readers take as a separator wherever
+// it stands.
 bool needsCsvQuotes(ValueView s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t u = s.at(i).unicode();
@@ -734,14 +734,14 @@ void appendRow(QByteArray& out, const Zelvobase& db, qint64 n, qint64 mode) {
     }
     switch (mode) {
     case storage::ModeTabText:
-        // LF, as the tools that read tab lists on this system expect.
+        // LF, as the tools that read text on this system expect.
         *d++ = '\n';
         break;
     case storage::ModeCsv:
         d = putLatin1(d, "\r\n");
         break;
     case storage::ModeHtml:
-        d = putLatin1(d, "</tr>\r");
+        d = putLatin1(d, "</tr>\n");
         break;
     default:
         *d++ = '\0';
@@ -979,20 +979,20 @@ QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const Wind
 // The HTML page head (with the database name, escaped as a cell, as title).
 QByteArray htmlHead(const QString& dbname) {
     QByteArray h;
-    h += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\r";
-    h += "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\r";
-    h += "<HTML>\r";
-    h += "<HEAD>\r";
+    h += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\n";
+    h += "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n";
+    h += "<HTML>\n";
+    h += "<HEAD>\n";
     h += "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"><TITLE>";
     h += transformed(dbname, ModeHtml).toUtf8();
-    h += "</TITLE></HEAD>\r";
-    h += "<BODY>\r";
-    h += "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
+    h += "</TITLE></HEAD>\n";
+    h += "<BODY>\n";
+    h += "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\n";
     return h;
 }
 
 QByteArray htmlTail() {
-    return QByteArrayLiteral("</TABLE>\r</BODY>\r</HTML>");
+    return QByteArrayLiteral("</TABLE>\n</BODY>\n</HTML>\n");
 }
 
 } // namespace

@@ -272,6 +272,9 @@ TEST_F(Batch, ExportsAsTheMenuDoes) {
     EXPECT_TRUE(readFile(QStringLiteral("out.tab")).startsWith("F1\tF2\t"));
     EXPECT_EQ(readFile(QStringLiteral("out.tab")).count('\n'), 3);
     EXPECT_EQ(readFile(QStringLiteral("out.tab")).count('\r'), 0);
+    // So do an HTML page's.
+    EXPECT_TRUE(readFile(QStringLiteral("out.html")).endsWith("</TABLE>\n</BODY>\n</HTML>\n"));
+    EXPECT_EQ(readFile(QStringLiteral("out.html")).count('\r'), 0);
 
     writeFile(QStringLiteral("kept.csv"), "earlier");
     expectFailure(zelvodata({"--export", "xls", "kept.csv", "ten.zd"}), "xls",
@@ -354,8 +357,7 @@ TEST_F(Batch, ConvertReadsQuotesAsInCsvOrAsCharacters) {
     const QList<QStringList> asInCsv = {
         {"a", "5\" disk, \"new\""}, {"b", "quoted  value"}, {"c", "x\ny"}};
     const QStringList notes = {
-        "zelvodata: list.tsv: 1 Tab inside a quoted value became two blanks; no value can hold "
-        "a Tab.",
+        "zelvodata: list.tsv: 1 Tab inside a value became two blanks; no value can hold a Tab.",
         "zelvodata: list.tsv: 1 line break inside a quoted value was CR LF or CR and became LF; "
         "values hold line breaks as LF.",
         "zelvodata: list.tsv: 1 value holds line breaks (a quoted value over several lines)."};
@@ -395,6 +397,76 @@ TEST_F(Batch, ConvertReadsQuotesAsInCsvOrAsCharacters) {
     expectFailure(zelvodata({"--convert", "list.tsv", "list2.zd", "--quotes", "excel"}), "excel",
                   "--quotes must be csv or none");
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("list2.zd"))));
+}
+
+// The walk's files on the command line: a Tab in a comma file stays in its
+// value, records longer than the first line of names are told of, and the
+// double quote or a line break as the delimiter is refused.
+TEST_F(Batch, ConvertKeepsTabsInValuesAndTellsOfAddedFields) {
+    writeFile(QStringLiteral("walk.csv"),
+              "Name,Note,Count\r\nBob,plain,3\r\nAnn,tab\there,4\r\nCid,\"q\tq\",5\r\n");
+    writeFile(QStringLiteral("long.csv"),
+              "Name,Town,Age\nAnn,Rome,31\nBob,Oslo,40,extra\nCid,Lima,22,x,y\nDan,Kyiv,50,z\n");
+    const struct {
+        const char* what;
+        QStringList args;
+        QStringList fields;
+        qint64 record;
+        QStringList values;
+        QString err;
+    } cases[] = {
+        {"a Tab in a comma file",
+         {"--convert", "walk.csv", "walk.zd"},
+         {"field 1", "field 2", "field 3"},
+         3,
+         {"Ann", "tab  here", "4"},
+         "zelvodata: walk.csv: 2 Tabs inside values became two blanks each; no value can hold a "
+         "Tab.\n"},
+        {"with the delimiter given",
+         {"--convert", "walk.csv", "walk2.zd", "--delimiter", ",", "--header"},
+         {"Name", "Note", "Count"},
+         2,
+         {"Ann", "tab  here", "4"},
+         "zelvodata: walk.csv: 2 Tabs inside values became two blanks each; no value can hold a "
+         "Tab.\n"},
+        {"records longer than the names",
+         {"--convert", "long.csv", "long.zd", "--header"},
+         {"Name", "Town", "Age", "field 4", "field 5"},
+         3,
+         {"Cid", "Lima", "22", "x", "y"},
+         "zelvodata: long.csv: 3 records hold more values than the first line names; the fields "
+         "\"field 4\" and \"field 5\" were added for them.\n"},
+        {"without --header the first line is a record",
+         {"--convert", "long.csv", "long2.zd"},
+         {"field 1", "field 2", "field 3", "field 4", "field 5"},
+         4,
+         {"Cid", "Lima", "22", "x", "y"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = zelvodata(c.args);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, c.err);
+        Document doc;
+        ASSERT_TRUE(doc.open(path(c.args[2]), false).ok);
+        QStringList fields, values;
+        for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f) {
+            fields << doc.db().fieldName[f];
+            values << doc.db().record[c.record]->value(f).toString();
+        }
+        EXPECT_EQ(fields, c.fields);
+        EXPECT_EQ(values, c.values);
+    }
+
+    for (const char* d : {"\"", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(d).toHex().toStdString());
+        const Result r = zelvodata({"--convert", "walk.csv", "refused.zd", "--delimiter", d});
+        expectFailure(r, "delimiter", "the delimiter cannot be");
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("refused.zd"))));
+    }
+    EXPECT_EQ(zelvodata({"--convert", "walk.csv", "q.zd", "--delimiter", "\""}).err,
+              "zelvodata: the delimiter cannot be the double quote, which quotes values\n");
 }
 
 // A FIFO would block the read for ever, and a conversion over its own text

@@ -731,9 +731,9 @@ TEST_F(DocWindow, LayoutButtons) {
     w->layoutPage().LayoutEdit_Action();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0], QStringLiteral("The Standard-layout is created automatically and\r"
-                                             "can\u00b4t be edited."));
+                                             "can't be edited."));
     w->layoutPage().LayoutDelete_Action();
-    EXPECT_EQ(ui.messages.last(), QStringLiteral("Can\u00b4t delete the last layout."));
+    EXPECT_EQ(ui.messages.last(), QStringLiteral("Can't delete the last layout."));
 
     for (const char* name : {"Two", "Three"}) {
         auto l = std::make_shared<Layout>();

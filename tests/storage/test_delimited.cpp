@@ -49,7 +49,9 @@ TEST(DelimitedScan, Table) {
         {"text after a closing quote joins the value", "\"a,b\"c\"d,e\n", 44, "a,bc\"d>e"},
         {"line breaks inside quotes", "\"1\r2\n3\r\n4\",x\n", 44, "1~2~3~4>x"},
         {"Tab inside quotes", "\"a\tb\",c\n", 44, "a  b>c"},
-        {"Tab outside quotes separates", "a\tb,c\n", 44, "a>b>c"},
+        {"Tab outside quotes stays in its value", "a\tb,c\n", 44, "a  b>c"},
+        {"Tab delimiter", "a\tb,c\t\"d\te\"\n", 9, "a>b,c>d  e"},
+        {"a quote after a Tab opens nothing", "a\t\"b,c\"\n", 44, "a  \"b>c\""},
         {"trailing delimiter at the very end", "a,b,", 44, "a>b"},
         {"trailing delimiter before a line end", "a,b,\n", 44, "a>b>"},
         {"last line without a line break", "a,b\nc,last", 44, "a>b|c>last"},
@@ -68,6 +70,7 @@ TEST(DelimitedScan, Table) {
         {"NUL and SOH dropped", QStringLiteral("a") + QChar(0) + "b" + QChar(1) + ",c\n", 44,
          "ab>c"},
         {"no usable delimiter", "a,b\n", 0, "a,b"},
+        {"no usable delimiter, a Tab", "a\tb\n", 0, "a  b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,8 +81,8 @@ TEST(DelimitedScan, Table) {
 // Lines read with either meaning of quotes, beside what Python's csv module
 // reads from the same text (csv.reader, delimiter given, blank rows left out;
 // QUOTE_NONE for the second), taken from it once. The program differs from it
-// only where no value can hold what it read: a Tab inside quotes is two
-// blanks, and CR LF or CR inside quotes is LF.
+// only where no value can hold what it read: a Tab is two blanks, and CR LF or
+// CR inside quotes is LF.
 TEST(DelimitedQuotes, ReadAsPythonsCsvModuleReadsThem) {
     struct Case {
         const char* what;
@@ -150,6 +153,16 @@ TEST(DelimitedQuotes, ReadAsPythonsCsvModuleReadsThem) {
          44,
          {{"a", "b\ncd", "e"}, {"f"}},
          {{"a", "\"b"}, {"c\"d", "e"}, {"f"}}},
+        {"a bare Tab in a comma file",
+         "Bob,plain,3\r\nAnn,tab\there,4\r\n\tlead,\"q\"\t,x\t\r\n",
+         44,
+         {{"Bob", "plain", "3"}, {"Ann", "tab\there", "4"}, {"\tlead", "q\t", "x\t"}},
+         {{"Bob", "plain", "3"}, {"Ann", "tab\there", "4"}, {"\tlead", "\"q\"\t", "x\t"}}},
+        {"a bare Tab in a semicolon file",
+         "a;b\tc;d\n",
+         59,
+         {{"a", "b\tc", "d"}},
+         {{"a", "b\tc", "d"}}},
     };
     const auto stored = [](QList<QStringList> table, bool fromCsv) {
         qsizetype width = 0;
@@ -158,11 +171,11 @@ TEST(DelimitedQuotes, ReadAsPythonsCsvModuleReadsThem) {
         for (QStringList& r : table) {
             while (r.size() < width)
                 r << QString();
-            if (fromCsv)
-                for (QString& v : r)
-                    v.replace(u'\t', QStringLiteral("  "))
-                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                        .replace(u'\r', u'\n');
+            for (QString& v : r) {
+                v.replace(u'\t', QStringLiteral("  "));
+                if (fromCsv)
+                    v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            }
         }
         return table;
     };
@@ -198,6 +211,8 @@ TEST(DelimitedScan, GuessTies) {
         {"a;b;c\t\t\td", 9},
         {"a;b;c\td,e", 59},
         {"\"x;y;z\",1", 59},
+        // A Tab inside a value of a comma file turns nothing while commas outnumber Tabs.
+        {"Name,Note,Count\r\nBob,plain,3\r\nAnn,tab\there,4\r\nCid,\"q\tq\",5\r\n", 44},
     };
     for (const Case& c : cases)
         EXPECT_EQ(storage::guessDelimiter(c.text), c.delim) << c.text.toStdString();
@@ -287,7 +302,8 @@ Converted result(const Zelvobase& db, qint64 made, storage::DatabaseSize size) {
 // The lines of text, read plainly, with Tab between values, each with whether
 // it holds a quoted section, and what the reading counted: the line of the
 // file on which a quoted section opens that stays open, the values that hold
-// a line break, the Tabs made blanks and the CR (LF) made LF inside quotes.
+// a line break, the Tabs (no delimiter) made blanks and the CR (LF) made LF
+// inside quotes.
 struct PlainLine {
     QString text;
     bool quoted = false;
@@ -296,7 +312,7 @@ struct PlainReading {
     QList<PlainLine> lines{PlainLine()};
     qint64 openLine = 0;
     qint64 brokenValues = 0;
-    qint64 tabsInQuotes = 0;
+    qint64 tabsMadeBlanks = 0;
     qint64 madeLf = 0;
 };
 PlainReading plainLines(const QString& text, qint64 delimiter, Quotes quotes) {
@@ -329,9 +345,9 @@ PlainReading plainLines(const QString& text, qint64 delimiter, Quotes quotes) {
                 break;
             }
             if (c == u'\r' || c == u'\n' || isDelim(c) || c.unicode() <= 1) break;
-            if (quoted && c == u'\t') {
+            if (c == u'\t') {
                 line += QStringLiteral("  ");
-                ++r.tabsInQuotes;
+                ++r.tabsMadeBlanks;
             } else {
                 line += c;
             }
@@ -348,9 +364,11 @@ PlainReading plainLines(const QString& text, qint64 delimiter, Quotes quotes) {
                 lines << PlainLine();
                 ++lineNo;
                 valueStart = true;
+            } else if (c == u'\t') {
+                line += QStringLiteral("  ");
+                ++r.tabsMadeBlanks;
             } else if (c.unicode() > 1) {
                 line += c;
-                valueStart = c == u'\t';
             }
         } else if (c == u'"') {
             if (next == u'"') {
@@ -361,7 +379,7 @@ PlainReading plainLines(const QString& text, qint64 delimiter, Quotes quotes) {
             }
         } else if (c == u'\t') {
             line += QStringLiteral("  ");
-            ++r.tabsInQuotes;
+            ++r.tabsMadeBlanks;
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r') {
                 ++r.madeLf;
@@ -452,7 +470,7 @@ void expectSameStreamed(const QByteArray& bytes, storage::Encoding enc, qint64 d
             EXPECT_FALSE(r.unreadable);
             EXPECT_EQ(r.openQuoteLine, plain.openLine);
             EXPECT_EQ(r.valuesWithLineBreaks, plain.brokenValues);
-            EXPECT_EQ(r.tabsInQuotes, plain.tabsInQuotes);
+            EXPECT_EQ(r.tabsMadeBlanks, plain.tabsMadeBlanks);
             EXPECT_EQ(r.lineBreaksMadeLf, plain.madeLf);
             EXPECT_EQ(r.invalidUtf8Bytes, invalid);
             // Every NUL is dropped, inside quotes too, and counted once.
@@ -592,6 +610,145 @@ TEST(DelimitedHeader, MakingGoesOnAfterTheHeaderWhereItStopped) {
     EXPECT_EQ(once.rows.last().first(), "r299\nx");
     expectEqual(once, inBlocks(text.toUtf8(), storage::Encoding::Utf8, 44, false, 4096, nullptr,
                                QString(), true));
+}
+
+// A Tab that is not the delimiter belongs to its value, as Python's csv module
+// and spreadsheets read it, so the values after it keep their fields; it
+// becomes two blanks (no value holds a Tab), counted for the note.
+TEST(DelimitedTabs, ATabThatIsNoDelimiterStaysInItsValue) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        qint64 delim;
+        QList<QStringList> rows;
+        qint64 tabs;
+    } cases[] = {
+        {"the walk's comma file",
+         "Name,Note,Count\r\nBob,plain,3\r\nAnn,tab\there,4\r\nCid,\"q\tq\",5\r\n",
+         44,
+         {{"Name", "Note", "Count"},
+          {"Bob", "plain", "3"},
+          {"Ann", "tab  here", "4"},
+          {"Cid", "q  q", "5"}},
+         2},
+        {"semicolons",
+         "a;b\tc;d\nx\t;y;\"z\"\t\n",
+         59,
+         {{"a", "b  c", "d"}, {"x  ", "y", "z  "}},
+         3},
+        {"a Tab that begins or ends a line",
+         "\ta,b\t\r\nc,d\r\n",
+         44,
+         {{"  a", "b  "}, {"c", "d"}},
+         2},
+        {"a Tab-delimited text", "a\tb,c\t\"d\te\"\r\n", 9, {{"a", "b,c", "d  e"}}, 1},
+        {"another delimiter", "a\t|b\r\n|\"\tc\"\r\n", '|', {{"a  ", "b"}, {"", "  c"}}, 2},
+        {"a letter as the delimiter", "1\tx2X3\n", 'x', {{"1  ", "2", "3"}}, 1},
+        {"a Tab before a quote", "a,\t\"b,c\"\n", 44, {{"a", "  \"b", "c\""}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype block : {1, 2, 1 << 16}) {
+            storage::DelimitedResult r;
+            const Converted got =
+                inBlocks(c.text, storage::Encoding::Utf8, c.delim, false, block, &r);
+            EXPECT_EQ(got.rows, c.rows) << "block " << block;
+            EXPECT_EQ(r.tabsMadeBlanks, c.tabs) << "block " << block;
+        }
+    }
+}
+
+// With the first line as field names, the records longer than it get fields
+// "field N"; the result says how many records and which fields, for the note.
+TEST(DelimitedHeader, RecordsLongerThanTheNamesAreCounted) {
+    QString wide = QStringLiteral("H\r\n1") + QString(1000, u',') + QStringLiteral("\r\n");
+    for (int i = 0; i < 300; ++i)
+        wide += QStringLiteral("\"r%1\nx\"\r\n").arg(i);
+    const struct {
+        const char* what;
+        QString text;
+        bool withRecords; // fields A and B and two records first
+        qint64 records, fields;
+        QStringList named;
+        QString message;
+    } cases[] = {
+        {"the walk's file",
+         "Name,Town,Age\nAnn,Rome,31\nBob,Oslo,40,extra\nCid,Lima,22,x,y\nDan,Kyiv,50,z\n",
+         false,
+         3,
+         2,
+         {"field 4", "field 5"},
+         "3 records hold more values than the first line names; the fields \"field 4\" and "
+         "\"field 5\" were added for them."},
+        {"one record, one field",
+         "A\n1,2\n",
+         false,
+         1,
+         1,
+         {"field 2"},
+         "1 record holds more values than the first line names; the field \"field 2\" was added "
+         "for it."},
+        {"a name the header took first", "field 2\n1,2\n", false, 1, 1, {"field 2 2"}, {}},
+        {"three fields",
+         "A\n1,2,3,4\n",
+         false,
+         1,
+         3,
+         {"field 2", "field 3", "field 4"},
+         "1 record holds more values than the first line names; the fields \"field 2\", "
+         "\"field 3\" and \"field 4\" were added for it."},
+        {"many fields, in a text made in two readings",
+         wide,
+         false,
+         1,
+         1000,
+         {"field 2", "field 1001"},
+         "1 record holds more values than the first line names; the 1,000 fields \"field 2\" "
+         "to \"field 1001\" were added for it."},
+        {"no longer record", "A,B\n1,2\n1\n", false, 0, 0, {}, {}},
+        {"Tabs inside values add none", "Name,Note\nAnn,tab\there\n", false, 0, 0, {}, {}},
+        {"import: longer than the database's fields, not only the header's",
+         "a\n1,2\n1,2,3\n",
+         true,
+         1,
+         1,
+         {"field 3"},
+         {}},
+        {"import: a header longer than the database's fields",
+         "a,b,Zip\n1,2,3,4\n1,2,3\n",
+         true,
+         1,
+         1,
+         {"field 4"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype block : {3, 1 << 16}) {
+            storage::DelimitedResult r;
+            inBlocks(c.text.toUtf8(), storage::Encoding::Utf8, 44, c.withRecords, block, &r,
+                     QString(), true);
+            EXPECT_EQ(r.longRecords, c.records) << "block " << block;
+            EXPECT_EQ(r.fieldsForLongRecords, c.fields) << "block " << block;
+            EXPECT_EQ(r.fieldsForLongRecordsNamed, c.named) << "block " << block;
+            const QStringList notes = storage::conversionNotes(QStringLiteral("x.csv"), r, true)
+                                          .filter(QStringLiteral("first line names"));
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(notes, QStringList({c.message}));
+            }
+            EXPECT_EQ(notes.size(), c.records == 0 ? 0 : 1);
+        }
+        // Without the option the first line is a record: nothing is said.
+        storage::DelimitedResult plain;
+        inBlocks(c.text.toUtf8(), storage::Encoding::Utf8, 44, c.withRecords, 1 << 16, &plain);
+        EXPECT_EQ(plain.longRecords, 0);
+    }
+    EXPECT_EQ(storage::longRecordsMessage(1234, 1500, {"field 2", "field 1501"}),
+              "1,234 records hold more values than the first line names; the 1,500 fields "
+              "\"field 2\" to \"field 1501\" were added for them.");
+    EXPECT_EQ(storage::longRecordsMessage(2, 4, {"a", "d"}),
+              "2 records hold more values than the first line names; the 4 fields \"a\" to "
+              "\"d\" were added for them.");
 }
 
 TEST(DelimitedScan, TooLargeReportsTheWholeSize) {
@@ -834,21 +991,24 @@ TEST(DelimitedStream, CountsBytesThatAreNotUtf8) {
     }
 }
 
-TEST(DelimitedQuotes, CountsWhatItChangedInsideQuotes) {
+TEST(DelimitedQuotes, CountsWhatItChanged) {
     struct Case {
         const char* what;
         QByteArray bytes;
         qint64 delim;
-        qint64 broken, tabs, madeLf; // with quotes as in CSV; none of them without
+        qint64 broken, tabs, madeLf; // with quotes as in CSV; broken and madeLf 0 without
+        qint64 tabsWithoutQuotes;
     };
     const Case cases[] = {
-        {"Tabs inside quotes", "\"a\tb\tc\",x\n\"\t\"\n", 44, 0, 3, 0},
-        {"Tabs outside quotes separate", "a\tb,\"c\"\t\n", 44, 0, 0, 0},
-        {"line breaks of each kind", "\"1\r\n2\r3\n4\",y\n\"p\nq\",\"r\r\ns\"\n", 44, 3, 0, 3},
-        {"a stray quote opens nothing", "x,5\" disk\r\ny,\"z\"\r\n", 44, 0, 0, 0},
-        {"a section closed lines later", "a\t\"b\nc\nd\te\"\tf\n", 9, 1, 1, 0},
-        {"a section left open", "a,\"b\r\nc\r\n", 44, 1, 0, 2},
-        {"a Tab as the last character of an open section", "\"a\t", 44, 0, 1, 0},
+        {"Tabs inside quotes", "\"a\tb\tc\",x\n\"\t\"\n", 44, 0, 3, 0, 3},
+        {"Tabs outside quotes", "a\tb,\"c\"\t\n", 44, 0, 2, 0, 2},
+        {"line breaks of each kind", "\"1\r\n2\r3\n4\",y\n\"p\nq\",\"r\r\ns\"\n", 44, 3, 0, 3, 0},
+        {"a stray quote opens nothing", "x,5\" disk\r\ny,\"z\"\r\n", 44, 0, 0, 0, 0},
+        {"a section closed lines later", "a\t\"b\nc\nd\te\"\tf\n", 9, 1, 1, 0, 0},
+        {"a section left open", "a,\"b\r\nc\r\n", 44, 1, 0, 2, 0},
+        {"a Tab as the last character of an open section", "\"a\t", 44, 0, 1, 0, 1},
+        {"a Tab as the last character of the text", "a,b\t", 44, 0, 1, 0, 1},
+        {"Tabs beside another delimiter", "a\t|b|\"\tc\"\r\n", '|', 0, 2, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -860,7 +1020,7 @@ TEST(DelimitedQuotes, CountsWhatItChangedInsideQuotes) {
                 const storage::DelimitedResult r = storage::detail::convertDelimitedInBlocks(
                     db, c.bytes, storage::Encoding::Utf8, c.delim, block, false, {}, quotes);
                 EXPECT_EQ(r.valuesWithLineBreaks, csv ? c.broken : 0);
-                EXPECT_EQ(r.tabsInQuotes, csv ? c.tabs : 0);
+                EXPECT_EQ(r.tabsMadeBlanks, csv ? c.tabs : c.tabsWithoutQuotes);
                 EXPECT_EQ(r.lineBreaksMadeLf, csv ? c.madeLf : 0);
             }
         }
@@ -869,24 +1029,28 @@ TEST(DelimitedQuotes, CountsWhatItChangedInsideQuotes) {
 
 TEST(DelimitedQuotes, NotesSayWhatTheConversionChanged) {
     storage::DelimitedResult r;
-    r.tabsInQuotes = 3;
+    r.tabsMadeBlanks = 3;
     r.lineBreaksMadeLf = 1234;
     r.valuesWithLineBreaks = 1234;
     r.openQuoteLine = 7;
     EXPECT_EQ(storage::conversionNotes(QStringLiteral("data.csv"), r),
-              QStringList({"In the file data.csv, 3 Tabs inside quoted values became two blanks "
-                           "each; no value can hold a Tab.",
+              QStringList({"In the file data.csv, 3 Tabs inside values became two blanks each; "
+                           "no value can hold a Tab.",
                            "In the file data.csv, 1,234 line breaks inside quoted values were CR "
                            "LF or CR and became LF; values hold line breaks as LF.",
                            "In the file data.csv, 1,234 values hold line breaks (quoted values "
                            "over several lines).",
                            "In the file data.csv, the double quote in line 7 is never closed: "
                            "everything after it was read into one value."}));
-    r.tabsInQuotes = r.lineBreaksMadeLf = r.valuesWithLineBreaks = 1;
+    r.tabsMadeBlanks = r.lineBreaksMadeLf = r.valuesWithLineBreaks = 1;
     r.openQuoteLine = 0;
+    r.longRecords = 1;
+    r.fieldsForLongRecords = 1;
+    r.fieldsForLongRecordsNamed = QStringList({"field 4"});
     EXPECT_EQ(storage::conversionNotes(QStringLiteral("data.csv"), r, true),
-              QStringList({"1 Tab inside a quoted value became two blanks; no value can hold a "
-                           "Tab.",
+              QStringList({"1 record holds more values than the first line names; the field "
+                           "\"field 4\" was added for it.",
+                           "1 Tab inside a value became two blanks; no value can hold a Tab.",
                            "1 line break inside a quoted value was CR LF or CR and became LF; "
                            "values hold line breaks as LF.",
                            "1 value holds line breaks (a quoted value over several lines)."}));

@@ -42,15 +42,15 @@ QByteArray exportBytes(const Zelvobase& db, qint64 mode, bool selOnly, bool name
 }
 
 const QByteArray kHead =
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\r"
-    "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\r"
-    "<HTML>\r"
-    "<HEAD>\r"
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\n"
+    "\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
+    "<HTML>\n"
+    "<HEAD>\n"
     "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
-    "<TITLE>Lists &amp; &lt;Co&gt;.zd</TITLE></HEAD>\r"
-    "<BODY>\r"
-    "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\r";
-const QByteArray kTail = "</TABLE>\r</BODY>\r</HTML>";
+    "<TITLE>Lists &amp; &lt;Co&gt;.zd</TITLE></HEAD>\n"
+    "<BODY>\n"
+    "<TABLE style=\"border-collapse:collapse;\" border=\"1\" cellpadding=\"5\">\n";
+const QByteArray kTail = "</TABLE>\n</BODY>\n</HTML>\n";
 
 // A database of these text fields and records.
 ZelvobaseRef tableDb(const QStringList& fields, const QList<QStringList>& records) {
@@ -221,10 +221,10 @@ TEST(Export, TabTextWithMultiLineValuesConvertsBackRecordForRecord) {
 TEST(Export, HtmlTable) {
     auto db = exportDb();
     const QByteArray rowsPart =
-        "<tr><td>Name</td>\t<td>Note<br>two</td></tr>\r"
-        "<tr><td>a<br>b</td>\t<td>a<br>b</td></tr>\r"
-        "<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\r"
-        "<tr><td>&lt;b&gt;&amp;&quot;x&quot;&lt;/b&gt;</td>\t<td></td></tr>\r";
+        "<tr><td>Name</td>\t<td>Note<br>two</td></tr>\n"
+        "<tr><td>a<br>b</td>\t<td>a<br>b</td></tr>\n"
+        "<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\n"
+        "<tr><td>&lt;b&gt;&amp;&quot;x&quot;&lt;/b&gt;</td>\t<td></td></tr>\n";
     EXPECT_EQ(exportBytes(*db, 2, false, true), kHead + rowsPart + kTail);
 }
 
@@ -237,7 +237,9 @@ TEST(Export, EmptyCases) {
     EXPECT_EQ(exportBytes(*db, 1, false, true), QByteArray("A\n"));
     QByteArray html = exportBytes(*db, 2, false, false);
     EXPECT_TRUE(html.contains("<TITLE>Untitled.zd</TITLE>"));
-    EXPECT_TRUE(html.endsWith("cellpadding=\"5\">\r</TABLE>\r</BODY>\r</HTML>"));
+    EXPECT_TRUE(html.endsWith("cellpadding=\"5\">\n</TABLE>\n</BODY>\n</HTML>\n"));
+    // Every line ends with LF, as tab text's do; no CR is left.
+    EXPECT_FALSE(html.contains('\r'));
     // Markup in the database name stays text in the title.
     db->dbname = "<i>Tom & \"Jerry\"</i>.zd";
     EXPECT_TRUE(exportBytes(*db, 2, false, false)
@@ -249,7 +251,7 @@ TEST(Export, EmptyCases) {
     for (int i = 1; i <= 2; ++i)
         bare->record.append(newRecord()), bare->sel.append(i);
     EXPECT_EQ(exportBytes(*bare, 1, false, false), QByteArray("\n\n"));
-    EXPECT_TRUE(exportBytes(*bare, 2, false, false).contains(">\r<tr></tr>\r<tr></tr>\r</TABLE>"));
+    EXPECT_TRUE(exportBytes(*bare, 2, false, false).contains(">\n<tr></tr>\n<tr></tr>\n</TABLE>"));
 }
 
 TEST(Export, RecordChoice) {
@@ -277,7 +279,7 @@ TEST(Export, WriteRecordGivesOneRow) {
     EXPECT_TRUE(storage::writeRecord(buf, *db, 2, 2));
     EXPECT_TRUE(storage::writeRecord(buf, *db, 0, 0));
     EXPECT_TRUE(storage::writeRecord(buf, *db, 99, 1));
-    EXPECT_EQ(out, lit("<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\r"
+    EXPECT_EQ(out, lit("<tr><td>only<br>LF</td>\t<td>tab\tin</td></tr>\n"
                        "Name\tNote\rtwo\0"
                        "\t\n"));
 }

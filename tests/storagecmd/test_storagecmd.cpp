@@ -733,8 +733,8 @@ TEST_F(StorageCommands, ConvertedTextSaysWhatItCouldNotReadAsWritten) {
     EXPECT_EQ(values(*tabs, 1), QStringList({"a  b  c", "d"}));
     EXPECT_EQ(values(*tabs, 2), QStringList({"e\nf\ng", "h  i"}));
     EXPECT_EQ(ui.messages,
-              QStringList({"In the file tabs.csv, 3 Tabs inside quoted values became two blanks "
-                           "each; no value can hold a Tab.",
+              QStringList({"In the file tabs.csv, 3 Tabs inside values became two blanks each; "
+                           "no value can hold a Tab.",
                            "In the file tabs.csv, 2 line breaks inside quoted values were CR LF "
                            "or CR and became LF; values hold line breaks as LF.",
                            "In the file tabs.csv, 1 value holds line breaks (a quoted value over "
@@ -1156,6 +1156,77 @@ TEST_F(StorageCommands, ImportWithTheFirstLineAsNamesSkipsIt) {
     EXPECT_EQ(values(*w, 4), QStringList({"Ann", "1.2.1990", "", "0150", "x"}));
 }
 
+// In a comma file a Tab outside quotes belongs to its value, as spreadsheets
+// read it: no value moves to the next field, on Convert and on Import, and a
+// note counts the Tabs made blanks.
+TEST_F(StorageCommands, ATabInACommaFileStaysInItsValue) {
+    write("walk.csv", "Name,Note,Count\r\nBob,plain,3\r\nAnn,tab\there,4\r\nCid,\"q\tq\",5\r\n");
+    chooseText("walk.csv");
+    Window w = window(2);
+    ASSERT_TRUE(w->OK());
+    EXPECT_EQ(fieldNames(*w), QStringList({"field 1", "field 2", "field 3"}));
+    ASSERT_EQ(w->base()->record.count(), 4);
+    EXPECT_EQ(values(*w, 2), QStringList({"Bob", "plain", "3"}));
+    EXPECT_EQ(values(*w, 3), QStringList({"Ann", "tab  here", "4"}));
+    EXPECT_EQ(values(*w, 4), QStringList({"Cid", "q  q", "5"}));
+    EXPECT_EQ(ui.messages, QStringList({"In the file walk.csv, 2 Tabs inside values became two "
+                                        "blanks each; no value can hold a Tab."}));
+
+    ui.messages.clear();
+    write("more.csv", "Dan;tab\there;6\n");
+    chooseText("more.csv");
+    w->actions().FileImport_Action();
+    EXPECT_EQ(fieldNames(*w), QStringList({"field 1", "field 2", "field 3"}));
+    ASSERT_EQ(w->base()->record.count(), 5);
+    EXPECT_EQ(values(*w, 5), QStringList({"Dan", "tab  here", "6"}));
+    EXPECT_EQ(ui.messages, QStringList({"In the file more.csv, 1 Tab inside a value became two "
+                                        "blanks; no value can hold a Tab."}));
+}
+
+// With the first line as field names, records that hold more values than it
+// names get fields "field N": one note says how many records and which fields,
+// on Convert and on Import.
+TEST_F(StorageCommands, RecordsLongerThanTheFirstLineOfNamesAreToldOf) {
+    write("people.csv",
+          "Name,Town,Age\nAnn,Rome,31\nBob,Oslo,40,extra\nCid,Lima,22,x,y\nDan,Kyiv,50,z\n");
+    ui.mods.alt = true;
+    chooseText("people.csv");
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        c->cb_header()->setChecked(true);
+        c->bOK()->click();
+    });
+    Window w = window(2);
+    ASSERT_TRUE(w->OK());
+    EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Town", "Age", "field 4", "field 5"}));
+    ASSERT_EQ(w->base()->record.count(), 4);
+    EXPECT_EQ(values(*w, 3), QStringList({"Cid", "Lima", "22", "x", "y"}));
+    EXPECT_EQ(ui.messages,
+              QStringList({"In the file people.csv, 3 records hold more values than the first "
+                           "line names; the fields \"field 4\" and \"field 5\" were added for "
+                           "them."}));
+
+    // The choice is remembered: the dialog shows it ticked and OK keeps it.
+    ui.messages.clear();
+    ui.mods.alt = false;
+    write("more.csv", "Name,Town\nEve,Bonn,1,2,3,4,5,6\nFay,Rome\n");
+    chooseText("more.csv");
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        EXPECT_TRUE(c->cb_header()->isChecked());
+        c->bOK()->click();
+    });
+    w->actions().FileImport_Action();
+    EXPECT_EQ(fieldNames(*w), QStringList({"Name", "Town", "Age", "field 4", "field 5", "field 6",
+                                           "field 7", "field 8"}));
+    ASSERT_EQ(w->base()->record.count(), 6);
+    EXPECT_EQ(values(*w, 5), QStringList({"Eve", "Bonn", "1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(ui.messages,
+              QStringList({"In the file more.csv, 1 record holds more values than the first line "
+                           "names; the fields \"field 6\", \"field 7\" and \"field 8\" were added "
+                           "for it."}));
+}
+
 TEST_F(StorageCommands, CancelledImportKeepsTheFileAndTheChangedFlag) {
     write("People.zd", handWritten06());
     write("more.csv", "a,b\n");
@@ -1213,11 +1284,11 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         {1, true, false, "Shop.txt", "Bob\tx y\nCid\tz\n"},
         {1, true, true, "Shop.txt", "Name\tNote\nBob\tx y\nCid\tz\n"},
         {2, false, false, "Shop.html",
-         "<tr><td>Ann</td>\t<td>a&lt;b&gt;<br>c</td></tr>\r<tr><td>Bob</td>\t<td>x<br>y</td></tr>\r"
-         "<tr><td>Cid</td>\t<td>z</td></tr>\r"},
+         "<tr><td>Ann</td>\t<td>a&lt;b&gt;<br>c</td></tr>\n<tr><td>Bob</td>\t<td>x<br>y</td></tr>\n"
+         "<tr><td>Cid</td>\t<td>z</td></tr>\n"},
         {2, true, true, "Shop.html",
-         "<tr><td>Name</td>\t<td>Note</td></tr>\r<tr><td>Bob</td>\t<td>x<br>y</td></tr>\r"
-         "<tr><td>Cid</td>\t<td>z</td></tr>\r"},
+         "<tr><td>Name</td>\t<td>Note</td></tr>\n<tr><td>Bob</td>\t<td>x<br>y</td></tr>\n"
+         "<tr><td>Cid</td>\t<td>z</td></tr>\n"},
         {3, false, true, "Shop.csv", "Name,Note\r\nAnn,\"a<b>\rc\"\r\nBob,\"x\r\ny\"\r\nCid,z\r\n"},
         {3, true, false, "Shop.csv", "Bob,\"x\r\ny\"\r\nCid,z\r\n"},
         {0, false, false, "Shop.zd", "Ann\ta<b>\rc" + nul + "Bob\tx\r\ny" + nul + "Cid\tz" + nul},
@@ -1243,7 +1314,8 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         if (c.format == 2) {
             EXPECT_TRUE(got.startsWith("<!DOCTYPE HTML PUBLIC"));
             EXPECT_TRUE(got.contains("<TITLE>Shop.zd</TITLE>"));
-            EXPECT_TRUE(got.endsWith("</TABLE>\r</BODY>\r</HTML>"));
+            EXPECT_TRUE(got.endsWith("</TABLE>\n</BODY>\n</HTML>\n"));
+            EXPECT_FALSE(got.contains('\r'));
             const qsizetype from = got.indexOf("<tr>");
             const qsizetype to = got.indexOf("</TABLE>");
             EXPECT_EQ(got.mid(from, to - from), c.expected);

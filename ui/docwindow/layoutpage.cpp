@@ -372,7 +372,7 @@ void LayoutPage::LayoutEdit_Action() {
     }
     if (designedit::isStandardName(l->name)) {
         platform::ui().msgBox(QStringLiteral("The Standard-layout is created automatically and") +
-                              QChar(13) + QStringLiteral("can\u00b4t be edited."));
+                              QChar(13) + QStringLiteral("can't be edited."));
         return;
     }
     editLayout(false, 0, 0);
@@ -380,7 +380,7 @@ void LayoutPage::LayoutEdit_Action() {
 
 void LayoutPage::LayoutDelete_Action() {
     if (doc_.layouts().count() < 2) {
-        platform::ui().msgBox(QStringLiteral("Can\u00b4t delete the last layout."));
+        platform::ui().msgBox(QStringLiteral("Can't delete the last layout."));
         return;
     }
     const LayoutRef l = doc_.currentLayout();
