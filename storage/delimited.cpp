@@ -582,8 +582,8 @@ private:
     qint64 fitRecords_ = std::numeric_limits<qint64>::max();
     bool headerPending_ = false;
     QStringList header_; // the first line's values, when it holds field names
-    // The fields that have names without the records: the database's and the
-    // first line's; none is known before the first line is read.
+    // The fields named before any record: the database's, then the first
+    // line's; no limit until the first line is read.
     qint64 named_ = std::numeric_limits<qint64>::max();
     qint64 longRecords_ = 0; // records with more values than that
 

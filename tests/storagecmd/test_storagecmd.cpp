@@ -844,7 +844,8 @@ TEST_F(StorageCommands, AltLetsTheUserChooseTheDelimiter) {
     Window w = window(2);
     ASSERT_TRUE(w->OK());
     EXPECT_EQ(preset, "44");
-    EXPECT_EQ(ui.messages.size(), 1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].endsWith("Line breaks and the double quote cannot be used."));
     ASSERT_EQ(w->base()->record.count(), 1);
     EXPECT_EQ(values(*w, 1), QStringList({"a", "b,c"}));
 }
