@@ -1866,7 +1866,9 @@ TEST_F(DesignerAsUser, ToolsPlaceIntoABandWithHeight) {
             },
             placed ? 1 : 0);
         ASSERT_EQ(saved->lo.count(), placed ? 3 : 2);
-        if (placed) EXPECT_EQ(geo(*saved->lo[3]), c.expect);
+        if (placed) {
+            EXPECT_EQ(geo(*saved->lo[3]), c.expect);
+        }
     }
 }
 
@@ -1943,8 +1945,9 @@ TEST_F(DesignerAsUser, ADropSelectsWhatItPutAndTheKeysActOnItAtOnce) {
         EXPECT_EQ(QApplication::focusWidget(), d->designCanvas());
         EXPECT_EQ(d->focusObject, "Canvas");
         EXPECT_EQ(d->e_x()->text(), QString::number(l->lo[c.selected]->x));
-        if (c.selected == 3)
+        if (c.selected == 3) {
             EXPECT_EQ(QList<qint64>(f->fieldnr.begin(), f->fieldnr.end()), (QList<qint64>{1, 2}));
+        }
         press(d.get(), Qt::Key_Delete);
         EXPECT_EQ(geos(*l), c.after);
         EXPECT_TRUE(d->selectedItem.isEmpty());
@@ -2018,8 +2021,12 @@ TEST_F(DesignerAsUser, HandlesKeepATextOneCharacterWideAndOneLineHigh) {
                 EXPECT_EQ(o->h, 30);
             }
             // The edge that stays, stays.
-            if (c.from.x() == 20) EXPECT_EQ(o->x + o->w, right);
-            if (c.from.y() == 30) EXPECT_EQ(o->y + o->h, bottom);
+            if (c.from.x() == 20) {
+                EXPECT_EQ(o->x + o->w, right);
+            }
+            if (c.from.y() == 30) {
+                EXPECT_EQ(o->y + o->h, bottom);
+            }
         }
         EXPECT_EQ(d->e_w()->text(), QString::number(o->w));
         EXPECT_EQ(d->e_h()->text(), QString::number(o->h));
