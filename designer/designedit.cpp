@@ -179,6 +179,43 @@ void deleteSelected(Layout& l, OneList<qint64>& sel) {
     sel.clear();
 }
 
+QList<qint64> keyOrder(const Layout& l) {
+    const auto band = [](const LayoutObject& o) -> int {
+        if (o.area == 2) return 1;
+        if (o.area == 3) return 2;
+        return 0;
+    };
+    QList<qint64> order;
+    order.reserve(l.lo.count());
+    for (qint64 i = 1; i <= l.lo.count(); ++i)
+        if (l.lo[i]) order.append(i);
+    std::stable_sort(order.begin(), order.end(), [&](qint64 a, qint64 b) {
+        const LayoutObject &p = *l.lo[a], &q = *l.lo[b];
+        return std::tuple(band(p), p.y, p.x) < std::tuple(band(q), q.y, q.x);
+    });
+    return order;
+}
+
+qint64 stepSelection(const Layout& l, const OneList<qint64>& sel, bool forward) {
+    const QList<qint64> order = keyOrder(l);
+    if (order.isEmpty()) return 0;
+    qsizetype first = -1, last = -1;
+    for (qsizetype k = 0; k < order.size(); ++k)
+        if (isSelected(sel, order[k])) {
+            if (first < 0) first = k;
+            last = k;
+        }
+    if (first < 0) return forward ? order.front() : order.back();
+    const qsizetype n = order.size();
+    return forward ? order[(last + 1) % n] : order[(first + n - 1) % n];
+}
+
+void selectAll(const Layout& l, OneList<qint64>& sel) {
+    sel.clear();
+    for (qint64 i = 1; i <= l.lo.count(); ++i)
+        if (l.lo[i]) sel.append(i);
+}
+
 qint64 nudge(Layout& l, const OneList<qint64>& sel, qint64 dx, qint64 dy) {
     qint64 refused = 0;
     for (qint64 i : sel) {
@@ -232,7 +269,8 @@ Handle handleAt(const Layout& l, qint64 index, qint64 x, qint64 y) {
     return found;
 }
 
-Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy) {
+Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy, qint64 leastW,
+               qint64 leastH) {
     static constexpr qint64 most = storage::kMaxGeometry;
     const bool left =
         handle == Handle::TopLeft || handle == Handle::Left || handle == Handle::BottomLeft;
@@ -243,21 +281,23 @@ Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy) {
     const bool bottom =
         handle == Handle::BottomLeft || handle == Handle::Bottom || handle == Handle::BottomRight;
     // One axis: the near edge (left, top) or the far one (right, bottom)
-    // follows d. A moved edge stops one short of the one that stays, and
+    // follows d. A moved edge stops `least` short of the one that stays, and
     // within the panel's range.
-    const auto axis = [](qint64 pos, qint64 len, qint64 d, bool nearEdge, bool farEdge) {
+    const auto axis = [](qint64 pos, qint64 len, qint64 d, bool nearEdge, bool farEdge,
+                         qint64 least) {
+        least = std::clamp<qint64>(least, 1, most);
         if (nearEdge) {
             const qint64 stays = pos + std::max<qint64>(len, 1);
             const qint64 p = std::clamp<qint64>(pos + d, std::max<qint64>(0, stays - most),
-                                                std::max<qint64>(0, stays - 1));
+                                                std::max<qint64>(0, stays - least));
             return std::pair{p, std::max<qint64>(1, stays - p)};
         }
-        if (farEdge) return std::pair{pos, std::clamp<qint64>(len + d, 1, most)};
+        if (farEdge) return std::pair{pos, std::clamp<qint64>(len + d, least, most)};
         return std::pair{pos, len};
     };
     Bounds b;
-    std::tie(b.x, b.w) = axis(start.x, start.w, dx, left, right);
-    std::tie(b.y, b.h) = axis(start.y, start.h, dy, top, bottom);
+    std::tie(b.x, b.w) = axis(start.x, start.w, dx, left, right, leastW);
+    std::tie(b.y, b.h) = axis(start.y, start.h, dy, top, bottom, leastH);
     return b;
 }
 
@@ -370,7 +410,10 @@ qint64 dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
             if (under > 0) {
                 const auto row = digitsArgument(arg);
                 if (row && db && *row + 1 <= db->fieldName.count())
-                    if (auto f = asFieldObject(l.lo[under])) f->addField(*row + 1);
+                    if (auto f = asFieldObject(l.lo[under])) {
+                        f->addField(*row + 1);
+                        selectOnly(sel, under);
+                    }
                 continue;
             }
         }
@@ -389,17 +432,35 @@ qint64 dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
     return refused;
 }
 
-std::optional<std::pair<qint64, qint64>> freeSpot(const Layout& l, qint64 w, qint64 h) {
-    const qint64 d = l.detailheight;
-    if (d <= 0) return std::nullopt;
+std::optional<qint64> placingBand(const Layout& l, const OneList<qint64>& sel, bool fieldObject) {
+    const auto height = [&](qint64 area) -> qint64 {
+        if (area == 1) return l.headheight;
+        if (area == 2) return l.detailheight;
+        if (area == 3) return l.footheight;
+        return 0;
+    };
+    if (fieldObject) return height(2) > 0 ? std::optional<qint64>(2) : std::nullopt;
+    if (!sel.isEmpty() && l.lo.inRange(sel[1]) && l.lo[sel[1]] && height(l.lo[sel[1]]->area) > 0)
+        return l.lo[sel[1]]->area;
+    for (qint64 area : {2, 1, 3})
+        if (height(area) > 0) return area;
+    return std::nullopt;
+}
+
+std::optional<std::pair<qint64, qint64>> freeSpot(const Layout& l, qint64 area, qint64 w,
+                                                  qint64 h) {
+    const qint64 d = area == 1 ? l.headheight : area == 3 ? l.footheight : l.detailheight;
+    if (d <= 0 || area < 1 || area > 3) return std::nullopt;
+    // The box's left stays where the whole box lies on the page.
+    const qint64 rightmost = std::max<qint64>(0, l.width - w);
     // Boxes take their far edges too, and keep one point apart.
     const auto overlaps = [&](const LayoutObject& o, qint64 x, qint64 y) {
-        return o.area == 2 && o.x <= x + w + 1 && x <= o.x + o.w + 1 && o.y <= y + h + 1 &&
+        return o.area == area && o.x <= x + w + 1 && x <= o.x + o.w + 1 && o.y <= y + h + 1 &&
                y <= o.y + o.h + 1;
     };
-    const auto rightOfAll = [&](qint64 y) {
+    const auto leftmostFree = [&](qint64 y) {
         qint64 x = 1;
-        for (bool moved = true; moved;) {
+        for (bool moved = true; moved && x <= rightmost;) {
             moved = false;
             for (const LayoutObjectRef& o : l.lo)
                 if (o && overlaps(*o, x, y)) {
@@ -414,24 +475,36 @@ std::optional<std::pair<qint64, qint64>> freeSpot(const Layout& l, qint64 w, qin
     const qint64 first = std::min<qint64>(1, d - 1);
     std::vector<qint64> rows{first};
     for (const LayoutObjectRef& o : l.lo)
-        if (o && o->area == 2 && o->y + o->h + 2 > first && o->y + o->h + 2 + h <= d)
+        if (o && o->area == area && o->y + o->h + 2 > first && o->y + o->h + 2 + h <= d)
             rows.push_back(o->y + o->h + 2);
     std::sort(rows.begin(), rows.end());
-    for (qint64 y : rows) {
-        const qint64 x = rightOfAll(y);
-        if (x + w <= l.width) return std::pair{x, y};
-    }
-    return std::pair{rightOfAll(first), first};
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (qint64 y : rows)
+        if (const qint64 x = leftmostFree(y); x <= rightmost && x >= 1) return std::pair{x, y};
+    // Full: over the others on the top row, each new one a step right of
+    // the one before so that none hides another whole.
+    constexpr qint64 step = 10;
+    qint64 x = std::min<qint64>(1, rightmost);
+    const auto taken = [&](qint64 at) {
+        for (const LayoutObjectRef& o : l.lo)
+            if (o && o->area == area && o->x == at && o->y == first) return true;
+        return false;
+    };
+    while (taken(x) && x < rightmost)
+        x = std::min(x + step, rightmost);
+    return std::pair{x, first};
 }
 
 bool placeNew(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db, const QString& payload) {
     if (payload.isEmpty()) return false;
-    LayoutObjectRef made =
-        makeObject(payload.front(), QStringView(payload).sliced(1), db, 0, {2, 0}, 100);
+    const QChar command = payload.front();
+    LayoutObjectRef made = makeObject(command, QStringView(payload).sliced(1), db, 0, {2, 0}, 100);
     if (!made) return false;
-    const auto spot = freeSpot(l, made->w, made->h);
+    const auto area = placingBand(l, sel, command == u'3');
+    if (!area) return false;
+    const auto spot = freeSpot(l, *area, made->w, made->h);
     if (!spot) return false;
-    made->area = 2;
+    made->area = *area;
     made->x = spot->first;
     made->y = spot->second;
     l.lo.append(made);

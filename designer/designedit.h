@@ -83,6 +83,18 @@ void dragPress(OneList<qint64>& sel, qint64 index);
 // and empties the selection.
 void deleteSelected(Layout& l, OneList<qint64>& sel);
 
+// The order in which Tab walks the objects: band by band (head, detail,
+// foot; an object of no known band with the head), in each from the top
+// down, then from left to right; objects at one place in drawing order.
+QList<qint64> keyOrder(const Layout& l);
+// Tab (forward) or Shift+Tab: the object after the selected one that comes
+// last in keyOrder, or before the one that comes first, round from the end
+// to the start; with nothing selected the first or the last. 0 when the
+// layout has no objects.
+qint64 stepSelection(const Layout& l, const OneList<qint64>& sel, bool forward);
+// Ctrl+A: every object, in drawing order.
+void selectAll(const Layout& l, OneList<qint64>& sel);
+
 // An arrow key: the selected objects moved by (dx, dy), x kept within a page
 // and each top placed as placeTop says (a move across a band line changes the
 // band; past the last one the top stops on its last row, so a step never
@@ -122,8 +134,11 @@ struct Bounds {
 
 // The box after its handle was dragged by (dx, dy): the edges the handle
 // holds follow, the others stay. x and y stay within the panel's range,
-// w and h within 1 to its largest number.
-Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy);
+// w and h within leastW, leastH (1 or more; a text keeps room for one
+// character of its font) to its largest number. A near edge stopped by the
+// page's or the band's edge leaves the box as wide or high as that allows.
+Bounds resized(const Bounds& start, Handle handle, qint64 dx, qint64 dy, qint64 leastW = 1,
+               qint64 leastH = 1);
 
 // ---- Dragging ---------------------------------------------------------------------
 
@@ -181,21 +196,32 @@ QList<DropItem> dropItemsAt(const QList<DragItem>& items, qint64 px, qint64 py);
 // (px, py on the surface). Each item's top is placed by placeTop, one from
 // below a band with the whole object in it as far as it fits. An item
 // whose payload is not one of ours, or names no object or no field, is passed
-// over. A created object becomes the only selected one. No repair is done
-// here: see repairAfterDrop. Returns how many items no band could take.
+// over. A created object, or the field object a field joined, becomes the
+// only selected one; moved objects stay selected as they were. No repair is
+// done here: see repairAfterDrop. Returns how many items no band could take.
 qint64 dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
                  const QList<DropItem>& items, qint64 sx, qint64 sy, qint64 px, qint64 py);
 
-// The top left corner of a free spot for a w x h box in the detail band: on
-// the first row, from the top, where it fits beside the band's objects within
-// the page width (else on the first row right of them all). Nothing when the
-// detail band has no height.
-std::optional<std::pair<qint64, qint64>> freeSpot(const Layout& l, qint64 w, qint64 h);
+// The band a tool's or a field row's new object goes to from the keyboard:
+// a field object to the detail band; any other to the band of the first
+// selected object, else to the detail band, else to the head, else to the
+// foot, the first of them with height. Nothing when none has.
+std::optional<qint64> placingBand(const Layout& l, const OneList<qint64>& sel, bool fieldObject);
+
+// The top left corner of a free spot for a w x h box in a band (1 to 3) of
+// height: the first row, from the band's top, where it fits beside the
+// band's objects inside the page width, the rows being the band's top and
+// just below each of its objects where the box fits in the band. With no
+// such row the band is full: the box goes on its top row over the others,
+// 10 points right of the last one put there, at most to where it ends at
+// the width. The
+// box never reaches past the page width unless it is wider than the page
+// (then x is 0). Nothing when the band has no height.
+std::optional<std::pair<qint64, qint64>> freeSpot(const Layout& l, qint64 area, qint64 w, qint64 h);
 
 // Return on a tool or a field row: what a drop of that payload makes ("1",
-// "2New text", "3" and a row), put at a free spot of the detail band and
-// selected alone. False when the payload makes nothing or the detail band has
-// no height.
+// "2New text", "3" and a row), put at a free spot of placingBand's band and
+// selected alone. False when the payload makes nothing or no band can take it.
 bool placeNew(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db, const QString& payload);
 
 // Layout::update after a drop, with the selection kept on the same objects

@@ -450,11 +450,12 @@ TEST(DesignDrop, FieldOntoAnObjectAddsOrDoesNothing) {
     EXPECT_EQ(toList(asFieldObject(l->lo[4])->fieldnr), (QList<qint64>{2, 2}));
     EXPECT_EQ(boxOf(*l->lo[4]), (Box{2, 300, 0, 100, 20}));
     EXPECT_EQ(l->lo.count(), 4);
-    EXPECT_EQ(toList(sel), QList<qint64>{1});
+    EXPECT_EQ(toList(sel), QList<qint64>{4}) << "what the field joined is selected";
     // On the text object: nothing.
     dropItems(*l, sel, db, {{"30", 0, 60, 150}}, 0, 0, 15, 30);
     EXPECT_EQ(l->lo.count(), 4);
     EXPECT_EQ(asTextObject(l->lo[1])->text, "T");
+    EXPECT_EQ(toList(sel), QList<qint64>{4});
 }
 
 TEST(DesignDrop, MovingSeveralKeepsDistancesAndCrossesBands) {
@@ -695,47 +696,135 @@ TEST(DesignKeys, ArrowsMoveTheSelectionAcrossBandsAndNotOutOfThem) {
     EXPECT_EQ(boxOf(*l->lo[2]), (Box{2, 20, 0, 100, 20}));
 }
 
-TEST(DesignKeys, ReturnPlacesAtAFreeSpotOfTheDetailBand) {
+TEST(DesignKeys, ReturnPlacesAtAFreeSpotOfABandWithHeight) {
     testsupport::FakeUi ui;
     auto db = makeBase({"A", "B"});
     struct Case {
         const char* name;
-        qint64 detail, width;
+        qint64 head, detail, foot, width;
         QList<Box> present;
+        qint64 selected; // an index into present, 0 for none
         QString payload;
-        Box expect; // {0, ...} when refused
+        Box expect;        // {0, ...} when refused
+        bool over = false; // the band is full: over the others
     } cases[] = {
-        {"empty band: at its top left", 50, 550, {}, "30", {2, 1, 1, 100, 20}},
+        {"empty band: at its top left", 25, 50, 25, 550, {}, 0, "30", {2, 1, 1, 100, 20}},
         {"beside what is there",
+         25,
          50,
+         25,
          550,
          {{2, 1, 1, 100, 20}, {2, 103, 0, 40, 10}},
+         0,
          "31",
          {2, 145, 1, 100, 20}},
         {"objects of other bands do not count",
+         25,
          50,
+         25,
          550,
          {{1, 1, 1, 100, 20}, {3, 1, 1, 100, 20}},
+         0,
          "2",
          {2, 1, 1, 80, 20}},
-        {"a full row: the next one down", 50, 250, {{2, 1, 1, 200, 20}}, "30", {2, 1, 23, 100, 20}},
-        {"a rule fits below", 30, 250, {{2, 1, 1, 200, 20}}, "1", {2, 1, 23, 100, 1}},
-        {"no row has room: right of all on the first",
-         30,
+        {"a full row: the next one down",
+         25,
+         50,
+         25,
          250,
          {{2, 1, 1, 200, 20}},
+         0,
+         "30",
+         {2, 1, 23, 100, 20}},
+        {"a rule fits below", 25, 30, 25, 250, {{2, 1, 1, 200, 20}}, 0, "1", {2, 1, 23, 100, 1}},
+        {"no row has room: over the others, inside the width",
+         25,
+         30,
+         25,
+         250,
+         {{2, 1, 1, 200, 20}},
+         0,
          "2",
-         {2, 203, 1, 80, 20}},
-        {"no detail band: refused", 0, 550, {}, "30", {}},
-        {"a row that names no field", 50, 550, {}, "39", {}},
+         {2, 11, 1, 80, 20},
+         true},
+        {"full: a step right of the last one put over the others",
+         25,
+         30,
+         25,
+         250,
+         {{2, 1, 1, 200, 20}, {2, 11, 1, 80, 20}},
+         0,
+         "2",
+         {2, 21, 1, 80, 20},
+         true},
+        {"full up to the width: it ends at the width",
+         25,
+         30,
+         25,
+         100,
+         {{2, 1, 1, 90, 20}, {2, 11, 1, 80, 20}},
+         0,
+         "2",
+         {2, 20, 1, 80, 20},
+         true},
+        {"a page narrower than the box: at its left edge",
+         25,
+         50,
+         25,
+         60,
+         {},
+         0,
+         "30",
+         {2, 0, 1, 100, 20}},
+        {"the text tool with no detail band: into the head",
+         30,
+         0,
+         0,
+         550,
+         {{1, 10, 2, 80, 20}},
+         0,
+         "2",
+         {1, 92, 1, 80, 20}},
+        {"the rule tool with only a foot", 0, 0, 30, 550, {}, 0, "1", {3, 1, 1, 100, 1}},
+        {"into the band of the selected object",
+         25,
+         50,
+         25,
+         550,
+         {{3, 1, 1, 100, 20}},
+         1,
+         "2",
+         {3, 103, 1, 80, 20}},
+        {"the selected object's band has no height: the detail band",
+         0,
+         50,
+         25,
+         550,
+         {{1, 1, 1, 100, 20}},
+         1,
+         "2",
+         {2, 1, 1, 80, 20}},
+        {"a field goes to the detail band whatever is selected",
+         25,
+         50,
+         25,
+         550,
+         {{1, 1, 1, 100, 20}},
+         1,
+         "30",
+         {2, 1, 1, 100, 20}},
+        {"no detail band: a field is refused", 30, 0, 30, 550, {}, 0, "30", {}},
+        {"no band at all: the text tool is refused", 0, 0, 0, 550, {}, 0, "2", {}},
+        {"a row that names no field", 25, 50, 25, 550, {}, 0, "39", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto l = bands(25, c.detail, 25);
+        auto l = bands(c.head, c.detail, c.foot);
         l->width = c.width;
         for (const Box& b : c.present)
             l->lo.append(rect(b.area, b.x, b.y, b.w, b.h));
-        OneList<qint64> sel = ints({1});
+        OneList<qint64> sel;
+        if (c.selected > 0) sel.append(c.selected);
         const qint64 before = l->lo.count();
         const bool placed = placeNew(*l, sel, db, c.payload);
         EXPECT_EQ(placed, c.expect.area != 0);
@@ -746,9 +835,11 @@ TEST(DesignKeys, ReturnPlacesAtAFreeSpotOfTheDetailBand) {
         ASSERT_EQ(l->lo.count(), before + 1);
         EXPECT_EQ(boxOf(*l->lo[before + 1]), c.expect);
         EXPECT_EQ(toList(sel), QList<qint64>{before + 1});
+        if (c.over) continue;
+        const qint64 top = c.expect.area == 1 ? 0 : c.expect.area == 2 ? c.head : c.head + c.detail;
         for (qint64 i = 1; i <= before; ++i)
-            EXPECT_FALSE(l->lo[i]->area == 2 &&
-                         hitTest(*l, c.expect.x + 1, 25 + c.expect.y + 1) == i)
+            EXPECT_FALSE(l->lo[i]->area == c.expect.area &&
+                         hitTest(*l, c.expect.x + 1, top + c.expect.y + 1) == i)
                 << "overlaps object " << i;
     }
     // What the field row makes is the field object a drop makes.
@@ -759,6 +850,70 @@ TEST(DesignKeys, ReturnPlacesAtAFreeSpotOfTheDetailBand) {
     ASSERT_TRUE(f);
     EXPECT_EQ(toList(f->fieldnr), QList<qint64>{2});
     EXPECT_EQ(f->text, ", ");
+}
+
+TEST(DesignKeys, ReturnAgainAndAgainStaysInsideTheWidthAndTheBand) {
+    testsupport::FakeUi ui;
+    auto db = makeBase({"A"});
+    for (qint64 width : {550, 250, 101, 60}) {
+        SCOPED_TRACE(width);
+        auto l = bands(25, 50, 25);
+        l->width = width;
+        OneList<qint64> sel;
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(placeNew(*l, sel, db, QStringLiteral("30")));
+            const LayoutObject& o = *l->lo[l->lo.count()];
+            EXPECT_EQ(o.area, 2);
+            EXPECT_GE(o.x, 0);
+            EXPECT_LE(o.x + o.w, std::max<qint64>(width, o.w)) << "placing " << i;
+            EXPECT_GE(o.y, 0);
+            EXPECT_LE(o.y + o.h, 50);
+        }
+    }
+}
+
+TEST(DesignKeys, TabStepsThroughTheObjectsInBandsRowsAndColumns) {
+    auto l = bands();
+    l->lo.append(rect(2, 50, 5, 10, 10));  // 1
+    l->lo.append(rect(3, 0, 0, 10, 10));   // 2
+    l->lo.append(rect(2, 10, 5, 10, 10));  // 3: the row of 1, left of it
+    l->lo.append(rect(1, 400, 0, 10, 10)); // 4
+    l->lo.append(rect(2, 90, 1, 10, 10));  // 5: above 1 and 3
+    l->lo.append(rect(7, 0, 3, 10, 10));   // 6: no known band: with the head
+    l->lo.append(rect(2, 10, 5, 10, 10));  // 7: where 3 is
+    EXPECT_EQ(keyOrder(*l), (QList<qint64>{4, 6, 5, 3, 7, 1, 2}));
+    struct Case {
+        const char* name;
+        QList<qint64> selected;
+        bool forward;
+        qint64 expect;
+    } cases[] = {
+        {"nothing selected: the first", {}, true, 4},
+        {"nothing selected, backwards: the last", {}, false, 2},
+        {"the next", {5}, true, 3},
+        {"the one before", {5}, false, 6},
+        {"at one place, in drawing order", {3}, true, 7},
+        {"round from the last to the first", {2}, true, 4},
+        {"round from the first to the last", {4}, false, 2},
+        {"several: after the last of them", {1, 5}, true, 2},
+        {"several: before the first of them", {1, 5}, false, 6},
+        {"all: round to the first", {1, 2, 3, 4, 5, 6, 7}, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneList<qint64> sel;
+        for (qint64 i : c.selected)
+            sel.append(i);
+        EXPECT_EQ(stepSelection(*l, sel, c.forward), c.expect);
+    }
+    OneList<qint64> sel = ints({3});
+    selectAll(*l, sel);
+    EXPECT_EQ(toList(sel), (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
+    // Without objects there is nothing to step to or select.
+    auto none = bands();
+    EXPECT_EQ(stepSelection(*none, sel, true), 0);
+    selectAll(*none, sel);
+    EXPECT_TRUE(sel.isEmpty());
 }
 
 // ---- Resizing ----------------------------------------------------------------------
@@ -837,4 +992,44 @@ TEST(DesignResize, EdgesFollowWithinTheLimits) {
     // An empty box from a file grows from its corner.
     EXPECT_EQ(resized({5, 5, 0, 0}, Handle::BottomRight, 10, 10), (Bounds{5, 5, 10, 10}));
     EXPECT_EQ(resized({5, 5, 0, 0}, Handle::TopLeft, -3, -3), (Bounds{2, 2, 4, 4}));
+}
+
+TEST(DesignResize, ATextKeepsRoomForOneCharacter) {
+    // The least box of a text: 9 wide, 15 high.
+    const Bounds start{100, 10, 80, 20};
+    struct Case {
+        const char* name;
+        Bounds from;
+        Handle handle;
+        qint64 dx, dy;
+        Bounds expect;
+    } cases[] = {
+        {"right edge far left", start, Handle::Right, -500, 0, {100, 10, 9, 20}},
+        {"bottom edge far up", start, Handle::Bottom, 0, -500, {100, 10, 80, 15}},
+        {"left edge far right: stops short of the right one",
+         start,
+         Handle::Left,
+         500,
+         0,
+         {171, 10, 9, 20}},
+        {"top edge far down", start, Handle::Top, 0, 500, {100, 15, 80, 15}},
+        {"corner to a point", start, Handle::BottomRight, -500, -500, {100, 10, 9, 15}},
+        {"above the least: as dragged", start, Handle::Right, -60, 0, {100, 10, 20, 20}},
+        {"a box set smaller grows to the least when that edge moves",
+         {100, 10, 1, 1},
+         Handle::Right,
+         1,
+         0,
+         {100, 10, 9, 1}},
+        {"grown by a near edge, no further than the page's left edge",
+         {2, 10, 5, 20},
+         Handle::Left,
+         3,
+         0,
+         {0, 10, 7, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(resized(c.from, c.handle, c.dx, c.dy, 9, 15), c.expect);
+    }
 }

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -435,7 +437,9 @@ TEST_F(Designer, TabReachesEveryControl) {
         QWidget* f = QApplication::focusWidget();
         ASSERT_TRUE(f);
         seen << f->objectName();
-        QTest::keyClick(f, Qt::Key_Tab);
+        // Tab steps through the surface's objects: Ctrl+Tab leaves it.
+        QTest::keyClick(f, Qt::Key_Tab,
+                        f == d->designCanvas() ? Qt::ControlModifier : Qt::NoModifier);
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(QApplication::focusWidget(), d->designCanvas()) << "round to the start";
@@ -1068,11 +1072,14 @@ protected:
     static void click(w_Layouter* d, QPoint at) {
         QTest::mouseClick(d->designCanvas(), Qt::LeftButton, {}, at);
     }
-    // Presses Tab until the widget has the focus; false when it never does.
+    // Presses Tab until the widget has the focus, Ctrl+Tab on the surface,
+    // where Tab selects; false when it never does.
     static bool tabTo(w_Layouter* d, QWidget* target) {
-        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
-                            Qt::Key_Tab);
+        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i) {
+            QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : d;
+            QTest::keyClick(f, Qt::Key_Tab,
+                            f == d->designCanvas() ? Qt::ControlModifier : Qt::NoModifier);
+        }
         return QApplication::focusWidget() == target;
     }
     // Clicks into a panel field and types over its text.
@@ -1640,6 +1647,397 @@ TEST_F(DesignerAsUser, FieldObjectsKeepTheBandLineAndNameTheirFields) {
         const LayoutRef saved = mine();
         EXPECT_EQ(asFieldObject(saved->lo[3])->text, ", ");
         EXPECT_EQ(saved->lo[3]->x, 12);
+    }
+}
+
+// ---- The surface by keyboard ----------------------------------------------------------
+
+// A key as the desktop delivers it: through the window, to its focus widget,
+// past the shortcuts.
+void press(w_Layouter* d, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(d->windowHandle(), key, mods);
+}
+
+QList<qint64> selectionOf(const w_Layouter* d) {
+    return QList<qint64>(d->selectedItem.begin(), d->selectedItem.end());
+}
+
+// Whether the object's box shows whole on the surface.
+bool inSight(const w_Layouter* d, qint64 index) {
+    const LayoutObject& o = *d->lay->lo[index];
+    const qint64 top = designedit::bandTop(*d->lay, o) + o.y;
+    return o.x >= d->s_x()->value() &&
+           o.x + o.w <= d->s_x()->value() + d->designCanvas()->width() &&
+           top >= d->s_y()->value() && top + o.h <= d->s_y()->value() + d->designCanvas()->height();
+}
+
+TEST_F(DesignerAsUser, TabShiftTabAndCtrlASelectOnTheSurface) {
+    // "Mine" and three more rectangles in the detail band. Tab's order: 1 the
+    // head's text, then the detail band by rows: 3 (top 1), 2 and 4 (top 5,
+    // left to right), 5 (top 10, far right).
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+    };
+    const Key tab{Qt::Key_Tab}, backtab{Qt::Key_Backtab, Qt::ShiftModifier};
+    struct Case {
+        const char* name;
+        std::optional<QPoint> click; // on the surface first
+        QList<Key> keys;
+        QList<qint64> selected;
+        const char* focus;
+        qint64 objects = 5;
+    } cases[] = {
+        {"Tab: the head's text first", {}, {tab}, {1}, "mycanvas"},
+        {"Tab, Tab: the detail band's top row", {}, {tab, tab}, {3}, "mycanvas"},
+        {"along a row from left to right", {}, {tab, tab, tab, tab}, {4}, "mycanvas"},
+        {"to the far object", {}, {tab, tab, tab, tab, tab}, {5}, "mycanvas"},
+        {"round to the first", {}, {tab, tab, tab, tab, tab, tab}, {1}, "mycanvas"},
+        {"Shift+Tab: the last", {}, {backtab}, {5}, "mycanvas"},
+        {"Tab goes on from a clicked object", QPoint(35, 35), {tab}, {4}, "mycanvas"},
+        {"Shift+Tab goes back from it", QPoint(35, 35), {backtab}, {3}, "mycanvas"},
+        {"Shift+Tab round from the first", QPoint(50, 10), {backtab}, {5}, "mycanvas"},
+        {"Ctrl+A selects every object",
+         {},
+         {{Qt::Key_A, Qt::ControlModifier}},
+         {1, 2, 3, 4, 5},
+         "mycanvas"},
+        {"Ctrl+A, Tab: after the last of them, round to the first",
+         {},
+         {{Qt::Key_A, Qt::ControlModifier}, tab},
+         {1},
+         "mycanvas"},
+        {"Ctrl+A, Delete: every object goes",
+         {},
+         {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Delete}},
+         {},
+         "mycanvas",
+         0},
+        {"with no objects left, Tab leaves",
+         {},
+         {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Delete}, tab},
+         {},
+         "e_LayoutName",
+         0},
+        {"Ctrl+Tab leaves", {}, {{Qt::Key_Tab, Qt::ControlModifier}}, {}, "e_LayoutName"},
+        {"Ctrl+Shift+Tab leaves backwards",
+         QPoint(35, 35),
+         {{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}},
+         {2},
+         "p_line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = copyOf(2);
+        l->lo.append(rect(2, 100, 1, 10, 10));  // 3
+        l->lo.append(rect(2, 60, 5, 10, 10));   // 4
+        l->lo.append(rect(2, 900, 10, 10, 10)); // 5: beyond the surface's right edge
+        auto d = open(l);
+        click(d.get(), c.click.value_or(QPoint(300, 150))); // empty surface: nothing selected
+        ASSERT_EQ(QApplication::focusWidget(), d->designCanvas());
+        for (const Key& k : c.keys)
+            press(d.get(), k.key, k.mods);
+        EXPECT_EQ(selectionOf(d.get()), c.selected);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+        EXPECT_EQ(l->lo.count(), c.objects);
+        // The panel shows the selection, and one selected object is in sight.
+        if (c.selected.size() == 1) {
+            EXPECT_EQ(d->e_x()->text(), QString::number(l->lo[c.selected[0]]->x));
+            EXPECT_TRUE(inSight(d.get(), c.selected[0]));
+        } else if (c.selected.size() > 1) {
+            EXPECT_EQ(d->e_x()->text(), "-");
+        } else {
+            EXPECT_FALSE(d->e_x()->isEnabled());
+        }
+        EXPECT_TRUE(d->isVisible());
+    }
+}
+
+TEST_F(DesignerAsUser, ReturnOnTheFieldListPlacesInsideTheWidth) {
+    // Fields 100 wide, 20 high, beside the rectangle at 20..50, 5..15 of the
+    // detail band; a full band takes more over the others, a step apart.
+    using XY = std::pair<qint64, qint64>;
+    struct Case {
+        const char* name;
+        qint64 width, detail;
+        QList<XY> placed;
+    } cases[] = {
+        {"550 wide, 25 high: four beside the rectangle, then over the others",
+         550,
+         25,
+         {{52, 1}, {154, 1}, {256, 1}, {358, 1}, {1, 1}, {11, 1}, {21, 1}}},
+        {"50 high: a second row below the first",
+         550,
+         50,
+         {{52, 1},
+          {154, 1},
+          {256, 1},
+          {358, 1},
+          {1, 23},
+          {103, 23},
+          {205, 23},
+          {307, 23},
+          {409, 23},
+          {1, 1}}},
+        {"160 wide: one beside, then over the others", 160, 25, {{52, 1}, {1, 1}, {11, 1}}},
+        {"90 wide, narrower than a field: at the left edge", 90, 25, {{0, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = copyOf(2);
+        l->width = c.width;
+        l->detailheight = c.detail;
+        auto d = open(l);
+        ASSERT_TRUE(tabTo(d.get(), d->l_fields()));
+        for (qsizetype i = 0; i < c.placed.size(); ++i) {
+            SCOPED_TRACE(i);
+            press(d.get(), Qt::Key_Return);
+            ASSERT_EQ(l->lo.count(), 3 + i);
+            const LayoutObject& o = *l->lo[3 + i];
+            EXPECT_EQ(XY(o.x, o.y), c.placed[i]);
+            EXPECT_EQ(o.area, 2);
+            EXPECT_LE(o.x + o.w, std::max<qint64>(c.width, o.w)) << "past the page's width";
+            EXPECT_LE(o.y + o.h, c.detail) << "below the band";
+            EXPECT_EQ(selectionOf(d.get()), QList<qint64>{3 + i});
+            EXPECT_TRUE(inSight(d.get(), 3 + i));
+            EXPECT_EQ(QApplication::focusWidget(), d->l_fields()) << "ready for the next";
+        }
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+    }
+}
+
+TEST_F(DesignerAsUser, ToolsPlaceIntoABandWithHeight) {
+    const QString noBand = QStringLiteral("Nothing was placed: no band that could show it has a "
+                                          "height.\rPlease give the detail band a height first.");
+    struct Case {
+        const char* name;
+        qint64 head, detail;
+        std::optional<QPoint> select; // a click on the surface first
+        const char* tool;             // what Return is pressed on
+        Geo expect;                   // {0, ...}: refused
+    } cases[] = {
+        {"text tool, head 30, detail 0: into the head beside the title",
+         30,
+         0,
+         {},
+         "p_text",
+         {1, 92, 1, 80, 20}},
+        {"rule tool, head 30, detail 0", 30, 0, {}, "p_line", {1, 92, 1, 100, 1}},
+        {"text tool with the head's title selected: into the head",
+         25,
+         25,
+         QPoint(50, 10),
+         "p_text",
+         {1, 92, 1, 80, 20}},
+        {"text tool with the rectangle selected: into the detail band",
+         25,
+         25,
+         QPoint(35, 35),
+         "p_text",
+         {2, 52, 1, 80, 20}},
+        {"a field, head 30, detail 0: refused", 30, 0, {}, "l_fields", {}},
+        {"text tool, no band with height: refused", 0, 0, {}, "p_text", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        ui.messages.clear();
+        mine()->headheight = c.head;
+        mine()->detailheight = c.detail;
+        const bool placed = c.expect.area != 0;
+        const LayoutRef saved = designAndSave(
+            [&](w_Layouter* d) {
+                if (c.select) click(d, *c.select);
+                auto* target = d->findChild<QWidget*>(QString::fromLatin1(c.tool));
+                ASSERT_TRUE(target);
+                ASSERT_TRUE(tabTo(d, target));
+                press(d, Qt::Key_Return);
+                if (!placed) {
+                    EXPECT_EQ(d->lay->lo.count(), 2);
+                    EXPECT_EQ(ui.messages, QStringList{noBand});
+                    return;
+                }
+                EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+                ASSERT_EQ(d->lay->lo.count(), 3);
+                EXPECT_EQ(geo(*d->lay->lo[3]), c.expect);
+                EXPECT_EQ(selectionOf(d), QList<qint64>{3});
+            },
+            placed ? 1 : 0);
+        ASSERT_EQ(saved->lo.count(), placed ? 3 : 2);
+        if (placed) {
+            EXPECT_EQ(geo(*saved->lo[3]), c.expect);
+        }
+    }
+}
+
+TEST_F(DesignerAsUser, ADropSelectsWhatItPutAndTheKeysActOnItAtOnce) {
+    // "Mine" with a field object (Name) in the detail band at 150, 2
+    // (surface 150..250 x 27..47).
+    struct Case {
+        const char* name;
+        std::function<void(w_Layouter*)> drag;
+        QPoint dropAt;
+        qint64 selected;  // afterwards
+        QList<Geo> after; // Delete pressed at once
+    } cases[] = {
+        {"the text tool",
+         [](w_Layouter* d) { QTest::mousePress(d->p_text(), Qt::LeftButton); },
+         {300, 40},
+         4,
+         {{1, 10, 2, 80, 20}, {2, 20, 5, 30, 10}, {2, 150, 2, 100, 20}}},
+        {"the rule tool",
+         [](w_Layouter* d) { QTest::mousePress(d->p_line(), Qt::LeftButton); },
+         {300, 40},
+         4,
+         {{1, 10, 2, 80, 20}, {2, 20, 5, 30, 10}, {2, 150, 2, 100, 20}}},
+        {"a field row onto empty surface",
+         [](w_Layouter* d) {
+             QWidget* rows = d->l_fields()->viewport();
+             const QRect row = d->l_fields()->visualItemRect(d->l_fields()->item(1));
+             const QPoint at(row.left() + 5, row.top() + 9);
+             QTest::mousePress(rows, Qt::LeftButton, {}, at);
+             QTest::mouseMove(rows, at + QPoint(40, 0));
+             QTest::mouseMove(rows, at + QPoint(80, 0));
+         },
+         {300, 40},
+         4,
+         {{1, 10, 2, 80, 20}, {2, 20, 5, 30, 10}, {2, 150, 2, 100, 20}}},
+        {"a field row onto the field object: that object",
+         [](w_Layouter* d) {
+             QWidget* rows = d->l_fields()->viewport();
+             const QRect row = d->l_fields()->visualItemRect(d->l_fields()->item(1));
+             const QPoint at(row.left() + 5, row.top() + 9);
+             QTest::mousePress(rows, Qt::LeftButton, {}, at);
+             QTest::mouseMove(rows, at + QPoint(40, 0));
+             QTest::mouseMove(rows, at + QPoint(80, 0));
+         },
+         {200, 35},
+         3,
+         {{1, 10, 2, 80, 20}, {2, 20, 5, 30, 10}}},
+        {"the rectangle moved",
+         [this](w_Layouter* d) {
+             QTest::mousePress(d->designCanvas(), Qt::LeftButton, {}, QPoint(22, 32));
+             ui.tick += 200;
+             d->pressHeld();
+         },
+         {62, 32},
+         2,
+         {{1, 10, 2, 80, 20}, {2, 150, 2, 100, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = copyOf(2);
+        auto f = std::make_shared<FieldObject>();
+        f->init(w->base(), 1, 150, 2, 100);
+        l->lo.append(f);
+        auto d = open(l);
+        std::unique_ptr<QMimeData> caught;
+        d->startDrag = [&](QMimeData* m) { caught.reset(m); };
+        // The focus is elsewhere when the drag starts.
+        QTest::mouseClick(d->e_LayoutName(), Qt::LeftButton);
+        c.drag(d.get());
+        ASSERT_TRUE(caught);
+        EXPECT_TRUE(dropOn(d->designCanvas(), caught.get(), c.dropAt));
+        QTest::mouseRelease(d->designCanvas(), Qt::LeftButton, {}, c.dropAt);
+        EXPECT_EQ(selectionOf(d.get()), QList<qint64>{c.selected});
+        EXPECT_EQ(QApplication::focusWidget(), d->designCanvas());
+        EXPECT_EQ(d->focusObject, "Canvas");
+        EXPECT_EQ(d->e_x()->text(), QString::number(l->lo[c.selected]->x));
+        if (c.selected == 3) {
+            EXPECT_EQ(QList<qint64>(f->fieldnr.begin(), f->fieldnr.end()), (QList<qint64>{1, 2}));
+        }
+        press(d.get(), Qt::Key_Delete);
+        EXPECT_EQ(geos(*l), c.after);
+        EXPECT_TRUE(d->selectedItem.isEmpty());
+    }
+}
+
+TEST_F(DesignerAsUser, HandlesKeepATextOneCharacterWideAndOneLineHigh) {
+    // One object in the detail band at 20, 5, 80 x 30: surface 20..100 x 30..60.
+    enum Kind { Text, Field, Rule };
+    struct Case {
+        const char* name;
+        Kind kind;
+        qint64 size;
+        QPoint from, to;
+        bool leastW, leastH; // the width, the height end at the least
+    } cases[] = {
+        {"a text's right edge far left", Text, 12, {100, 45}, {0, 45}, true, false},
+        {"a text's bottom edge far up", Text, 12, {60, 60}, {60, 0}, false, true},
+        {"a text's left edge far right", Text, 12, {20, 45}, {300, 45}, true, false},
+        {"a text's top edge far down", Text, 12, {60, 30}, {60, 200}, false, true},
+        {"a field object's corner to a point", Field, 12, {100, 60}, {1, 1}, true, true},
+        {"a larger font keeps more", Text, 30, {100, 60}, {1, 1}, true, true},
+        {"a rule: down to 1", Rule, 0, {100, 30}, {0, 30}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = copyOf(2);
+        l->lo.clear();
+        l->detailheight = 200;
+        LayoutObjectRef o;
+        if (c.kind == Field) {
+            auto f = std::make_shared<FieldObject>();
+            f->init(w->base(), 1, 20, 5, 80);
+            f->font = QStringLiteral("DejaVu Sans");
+            o = f;
+        } else if (c.kind == Text) {
+            o = text(2, 20, 5, QStringLiteral("Title"));
+        } else {
+            o = rect(2, 20, 5, 80, 1);
+        }
+        o->h = c.kind == Rule ? 1 : 30;
+        if (auto t = asTextObject(o)) t->size = c.size;
+        l->lo.append(o);
+        auto d = open(l);
+        click(d.get(), {60, 31});
+        ASSERT_EQ(selectionOf(d.get()), QList<qint64>{1});
+        const qint64 right = o->x + o->w, bottom = o->y + o->h;
+        QTest::mousePress(d->designCanvas(), Qt::LeftButton, {}, c.from);
+        QTest::mouseMove(d->designCanvas(), c.to);
+        QTest::mouseRelease(d->designCanvas(), Qt::LeftButton, {}, c.to);
+        d->pressTimer()->stop();
+        // One character: the widest letter of the font at its size, one line its height.
+        QFont font(platform::drawnFamily(QStringLiteral("DejaVu Sans")));
+        font.setPixelSize(int(std::max<qint64>(c.size, 1)));
+        const QFontMetricsF fm(font);
+        const double letter = fm.horizontalAdvance(QLatin1Char('W'));
+        const double line = fm.ascent() + fm.descent();
+        if (c.kind == Rule) {
+            EXPECT_EQ(geo(*o), (Geo{2, 20, 5, 1, 1}));
+        } else {
+            if (c.leastW) {
+                EXPECT_GE(double(o->w), letter);
+                EXPECT_LE(double(o->w), letter + 1);
+            } else {
+                EXPECT_EQ(o->w, 80);
+            }
+            if (c.leastH) {
+                EXPECT_GE(double(o->h), line);
+                EXPECT_LE(double(o->h), line + 3);
+            } else {
+                EXPECT_EQ(o->h, 30);
+            }
+            // The edge that stays, stays.
+            if (c.from.x() == 20) {
+                EXPECT_EQ(o->x + o->w, right);
+            }
+            if (c.from.y() == 30) {
+                EXPECT_EQ(o->y + o->h, bottom);
+            }
+        }
+        EXPECT_EQ(d->e_w()->text(), QString::number(o->w));
+        EXPECT_EQ(d->e_h()->text(), QString::number(o->h));
+        // The panel still takes any width and height in its range.
+        typeInto(d->e_w(), QStringLiteral("1"));
+        press(d.get(), Qt::Key_Return);
+        typeInto(d->e_h(), QStringLiteral("1"));
+        press(d.get(), Qt::Key_Return);
+        EXPECT_EQ(o->w, 1);
+        EXPECT_EQ(o->h, 1);
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
     }
 }
 

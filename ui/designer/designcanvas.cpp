@@ -27,6 +27,30 @@ DesignCanvas::DesignCanvas(quint64 dragToken, QWidget* parent)
     setMouseTracking(true);
 }
 
+bool DesignCanvas::event(QEvent* event) {
+    if (signalsBlocked()) return QWidget::event(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+A selects the objects here, whatever a menu binds it to.
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab, backtab = key->key() == Qt::Key_Backtab;
+        if ((tab || backtab) && !(key->modifiers() & Qt::AltModifier)) {
+            const bool forward = tab && !(key->modifiers() & Qt::ShiftModifier);
+            bool used = false;
+            if (!(key->modifiers() & Qt::ControlModifier)) emit stepKey(forward, &used);
+            if (!used) focusNextPrevChild(forward);
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void DesignCanvas::paintEvent(QPaintEvent*) {
     if (signalsBlocked()) return;
     QPainter painter(this);
@@ -64,6 +88,10 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
 void DesignCanvas::keyPressEvent(QKeyEvent* event) {
     // Escape goes on to the window, which cancels; every other key stops here.
     if (event->key() == Qt::Key_Escape || signalsBlocked()) return event->ignore();
+    if (event->matches(QKeySequence::SelectAll)) {
+        emit selectAllKey();
+        return event->accept();
+    }
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     switch (event->key()) {
     case Qt::Key_Left:

@@ -37,8 +37,16 @@ signals:
     void mouseMoved(const QPoint& position, Qt::MouseButtons buttons);
     // An arrow key: the selection is to move by (dx, dy), 10 points with Shift.
     void moveKey(int dx, int dy);
+    // Tab (forward) or Shift+Tab: the selection is to step to the next or
+    // previous object; a receiver that does sets *used, else the focus moves on.
+    void stepKey(bool forward, bool* used);
+    // Ctrl+A: every object is to be selected.
+    void selectAllKey();
 
 protected:
+    // Tab and Shift+Tab step through the objects; Ctrl+Tab and Ctrl+Shift+Tab
+    // move the focus on, as Tab does in a surface without objects.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

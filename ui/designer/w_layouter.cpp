@@ -15,16 +15,19 @@
 #include <QDrag>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace platform;
@@ -149,6 +152,12 @@ void w_Layouter::CreateControls() {
     connect(designCanvas_, &DesignCanvas::dropped, this, &w_Layouter::designCanvas_DropObject);
     connect(designCanvas_, &DesignCanvas::mouseMoved, this, &w_Layouter::designCanvas_MouseMove);
     connect(designCanvas_, &DesignCanvas::moveKey, this, &w_Layouter::designCanvas_MoveKey);
+    connect(designCanvas_, &DesignCanvas::stepKey, this,
+            [this](bool forward, bool* used) { *used = designCanvas_StepKey(forward); });
+    connect(designCanvas_, &DesignCanvas::selectAllKey, this, &w_Layouter::designCanvas_SelectAll);
+    designCanvas_->setAccessibleDescription(
+        QStringLiteral("Tab and Shift+Tab select the next and the previous object, Ctrl+A all; "
+                       "the arrow keys move them, Delete deletes them. Ctrl+Tab leaves."));
 
     l_fields_ = new FieldList(this);
     connect(l_fields_, &FieldList::rowDragged, this, &w_Layouter::l_fields_DragRow);
@@ -246,8 +255,8 @@ void w_Layouter::CreateControls() {
     // field list follows the name above it, so the keyboard reaches every field.
     const QList<QWidget*> order = {
         designCanvas_, e_LayoutName_, l_fields_,    e_x_,     b_cancel_, b_OK_,   e_y_,
-        e_w_,      e_h_,          e_text_,      e_size_,  p_Font_,   e_head_, e_detail_,
-        e_foot_,   e_width_,      pushButton1_, e_overW_, e_overH_,  p_text_, p_line_};
+        e_w_,          e_h_,          e_text_,      e_size_,  p_Font_,   e_head_, e_detail_,
+        e_foot_,       e_width_,      pushButton1_, e_overW_, e_overH_,  p_text_, p_line_};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -453,6 +462,17 @@ bool w_Layouter::handlePress(int x, int y) {
     if (handle == designedit::Handle::None) return false;
     const LayoutObject& o = *lay->lo[index];
     resize_ = Resize{index, handle, {o.x, o.y, o.w, o.h}, QPoint(x, y)};
+    if (auto* t = dynamic_cast<const TextObject*>(&o)) {
+        // Narrower than a character, a text is printed a letter to a line.
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        PainterGraphics g(painter, 1, 1);
+        g.setTextFont(t->font);
+        g.setTextSize(double(t->size));
+        resize_->leastW =
+            std::max<qint64>(1, qint64(std::ceil(g.stringWidth(QStringLiteral("W")))));
+        resize_->leastH = std::max<qint64>(1, qint64(std::ceil(g.textHeight())));
+    }
     return true;
 }
 
@@ -463,7 +483,7 @@ void w_Layouter::designCanvas_MouseMove(const QPoint& position, Qt::MouseButtons
         LayoutObject& o = *lay->lo[resize_->index];
         const designedit::Bounds b =
             designedit::resized(resize_->start, resize_->handle, position.x() - resize_->from.x(),
-                                position.y() - resize_->from.y());
+                                position.y() - resize_->from.y(), resize_->leastW, resize_->leastH);
         if (b == designedit::Bounds{o.x, o.y, o.w, o.h}) return;
         o.x = b.x;
         o.y = b.y;
@@ -504,6 +524,26 @@ void w_Layouter::designCanvas_MouseMove(const QPoint& position, Qt::MouseButtons
 void w_Layouter::designCanvas_MoveKey(int dx, int dy) {
     if (!lay || selectedItem.isEmpty() || resize_) return;
     showPlacing(designedit::nudge(*lay, selectedItem, dx, dy));
+}
+
+bool w_Layouter::designCanvas_StepKey(bool forward) {
+    if (!lay) return false;
+    const qint64 next = designedit::stepSelection(*lay, selectedItem, forward);
+    if (next == 0) return false;
+    if (resize_) return true; // the box being resized keeps the selection
+    selectedItem.clear();
+    selectedItem.append(next);
+    updateEditArea();
+    scrollToSelection();
+    designCanvas_->update();
+    return true;
+}
+
+void w_Layouter::designCanvas_SelectAll() {
+    if (!lay || resize_) return;
+    designedit::selectAll(*lay, selectedItem);
+    updateEditArea();
+    designCanvas_->update();
 }
 
 void w_Layouter::designCanvas_MouseUp(int x, int y) {
@@ -635,6 +675,8 @@ void w_Layouter::designCanvas_DropObject(const QMimeData* data, const QPoint& po
     if (!lay || !data) return;
     const auto drag = designedit::decodeDrag(data->data(designedit::kMimeType));
     if (!drag || drag->token != dragToken_) return;
+    // What was dropped is selected, and the keys act on it at once.
+    designCanvas_->setFocus(Qt::OtherFocusReason);
     const qint64 refused = designedit::dropItems(
         *lay, selectedItem, db, designedit::dropItemsAt(drag->items, pos.x(), pos.y()),
         s_x_->value(), s_y_->value(), pos.x(), pos.y());

@@ -94,6 +94,11 @@ public:
     void designCanvas_MouseMove(const QPoint& position, Qt::MouseButtons buttons);
     // An arrow key: the selected objects move by (dx, dy).
     void designCanvas_MoveKey(int dx, int dy);
+    // Tab or Shift+Tab: the next or previous object alone is selected and
+    // scrolled into sight. False when there is none: the focus moves on.
+    bool designCanvas_StepKey(bool forward);
+    // Ctrl+A: every object is selected.
+    void designCanvas_SelectAll();
     void designCanvas_GotFocus();
     void designCanvas_LostFocus();
     void l_fields_Change();
@@ -120,7 +125,8 @@ public:
     void e_overH_LostFocus();
     bool p_text_MouseDown();
     bool p_line_MouseDown();
-    // Return or Space on a tool: its object at a free spot of the detail band.
+    // Return or Space on a tool: its object at a free spot of the selection's
+    // band, else of the first band with height.
     void p_text_Activate();
     void p_line_Activate();
     void Event_EnableMenuItems();
@@ -223,6 +229,8 @@ private:
         designedit::Handle handle = designedit::Handle::None;
         designedit::Bounds start;
         QPoint from;
+        // The smallest box: a text keeps room for one character of its font.
+        qint64 leastW = 1, leastH = 1;
     };
     std::optional<Resize> resize_;
     quint64 dragToken_ = 0;
