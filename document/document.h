@@ -7,7 +7,7 @@
 //
 // The document counts as modified exactly when the history is away from the
 // state that was last saved, or when a change happened apart from the
-// history (a new document, and the edits that are no steps yet).
+// history (a new or converted document, and the edits that are no steps yet).
 // Such a change also drops the history: its steps could not be replayed over
 // a state they did not leave.
 
