@@ -774,12 +774,16 @@ TEST_F(AppTest, QuitAsksEveryConvertedWindow) {
     }
     app->startWith({document("Kept.zd", 1)});
     ASSERT_EQ(ZelvoData::documentWindows().size(), 3);
-    w_Base* any = ZelvoData::documentWindows().last();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(any, 2000));
+    // The window opened last is the active one.
+    w_Base* kept = nullptr;
+    for (w_Base* w : ZelvoData::documentWindows())
+        if (!w->document().filePath().isEmpty()) kept = w;
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kept, 2000));
     registry.enablePass();
     ui.modalScripts = {answer(Answer::DontSave), answer(Answer::Save)};
     ui.saveAnswers = {dir.filePath("Second.zd")};
-    QTest::keyClick(any, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(kept, Qt::Key_Q, Qt::ControlModifier);
     flushDeletes();
     EXPECT_EQ(ui.modalShown, QStringList({"SaveChanges", "SaveChanges"}));
     EXPECT_TRUE(ui.modalScripts.empty());
