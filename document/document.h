@@ -7,7 +7,7 @@
 //
 // The document counts as modified exactly when the history is away from the
 // state that was last saved, or when a change happened apart from the
-// history (a new document, and the edits that are no steps yet).
+// history (a new or converted document, and the edits that are no steps yet).
 // Such a change also drops the history: its steps could not be replayed over
 // a state they did not leave.
 
@@ -104,8 +104,10 @@ public:
     void setFilePath(const QString& path);
     // Whether another program wrote the document's file since this document
     // was opened from it or last saved to it: the file there is another one,
-    // or its size or modification time changed. False when the document has
-    // no file, or the file is gone (a save just writes it again).
+    // or its size, modification time or status-change time changed (the last
+    // also for a change of its mode or owner, which is taken for a write).
+    // False when the document has no file, or the file is gone (a save just
+    // writes it again).
     bool fileChangedOnDisk() const;
     // The folder of the file the document was last opened from or saved to,
     // also after Import left it without a file; empty when it never had one.

@@ -32,6 +32,7 @@ FileIdentity identityFrom(const struct stat& st) {
     id.inode = quint64(st.st_ino);
     id.size = qint64(st.st_size);
     id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec);
+    id.statusChangedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + qint64(st.st_ctim.tv_nsec);
     return id;
 }
 

@@ -41,15 +41,20 @@ QString unsizedTooLargeMessage(const QString& path);
 QString readUnsizedFile(const QString& path, QFile& f, QByteArray& out);
 
 // What the system says a file is: the device and inode that make it that file,
-// its size and its modification time. Two looks at a file give equal
-// identities only when nothing was written to it in between, also within one
-// second (the time counts nanoseconds) or at the same size.
+// its size, its modification time and its status-change time. Two looks at a
+// file give equal identities only when nothing was written to it in between,
+// also within one second (the times count nanoseconds), at the same size, or
+// when the writer put the modification time back (cp -p, rsync -t, touch -r):
+// only the system sets the status-change time, to the moment of any write.
+// It also moves with a change of mode, owner or links, which is then taken
+// as a write too.
 struct FileIdentity {
     bool known = false; // false: there was no file to look at
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0; // since the epoch
+    qint64 statusChangedNs = 0;
     // The same file, whatever its name or content (a link, a second path).
     bool sameFile(const FileIdentity& o) const {
         return known && o.known && device == o.device && inode == o.inode;

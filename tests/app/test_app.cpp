@@ -1,6 +1,8 @@
 #include "app/aboutwindow.h"
 #include "app/menu.h"
 #include "app/zelvodata.h"
+#include "ui/docwindow/recordlist.h"
+#include "ui/docwindow/recordlistpage.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/docwindow/yesno.h"
 #include "model/filetype.h"
@@ -20,12 +22,14 @@
 #include <QMenu>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -591,6 +595,205 @@ TEST_F(AppTest, QuitStopsAtTheFirstWindowThatStaysOpen) {
     EXPECT_FALSE(app->quit());
     EXPECT_EQ(ZelvoData::documentWindows().size(), 2);
     EXPECT_EQ(ui.modalShown.size(), 1);
+}
+
+// ---- Documents held nowhere else ----------------------------------------------------
+
+// What a document window holds that no file does (converted or imported
+// text) asks before the window goes, by the close box, File > Close or Quit,
+// also after the steps since were taken back; a document its file holds
+// closes without a word. Save writes it where the chooser says, Don't Save
+// closes, Cancel keeps the window and ends the quit.
+TEST_F(AppTest, ClosingADocumentNoFileHoldsAsksFirst) {
+    enum class Kind {
+        Converted,           // File > Convert
+        ConvertedStepUndone, // converted, another text imported, then Ctrl+Z
+        ImportedIntoNew,     // File > New, then File > Import
+        ImportedIntoOpened,  // an opened document, then File > Import
+        ConvertedThenSaved,  // converted, then File > Save
+        ImportedThenUndone,  // an opened document, File > Import, then Ctrl+Z
+        ConvertedEmpty,      // a text without a line: nothing to lose
+    };
+    enum class Way { CloseBox, FileClose, Quit };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool asks;
+    };
+    const Case kinds[] = {
+        {"converted", Kind::Converted, true},
+        {"converted, a step taken back", Kind::ConvertedStepUndone, true},
+        {"imported into a new document", Kind::ImportedIntoNew, true},
+        {"imported into an opened document", Kind::ImportedIntoOpened, true},
+        {"converted, then saved", Kind::ConvertedThenSaved, false},
+        {"imported into an opened document, taken back", Kind::ImportedThenUndone, false},
+        {"converted from an empty text", Kind::ConvertedEmpty, false},
+    };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::CloseBox, "close box"}, {Way::FileClose, "Ctrl+W"}, {Way::Quit, "Ctrl+Q"}};
+    const std::pair<Answer, const char*> answers[] = {
+        {Answer::Save, "Save"}, {Answer::DontSave, "Don't Save"}, {Answer::Cancel, "Cancel"}};
+
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("people.csv", "Ann,Rome\r\nBob,Oslo\r\n");
+    write("more.csv", "Cy,Lima\r\n");
+    write("empty.csv", "\r\n\r\n");
+    auto chooseText = [&](const char* name) {
+        ui.openAnswers.push_back(dir.filePath(QString::fromLatin1(name)));
+        ui.dialogAnswers.push_back(platform::DialogButton::Action); // UTF-8
+    };
+    auto active = [&](w_Base* w) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+        registry.enablePass();
+    };
+    // The document of the kind, in its shown window; its records.
+    auto make = [&](Kind kind) -> std::pair<w_Base*, qint64> {
+        w_Base* w = nullptr;
+        switch (kind) {
+        case Kind::Converted:
+        case Kind::ConvertedStepUndone:
+        case Kind::ConvertedThenSaved:
+            chooseText("people.csv");
+            app->FileConvert_Action();
+            break;
+        case Kind::ConvertedEmpty:
+            chooseText("empty.csv");
+            app->FileConvert_Action();
+            break;
+        case Kind::ImportedIntoNew:
+            app->FileNew_Action();
+            break;
+        case Kind::ImportedIntoOpened:
+        case Kind::ImportedThenUndone:
+            app->startWith({document("Opened.zd", 2)});
+            break;
+        }
+        w = onlyWindow();
+        if (!w) return {nullptr, 0};
+        active(w);
+        switch (kind) {
+        case Kind::ConvertedStepUndone:
+        case Kind::ImportedIntoNew:
+        case Kind::ImportedIntoOpened:
+        case Kind::ImportedThenUndone:
+            chooseText("more.csv");
+            QTest::keyClick(w, Qt::Key_I, Qt::ControlModifier);
+            EXPECT_EQ(w->document().undoStack().undoText(), "Import");
+            break;
+        case Kind::ConvertedThenSaved:
+            ui.saveAnswers.push_back(dir.filePath("Saved.zd"));
+            QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(w->document().filePath(), dir.filePath("Saved.zd"));
+            break;
+        default:
+            break;
+        }
+        if (kind == Kind::ConvertedStepUndone || kind == Kind::ImportedThenUndone) {
+            registry.enablePass();
+            QTest::keyClick(w->listPage().recordList(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(w->document().undoStack().isClean()) << "back where it started";
+        }
+        return {w, w->base()->record.count()};
+    };
+
+    for (const Case& k : kinds) {
+        for (const auto& [way, wayName] : ways) {
+            for (const auto& [answered, answerName] : answers) {
+                // A document that does not ask is closed once per way.
+                if (!k.asks && answered != Answer::Save) continue;
+                SCOPED_TRACE(std::string(k.what) + ", " + wayName +
+                             (k.asks ? std::string(", ") + answerName : std::string()));
+                QFile::remove(dir.filePath("Out.zd"));
+                auto [w, records] = make(k.kind);
+                ASSERT_NE(w, nullptr);
+                ui.modalShown.clear();
+                if (k.asks) {
+                    ui.modalScripts.push_back(answer(answered));
+                    if (answered == Answer::Save) ui.saveAnswers.push_back(dir.filePath("Out.zd"));
+                }
+                QPointer<w_Base> guard(w);
+                switch (way) {
+                case Way::CloseBox:
+                    w->windowHandle()->close();
+                    break;
+                case Way::FileClose:
+                    QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+                    break;
+                case Way::Quit:
+                    QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+                    break;
+                }
+                flushDeletes();
+                EXPECT_TRUE(ui.modalScripts.empty()) << "the save prompt was not shown";
+                ui.modalScripts.clear();
+                EXPECT_EQ(ui.modalShown, k.asks ? QStringList{"SaveChanges"} : QStringList());
+                const bool stays = k.asks && answered == Answer::Cancel;
+                EXPECT_EQ(ZelvoData::documentWindows().size(), stays ? 1 : 0);
+                EXPECT_EQ(bool(guard) && guard->isVisible(), stays);
+                const bool saved = k.asks && answered == Answer::Save;
+                EXPECT_EQ(QFileInfo::exists(dir.filePath("Out.zd")), saved);
+                if (saved && QFileInfo::exists(dir.filePath("Out.zd"))) {
+                    auto reread = std::make_shared<Zelvobase>();
+                    reread->init();
+                    EXPECT_TRUE(
+                        storage::readDocumentFile(dir.filePath("Out.zd"), reread, false).ok);
+                    EXPECT_EQ(reread->record.count(), records);
+                }
+                if (stays && guard) {
+                    EXPECT_TRUE(guard->document().isModified());
+                    // The quit ended with the window: the program goes on.
+                    EXPECT_FALSE(app->applicationWindow()->isVisible());
+                    guard->document().setModifiedApart(false);
+                    guard->document().undoStack().setClean();
+                    guard->close();
+                    flushDeletes();
+                }
+                EXPECT_TRUE(ZelvoData::documentWindows().isEmpty());
+                ui.saveAnswers.clear();
+                ui.messages.clear();
+            }
+        }
+    }
+}
+
+// Quit asks each converted window in turn and the opened one not at all;
+// Save in the second prompt writes that window's records, and the program ends.
+TEST_F(AppTest, QuitAsksEveryConvertedWindow) {
+    for (const char* name : {"one.csv", "two.csv"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(name) == "one.csv" ? "a,b\r\n" : "c,d\r\ne,f\r\n");
+        f.close();
+        ui.openAnswers.push_back(dir.filePath(name));
+        ui.dialogAnswers.push_back(platform::DialogButton::Action); // UTF-8
+        app->FileConvert_Action();
+    }
+    app->startWith({document("Kept.zd", 1)});
+    ASSERT_EQ(ZelvoData::documentWindows().size(), 3);
+    // The window opened last is the active one.
+    w_Base* kept = nullptr;
+    for (w_Base* w : ZelvoData::documentWindows())
+        if (!w->document().filePath().isEmpty()) kept = w;
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kept, 2000));
+    registry.enablePass();
+    ui.modalScripts = {answer(Answer::DontSave), answer(Answer::Save)};
+    ui.saveAnswers = {dir.filePath("Second.zd")};
+    QTest::keyClick(kept, Qt::Key_Q, Qt::ControlModifier);
+    flushDeletes();
+    EXPECT_EQ(ui.modalShown, QStringList({"SaveChanges", "SaveChanges"}));
+    EXPECT_TRUE(ui.modalScripts.empty());
+    EXPECT_TRUE(ZelvoData::documentWindows().isEmpty());
+    EXPECT_FALSE(app->applicationWindow()->isVisible());
+    auto reread = std::make_shared<Zelvobase>();
+    reread->init();
+    ASSERT_TRUE(storage::readDocumentFile(dir.filePath("Second.zd"), reread, false).ok);
+    // The windows are asked in the desktop's order: either text's records.
+    EXPECT_TRUE(reread->record.count() == 1 || reread->record.count() == 2);
 }
 
 TEST_F(AppTest, ClosingTheApplicationWindowQuits) {

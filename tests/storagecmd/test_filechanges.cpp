@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -26,6 +27,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using platform::DialogButton;
@@ -57,19 +59,32 @@ protected:
         w.document().changedApart(Document::Records);
     }
 
-    static ino_t inode(const QString& file) {
+    static struct stat status(const QString& file) {
         struct stat st {};
         EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-        return st.st_ino;
+        return st;
     }
-    static timespec modified(const QString& file) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-        return st.st_mtim;
-    }
+    static ino_t inode(const QString& file) { return status(file).st_ino; }
+    static timespec modified(const QString& file) { return status(file).st_mtim; }
     static void setModified(const QString& file, timespec when) {
         const timespec times[2] = {when, when};
         EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    }
+    // The system stamps files from a clock that moves in ticks of a few
+    // milliseconds: a write within the tick of the save could carry its very
+    // status-change time. No person's program writes that fast after a save;
+    // the test waits the tick out.
+    static void waitForTheNextTick(const QString& file) {
+        const timespec changed = status(file).st_ctim;
+        for (int i = 0; i < 2000; ++i) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            if (now.tv_sec > changed.tv_sec ||
+                (now.tv_sec == changed.tv_sec && now.tv_nsec > changed.tv_nsec))
+                return;
+            ::usleep(500);
+        }
+        ADD_FAILURE() << "the clock did not move";
     }
 
     // Another program's writes: what Doc.zd holds afterwards.
@@ -77,31 +92,60 @@ protected:
         NewFile,             // a new file renamed over it, other bytes and size
         InPlaceSameSize,     // the same file, the same size, in the same second
         NewFileSameSizeTime, // a new file, the same size and the very same time
+        InPlaceTimePutBack,  // the same file, the same size, its time put back (touch -r)
+        CopiedOverTimeKept,  // cp -p of a file of the same size and time over it
+        ModeChanged,         // not written at all: only its mode changed (chmod)
     };
     QByteArray rewrite(Rewrite how) {
         const QString doc = path("Doc.zd");
         QByteArray bytes = read("Doc.zd");
-        const timespec was = modified(doc);
-        if (how == Rewrite::NewFile) {
+        const struct stat was = status(doc);
+        waitForTheNextTick(doc);
+        if (how == Rewrite::NewFile)
             bytes += QByteArray("from\tanother program") + '\0';
-        } else {
+        else if (how != Rewrite::ModeChanged)
             bytes.replace("rec1", "REC1"); // as long as before
-        }
-        if (how == Rewrite::InPlaceSameSize) {
+        switch (how) {
+        case Rewrite::InPlaceSameSize:
+        case Rewrite::InPlaceTimePutBack: {
             QFile f(doc);
             EXPECT_TRUE(f.open(QIODevice::ReadWrite));
             f.write(bytes);
             f.close();
-            // Within the second the document was saved in.
-            setModified(doc, {was.tv_sec, (was.tv_nsec + 1) % 1'000'000'000});
-        } else {
+            // Within the second the document was saved in, or the very time it had.
+            setModified(
+                doc, how == Rewrite::InPlaceTimePutBack
+                         ? was.st_mtim
+                         : timespec{was.st_mtim.tv_sec, (was.st_mtim.tv_nsec + 1) % 1'000'000'000});
+            break;
+        }
+        case Rewrite::CopiedOverTimeKept:
             write("other.tmp", bytes);
-            if (how == Rewrite::NewFileSameSizeTime) setModified(path("other.tmp"), was);
+            setModified(path("other.tmp"), was.st_mtim);
+            EXPECT_EQ(QProcess::execute("cp", {"-p", path("other.tmp"), doc}), 0);
+            break;
+        case Rewrite::ModeChanged:
+            EXPECT_EQ(::chmod(QFile::encodeName(doc).constData(), (was.st_mode & 07777) ^ 0040), 0);
+            break;
+        case Rewrite::NewFile:
+        case Rewrite::NewFileSameSizeTime:
+            write("other.tmp", bytes);
+            if (how == Rewrite::NewFileSameSizeTime) setModified(path("other.tmp"), was.st_mtim);
             EXPECT_EQ(::rename(QFile::encodeName(path("other.tmp")).constData(),
                                QFile::encodeName(doc).constData()),
                       0);
+            break;
         }
         EXPECT_EQ(read("Doc.zd"), bytes);
+        if (how == Rewrite::InPlaceTimePutBack || how == Rewrite::CopiedOverTimeKept ||
+            how == Rewrite::ModeChanged) {
+            // Only the status-change time tells: the rest is as the save left it.
+            const struct stat now = status(doc);
+            EXPECT_EQ(now.st_ino, was.st_ino);
+            EXPECT_EQ(now.st_size, was.st_size);
+            EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+            EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+        }
         return bytes;
     }
 
@@ -128,7 +172,8 @@ protected:
 
 // Save over a file another program wrote since the window opened or saved it
 // asks first, however it was rewritten: a new file, the same file at the same
-// size within the same second, or a new file of the very same size and time.
+// size within the same second, a new file of the very same size and time, or
+// the same file at the same size with its time put back.
 // Replace writes, Save as… goes to the chooser and leaves that file alone,
 // Cancel leaves the file and the unsaved changes alone.
 TEST_F(FileChanges, SaveOverAFileAnotherProgramWroteAsksFirst) {
@@ -145,6 +190,13 @@ TEST_F(FileChanges, SaveOverAFileAnotherProgramWroteAsksFirst) {
         {"same size in the same second, Cancel", Rewrite::InPlaceSameSize, DialogButton::Cancel},
         {"same size and time, another file, Cancel", Rewrite::NewFileSameSizeTime,
          DialogButton::Cancel},
+        {"same size, its time put back, Replace", Rewrite::InPlaceTimePutBack,
+         DialogButton::Alternate},
+        {"same size, its time put back, Cancel", Rewrite::InPlaceTimePutBack, DialogButton::Cancel},
+        {"copied over by cp -p, Save as", Rewrite::CopiedOverTimeKept, DialogButton::Action},
+        {"copied over by cp -p, Cancel", Rewrite::CopiedOverTimeKept, DialogButton::Cancel},
+        // A change of mode or owner looks the same: asking then loses nothing.
+        {"its mode changed, Cancel", Rewrite::ModeChanged, DialogButton::Cancel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,6 +281,47 @@ TEST_F(FileChanges, OurOwnSavesAndADeletedFileAskNothing) {
     EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(ui.dialogs.isEmpty());
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+}
+
+// A file that only we wrote since opening or saving it is saved over without
+// a question, also once another program has read it (which sets its access
+// time, no other).
+TEST_F(FileChanges, SaveAsksNothingWhileOnlyWeWroteTheFile) {
+    const struct {
+        const char* what;
+        bool opened; // the window opened the file, else saved it
+        bool readByAnother;
+    } cases[] = {
+        {"opened", true, false},
+        {"opened, read by another program", true, true},
+        {"saved", false, false},
+        {"saved, read by another program", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("Doc.zd"));
+        Window w = savedAndChanged();
+        if (c.opened) {
+            w.reset(new w_Base);
+            w->init(w_Base::InitOpenFile, path("Doc.zd"));
+            ASSERT_TRUE(w->OK());
+            change(*w);
+        }
+        waitForTheNextTick(path("Doc.zd"));
+        if (c.readByAnother) {
+            QFile f(path("Doc.zd"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(f.readAll().isEmpty());
+        }
+        ui.dialogs.clear();
+        w->actions().FileSave_Action();
+        change(*w);
+        w->actions().FileSave_Action();
+        EXPECT_TRUE(ui.dialogs.isEmpty()) << ui.dialogs.size();
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+        EXPECT_FALSE(w->document().isModified());
+        EXPECT_EQ(records(path("Doc.zd")), records(*w));
+    }
 }
 
 // The close prompt's Save asks the same; Cancel there keeps the window open

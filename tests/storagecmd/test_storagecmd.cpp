@@ -612,7 +612,7 @@ TEST_F(StorageCommands, ConvertsCommaSemicolonAndTabTextInBothEncodings) {
         Window w = window(2);
         ASSERT_TRUE(w->OK());
         EXPECT_TRUE(w->document().filePath().isEmpty());
-        EXPECT_FALSE(w->document().isModified());
+        EXPECT_TRUE(w->document().isModified()) << "held nowhere else yet";
         EXPECT_EQ(w->base()->dbname, "Untitled.zd");
         EXPECT_EQ(fieldNames(*w), QStringList({"field 1", "field 2", "field 3"}));
         ASSERT_EQ(w->base()->record.count(), 2);

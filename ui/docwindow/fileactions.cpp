@@ -129,7 +129,12 @@ void DocumentActions::load(qint64 mode, const QString& given) {
     auto fresh = std::make_shared<Zelvobase>();
     fresh->init();
     ok_ = FileConvert(path, *fresh, QStringLiteral("Converting"));
-    if (ok_) doc_.setBase(fresh);
+    if (!ok_) return;
+    doc_.setBase(fresh);
+    // What the text made is held nowhere else until it is saved: closing asks,
+    // as for a new document, and taking steps back does not end that. A text
+    // that made nothing leaves nothing to lose.
+    if (fresh->record.count() > 0 || fresh->fieldName.count() > 0) doc_.setModifiedApart(true);
 }
 
 bool DocumentActions::FileOpen(const QString& path) {

@@ -44,7 +44,7 @@ public:
     enum InitMode : qint64 {
         InitNew = 0,      // an empty database, not yet saved
         InitOpen = 1,     // a document chosen in the open chooser
-        InitConvert = 2,  // a delimited text file chosen in the chooser
+        InitConvert = 2,  // a delimited text file chosen in the chooser, not yet saved
         InitOpenFile = 3, // the document named by `file`
     };
 
