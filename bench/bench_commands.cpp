@@ -91,12 +91,17 @@ void BM_SortCommand(benchmark::State& state) {
         d.ascending()->setChecked(true);
         d.b_ok()->click();
     });
+    // A sort of every record puts the records themselves in order: each
+    // iteration starts from the order the sample has.
+    const OneList<RecordRef> all = w.base()->record;
     for (auto _ : state) {
         state.PauseTiming();
+        w.base()->record = all;
         reset(w);
         state.ResumeTiming();
         w.actions().DatabaseSort_Action();
     }
+    w.base()->record = all;
     reset(w);
 }
 BENCHMARK(BM_SortCommand) SIZES;

@@ -230,6 +230,24 @@ private:
     qint64 memory_ = 0;
 };
 
+// The entries of `sel` to which rank(s) gives a rank (1..ranks; 0 for none)
+// take the order of their ranks among themselves, entries of one rank in the
+// order they had, in the places such entries have; the others stay where
+// they are.
+template <class Rank> void orderInPlaces(OneList<qint64>& sel, quint32 ranks, const Rank& rank) {
+    std::vector<quint32> start(size_t(ranks) + 2, 0);
+    for (qint64 s : sel)
+        if (const quint32 r = rank(s)) ++start[r + 1];
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<qint64> placed(start.back());
+    for (qint64 s : sel)
+        if (const quint32 r = rank(s)) placed[start[r]++] = s;
+    size_t next = 0;
+    for (qint64& s : sel)
+        if (rank(s)) s = placed[next++];
+}
+
 // The shown set takes the order `other` holds, and `other` the one it had, so
 // that the step keeps one order whether it is done or undone.
 void exchangeOrder(Zelvobase& db, OneList<qint64>& other) {
@@ -269,22 +287,24 @@ void exchangeOrder(Zelvobase& db, OneList<qint64>& other) {
     std::vector<quint32> rank(size_t(n) + 1, 0);
     for (qint64 i = other.count(); i >= 1; --i)
         if (valid(other[i])) rank[size_t(other[i])] = quint32(i);
-    std::vector<quint32> start(size_t(other.count()) + 2, 0);
-    for (qint64 s : sel)
-        if (valid(s) && rank[size_t(s)]) ++start[rank[size_t(s)] + 1];
-    for (size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
-    std::vector<qint64> placed(start.back());
-    for (qint64 s : sel)
-        if (valid(s) && rank[size_t(s)]) placed[start[rank[size_t(s)]]++] = s;
-    OneList<qint64> result = sel;
-    size_t next = 0;
-    for (qint64& s : result)
-        if (valid(s) && rank[size_t(s)]) s = placed[next++];
-    other = std::move(sel);
-    sel = std::move(result);
+    OneList<qint64> had = sel;
+    orderInPlaces(sel, quint32(other.count()),
+                  [&](qint64 s) { return valid(s) ? rank[size_t(s)] : quint32(0); });
+    other = std::move(had);
 }
 
+// Every record shown, in storage order.
+void showStorageOrder(Zelvobase& db) {
+    auto& raw = db.sel.raw();
+    raw.resize(size_t(db.record.count()) + 1);
+    for (size_t i = 1; i < raw.size(); ++i)
+        raw[i] = qint64(i);
+}
+
+// A sort of some of the records orders the shown set alone. A sort of every
+// record puts the records themselves in the new order, so that every command
+// after it that lists records in storage order (Show all, find, the filter,
+// Show selection) keeps it, and Save writes it.
 class SortRecords : public UndoCommand {
 public:
     SortRecords(Document& doc, const std::array<qint64, 3>& keys, bool ascending)
@@ -295,21 +315,18 @@ public:
         const Zelvobase& db = doc_.db();
         oldKeys_ = db.sortorder;
         oldAscending_ = db.sortAscending;
+        everyRecord_ = shownset::showsEveryRecordOnce(db);
+        storageOrderBefore_ = everyRecord_ && shownset::showsStorageOrder(db);
     }
     void redo() override {
         Zelvobase& db = doc_.db();
         currentRow_ = db.CrGet();
         db.sortorder = keys_;
         db.sortAscending = ascending_;
-        if (sorted_) {
-            exchangeOrder(db, order_);
-        } else {
-            if (!runsOnce()) order_ = db.sel;
-            db.zd_sort();
-            sorted_ = true;
-            // A sort that leaves the order as it was is no step.
-            if (!runsOnce() && order_ == db.sel) setObsolete(true);
-        }
+        if (everyRecord_)
+            sortRecords(db);
+        else
+            sortShownSet(db);
         db.CrSet(0);
         doc_.notify(Document::Records | Document::ShownSet);
     }
@@ -317,20 +334,108 @@ public:
         Zelvobase& db = doc_.db();
         db.sortorder = oldKeys_;
         db.sortAscending = oldAscending_;
-        exchangeOrder(db, order_);
+        if (everyRecord_)
+            putRecordsBack(db);
+        else
+            exchangeOrder(db, order_);
         db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
         doc_.notify(Document::Records | Document::ShownSet);
     }
     qint64 memory() const override {
-        // The order is taken by the first run; until then the shown set tells its size.
+        // The orders are taken by the first run; until then the shown set tells their size.
+        const qint64 n = doc_.db().record.count();
+        if (everyRecord_) return qint64(sizeof(*this)) + (storageOrderBefore_ ? 4 : 12) * n;
         return qint64(sizeof(*this)) + 8 * (sorted_ ? order_.count() : doc_.db().sel.count());
     }
 
 private:
+    void sortShownSet(Zelvobase& db) {
+        if (sorted_) {
+            exchangeOrder(db, order_);
+            return;
+        }
+        if (!runsOnce()) order_ = db.sel;
+        db.zd_sort();
+        sorted_ = true;
+        // A sort that leaves the order as it was is no step.
+        if (!runsOnce() && order_ == db.sel) setObsolete(true);
+    }
+
+    void sortRecords(Zelvobase& db) {
+        const qint64 n = db.record.count();
+        if (sorted_) {
+            const bool wholeSet = shownset::showsEveryRecordOnce(db);
+            if (!wholeSet) {
+                // The shown records (a find or filter since the undo) keep
+                // their places and take the sorted order among themselves,
+                // which is storage order now.
+                std::vector<quint32> newNumber(size_t(n) + 1, 0);
+                for (qint64 i = 1; i <= n; ++i)
+                    newNumber[moved_[size_t(i - 1)]] = quint32(i);
+                for (qint64& s : db.sel)
+                    if (s >= 1 && s <= n) s = newNumber[size_t(s)];
+                orderInPlaces(db.sel, quint32(n),
+                              [n](qint64 s) { return s >= 1 && s <= n ? quint32(s) : quint32(0); });
+            }
+            db.reorderRecords(moved_);
+            if (wholeSet) showStorageOrder(db);
+            return;
+        }
+        sorted_ = true;
+        const bool keep = !runsOnce();
+        if (keep && !storageOrderBefore_) order_ = db.sel;
+        db.zd_sort();
+        // A sort that leaves the order as it was is no step.
+        if (storageOrderBefore_ && shownset::showsStorageOrder(db)) {
+            if (keep) setObsolete(true);
+            return;
+        }
+        std::vector<quint32> moved(static_cast<size_t>(n));
+        for (qint64 i = 1; i <= n; ++i)
+            moved[size_t(i - 1)] = quint32(db.sel[i]);
+        db.reorderRecords(moved);
+        showStorageOrder(db);
+        if (keep) moved_ = std::move(moved);
+    }
+
+    void putRecordsBack(Zelvobase& db) {
+        const qint64 n = db.record.count();
+        db.reorderRecords(moved_, true);
+        if (shownset::showsEveryRecordOnce(db)) {
+            if (storageOrderBefore_)
+                showStorageOrder(db);
+            else
+                db.sel = order_;
+            return;
+        }
+        // The records shown now (a find or filter since the sort) keep their
+        // places and take the order they had before it among themselves.
+        for (qint64& s : db.sel)
+            if (s >= 1 && s <= n) s = moved_[size_t(s - 1)];
+        std::vector<quint32> rank;
+        if (!storageOrderBefore_) {
+            rank.assign(size_t(n) + 1, 0);
+            for (qint64 i = 1; i <= n; ++i)
+                rank[size_t(order_[i])] = quint32(i);
+        }
+        orderInPlaces(db.sel, quint32(n), [&](qint64 s) {
+            if (s < 1 || s > n) return quint32(0);
+            return rank.empty() ? quint32(s) : rank[size_t(s)];
+        });
+    }
+
     Document& doc_;
     OneList<qint64> keys_, oldKeys_;
     bool ascending_, oldAscending_;
-    OneList<qint64> order_; // the order the shown set had before the last run
+    // Decided when the step is made: the sort covers every record, shown in
+    // storage order or in another.
+    bool everyRecord_ = false;
+    bool storageOrderBefore_ = false;
+    // The order the shown set had before the last run; for a sort of every
+    // record the one it had before the sort, kept when that was not storage order.
+    OneList<qint64> order_;
+    // For a sort of every record: the record numbers before it in the new order.
+    std::vector<quint32> moved_;
     bool sorted_ = false;
     qint64 currentRow_ = 0;
 };

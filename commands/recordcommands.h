@@ -39,10 +39,12 @@ bool serialNumbers(Document& doc, qint64 field, qint64 first);
 ShownPos duplicateRecord(Document& doc, ShownPos p);
 
 // Stores the sort keys (field numbers, 0 for none) and the direction, then
-// sorts the shown set; no current row afterwards. Undone, the shown records
-// take their order from before back: the order Save writes when all records
-// are shown. A sort that leaves the order as it was is no step. False when the
-// user declined a step too large to undo.
+// sorts the shown set; no current row afterwards. When every record is shown
+// (each once), the records themselves take the sorted order and are shown in
+// storage order: Show all, find, the filter and Save keep it. Otherwise only
+// the shown set is ordered. Undone, the records and the shown records take
+// their order from before back. A sort that leaves the order as it was is no
+// step. False when the user declined a step too large to undo.
 bool sort(Document& doc, const std::array<qint64, 3>& keys, bool ascending);
 
 // The step of deleteHighlighted: the deleted records themselves are kept

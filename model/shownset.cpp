@@ -66,6 +66,25 @@ void showAll(Zelvobase& db) {
     db.CrSet(0);
 }
 
+bool showsEveryRecordOnce(const Zelvobase& db) {
+    const qint64 n = db.record.count();
+    if (db.sel.count() != n) return false;
+    std::vector<bool> seen(size_t(n) + 1, false);
+    for (qint64 s : db.sel) {
+        if (s < 1 || s > n || seen[size_t(s)]) return false;
+        seen[size_t(s)] = true;
+    }
+    return true;
+}
+
+bool showsStorageOrder(const Zelvobase& db) {
+    const qint64 n = db.record.count();
+    if (db.sel.count() != n) return false;
+    for (qint64 i = 1; i <= n; ++i)
+        if (db.sel[i] != i) return false;
+    return true;
+}
+
 void hideSelection(Zelvobase& db) {
     auto& raw = db.sel.raw();
     size_t kept = 1;

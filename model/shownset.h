@@ -40,6 +40,11 @@ template <class Items> qint64 lastNamed(const Items& items, const QString& name)
 // Every record, in storage order; no current row. Highlights stay.
 void showAll(Zelvobase& db);
 
+// Whether the shown set lists every record exactly once, in any order.
+bool showsEveryRecordOnce(const Zelvobase& db);
+// Whether the shown set lists every record in storage order.
+bool showsStorageOrder(const Zelvobase& db);
+
 // Highlighted shown records leave the shown set and lose their highlight, in
 // one stable pass; the others keep their order. No current row afterwards.
 void hideSelection(Zelvobase& db);

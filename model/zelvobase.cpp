@@ -198,6 +198,24 @@ void Zelvobase::deleteRecords(const QList<qint64>& numbers, std::vector<Removed>
     checkShownSet();
 }
 
+void Zelvobase::reorderRecords(const std::vector<quint32>& order, bool back) {
+    auto& raw = record.raw();
+    Q_ASSERT(order.size() + 1 == raw.size());
+    std::vector<RecordRef> moved(raw.size());
+    // Each piece writes its own slots and takes records no other piece takes.
+    const recordscan::Pieces pieces(qint64(order.size()));
+    parallel::run(pieces.count(), [&](int p) {
+        for (qint64 i = pieces.from(p); i <= pieces.to(p); ++i) {
+            const size_t other = order[size_t(i - 1)];
+            if (back)
+                moved[other] = std::move(raw[size_t(i)]);
+            else
+                moved[size_t(i)] = std::move(raw[other]);
+        }
+    });
+    raw.swap(moved);
+}
+
 void Zelvobase::checkShownSet() {
     for (qint64 k = 1; k <= sel.count(); ++k) {
         if (sel[k] > record.count()) {

@@ -83,6 +83,13 @@ public:
     // receives the records taken out, in ascending number.
     void deleteRecords(const QList<qint64>& numbers, std::vector<Removed>* removed = nullptr);
 
+    // The records take the order `order` gives, which lists every record
+    // number once: record i becomes the one that was record order[i - 1].
+    // With back the reverse: record order[i - 1] becomes the one that is
+    // record i now. Numbers held elsewhere (the shown set, the current row)
+    // are left as they are.
+    void reorderRecords(const std::vector<quint32>& order, bool back = false);
+
 private:
     friend class ZelvobaseOperation;
 

@@ -196,32 +196,33 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          // Shown records lose their highlight; hidden ones keep it.
          std::vector<bool>{false, true, false, false, true, true},
          4},
-        {"sort every record descending: Save writes the new order",
+        {"sort every record descending: the records take the new order",
          5,
          {4},
          {},
          3,
          sorting({2, 1, 0}, false),
          "Sort",
-         {"r1", "r2", "r3", "r4", "r5"},
+         {"r5", "r2", "r4", "r1", "r3"},
          {},
          {},
          true,
-         std::vector<qint64>{5, 2, 4, 1, 3},
-         std::nullopt,
+         std::vector<qint64>{1, 2, 3, 4, 5},
+         // The highlight goes with its record.
+         std::vector<bool>{false, false, true, false, false},
          0},
-        {"sort a shown set in another order",
+        {"sort every record, shown in another order",
          6,
          {},
          {6, 2, 5, 1, 3, 4},
          4,
          sorting({2, 0, 0}, true),
          "Sort",
-         {"r1", "r2", "r3", "r4", "r5", "r6"},
+         {"r6", "r3", "r1", "r4", "r2", "r5"},
          {},
          {},
          true,
-         std::vector<qint64>{6, 3, 1, 4, 2, 5},
+         std::vector<qint64>{1, 2, 3, 4, 5, 6},
          std::nullopt,
          0},
         {"sort a damaged shown set: the entry that names no record comes back",
@@ -293,8 +294,10 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
 }
 
 // The views change the shown set apart from the history (find, filter, Show
-// all). Undoing a sort then gives the records shown now the order they had
-// before it; redoing gives back the order of the moment of the undo.
+// all). Undoing a sort of every record then gives the records their order
+// back and the records shown now the order they had among themselves before
+// it; redoing sorts the records again and shows the records shown at the
+// moment of the redo in the sorted order.
 TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
     testsupport::FakeUi ui;
     for (const bool showAll : {false, true}) {
@@ -305,27 +308,37 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
         db.sel.raw() = {0, 3, 1, 5, 2, 4};
         const QByteArray before = savedBytes(doc);
         ASSERT_TRUE(recordcommands::sort(doc, {1, 0, 0}, false));
-        ASSERT_EQ(shown(db), (std::vector<qint64>{5, 4, 3, 2, 1}));
+        ASSERT_EQ(column(db, 1), (QStringList{"r5", "r4", "r3", "r2", "r1"}));
+        ASSERT_EQ(shown(db), (std::vector<qint64>{1, 2, 3, 4, 5}));
         EXPECT_EQ(db.sortorder, (OneList<qint64>(std::vector<qint64>{0, 1, 0, 0})));
+        const QByteArray sorted = savedBytes(doc);
         if (showAll) {
             db.sel.raw() = {0, 1, 2, 3, 4, 5};
             doc.undoStack().undo();
             // Save writes the order from before the sort again.
+            EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3", "r4", "r5"}));
             EXPECT_EQ(shown(db), (std::vector<qint64>{3, 1, 5, 2, 4}));
             EXPECT_EQ(savedBytes(doc), before);
             EXPECT_FALSE(doc.isModified());
             doc.undoStack().redo();
             EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 3, 4, 5}));
         } else {
-            // r2, r4 and r5 in storage order.
-            db.sel.raw() = {0, 2, 4, 5};
+            // r5, r4 and r2, in the storage order that the sort made.
+            db.sel.raw() = {0, 1, 2, 4};
             doc.undoStack().undo();
+            EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3", "r4", "r5"}));
+            // The order the three had before the sort: r5, r2, r4.
             EXPECT_EQ(shown(db), (std::vector<qint64>{5, 2, 4}));
             EXPECT_TRUE(db.sortorder.isEmpty()) << "the keys from before";
+            // A filter after the undo: r2, r4 and r5 in storage order.
+            db.sel.raw() = {0, 2, 4, 5};
             doc.undoStack().redo();
-            EXPECT_EQ(shown(db), (std::vector<qint64>{2, 4, 5}));
+            EXPECT_EQ(column(db, 1), (QStringList{"r5", "r4", "r3", "r2", "r1"}));
+            // The same three, in the sorted order: r5, r4, r2.
+            EXPECT_EQ(shown(db), (std::vector<qint64>{1, 2, 4}));
             EXPECT_EQ(db.sortorder.count(), 3);
         }
+        EXPECT_EQ(savedBytes(doc), sorted);
     }
 }
 
