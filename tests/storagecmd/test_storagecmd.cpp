@@ -1364,8 +1364,9 @@ TEST_F(StorageCommands, SelectionOnlyShowsTheHighlightedRecordsInStorageOrder) {
 }
 
 // A failed write names the file with its folder and gives the cause: a folder
-// that is missing or none, else the system's reason; the old file stays whole. A limit on file sizes stands in for a full disk:
-// the write fails halfway through, as it would there.
+// that is missing or none, else the system's reason; the old file stays
+// whole. A limit on file sizes stands in for a full disk: the write fails
+// halfway through, as it would there.
 TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
     write("plain", "x");
     QDir(dir.path()).mkdir("Taken.zd");
