@@ -210,10 +210,12 @@ int print(const QStringList& args, QTextStream& err) {
     options.creator = QStringLiteral("ZelvoData ") + version::number();
     platform::PdfJob job(out, *page, options);
     if (!job.started()) return writeFailed(err, out, writeFailureMessage(out, job.errorString()));
+    // Pages the output refused (a full disk) end the job at once.
+    const printing::PageDone going = [&job](qint64) { return !job.pageFailed(); };
     if (labels)
-        sheets->draw(job.graphics(), {});
+        sheets->draw(job.graphics(), {}, going);
     else
-        pages->draw(job.graphics(), {});
+        pages->draw(job.graphics(), {}, going);
     if (!job.finish()) return writeFailed(err, out, writeFailureMessage(out, job.errorString()));
     return 0;
 }

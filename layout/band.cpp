@@ -23,6 +23,8 @@ bool canShow(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vis
         if (o.w <= 0 || o.h <= 0) return false;
         right = addSat(left, o.w);
         bottom = addSat(top, o.h);
+        // Clipped to the columns between the cuts: beyond them nothing shows.
+        if (right <= visible.cutLeft || left >= visible.cutRight) return false;
     }
     return left < visible.right && top < visible.bottom && right > visible.left &&
            bottom > visible.top;
@@ -52,6 +54,52 @@ VisibleArea sheetOf(const platform::Graphics& g) {
     return a;
 }
 
+namespace {
+
+bool overlaps(double left, double top, double right, double bottom, const VisibleArea& v) {
+    return left < double(v.right) && top < double(v.bottom) && right > double(v.left) &&
+           bottom > double(v.top);
+}
+
+// Whether the box of a text object, at least a unit each way, lies at least
+// partly inside `visible`.
+bool boxShows(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& visible) {
+    using printplan::addSat;
+    const qint64 left = addSat(ox, o.x), top = addSat(oy, o.y);
+    return left < visible.right && top < visible.bottom &&
+           addSat(left, std::max<qint64>(o.w, 1)) > visible.left &&
+           addSat(top, std::max<qint64>(o.h, 1)) > visible.top;
+}
+
+// Whether the text of a text object whose box lies outside `visible` runs
+// into it, measured in g with the object's font (left set, as drawing it
+// would leave it): one line, or for a field of the detail band its text
+// wrapped to the box, with the strips that cover what runs below the box.
+// Glyphs may lean a font size past their place either way.
+bool textReaches(platform::Graphics& g, const TextObject& t, const FieldObject* field, qint64 ox,
+                 qint64 oy, qint64 row, qint64 bandHeight, const VisibleArea& visible) {
+    g.setTextFont(t.font);
+    g.setTextSize(double(t.size));
+    const double em = platform::drawnTextSize(double(t.size));
+    const double line = g.textHeight();
+    const double left = double(ox) + double(t.x), top = double(oy) + double(t.y);
+    const double w = double(t.w), h = double(t.h);
+    double right = 0, bottom = 0;
+    if (field) {
+        const QString shown = field->boxText(g, row, bandHeight);
+        const double textH = g.stringHeight(shown, w);
+        right = left + std::max(w, g.wrappedWidth(shown, w)) + em;
+        bottom = std::max(top + h, top + textH + line + em);
+        if (textH > h) bottom = std::max(bottom, double(oy) + double(bandHeight) + textH);
+    } else {
+        right = std::max(left + w, left + g.stringWidth(t.text) + em);
+        bottom = std::max(top + h, top + 2 * line + em);
+    }
+    return overlaps(left - em, top - em, right, bottom, visible);
+}
+
+} // namespace
+
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, const VisibleArea& visible) {
     const bool cut = visible.cutLeft > -VisibleArea::kNone || visible.cutRight < VisibleArea::kNone;
@@ -59,11 +107,15 @@ void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qi
     for (qint64 i = 1; i <= l.lo.count() && !g.stopped(); ++i) {
         const LayoutObjectRef& o = l.lo[i];
         if (!o || o->area != area || !canShow(*o, ox, oy, visible)) continue;
-        if (area == AreaDetail) {
-            if (auto f = asFieldObject(o)) {
-                f->draw(g, ox, oy, row, drawMode, l.detailheight);
-                continue;
-            }
+        const auto field = area == AreaDetail ? asFieldObject(o) : nullptr;
+        // A text whose box lies outside may still run in: measured only then.
+        if (const auto* t = dynamic_cast<const TextObject*>(o.get());
+            t && !boxShows(*o, ox, oy, visible) &&
+            !textReaches(g, *t, field.get(), ox, oy, row, l.detailheight, visible))
+            continue;
+        if (field) {
+            field->draw(g, ox, oy, row, drawMode, l.detailheight);
+            continue;
         }
         if (cut && !asTextObject(o)) {
             g.clipColumns(double(visible.cutLeft), double(visible.cutRight));
@@ -78,6 +130,6 @@ void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qi
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, qint64 visibleWidth) {
     VisibleArea visible;
-    if (visibleWidth >= 0) visible.right = visibleWidth;
+    if (visibleWidth >= 0) visible = {0, 0, visibleWidth, VisibleArea::kNone};
     drawBand(g, l, area, ox, oy, row, drawMode, visible);
 }

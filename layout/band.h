@@ -58,14 +58,16 @@ VisibleArea sheetOf(const platform::Graphics& g);
 // common draw. The band's background and the ink are the caller's: objects set
 // their own.
 //
-// Objects that cannot show inside `visible` (canShow) are skipped, so a paint
-// or printout of a layout with many thousands of columns costs little more
+// Objects that cannot show inside `visible` (canShow) are skipped, and so is
+// a text or field whose box lies outside it when its text, measured in g,
+// does not run in either; so a paint or printout of a layout with many
+// thousands of columns, or of objects beside the paper, costs little more
 // than the ones that show.
 // Drawing ends early once g is stopped.
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, const VisibleArea& visible = {});
 
-// The same on a surface visibleWidth wide and unbounded downwards; a negative
-// width bounds nothing.
+// The same on a surface from (0, 0), visibleWidth wide and unbounded
+// downwards; a negative width bounds nothing.
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, qint64 visibleWidth);

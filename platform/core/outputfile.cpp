@@ -1,6 +1,8 @@
 #include "platform/core/outputfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <atomic>
@@ -62,6 +64,28 @@ int connectTo(const QByteArray& name) {
     return fd;
 }
 
+// Why a regular file at path cannot be written beside and renamed into
+// place, told of the file or its folder, as the system's "Permission denied"
+// does not; empty when neither is the cause. Nothing is written in place
+// instead: a failure halfway would leave neither the old file nor the new.
+QString causeOf(const QString& path) {
+    QFileInfo file(path);
+    // A link is followed: the file it leads to is replaced, in its own folder.
+    if (file.isSymLink() && file.exists()) file = QFileInfo(file.canonicalFilePath());
+    const QFileInfo folder(file.absolutePath());
+    const QString name = QDir::toNativeSeparators(folder.absoluteFilePath());
+    if (!folder.exists())
+        return QStringLiteral("The folder ") + name + QStringLiteral(" does not exist.");
+    if (!folder.isDir()) return name + QStringLiteral(" is not a folder.");
+    if (file.exists() && !file.isWritable()) return QStringLiteral("It is read-only.");
+    if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("The folder ") + name +
+               (file.exists() ? QStringLiteral(" cannot be written to, so the file cannot be "
+                                               "replaced safely.")
+                              : QStringLiteral(" cannot be written to."));
+    return {};
+}
+
 } // namespace
 
 OutputFile::Kind OutputFile::kindOf(const QString& path) {
@@ -115,7 +139,8 @@ bool OutputFile::open(QIODevice::OpenMode extra) {
     }
     auto file = std::make_unique<QSaveFile>(path_);
     if (!file->open(mode)) {
-        error_ = file->errorString();
+        error_ = causeOf(path_);
+        if (error_.isEmpty()) error_ = file->errorString();
         return false;
     }
     device_ = std::move(file);

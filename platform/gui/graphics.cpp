@@ -124,6 +124,8 @@ struct PainterGraphics::State {
     bool wrapValid = false;
     // Recent line breakings: the values of a column repeat from record to record.
     QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
+    // Recent widths: the texts of a head or foot band come back on every page.
+    QHash<WrapKey, double> widthCache;
 
     bool clipped = false;
 };
@@ -192,6 +194,10 @@ const QFont& PainterGraphics::currentFont() {
         d->pixels = drawnTextSize(d->size);
         f.setPixelSize(d->pixels);
         f.setBold(d->bold);
+        // Latin text unshaped, so without ligature glyphs: a printout's "ff"
+        // stays two letters that a PDF reader finds and copies as typed, and
+        // the screen shows the same glyphs. Scripts that need shaping keep it.
+        f.setStyleStrategy(QFont::PreferNoShaping);
         d->font = f;
         d->metrics.emplace(f, painter_.device());
         d->wrapValid = false;
@@ -343,7 +349,13 @@ double PainterGraphics::textAscent() {
 
 double PainterGraphics::stringWidth(const QString& text) {
     currentFont();
-    return d->metrics->horizontalAdvance(text);
+    if (text.size() > kWrapCacheText) return d->metrics->horizontalAdvance(text);
+    const WrapKey key{d->fontName, d->pixels, d->bold, -1, text};
+    if (const auto it = d->widthCache.constFind(key); it != d->widthCache.cend()) return *it;
+    const double width = d->metrics->horizontalAdvance(text);
+    if (d->widthCache.size() >= kWrapCacheSize) d->widthCache.clear();
+    d->widthCache.insert(key, width);
+    return width;
 }
 
 double PainterGraphics::stringHeight(const QString& text, double wrapWidth) {
@@ -356,7 +368,7 @@ int PainterGraphics::pixelSize() {
     return d->pixels;
 }
 
-double PainterGraphics::widestWrappedLine(const QString& text, double wrapWidth) {
+double PainterGraphics::wrappedWidth(const QString& text, double wrapWidth) {
     wrappedLineCount(text, wrapWidth);
     return d->wrapped->widest;
 }
@@ -461,7 +473,7 @@ void PaperGraphics::drawStringWrapped(const QString& text, double x, double y, d
     if (text.isEmpty()) return;
     const qsizetype lines = wrappedLineCount(text, wrapWidth);
     const double last = y + double(std::max<qsizetype>(lines, 1) - 1) * textHeight();
-    markText(x, x + std::max(widestWrappedLine(text, wrapWidth), 0.0), y, last);
+    markText(x, x + std::max(wrappedWidth(text, wrapWidth), 0.0), y, last);
     PainterGraphics::drawStringWrapped(text, x, y, wrapWidth);
 }
 
@@ -580,6 +592,9 @@ double RecordingGraphics::stringWidth(const QString& text) {
 }
 double RecordingGraphics::stringHeight(const QString& text, double wrapWidth) {
     return inner_->stringHeight(text, wrapWidth);
+}
+double RecordingGraphics::wrappedWidth(const QString& text, double wrapWidth) {
+    return inner_->wrappedWidth(text, wrapWidth);
 }
 double RecordingGraphics::width() const {
     return inner_->width();

@@ -59,6 +59,9 @@ public:
     virtual double stringWidth(const QString& text) = 0;
     // The height of the text as drawStringWrapped lays it out: lines x textHeight().
     virtual double stringHeight(const QString& text, double wrapWidth) = 0;
+    // The width of the widest line drawStringWrapped lays the text out in: no
+    // more than wrapWidth unless a single character is wider.
+    virtual double wrappedWidth(const QString& text, double wrapWidth) = 0;
 
     // The drawable area in layout units (a printer page's printable area).
     virtual double width() const = 0;
@@ -127,6 +130,7 @@ public:
     double textAscent() override;
     double stringWidth(const QString& text) override;
     double stringHeight(const QString& text, double wrapWidth) override;
+    double wrappedWidth(const QString& text, double wrapWidth) override;
 
     double width() const override;
     double height() const override;
@@ -140,10 +144,8 @@ public:
 protected:
     // The pixel size text is drawn with now.
     int pixelSize();
-    // How drawStringWrapped lays the text out: its lines, and the width of the
-    // widest one (wider than wrapWidth only where one character is).
+    // How many lines drawStringWrapped lays the text out in.
     qsizetype wrappedLineCount(const QString& text, double wrapWidth);
-    double widestWrappedLine(const QString& text, double wrapWidth);
 
 private:
     struct State;
@@ -224,6 +226,7 @@ public:
     double textAscent() override;
     double stringWidth(const QString& text) override;
     double stringHeight(const QString& text, double wrapWidth) override;
+    double wrappedWidth(const QString& text, double wrapWidth) override;
 
     double width() const override;
     double height() const override;

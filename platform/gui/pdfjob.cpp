@@ -39,12 +39,51 @@ qint64 PdfSetup::printableHeight() const {
 
 namespace {
 
-// QPdfWriter reports no failed write (a full disk) and would leave half a
-// file behind: the job writes through a file of its own.
+// The PDF writer's bytes on their way to the file, gathered into writes of
+// a good size. QPdfWriter looks at no write's result: this keeps the first
+// one the file refused, with the system's reason, and passes on nothing
+// after it, so the job can end at the next page instead of the last.
+class PageSink final : public QIODevice {
+public:
+    explicit PageSink(OutputFile& out) : out_(out) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    bool refused() const { return !reason_.isEmpty(); }
+    QString reason() const { return reason_; }
+    // Hands on what is gathered; false once a write was refused.
+    bool drain() {
+        if (refused()) return false;
+        if (pending_.isEmpty()) return true;
+        QFileDevice& file = out_.device();
+        const bool whole = file.write(pending_) == pending_.size();
+        pending_.clear();
+        if (whole && file.error() == QFileDevice::NoError) return true;
+        reason_ = out_.writeFailure();
+        return false;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        if (refused()) return -1;
+        pending_.append(data, len);
+        if (pending_.size() >= kChunk && !drain()) return -1;
+        return len;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 16 * 1024;
+    OutputFile& out_;
+    QByteArray pending_;
+    QString reason_;
+};
+
+// QPdfWriter would leave half a file behind: the job writes through a file
+// of its own.
 class PdfOutput final : public PageOutput {
 public:
     PdfOutput(std::unique_ptr<OutputFile> out, const QPageLayout& layout, const PdfOptions& options)
-        : out_(std::move(out)), pdf_(std::make_unique<QPdfWriter>(&out_->device())) {
+        : out_(std::move(out)), sink_(std::make_unique<PageSink>(*out_)),
+          pdf_(std::make_unique<QPdfWriter>(sink_.get())) {
         pdf_->setPageLayout(layout);
         pdf_->setResolution(options.resolution);
         pdf_->setPdfVersion(options.version);
@@ -55,9 +94,8 @@ public:
     int resolution() const { return pdf_->resolution(); }
     bool deliver(bool painted, QString& error) override {
         pdf_.reset();
-        const QFileDevice& device = out_->device();
-        if (!painted && device.error() != QFileDevice::NoError) error = device.errorString();
-        if (!painted) {
+        if (!sink_->drain() || !painted) {
+            if (sink_->refused()) error = sink_->reason();
             out_->cancel();
             return false;
         }
@@ -73,9 +111,12 @@ public:
     QString failureText() const override {
         return QStringLiteral("The PDF could not be finished.");
     }
+    // The writer hands a page on as the next one begins.
+    bool refused() const override { return sink_->refused(); }
 
 private:
     std::unique_ptr<OutputFile> out_;
+    std::unique_ptr<PageSink> sink_;
     std::unique_ptr<QPdfWriter> pdf_;
 };
 
@@ -107,7 +148,9 @@ bool PageJob::startPdf(const QString& path, const QPageLayout& layout, const Pdf
         return false;
     }
     auto out = std::make_unique<OutputFile>(path);
-    if (!out->open()) {
+    // Unbuffered: the sink gathers the writes, and one the disk cuts short
+    // must reach it to be seen at all.
+    if (!out->open(QIODevice::Unbuffered)) {
         error_ = out->errorString();
         return false;
     }
@@ -122,14 +165,14 @@ Graphics& PageJob::graphics() {
 }
 
 bool PageJob::pageFailed() const {
-    return g_ && g_->failed;
+    return started_ && !ended_ && (g_->failed || output_->refused());
 }
 
 bool PageJob::finish() {
     if (!started_) return false;
     if (ended_) return ok_;
     ended_ = true;
-    const bool failedPage = g_->failed;
+    const bool failedPage = g_->failed || output_->refused();
     g_.reset();
     const bool painted = painter_.end() && !failedPage;
     ok_ = output_->deliver(painted, error_);

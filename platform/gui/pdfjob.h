@@ -73,6 +73,9 @@ public:
     virtual void drop(QPainter& painter) = 0;
     // Why the job failed when nothing more precise is known.
     virtual QString failureText() const { return {}; }
+    // Whether a write of the pages so far was refused (a full disk, a reader
+    // gone), so that drawing more of them is in vain.
+    virtual bool refused() const { return false; }
 };
 
 // One job of pages drawn in points onto a paged device. It starts on
@@ -88,7 +91,9 @@ public:
     QString errorString() const { return error_; }
     // The drawing context of the pages; only while started.
     Graphics& graphics();
-    // A page the device refused: the rest of the job is lost.
+    // A page the device refused, or a write of the pages so far that the
+    // output refused: the rest of the job is lost, and drawing more pages is
+    // in vain. Looked at after each page, it ends a job at the first refusal.
     bool pageFailed() const;
     // Ends the job. False when it never started, a page could not be begun or
     // the output could not be delivered whole (errorString() then says why).

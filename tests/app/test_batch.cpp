@@ -16,7 +16,10 @@
 
 #include <optional>
 
+#include <csignal>
+
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,9 @@ struct Result {
 class Batch : public ::testing::Test {
 protected:
     QTemporaryDir dir;
+    // The largest file the program may write, in bytes (0: no limit): a file
+    // that would grow larger is cut short there, as on a disk that is full.
+    rlim_t fileSizeLimit = 0;
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -43,17 +49,29 @@ protected:
     Result zelvodata(const QStringList& args, bool unprivileged = false,
                      const QString& command = QStringLiteral(ZELVO_PROGRAM)) const {
         QProcess program;
-        if (unprivileged && ::geteuid() == 0) {
+        const bool asNobody = unprivileged && ::geteuid() == 0;
+        if (asNobody) {
             QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther |
                                                   QFile::ExeOther | QFile::ReadGroup |
                                                   QFile::ExeGroup);
             QDir(dir.path()).mkpath(QStringLiteral("cache"));
             QFile::setPermissions(path(QStringLiteral("cache")), QFileDevice::Permissions(0x7777));
-            program.setChildProcessModifier([] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        }
+        const rlim_t sizeLimit = fileSizeLimit;
+        if (asNobody || sizeLimit > 0)
+            program.setChildProcessModifier([asNobody, sizeLimit] {
+                if (sizeLimit > 0) {
+                    // A write past the limit then fails as on a full disk.
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    rlimit limit{};
+                    ::getrlimit(RLIMIT_FSIZE, &limit);
+                    limit.rlim_cur = sizeLimit;
+                    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(98);
+                }
+                if (asNobody &&
+                    (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
                     ::_exit(99);
             });
-        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(v));
@@ -196,7 +214,8 @@ TEST_F(Batch, PrintsTheStandardLayoutOfAConvertedDocument) {
     for (const QStringList& way : ways) {
         SCOPED_TRACE(way.join(u' ').toStdString());
         QFile::remove(path(QStringLiteral("out.pdf")));
-        const Result r = zelvodata(QStringList{"--print", "out.pdf"} + way + QStringList{"people.zd"});
+        const Result r =
+            zelvodata(QStringList{"--print", "out.pdf"} + way + QStringList{"people.zd"});
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
         const QString out = path(QStringLiteral("out.pdf"));
@@ -636,8 +655,8 @@ TEST_P(BatchOutput, ByKindOfFile) {
          "zelvodata: The file " + folder + "/folder could not be written: It is a folder.\n",
          Bytes::Nowhere, "folder"},
         {"a read-only folder", "ro/out", 1,
-         "zelvodata: The file " + folder + "/ro/out could not be written: Permission denied." +
-             earlier + "\n",
+         "zelvodata: The file " + folder + "/ro/out could not be written: The folder " + folder +
+             "/ro cannot be written to." + earlier + "\n",
          Bytes::Nowhere, "nothing", true},
     };
 
@@ -731,6 +750,88 @@ TEST_P(BatchOutput, AReaderThatStopsEarlyEndsTheRun) {
                              "/pipe could not be written: Broken pipe.\n");
     EXPECT_EQ(kindAt(path(QStringLiteral("pipe"))), QStringLiteral("FIFO"));
     EXPECT_GE(head.bytes().size(), 100);
+}
+
+// A regular file that cannot be written beside and renamed into place is
+// refused with what stands in the way, the file or its folder; nothing is
+// written in place instead, and the file stays as it was.
+TEST_P(BatchOutput, AFileThatCannotBeReplacedNamesTheCause) {
+    writeDocument(QStringLiteral("ten.zd"), 3);
+    writeFile(QStringLiteral("people.csv"), "Name;Town\r\nAda;London\r\n");
+    for (const char* input : {"ten.zd", "people.csv"}) {
+        const QString file = path(QString::fromLatin1(input));
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOther);
+    }
+    const QString folder = QDir(dir.path()).absolutePath();
+    const auto all = QFileDevice::Permissions(0x7777);
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto searchable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    // A read-only folder holding a file anyone may write, and a folder anyone
+    // may write holding a read-only file.
+    QDir(dir.path()).mkpath(QStringLiteral("ro"));
+    QDir(dir.path()).mkpath(QStringLiteral("rw"));
+    writeFile(QStringLiteral("ro/kept"), "earlier");
+    writeFile(QStringLiteral("rw/readonly"), "earlier");
+    QFile::setPermissions(path(QStringLiteral("ro/kept")), all & ~searchable);
+    QFile::setPermissions(path(QStringLiteral("rw/readonly")), readable);
+    QFile::setPermissions(path(QStringLiteral("ro")), readable | searchable);
+    QFile::setPermissions(path(QStringLiteral("rw")), all);
+
+    const QString earlier = QStringLiteral(" Any earlier version of the file is unchanged.");
+    const struct {
+        const char* what;
+        QString out;
+        QString cause;
+    } targets[] = {
+        {"a writable file in a read-only folder", "ro/kept",
+         "The folder " + folder +
+             "/ro cannot be written to, so the file cannot be replaced "
+             "safely."},
+        {"a new file in a read-only folder", "ro/new",
+         "The folder " + folder + "/ro cannot be written to."},
+        {"a read-only file in a writable folder", "rw/readonly", "It is read-only."},
+        {"a file in a folder that does not exist", "missing/out",
+         "The folder " + folder + "/missing does not exist."},
+    };
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.what);
+        const Result r = zelvodata(args(target.out, "ten.zd", "people.csv"), true);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "zelvodata: The file " + folder + "/" + target.out +
+                             " could not be written: " + target.cause + earlier + "\n");
+        EXPECT_TRUE(r.outBytes.isEmpty());
+    }
+    EXPECT_EQ(readFile(QStringLiteral("ro/kept")), "earlier");
+    EXPECT_EQ(readFile(QStringLiteral("rw/readonly")), "earlier");
+    EXPECT_EQ(QDir(path(QStringLiteral("ro"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"kept"}));
+    EXPECT_EQ(QDir(path(QStringLiteral("rw"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"readonly"}));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
+}
+
+// A disk that fills up while the output is written (a limit on file sizes
+// stands in for it) ends the command with the system's reason; the earlier
+// file stays whole and nothing is left beside it.
+TEST_P(BatchOutput, ADiskThatFillsUpLeavesTheEarlierFileWhole) {
+    writeDocument(QStringLiteral("many.zd"), 2000);
+    QByteArray text = "Name,Town\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "someone " + QByteArray::number(i) + ",somewhere\n";
+    writeFile(QStringLiteral("many.csv"), text);
+    writeFile(QStringLiteral("out"), "earlier");
+    fileSizeLimit = 8192;
+    const Result r = zelvodata(args("out", "many.zd", "many.csv"));
+    fileSizeLimit = 0;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelvodata: The file " + QDir(dir.path()).absolutePath() +
+                         "/out could not be written: File too large. Any earlier version of the "
+                         "file is unchanged.\n");
+    EXPECT_EQ(readFile(QStringLiteral("out")), "earlier");
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList({QStringLiteral("out*"), QStringLiteral(".out*")},
+                             QDir::Files | QDir::Hidden),
+              QStringList({"out"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

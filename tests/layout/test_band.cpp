@@ -231,3 +231,98 @@ TEST_F(BandTest, ObjectsThatCannotShowAreNotDrawn) {
     drawBand(g, l, AreaDetail, 0, 220, 1, DrawPrinting);
     EXPECT_EQ(shown(), QStringList({"Ann, Rome", "Fixed", "Edge", "Beyond"}));
 }
+
+// Objects wholly beside the sheet are not drawn, however many there are; a
+// text whose box lies beside it but whose letters run onto it is, and so is a
+// field above it whose cover strips reach down onto it.
+TEST_F(BandTest, ObjectsWhollyBesideTheSheetAreNotDrawn) {
+    // Letter's sheet: 36 points of margin round a 540 x 720 printable area.
+    const VisibleArea sheet{-36, -36, 576, 756};
+    const QString longText = QStringLiteral("A text long enough to run a long way right");
+    const auto label = [&](qint64 area, qint64 x, qint64 y, qint64 w, qint64 h, const QString& s) {
+        auto t = text(area, x, s);
+        t->y = y, t->w = w, t->h = h;
+        return LayoutObjectRef(t);
+    };
+    // A field of Name and City whose separator may be long.
+    const auto field = [&](qint64 x, qint64 y, qint64 w, qint64 h, const QString& separator) {
+        auto f = std::make_shared<FieldObject>();
+        f->init(l.base, 1, x, y, w);
+        f->addField(2);
+        f->h = h;
+        f->font = QStringLiteral("DejaVu Sans");
+        f->text = separator;
+        return LayoutObjectRef(f);
+    };
+    const struct {
+        const char* name;
+        LayoutObjectRef o;
+        bool drawn;
+    } cases[] = {
+        {"a text left of the sheet", label(AreaHead, -500, 10, 80, 20, "Left"), false},
+        {"a text above the sheet", label(AreaHead, 10, -300, 80, 20, "Above"), false},
+        {"a text left of the sheet that runs onto it", label(AreaHead, -100, 10, 20, 20, longText),
+         true},
+        {"a text above the sheet whose line reaches onto it",
+         label(AreaHead, 10, -45, 80, 1, "Line"), true},
+        {"a text in the margin", label(AreaFoot, -30, 10, 20, 20, "Margin"), true},
+        {"a field left of the sheet, its lines within its box", field(-300, 2, 100, 20, ", "),
+         false},
+        {"a field left of the sheet, a letter a line", field(-40, 2, 0, 20, ", "), true},
+        {"a field above the sheet, its text within its box", field(10, -300, 100, 20, ", "), false},
+        {"a field above the sheet, its strips covering down to the band's bottom",
+         field(10, -300, 100, 20, longText), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout one;
+        one.base = l.base;
+        one.detailheight = 25;
+        one.lo.append(c.o);
+        g.texts.clear();
+        drawBand(g, one, c.o->area, 0, 0, 1, DrawPrinting, sheet);
+        EXPECT_EQ(g.texts.size(), c.drawn ? 1 : 0);
+    }
+
+    // Many of them cost next to nothing: none is drawn.
+    Layout many;
+    many.base = l.base;
+    many.detailheight = 25;
+    for (int i = 0; i < 2000; ++i) {
+        many.lo.append(label(AreaHead, -500 - i, 10, 80, 20, "Left"));
+        many.lo.append(label(AreaHead, 10, -300 - i, 80, 20, "Above"));
+    }
+    g.texts.clear();
+    drawBand(g, many, AreaHead, 0, 0, 0, DrawPrinting, sheet);
+    EXPECT_TRUE(g.texts.isEmpty());
+
+    // On screen the canvas starts at 0: what the view is scrolled past is not drawn.
+    g.texts.clear();
+    drawBand(g, l, AreaDetail, -240, 0, 1, DrawNormal, 400);
+    EXPECT_TRUE(shown().isEmpty()) << "every object lies left of the view";
+    g.texts.clear();
+    drawBand(g, l, AreaDetail, -130, 0, 1, DrawNormal, 400);
+    EXPECT_EQ(shown(), QStringList({"Fixed"})) << "the field's box and text end before 0";
+}
+
+// Rules and frames of a page continued on the next are drawn only on the pages
+// whose columns they cross.
+TEST(BandCut, RulesBeyondThePageCutAreNotDrawn) {
+    Layout l;
+    const auto rule = [&](qint64 x, qint64 w) {
+        auto o = std::make_shared<LayoutObject>();
+        o->area = AreaHead, o->x = x, o->y = 5, o->w = w, o->h = 1;
+        l.lo.append(o);
+    };
+    rule(350, 100); // beyond the cut
+    rule(250, 100); // across it
+    rule(0, 100);   // before it
+    VisibleArea page{-36, -36, 576, 756};
+    page.cutRight = 300;
+    platform::RecordingGraphics g(600, 800);
+    drawBand(g, l, AreaHead, 0, 0, 0, DrawPrinting, page);
+    QList<double> drawn;
+    for (const auto& c : g.callsOf(QStringLiteral("drawRect")))
+        drawn << c.a;
+    EXPECT_EQ(drawn, QList<double>({250, 0}));
+}

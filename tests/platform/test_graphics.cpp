@@ -242,3 +242,38 @@ TEST(GraphicsTest, RecordingPassesCallsOnAndNotesThem) {
     EXPECT_EQ(own.width(), 50);
     EXPECT_GT(own.textHeight(), 0);
 }
+
+// Letters that fonts like to join into one glyph (ff, fi, ffi, fl) stay
+// letters of their own, on screen as on paper: each is as wide as it is
+// alone, and the text measures as wide and breaks where it is drawn.
+TEST(GraphicsTest, LettersAreNotJoinedAndMeasureAsDrawn) {
+    Canvas c;
+    c.g->setTextFont("DejaVu Sans");
+    c.g->setTextSize(14);
+    const double f = c.g->stringWidth("f"), i = c.g->stringWidth("i"), l = c.g->stringWidth("l");
+    EXPECT_DOUBLE_EQ(c.g->stringWidth("ff"), 2 * f);
+    EXPECT_DOUBLE_EQ(c.g->stringWidth("fi"), f + i);
+    EXPECT_DOUBLE_EQ(c.g->stringWidth("ffi"), 2 * f + i);
+    EXPECT_DOUBLE_EQ(c.g->stringWidth("fl"), f + l);
+
+    const double lh = c.g->textHeight();
+    for (const QString text : {"Hoffmann", "field 1", "office", "Waffle flour"}) {
+        SCOPED_TRACE(text.toStdString());
+        const double width = c.g->stringWidth(text);
+        EXPECT_DOUBLE_EQ(c.g->wrappedWidth(text, 1000), width);
+        EXPECT_EQ(c.g->stringHeight(text, width), lh) << "fits its own width on one line";
+        EXPECT_EQ(c.g->stringHeight(text, width - 1), 2 * lh) << "a unit less: two lines";
+        // One line drawn as a string and as wrapped text paints the same pixels.
+        Canvas line, wrapped;
+        for (Canvas* k : {&line, &wrapped}) {
+            k->g->setForeColor(0xff000000);
+            k->g->setTextFont("DejaVu Sans");
+            k->g->setTextSize(14);
+        }
+        line.g->drawString(text, 5, 30);
+        wrapped.g->drawStringWrapped(text, 5, 30, 1000);
+        line.painter.end();
+        wrapped.painter.end();
+        EXPECT_EQ(line.image, wrapped.image);
+    }
+}

@@ -303,7 +303,8 @@ TEST_F(PrintCommands, PrintedPagesCarryTheHeadAndTheRecords) {
     EXPECT_TRUE(ui.progresses[0].finished);
     // The head's rule at 22 below the printable area's top (36), under the
     // columns from their left edge to the last one's right edge, of a paper 612 wide.
-    const qint64 standard = shownset::lastNamed(w->document().layouts(), QStringLiteral("Standard"));
+    const qint64 standard =
+        shownset::lastNamed(w->document().layouts(), QStringLiteral("Standard"));
     ASSERT_GT(standard, 0);
     const qint64 columns = contentRight(*w->document().layouts()[standard]);
     EXPECT_GT(columns, 150);
@@ -477,8 +478,29 @@ TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
 
     w->actions().FilePrint_Action();
     ASSERT_EQ(ui.messages.size(), 2);
-    EXPECT_TRUE(ui.messages[1].startsWith(QStringLiteral("Printing could not start")));
+    EXPECT_EQ(ui.messages[1], "Printing could not start: out.pdf could not be opened for writing: "
+                              "The folder " +
+                                  pdf(QStringLiteral("missing/folder")) + " does not exist.");
     w->document().setFilePath(QString());
+}
+
+// A printout that the output refuses (a full device) ends at the first page
+// after the refusal, not after the last, and says why.
+TEST_F(PrintCommands, AFullDeviceEndsThePrintoutAtTheFirstRefusedWrite) {
+    if (!QFileInfo(QStringLiteral("/dev/full")).exists()) GTEST_SKIP() << "no /dev/full";
+    open(4000); // through Standard on Letter: 27 records a page, 149 pages
+    w->document().setPageSettings(letter());
+    ui.printAnswers = {QStringLiteral("/dev/full")};
+    w->actions().FilePrint_Action();
+    ASSERT_EQ(ui.progresses.size(), 1u);
+    const auto& p = ui.progresses.front();
+    EXPECT_EQ(p.maximum, 149);
+    ASSERT_FALSE(p.values.isEmpty());
+    // The first write (16 KiB) holds a few pages.
+    EXPECT_LE(p.values.last(), 30);
+    EXPECT_FALSE(p.canceled);
+    EXPECT_EQ(ui.messages, QStringList({"Printing failed: full could not be written completely: "
+                                        "No space left on device.\rThe printout is incomplete."}));
 }
 
 TEST_F(PrintCommands, ACancelledPrintoutIsNotWrittenAndAnEarlierFileStaysWhole) {

@@ -11,9 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace printingtest;
 using platform::WideLayout;
@@ -351,4 +357,95 @@ TEST(PrintoutRefusal, ADetailBandWithoutHeightOrWidth) {
               QStringLiteral("The layout 'Flat' cannot be printed: its detail band is 0 wide."));
     l.width = 1;
     EXPECT_TRUE(printing::refusal(l).isEmpty());
+}
+
+// A printout whose output refuses a write (a full disk, here a full device or
+// a limit on file sizes) stops at the next page, not after the last: the job
+// says why, and an earlier file of that name stays as it was.
+TEST_F(Printout, AFullDiskEndsThePrintoutAtTheFirstRefusedWrite) {
+    const auto doc = document(10, 3000);
+    const auto l = standard(*doc);
+    platform::PdfSetup setup(letter());
+    const printing::PagePrintout out(*doc, *l, setup);
+    ASSERT_GT(out.pages(), 50);
+    const QString earlier = dir.filePath(QStringLiteral("earlier.pdf"));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    const struct {
+        const char* what;
+        QString target;
+        rlim_t sizeLimit; // 0: none
+        QString reason;
+    } cases[] = {
+        {"a full device", QStringLiteral("/dev/full"), 0,
+         QStringLiteral("No space left on device")},
+        {"a regular file on a disk that fills up", earlier, 4096, QStringLiteral("File too large")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sizeLimit == 0 && !QFile::exists(c.target)) continue;
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        void (*oldHandler)(int) = SIG_DFL;
+        if (c.sizeLimit > 0) {
+            rlimit small = old;
+            small.rlim_cur = c.sizeLimit;
+            oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        platform::PdfJob job(c.target, letter());
+        ASSERT_TRUE(job.started());
+        qint64 drawn = 0;
+        out.draw(job.graphics(), {}, [&](qint64 page) {
+            drawn = page;
+            return !job.pageFailed();
+        });
+        const bool finished = job.finish();
+        if (c.sizeLimit > 0) {
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        // The first write (16 KiB) holds a few pages.
+        EXPECT_LE(drawn, 15) << "of " << out.pages();
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(job.errorString(), c.reason);
+    }
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"earlier.pdf"}))
+        << "no half-written file left behind";
+}
+
+// Text prints as the letters typed: a PDF reader finds and copies "ff", "fi"
+// and "ffi" as two or three letters, not as one ligature glyph, in texts and
+// in fields alike.
+TEST_F(Printout, PrintedTextIsSearchableLetterForLetter) {
+    auto doc = document(1, 0);
+    for (const char* value : {"Hoffmann", "field 1", "office", "Waffle flour"})
+        doc->base()->makeRecord(QString::fromLatin1(value), QStringLiteral("\t"));
+    auto l = std::make_shared<Layout>();
+    l->initEmpty(doc->base());
+    l->headheight = 30;
+    l->detailheight = 20;
+    auto head = std::make_shared<TextObject>();
+    head->area = AreaHead, head->x = 0, head->y = 0, head->w = 300, head->h = 20;
+    head->font = QStringLiteral("DejaVu Sans"), head->size = 14;
+    head->text = QStringLiteral("Staff affiliation office");
+    l->lo.append(head);
+    auto f = std::make_shared<FieldObject>();
+    f->init(doc->base(), 1, 0, 0, 300);
+    f->font = QStringLiteral("DejaVu Sans");
+    l->lo.append(f);
+
+    const QString text = pdfText(printedFile(*doc, *l, WideLayout::CutOff), 1);
+    for (const char* word :
+         {"Staff affiliation office", "Hoffmann", "field 1", "office", "Waffle flour"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(word)))
+            << word << " in " << text.toStdString();
+    static const QRegularExpression ligature(QStringLiteral("[\\x{FB00}-\\x{FB06}]"));
+    EXPECT_FALSE(text.contains(ligature)) << text.toStdString();
 }

@@ -1436,9 +1436,10 @@ TEST_F(StorageCommands, SelectionOnlyShowsTheHighlightedRecordsInStorageOrder) {
     EXPECT_EQ(w->document().isModified(), changedBefore);
 }
 
-// A failed write names the file with its folder and gives the system's reason;
-// the old file stays whole. A limit on file sizes stands in for a full disk:
-// the write fails halfway through, as it would there.
+// A failed write names the file with its folder and gives the cause: a folder
+// that is missing or none, else the system's reason; the old file stays
+// whole. A limit on file sizes stands in for a full disk: the write fails
+// halfway through, as it would there.
 TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
     write("plain", "x");
     QDir(dir.path()).mkdir("Taken.zd");
@@ -1449,9 +1450,9 @@ TEST_F(StorageCommands, WriteFailuresNameTheFileAndTheSystemsReason) {
         QString reason;
         qint64 sizeLimit = 0;
     } cases[] = {
-        {path("missing/doc.zd"), "No such file or directory"},
+        {path("missing/doc.zd"), "The folder " + path("missing") + " does not exist"},
         {path("Taken.zd"), "It is a folder"},
-        {path("plain/doc.zd"), "Not a directory"},
+        {path("plain/doc.zd"), path("plain") + " is not a folder"},
         {path("Keep.zd"), "File too large", 200},
     };
     for (const Case& c : cases) {

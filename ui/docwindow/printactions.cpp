@@ -88,6 +88,13 @@ bool refusedTarget(platform::QtPrinterSetup& setup) {
     return true;
 }
 
+// ": REASON." after a failure, or "." where the job did not say why.
+QString because(const platform::PageJob& job) {
+    const QString why = job.errorString();
+    if (why.isEmpty()) return QStringLiteral(".");
+    return QStringLiteral(": ") + why + (why.endsWith(u'.') ? QString() : QStringLiteral("."));
+}
+
 QString targetName(platform::QtPrinterSetup& setup) {
     const QPrinter& p = setup.printer();
     const QString name = p.outputFormat() == QPrinter::PdfFormat
@@ -105,7 +112,7 @@ void runJob(platform::QtPrinterSetup& setup, qint64 pages,
     platform::PrintJob job(setup);
     if (!job.started()) {
         platform::ui().msgBox(QStringLiteral("Printing could not start: ") + targetName(setup) +
-                              QStringLiteral(" could not be opened for writing."));
+                              QStringLiteral(" could not be opened for writing") + because(job));
         return;
     }
     bool cancelled = false;
@@ -128,8 +135,8 @@ void runJob(platform::QtPrinterSetup& setup, qint64 pages,
     }
     if (!job.finish())
         platform::ui().msgBox(QStringLiteral("Printing failed: ") + targetName(setup) +
-                              QStringLiteral(" could not be written completely.") + CR +
-                              QStringLiteral("The printout is incomplete."));
+                              QStringLiteral(" could not be written completely") + because(job) +
+                              CR + QStringLiteral("The printout is incomplete."));
 }
 
 // Whether to start a job: not when the chosen pages lie past the printout's
@@ -206,7 +213,7 @@ void DocumentActions::printPages(const Layout& l, platform::QtPrinterSetup& setu
 }
 
 void DocumentActions::printLabels(const Layout& l, platform::QtPrinterSetup& setup,
-                         const printing::LabelChoice& choice) {
+                                  const printing::LabelChoice& choice) {
     const printing::LabelPrintout out(doc_, l, setup, choice);
     // Nothing to print: no job, so no empty file or sheet.
     if (out.labels() < 1) return;
