@@ -354,7 +354,7 @@ public:
             EXPECT_EQ(enabledShortcutItems(), on);
         }
     }
-    // The typing cases in a box; `last` then presses Return there.
+    // The typing cases in a box, which then holds "abc" with the cursor at its end.
     void typeIn(QWidget* box) {
         for (const Typing& c : typing) {
             SCOPED_TRACE(c.what);
