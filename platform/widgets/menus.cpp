@@ -1,16 +1,23 @@
 #include "platform/widgets/menus.h"
 #include "platform/widgets/mnemonic.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextEdit>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -21,6 +28,26 @@ QString key(const QString& name) {
 
 MenuRegistry* installed = nullptr;
 MenuRegistry* fallback = nullptr;
+
+// Boxes that bind keys of their own beside the editing keys: on X11 Qt's line
+// edit takes Ctrl+E to the end of the line and Ctrl+U to delete it.
+bool isTextInput(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return combo && combo->isEditable();
+}
+
+// Undo, redo, cut, copy, paste and select all act on the text of the box that
+// has the focus, whatever the menu offers for the same keys.
+bool isTextEditingKey(const QKeyEvent* key) {
+    for (QKeySequence::StandardKey k :
+         {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
+          QKeySequence::Paste, QKeySequence::SelectAll})
+        if (key->matches(k)) return true;
+    return false;
+}
 } // namespace
 
 // ---- MenuItem ---------------------------------------------------------------
@@ -144,6 +171,8 @@ QMenuBar* MenuRegistry::buildMenuBar(QMainWindow* window) {
         fillMenu(menu, m);
     }
     window->setMenuBar(bar);
+    bars_.removeAll(nullptr);
+    bars_.append(bar);
     return bar;
 }
 
@@ -199,16 +228,34 @@ bool MenuRegistry::dispatch(const QString& name) {
 void MenuRegistry::enablePass() {
     if (inPass_) return;
     inPass_ = true;
+    // A modal window carries no menu bar, and the windows behind it take no
+    // commands: while one is open, only what it switches on applies.
+    QWidget* modal = QApplication::activeModalWidget();
     for (const auto& it : all_) {
         if (it->isMenu() || it->isSeparator()) continue;
-        it->action_->setEnabled(it->autoEnabled());
+        it->action_->setEnabled(!modal && it->autoEnabled());
     }
-    if (application_.enabler) application_.enabler();
-    if (QWidget* w = target()) {
+    if (!modal && application_.enabler) application_.enabler();
+    if (QWidget* w = modal ? modal : target()) {
         std::shared_ptr<MenuHandlers> set = windows_.value(w);
         if (set && set->enabler) set->enabler();
     }
     inPass_ = false;
+}
+
+MenuItem* MenuRegistry::shortcutItem(const QKeyEvent& key, const QWidget* window) const {
+    const bool carriesBar = std::any_of(bars_.begin(), bars_.end(), [window](const auto& bar) {
+        return bar && bar->window() == window;
+    });
+    if (!carriesBar) return nullptr;
+    // A digit of the keypad chooses the item of that digit.
+    const QKeySequence pressed(
+        QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    for (const auto& it : all_) {
+        if (it->isMenu() || it->isSeparator() || !it->enabled()) continue;
+        if (it->action_->shortcuts().contains(pressed)) return it.get();
+    }
+    return nullptr;
 }
 
 bool MenuRegistry::eventFilter(QObject* watched, QEvent* event) {
@@ -238,6 +285,14 @@ bool MenuRegistry::eventFilter(QObject* watched, QEvent* event) {
             auto* w = qobject_cast<QWidget*>(watched);
             if (w && !w->window()->windowFlags().testFlag(Qt::Popup)) commandWindow_ = w->window();
             enablePass();
+            // The program's menu shortcuts win over a text box's own bindings
+            // for the same keys; the editing keys stay with the box. Left
+            // unclaimed, the key goes to the shortcut map.
+            if (w && w->hasFocus() && isTextInput(w) && !isTextEditingKey(ke) &&
+                shortcutItem(*ke, w->window())) {
+                ke->ignore();
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -9,7 +9,12 @@
 // before a shortcut is matched, when the active window changes, when a window
 // closes and after each command, an enabling pass switches off every item that
 // is not auto-enabled and then lets the application and the active window
-// switch on what applies, so a disabled item's shortcut does nothing.
+// switch on what applies, so a disabled item's shortcut does nothing. While a
+// modal window is open, only that window switches items on.
+//
+// An enabled item's shortcut wins over a text box's own binding of the same
+// key (Ctrl+E, end of line on X11); the editing keys (undo, redo, cut, copy,
+// paste, select all) stay with the box that has the focus.
 
 #include <QHash>
 #include <QList>
@@ -23,6 +28,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -126,8 +132,12 @@ public:
     // Runs the command of an item: the target window's handler, then, if that
     // did not handle it, the application's. An enabling pass follows.
     bool dispatch(const QString& name);
-    // The enabling pass described above.
+    // The enabling pass described above. While a modal window is open only
+    // that window's part runs: everything else is off.
     void enablePass();
+    // The enabled item whose shortcut the key is, when the window carries a
+    // menu bar of this registry; nullptr otherwise.
+    MenuItem* shortcutItem(const QKeyEvent& key, const QWidget* window) const;
 
     // Key text such as "Cmd+Option+O" in Qt's portable form ("Ctrl+Alt+O").
     static QString qtShortcut(const QString& text);
@@ -152,6 +162,8 @@ private:
     // names the window it serves, whichever window the desktop thinks active
     // (without a window manager, none may be after a dialog closes).
     QPointer<QWidget> commandWindow_;
+    // The menu bars built, whose windows the shortcuts serve.
+    QList<QPointer<QMenuBar>> bars_;
     // Windows in the order they were last activated, the latest first.
     QList<QPointer<QWidget>> activated_;
     bool inPass_ = false;

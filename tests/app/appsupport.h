@@ -10,10 +10,9 @@
 
 namespace apptest {
 
-// A document of n sample records with a standard layout; the window it opens
-// in is 640 by 480 at the top left corner.
-inline bool writeDocument(const QString& path, qint64 n) {
-    ZelvobaseRef db = sampledata::makeDatabase(n);
+// A document of the database with a standard layout; the window it opens in
+// is 640 by 480 at the top left corner.
+inline bool writeDocument(const QString& path, const ZelvobaseRef& db) {
     storage::LayoutList lay;
     auto standard = std::make_shared<Layout>();
     standard->initStandard(db, OneList<qint64>());
@@ -26,6 +25,11 @@ inline bool writeDocument(const QString& path, qint64 n) {
     return storage::writeFileSafely(path, [&](QIODevice& d) {
         return storage::save(d, *db, lay, w, storage::ModeDocument, false, false);
     });
+}
+
+// The same with n sample records.
+inline bool writeDocument(const QString& path, qint64 n) {
+    return writeDocument(path, sampledata::makeDatabase(n));
 }
 
 } // namespace apptest
