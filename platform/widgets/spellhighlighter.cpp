@@ -64,6 +64,11 @@ SpellHighlighter::SpellHighlighter(TextArea* area, SpellChecker& checker)
             &SpellHighlighter::contentsChanged);
     connect(area, &QPlainTextEdit::cursorPositionChanged, this, &SpellHighlighter::cursorMoved);
     connect(&checker_, &SpellChecker::changed, this, &SpellHighlighter::recheck);
+    // Once the window is up, not while it is being built or a word checked;
+    // also what was waiting when no editor was open.
+    connect(&checker_, &SpellChecker::noticesWaiting, this, &SpellHighlighter::showNotices,
+            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &SpellHighlighter::showNotices, Qt::QueuedConnection);
     longCheck_.setSingleShot(true);
     longCheck_.setInterval(kLongCheckDelayMs);
     connect(&longCheck_, &QTimer::timeout, this, &SpellHighlighter::checkLongBlocks);
@@ -221,12 +226,9 @@ void SpellHighlighter::ignore(const QString& word) {
     recheck();
 }
 
-void SpellHighlighter::addWord(const QString& word) {
-    QString error;
-    if (!checker_.addWord(word, &error))
-        ui().msgBox(QStringLiteral("The file ") + checker_.personalPath() +
-                    QStringLiteral(" could not be written: ") + error + QChar(13) + u'"' + word +
-                    QStringLiteral("\" counts as spelt right until ZelvoData quits."));
+void SpellHighlighter::showNotices() {
+    for (const QString& notice : checker_.takeNotices())
+        ui().msgBox(notice);
 }
 
 void SpellHighlighter::replace(int position, const QString& word, const QString& with) {
@@ -266,7 +268,7 @@ void SpellHighlighter::addMenuItems(QMenu* menu, int position) {
     for (const QString& s : corrections)
         add(caption(s), [this, start, word, s] { replace(start, word, s); });
     if (!corrections.isEmpty()) menu->insertSeparator(before);
-    add(QStringLiteral("&Add to dictionary"), [this, word] { addWord(word); });
+    add(QStringLiteral("&Add to dictionary"), [this, word] { checker_.addWord(word); });
     add(QStringLiteral("&Ignore"), [this, word] { ignore(word); });
     if (before) menu->insertSeparator(before);
 }

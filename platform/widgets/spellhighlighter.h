@@ -49,7 +49,7 @@ private:
     void recheck();
     void rehighlightQuietly(const QTextBlock& block);
     void replace(int position, const QString& word, const QString& with);
-    void addWord(const QString& word);
+    void showNotices();
 
     TextArea* area_;
     SpellChecker& checker_;

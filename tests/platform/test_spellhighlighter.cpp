@@ -13,8 +13,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -22,6 +26,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <functional>
+
+// Failures show words as text.
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -81,11 +92,13 @@ protected:
 
     QString personalPath() const { return dir.filePath(QStringLiteral("words.txt")); }
 
-    // An area of the given size showing `text`, checked by the English checker.
-    std::unique_ptr<platform::TextArea> area(const QString& text, QSize size = {400, 300}) {
+    // An area of the given size showing `text`, checked by the English
+    // checker or the one given.
+    std::unique_ptr<platform::TextArea> area(const QString& text, QSize size = {400, 300},
+                                             platform::SpellChecker* with = nullptr) {
         auto a = std::make_unique<platform::TextArea>();
         a->resize(size);
-        a->enableSpellChecking(checker.get());
+        a->enableSpellChecking(with ? with : checker.get());
         a->setPlainText(text);
         a->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(a.get()));
@@ -131,7 +144,7 @@ TEST_F(Spelling, UnderliningIsNoEdit) {
     const auto a = area(QStringLiteral("Teh lazzy dog"));
     QSignalSpy edits(a.get(), &QPlainTextEdit::textChanged);
     a->document()->setModified(false);
-    checker->addWord(QStringLiteral("lazzy"), nullptr);
+    checker->addWord(QStringLiteral("lazzy"));
     a->verticalScrollBar()->setValue(0);
     a->resize(300, 200);
     QApplication::processEvents();
@@ -190,6 +203,8 @@ TEST_F(Spelling, AddToDictionaryHoldsForEveryEditorAndIsKept) {
         ->trigger();
     EXPECT_EQ(underlinedWords(*a), std::vector<QString>{"wrod"});
     EXPECT_TRUE(underlinedWords(*b).empty());
+    checker->waitForWrites();
+    QApplication::processEvents();
     QFile list(personalPath());
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), QByteArray("zelvoword\n"));
@@ -202,6 +217,9 @@ TEST_F(Spelling, AListThatCannotBeWrittenIsSaid) {
     const auto a = area(QStringLiteral("the zelvoword"));
     actionNamed(*menuOn(*a, QStringLiteral("zelvoword")), QStringLiteral("&Add to dictionary"))
         ->trigger();
+    // Written, or not, away from the window.
+    checker->waitForWrites();
+    QApplication::processEvents();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("The file ") + personalPath() +
                                           QStringLiteral(" could not be written: ")));
@@ -239,6 +257,46 @@ TEST_F(Spelling, TheWordBeingTypedWaitsUntilTheCursorLeavesIt) {
     EXPECT_EQ(underlinedWords(*a), (std::vector<QString>{"wroxd", "helo"}));
     QTest::keyClick(a.get(), Qt::Key_Return);
     EXPECT_EQ(underlinedWords(*a), (std::vector<QString>{"wroxd", "helo", "helo"}));
+}
+
+TEST_F(Spelling, AWordListTooLargeIsSaidOnceAndLeftAsItIs) {
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("zelvoword\n");
+        // 100 MB without writing them.
+        ASSERT_TRUE(f.resize(100'000'000));
+    }
+    const QDateTime written = QFileInfo(big).lastModified();
+    platform::SpellChecker huge(aff, big);
+    const auto a = area(QStringLiteral("the zelvoword and wrod"), {400, 300}, &huge);
+    ASSERT_TRUE(huge.waitUntilReady());
+    QApplication::processEvents();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("The file ") + big +
+                                          QStringLiteral(" was not read: A personal word list "
+                                                         "may hold at most 4 MB.")));
+    EXPECT_EQ(underlinedWords(*a), (std::vector<QString>{"zelvoword", "wrod"}));
+    // Another editor is not told again.
+    const auto b = area(QStringLiteral("wrod"), {400, 300}, &huge);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.messages.size(), 1);
+
+    actionNamed(*menuOn(*a, QStringLiteral("zelvoword")), QStringLiteral("&Add to dictionary"))
+        ->trigger();
+    EXPECT_EQ(underlinedWords(*a), std::vector<QString>{"wrod"});
+    huge.waitForWrites();
+    QApplication::processEvents();
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[1], QStringLiteral("The file ") + big +
+                                  QStringLiteral(" could not be written: A personal word list "
+                                                 "may hold at most 4 MB.") +
+                                  QChar(13) +
+                                  QStringLiteral("\"zelvoword\" counts as spelt right until "
+                                                 "ZelvoData quits."));
+    EXPECT_EQ(QFileInfo(big).size(), 100'000'000);
+    EXPECT_EQ(QFileInfo(big).lastModified(), written);
 }
 
 TEST_F(Spelling, OnlyTheTextNearTheViewIsChecked) {
