@@ -121,7 +121,7 @@ void SpellHighlighter::highlightBlock(const QString& text) {
         if (typing >= w.start && typing <= w.end()) continue;
         const QStringView word = part.mid(w.start, w.length);
         if (checker_.knows(word)) continue;
-        if (ignored_.contains(QString::fromRawData(word.data(), word.size()))) continue;
+        if (isIgnored(word)) continue;
         setFormat(from + int(w.start), int(w.length), misspelt);
     }
 }
@@ -189,10 +189,22 @@ void SpellHighlighter::recheck() {
     area_->checkSpellingNearView();
 }
 
-void SpellHighlighter::contentsChanged(int position, int, int added) {
-    // A key typed (or deleted) adds at most one character; a paste, a
-    // correction or the text set anew more.
-    typingAt_ = added <= 1 ? position + added : -1;
+void SpellHighlighter::contentsChanged(int, int removed, int added) {
+    // A key typed (or deleted) adds at most one character, a character an
+    // input method types one more than it removes (Qt reports the change of
+    // its whole paragraph); a paste, a correction or the text set anew more.
+    bool typed = false;
+    switch (area_->takingInput()) {
+    case TextArea::Input::Key:
+        typed = added <= 1;
+        break;
+    case TextArea::Input::InputMethod:
+        typed = qAbs(added - removed) <= 1;
+        break;
+    case TextArea::Input::None:
+        break;
+    }
+    typingAt_ = typed ? area_->textCursor().position() : -1;
 }
 
 void SpellHighlighter::cursorMoved() {
@@ -229,6 +241,13 @@ void SpellHighlighter::ignore(const QString& word) {
 void SpellHighlighter::showNotices() {
     for (const QString& notice : checker_.takeNotices())
         ui().msgBox(notice);
+}
+
+bool SpellHighlighter::isIgnored(QStringView word) const {
+    if (ignored_.contains(QString::fromRawData(word.data(), word.size()))) return true;
+    // "Teh" at the start of a sentence is the "teh" ignored.
+    const QString small = withSmallFirstLetter(word);
+    return !small.isEmpty() && ignored_.contains(small);
 }
 
 void SpellHighlighter::replace(int position, const QString& word, const QString& with) {
