@@ -1,52 +1,79 @@
 #include "platform/spell/personalwords.h"
 
+#include "platform/spell/spellwords.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
 
-// The list's file when it can be read; a missing file is an empty list.
-bool readList(const QString& path, QByteArray* bytes, QString* error) {
+// The list's file when it can be read whole; a missing file is an empty list.
+PersonalWords::Read readList(const QString& path, QByteArray* bytes, QString* error) {
+    using Read = PersonalWords::Read;
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return true;
+    if (!info.exists() && !info.isSymLink()) return Read::Done;
     // A pipe would wait for a writer; a device or a folder is no list.
     if (!info.isFile()) {
         if (error) *error = QStringLiteral("It is not a regular file.");
-        return false;
+        return Read::Failed;
+    }
+    if (info.size() > PersonalWords::kMostBytes) {
+        if (error) *error = PersonalWords::tooLargeReason();
+        return Read::TooLarge;
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) *error = f.errorString();
-        return false;
+        return Read::Failed;
     }
-    *bytes = f.readAll();
+    // One byte more than allowed tells a file that grew since it was looked at.
+    *bytes = f.read(PersonalWords::kMostBytes + 1);
     if (f.error() != QFileDevice::NoError) {
         if (error) *error = f.errorString();
-        return false;
+        return Read::Failed;
     }
-    return true;
+    if (bytes->size() > PersonalWords::kMostBytes) {
+        bytes->clear();
+        if (error) *error = PersonalWords::tooLargeReason();
+        return Read::TooLarge;
+    }
+    return Read::Done;
 }
 
 } // namespace
 
-PersonalWords::PersonalWords(const QString& path) : path_(path) {
+PersonalWords::PersonalWords(const QString& path) : path_(path) {}
+
+QString PersonalWords::tooLargeReason() {
+    return QStringLiteral("A personal word list may hold at most %1 MB.")
+        .arg(kMostBytes / 1'000'000);
+}
+
+PersonalWords::Read PersonalWords::read(QString* error) {
     QByteArray bytes;
-    // An unreadable list is an empty one here; adding a word says why.
-    if (readList(path_, &bytes, nullptr)) take(bytes);
+    const Read result = readList(path_, &bytes, error);
+    if (result == Read::Done) take(bytes);
+    return result;
 }
 
 bool PersonalWords::contains(QStringView word) const {
-    const QString w = word.toString();
-    if (words_.contains(w)) return true;
+    if (words_.contains(QString::fromRawData(word.data(), word.size()))) return true;
     // "Zelvo" at the start of a sentence is "zelvo" of the list.
-    if (w.size() < 2 || !w.front().isUpper()) return false;
-    const QString lower = w.front().toLower() + w.mid(1);
-    return lower != w && words_.contains(lower);
+    const QString small = withSmallFirstLetter(word);
+    return !small.isEmpty() && words_.contains(small);
+}
+
+void PersonalWords::unite(QSet<QString> words) {
+    // The few into the many: a long list read is taken as it is.
+    if (words.size() > words_.size()) std::swap(words, words_);
+    words_ |= words;
 }
 
 QSet<QString> PersonalWords::take(const QByteArray& bytes) {
@@ -73,11 +100,17 @@ bool PersonalWords::add(const QString& word, QString* error) {
         return false;
     }
     QByteArray bytes;
-    // A list that exists but cannot be read is not replaced by this one word.
-    if (!readList(path_, &bytes, error)) return false;
+    // A list that exists but cannot be read, or is too large to be, is not
+    // replaced by what was read of it.
+    if (readList(path_, &bytes, error) != Read::Done) return false;
     if (take(bytes).contains(word)) return true;
     if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
     bytes += word.toUtf8() + '\n';
+    // Grown past the limit it would not be read again.
+    if (bytes.size() > kMostBytes) {
+        if (error) *error = tooLargeReason();
+        return false;
+    }
     QSaveFile f(path_);
     // Unbuffered, so that a write the disk refused is seen here and the old
     // list stays.

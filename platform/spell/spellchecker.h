@@ -1,7 +1,8 @@
 #pragma once
 // The spelling dictionary with the user's own words. Loading a dictionary
-// takes a good tenth of a second, so it is read on a thread of its own, once
-// for the whole program; until it is there every word counts as right.
+// takes a good tenth of a second, so it is read on a thread of its own with
+// the personal list, once for the whole program; until both are there every
+// word counts as right. Words added are written to the list on a thread too.
 
 #include "platform/spell/personalwords.h"
 
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -25,7 +27,7 @@ public:
     static SpellChecker& shared();
 
     // A checker of the dictionary whose .aff file is `affPath` ("" for none)
-    // and the personal list in `personalPath`; loading starts at once.
+    // and the personal list in `personalPath`; loading both starts at once.
     SpellChecker(const QString& affPath, const QString& personalPath, QObject* parent = nullptr);
     ~SpellChecker() override;
 
@@ -37,6 +39,9 @@ public:
     bool isReady() const { return engine_ != nullptr; }
     // Waits until loading has ended; true when the dictionary is ready.
     bool waitUntilReady();
+    // Waits until the words added are written (or could not be), and takes
+    // in what came of it.
+    void waitForWrites();
 
     // Whether the word is spelt right: known to the dictionary or the
     // personal list. True while no dictionary is ready.
@@ -45,20 +50,30 @@ public:
     // a very long one.
     QStringList suggestions(QStringView word, int count) const;
 
-    // Adds the word to the personal list; false with *error set when the
-    // list could not be written (the word is known until the program ends).
-    bool addWord(const QString& word, QString* error);
+    // Adds the word to the personal list at once and to its file soon after.
+    // When the file cannot take it, a notice says so; the word is known until
+    // the program ends all the same.
+    void addWord(const QString& word);
     const QString& personalPath() const { return personal_.path(); }
+
+    // What the person is to be told about the personal list (it is too large
+    // to be read, a word could not be written to it), each text once: a
+    // caller that takes them shows them.
+    QStringList takeNotices();
 
 signals:
     // Words may be judged otherwise than before: the dictionary is ready, or
     // the personal list grew.
     void changed();
+    // takeNotices has texts to give.
+    void noticesWaiting();
 
 private:
     struct Engine;
     struct Loading;
     void takeLoaded();
+    void tell(const QString& notice);
+    void tellListTooLarge();
 
     QString affPath_;
     QString language_;
@@ -67,6 +82,9 @@ private:
     QThread* thread_ = nullptr;
     std::unique_ptr<Engine> engine_;
     bool failed_ = false;
+    QStringList notices_;
+    // Writes words added to the list, one after another.
+    QThreadPool writer_;
     // The dictionary's verdicts on words already asked about.
     mutable QHash<QString, bool> verdicts_;
 };

@@ -101,6 +101,16 @@ QList<WordSpan> wordsToCheck(QStringView text) {
     return words;
 }
 
+QString withSmallFirstLetter(QStringView word) {
+    if (word.isEmpty()) return {};
+    qsizetype units = 1;
+    const char32_t first = codePointAt(word, 0, &units);
+    if (!QChar::isUpper(first) && !QChar::isTitleCase(first)) return {};
+    const char32_t small = QChar::toLower(first);
+    if (small == first) return {};
+    return QString::fromUcs4(&small, 1).append(word.mid(units));
+}
+
 const WordSpan* wordTouching(const QList<WordSpan>& words, qsizetype position) {
     for (const WordSpan& w : words) {
         if (w.start > position) break;

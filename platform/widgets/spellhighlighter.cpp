@@ -64,6 +64,11 @@ SpellHighlighter::SpellHighlighter(TextArea* area, SpellChecker& checker)
             &SpellHighlighter::contentsChanged);
     connect(area, &QPlainTextEdit::cursorPositionChanged, this, &SpellHighlighter::cursorMoved);
     connect(&checker_, &SpellChecker::changed, this, &SpellHighlighter::recheck);
+    // Once the window is up, not while it is being built or a word checked;
+    // also what was waiting when no editor was open.
+    connect(&checker_, &SpellChecker::noticesWaiting, this, &SpellHighlighter::showNotices,
+            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &SpellHighlighter::showNotices, Qt::QueuedConnection);
     longCheck_.setSingleShot(true);
     longCheck_.setInterval(kLongCheckDelayMs);
     connect(&longCheck_, &QTimer::timeout, this, &SpellHighlighter::checkLongBlocks);
@@ -116,7 +121,7 @@ void SpellHighlighter::highlightBlock(const QString& text) {
         if (typing >= w.start && typing <= w.end()) continue;
         const QStringView word = part.mid(w.start, w.length);
         if (checker_.knows(word)) continue;
-        if (ignored_.contains(QString::fromRawData(word.data(), word.size()))) continue;
+        if (isIgnored(word)) continue;
         setFormat(from + int(w.start), int(w.length), misspelt);
     }
 }
@@ -184,10 +189,22 @@ void SpellHighlighter::recheck() {
     area_->checkSpellingNearView();
 }
 
-void SpellHighlighter::contentsChanged(int position, int, int added) {
-    // A key typed (or deleted) adds at most one character; a paste, a
-    // correction or the text set anew more.
-    typingAt_ = added <= 1 ? position + added : -1;
+void SpellHighlighter::contentsChanged(int, int removed, int added) {
+    // A key typed (or deleted) adds at most one character, a character an
+    // input method types one more than it removes (Qt reports the change of
+    // its whole paragraph); a paste, a correction or the text set anew more.
+    bool typed = false;
+    switch (area_->takingInput()) {
+    case TextArea::Input::Key:
+        typed = added <= 1;
+        break;
+    case TextArea::Input::InputMethod:
+        typed = qAbs(added - removed) <= 1;
+        break;
+    case TextArea::Input::None:
+        break;
+    }
+    typingAt_ = typed ? area_->textCursor().position() : -1;
 }
 
 void SpellHighlighter::cursorMoved() {
@@ -221,12 +238,16 @@ void SpellHighlighter::ignore(const QString& word) {
     recheck();
 }
 
-void SpellHighlighter::addWord(const QString& word) {
-    QString error;
-    if (!checker_.addWord(word, &error))
-        ui().msgBox(QStringLiteral("The file ") + checker_.personalPath() +
-                    QStringLiteral(" could not be written: ") + error + QChar(13) + u'"' + word +
-                    QStringLiteral("\" counts as spelt right until ZelvoData quits."));
+void SpellHighlighter::showNotices() {
+    for (const QString& notice : checker_.takeNotices())
+        ui().msgBox(notice);
+}
+
+bool SpellHighlighter::isIgnored(QStringView word) const {
+    if (ignored_.contains(QString::fromRawData(word.data(), word.size()))) return true;
+    // "Teh" at the start of a sentence is the "teh" ignored.
+    const QString small = withSmallFirstLetter(word);
+    return !small.isEmpty() && ignored_.contains(small);
 }
 
 void SpellHighlighter::replace(int position, const QString& word, const QString& with) {
@@ -266,7 +287,7 @@ void SpellHighlighter::addMenuItems(QMenu* menu, int position) {
     for (const QString& s : corrections)
         add(caption(s), [this, start, word, s] { replace(start, word, s); });
     if (!corrections.isEmpty()) menu->insertSeparator(before);
-    add(QStringLiteral("&Add to dictionary"), [this, word] { addWord(word); });
+    add(QStringLiteral("&Add to dictionary"), [this, word] { checker_.addWord(word); });
     add(QStringLiteral("&Ignore"), [this, word] { ignore(word); });
     if (before) menu->insertSeparator(before);
 }

@@ -49,7 +49,8 @@ private:
     void recheck();
     void rehighlightQuietly(const QTextBlock& block);
     void replace(int position, const QString& word, const QString& with);
-    void addWord(const QString& word);
+    void showNotices();
+    bool isIgnored(QStringView word) const;
 
     TextArea* area_;
     SpellChecker& checker_;
@@ -57,7 +58,8 @@ private:
     // Block numbers near the view.
     int firstWanted_ = 0;
     int lastWanted_ = -1;
-    // Where the last key typed ended, while the cursor stays in its word.
+    // Where the cursor was after the last key typed, while it stays in its
+    // word.
     int typingAt_ = -1;
     // Where the check of a long block is centred while it is made.
     int centre_ = -1;

@@ -94,4 +94,14 @@ void TextArea::resizeEvent(QResizeEvent* event) {
     checkSpellingNearView();
 }
 
+void TextArea::keyPressEvent(QKeyEvent* event) {
+    QScopedValueRollback taking(takingInput_, Input::Key);
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* event) {
+    QScopedValueRollback taking(takingInput_, Input::InputMethod);
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
 } // namespace platform

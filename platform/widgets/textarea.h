@@ -34,6 +34,9 @@ public:
     void checkSpellingNearView();
     // The positions of the document at the view's top left and bottom right.
     std::pair<int, int> visibleRange() const;
+    // What the area is taking in at the moment.
+    enum class Input { None, Key, InputMethod };
+    Input takingInput() const { return takingInput_; }
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -41,6 +44,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     // The blocks from a screen above the view to a screen below it.
@@ -48,6 +53,7 @@ private:
 
     SpellHighlighter* spell_ = nullptr;
     bool checking_ = false;
+    Input takingInput_ = Input::None;
 };
 
 } // namespace platform

@@ -989,6 +989,52 @@ TEST_F(Entry, EditorChecksSpellingAndTakesBackACorrection) {
     EXPECT_NE(value(1, 1), misspelt);
 }
 
+// Words typed fast into a freshly opened editor, by keys or an input method,
+// each underlined once left, with the underlines there before; the
+// dictionary may still be loading when the typing starts.
+TEST_F(Entry, EditorUnderlinesEveryWordTypedFast) {
+    makeText(1);
+    struct Way {
+        const char* name;
+        std::function<void(QWidget*, QChar)> type;
+    };
+    const Way ways[] = {
+        {"keys", [](QWidget* area, QChar c) { QTest::keyClicks(area, QString(c), {}, 40); }},
+        {"an input method",
+         [](QWidget* area, QChar c) {
+             QInputMethodEvent e;
+             e.setCommitString(QString(c));
+             QApplication::sendEvent(area, &e);
+             QTest::qWait(40);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        put(1, 1, QStringLiteral("Some lazzy text.\nAnd a secnd line"));
+        script([&](w_Input* in) {
+            click(in->FieldTriangle(0));
+            click(in->bOK());
+        });
+        editorScript([&](w_Text* t) {
+            showActive(t);
+            QPlainTextEdit* area = t->tw_text();
+            QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+            for (QChar c : QStringLiteral(" Teh quik brwn "))
+                way.type(area, c);
+            ASSERT_TRUE(platform::SpellChecker::shared().waitUntilReady());
+            QStringList underlined;
+            for (QTextBlock b = area->document()->firstBlock(); b.isValid(); b = b.next())
+                for (const QTextLayout::FormatRange& r : b.layout()->formats())
+                    underlined << b.text().mid(r.start, r.length);
+            EXPECT_EQ(underlined, QStringList({"lazzy", "secnd", "Teh", "quik", "brwn"}));
+            click(t->b_OK());
+        });
+        w->base()->CrSet(1);
+        w->editRecord(-1);
+        EXPECT_EQ(value(1, 1), QStringLiteral("Some lazzy text.\nAnd a secnd line Teh quik brwn "));
+    }
+}
+
 TEST_F(Entry, LongValueSurvivesTheRowAndTheEditor) {
     QString longText;
     for (int i = 0; i < 5000; ++i)

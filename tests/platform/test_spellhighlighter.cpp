@@ -13,8 +13,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -22,6 +26,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <functional>
+
+// Failures show words as text.
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -81,11 +92,13 @@ protected:
 
     QString personalPath() const { return dir.filePath(QStringLiteral("words.txt")); }
 
-    // An area of the given size showing `text`, checked by the English checker.
-    std::unique_ptr<platform::TextArea> area(const QString& text, QSize size = {400, 300}) {
+    // An area of the given size showing `text`, checked by the English
+    // checker or the one given.
+    std::unique_ptr<platform::TextArea> area(const QString& text, QSize size = {400, 300},
+                                             platform::SpellChecker* with = nullptr) {
         auto a = std::make_unique<platform::TextArea>();
         a->resize(size);
-        a->enableSpellChecking(checker.get());
+        a->enableSpellChecking(with ? with : checker.get());
         a->setPlainText(text);
         a->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(a.get()));
@@ -131,7 +144,7 @@ TEST_F(Spelling, UnderliningIsNoEdit) {
     const auto a = area(QStringLiteral("Teh lazzy dog"));
     QSignalSpy edits(a.get(), &QPlainTextEdit::textChanged);
     a->document()->setModified(false);
-    checker->addWord(QStringLiteral("lazzy"), nullptr);
+    checker->addWord(QStringLiteral("lazzy"));
     a->verticalScrollBar()->setValue(0);
     a->resize(300, 200);
     QApplication::processEvents();
@@ -190,6 +203,8 @@ TEST_F(Spelling, AddToDictionaryHoldsForEveryEditorAndIsKept) {
         ->trigger();
     EXPECT_EQ(underlinedWords(*a), std::vector<QString>{"wrod"});
     EXPECT_TRUE(underlinedWords(*b).empty());
+    checker->waitForWrites();
+    QApplication::processEvents();
     QFile list(personalPath());
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), QByteArray("zelvoword\n"));
@@ -202,6 +217,9 @@ TEST_F(Spelling, AListThatCannotBeWrittenIsSaid) {
     const auto a = area(QStringLiteral("the zelvoword"));
     actionNamed(*menuOn(*a, QStringLiteral("zelvoword")), QStringLiteral("&Add to dictionary"))
         ->trigger();
+    // Written, or not, away from the window.
+    checker->waitForWrites();
+    QApplication::processEvents();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("The file ") + personalPath() +
                                           QStringLiteral(" could not be written: ")));
@@ -239,6 +257,199 @@ TEST_F(Spelling, TheWordBeingTypedWaitsUntilTheCursorLeavesIt) {
     EXPECT_EQ(underlinedWords(*a), (std::vector<QString>{"wroxd", "helo"}));
     QTest::keyClick(a.get(), Qt::Key_Return);
     EXPECT_EQ(underlinedWords(*a), (std::vector<QString>{"wroxd", "helo", "helo"}));
+}
+
+// A character as an input method gives it: Qt reports the change as the
+// whole paragraph.
+void typeByInputMethod(QWidget* area, const QString& text) {
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(area, &e);
+}
+
+TEST_F(Spelling, WordsTypedFastAreUnderlinedOnceLeftAndTheOthersStay) {
+    struct Way {
+        const char* name;
+        std::function<void(platform::TextArea*, QChar)> type;
+    };
+    const Way ways[] = {
+        {"keys at 25 a second",
+         [](platform::TextArea* a, QChar c) { QTest::keyClicks(a, QString(c), {}, 40); }},
+        {"keys at once", [](platform::TextArea* a, QChar c) { QTest::keyClicks(a, QString(c)); }},
+        {"an input method at 25 a second",
+         [](platform::TextArea* a, QChar c) {
+             typeByInputMethod(a, QString(c));
+             QTest::qWait(40);
+         }},
+    };
+    const QString typed = QStringLiteral(" Teh quik brwn ");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const auto a = area(QStringLiteral("The lazzy end"));
+        a->moveCursor(QTextCursor::End);
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            way.type(a.get(), typed[i]);
+            // Every word ended so far; the one the cursor is in waits.
+            QStringList ended = typed.left(i + 1).split(u' ');
+            ended.removeLast();
+            std::vector<QString> expected = {"lazzy"};
+            for (const QString& w : ended)
+                if (!w.isEmpty()) expected.push_back(w);
+            ASSERT_EQ(underlinedWords(*a), expected)
+                << "after \"" << typed.left(i + 1).toStdString() << "\"";
+        }
+        EXPECT_EQ(a->toPlainText(), QStringLiteral("The lazzy end Teh quik brwn "));
+    }
+}
+
+TEST_F(Spelling, WhatIsUnderlinedAfterWaysOfTyping) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::TextArea*)> act;
+        const char* text;
+        std::vector<QString> underlined;
+    };
+    const auto toEnd = [](platform::TextArea* a) { a->moveCursor(QTextCursor::End); };
+    const Case cases[] = {
+        {"slow keys",
+         [&](platform::TextArea* a) {
+             toEnd(a);
+             QTest::keyClicks(a, " Teh quik ", {}, 120);
+         },
+         "The lazzy end Teh quik ",
+         {"lazzy", "Teh", "quik"}},
+        {"an input method, a word at a time",
+         [&](platform::TextArea* a) {
+             toEnd(a);
+             for (const char* w : {" Teh", " quik", " brwn"}) {
+                 typeByInputMethod(a, QString::fromLatin1(w));
+                 QTest::qWait(40);
+             }
+         },
+         "The lazzy end Teh quik brwn",
+         {"lazzy", "Teh", "quik", "brwn"}},
+        {"inside a word, then away",
+         [](platform::TextArea* a) {
+             QTextCursor c = a->textCursor();
+             c.setPosition(8); // "lazz|y"
+             a->setTextCursor(c);
+             QTest::keyClicks(a, "xx", {}, 40);
+             EXPECT_TRUE(underlinedWords(*a).empty());
+             QTest::keyClick(a, Qt::Key_End);
+         },
+         "The lazzxxy end",
+         {"lazzxxy"}},
+        {"a word set right inside",
+         [](platform::TextArea* a) {
+             QTextCursor c = a->textCursor();
+             c.setPosition(7); // "laz|zy"
+             a->setTextCursor(c);
+             QTest::keyClick(a, Qt::Key_Delete);
+             QTest::keyClick(a, Qt::Key_End);
+         },
+         "The lazy end",
+         {}},
+        {"Backspace",
+         [&](platform::TextArea* a) {
+             toEnd(a);
+             QTest::keyClicks(a, " quikk", {}, 40);
+             QTest::keyClick(a, Qt::Key_Backspace, {}, 40);
+             QTest::keyClicks(a, " Teh", {}, 40);
+             QTest::keyClick(a, Qt::Key_Backspace, {}, 40);
+         },
+         "The lazzy end quik Te",
+         {"lazzy", "quik"}},
+        {"a paste",
+         [&](platform::TextArea* a) {
+             toEnd(a);
+             QGuiApplication::clipboard()->setText(QStringLiteral(" Teh quik brwn"));
+             QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
+         },
+         "The lazzy end Teh quik brwn",
+         {"lazzy", "Teh", "quik", "brwn"}},
+        {"a line break",
+         [&](platform::TextArea* a) {
+             toEnd(a);
+             QTest::keyClicks(a, " Teh", {}, 40);
+             QTest::keyClick(a, Qt::Key_Return, {}, 40);
+             QTest::keyClicks(a, "quik", {}, 40);
+         },
+         "The lazzy end Teh\nquik",
+         {"lazzy", "Teh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto a = area(QStringLiteral("The lazzy end"));
+        c.act(a.get());
+        EXPECT_EQ(a->toPlainText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(underlinedWords(*a), c.underlined);
+    }
+}
+
+TEST_F(Spelling, IgnoreAndAddCoverTheCapitalisedFormOfASmallWord) {
+    struct Case {
+        const char* item;
+        const char* clicked;
+        std::vector<QString> left;
+    };
+    const Case cases[] = {
+        {"&Ignore", "teh", {}},
+        {"&Ignore", "Teh", {"teh"}},
+        {"&Add to dictionary", "teh", {}},
+        {"&Add to dictionary", "Teh", {"teh"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.clicked);
+        platform::SpellChecker own(aff, dir.filePath(QStringLiteral("own%1.txt").arg(++n)));
+        ASSERT_TRUE(own.waitUntilReady());
+        const auto a = area(QStringLiteral("teh one, Teh two"), {400, 300}, &own);
+        ASSERT_EQ(underlinedWords(*a), (std::vector<QString>{"teh", "Teh"}));
+        actionNamed(*menuOn(*a, QString::fromLatin1(c.clicked)), QString::fromLatin1(c.item))
+            ->trigger();
+        EXPECT_EQ(underlinedWords(*a), c.left);
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(Spelling, AWordListTooLargeIsSaidOnceAndLeftAsItIs) {
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("zelvoword\n");
+        // 100 MB without writing them.
+        ASSERT_TRUE(f.resize(100'000'000));
+    }
+    const QDateTime written = QFileInfo(big).lastModified();
+    platform::SpellChecker huge(aff, big);
+    const auto a = area(QStringLiteral("the zelvoword and wrod"), {400, 300}, &huge);
+    ASSERT_TRUE(huge.waitUntilReady());
+    QApplication::processEvents();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("The file ") + big +
+                                          QStringLiteral(" was not read: A personal word list "
+                                                         "may hold at most 4 MB.")));
+    EXPECT_EQ(underlinedWords(*a), (std::vector<QString>{"zelvoword", "wrod"}));
+    // Another editor is not told again.
+    const auto b = area(QStringLiteral("wrod"), {400, 300}, &huge);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.messages.size(), 1);
+
+    actionNamed(*menuOn(*a, QStringLiteral("zelvoword")), QStringLiteral("&Add to dictionary"))
+        ->trigger();
+    EXPECT_EQ(underlinedWords(*a), std::vector<QString>{"wrod"});
+    huge.waitForWrites();
+    QApplication::processEvents();
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[1], QStringLiteral("The file ") + big +
+                                  QStringLiteral(" could not be written: A personal word list "
+                                                 "may hold at most 4 MB.") +
+                                  QChar(13) +
+                                  QStringLiteral("\"zelvoword\" counts as spelt right until "
+                                                 "ZelvoData quits."));
+    EXPECT_EQ(QFileInfo(big).size(), 100'000'000);
+    EXPECT_EQ(QFileInfo(big).lastModified(), written);
 }
 
 TEST_F(Spelling, OnlyTheTextNearTheViewIsChecked) {

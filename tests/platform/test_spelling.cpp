@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -216,13 +218,16 @@ TEST_F(English, NotFlaggedFormsStayUnasked) {
 TEST_F(English, PersonalWordsAreKeptAcrossARestart) {
     QSignalSpy changed(checker.get(), &platform::SpellChecker::changed);
     EXPECT_FALSE(checker->knows(QStringLiteral("zelvoword")));
-    QString error;
-    EXPECT_TRUE(checker->addWord(QStringLiteral("zelvoword"), &error)) << error.toStdString();
+    checker->addWord(QStringLiteral("zelvoword"));
+    // Known at once, written soon after.
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(checker->knows(QStringLiteral("zelvoword")));
     // At the start of a sentence too, but not in other letter cases.
     EXPECT_TRUE(checker->knows(QStringLiteral("Zelvoword")));
     EXPECT_FALSE(checker->knows(QStringLiteral("zelvoWord")));
+    checker->waitForWrites();
+    EXPECT_TRUE(checker->takeNotices().isEmpty());
+    EXPECT_EQ(readAll(personalPath()), QByteArray("zelvoword\n"));
 
     checker.reset();
     platform::SpellChecker again(englishDictionary(), personalPath());
@@ -230,6 +235,61 @@ TEST_F(English, PersonalWordsAreKeptAcrossARestart) {
     EXPECT_TRUE(again.knows(QStringLiteral("zelvoword")));
     EXPECT_FALSE(again.knows(QStringLiteral("zelvowort")));
     EXPECT_EQ(readAll(personalPath()), QByteArray("zelvoword\n"));
+}
+
+TEST_F(English, WordsAnotherProgramAddedComeWithAWordAdded) {
+    // Written while this checker runs, by another ZelvoData.
+    writeAll(personalPath(), "otherword\n");
+    EXPECT_FALSE(checker->knows(QStringLiteral("otherword")));
+    QSignalSpy changed(checker.get(), &platform::SpellChecker::changed);
+    checker->addWord(QStringLiteral("zelvoword"));
+    checker->waitForWrites();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(checker->knows(QStringLiteral("otherword")));
+    EXPECT_EQ(readAll(personalPath()), QByteArray("otherword\nzelvoword\n"));
+}
+
+// A list larger than the limit: a whole language's word list put there, or
+// a file that is no word list at all.
+TEST_F(English, AListTooLargeIsNotReadAndIsKeptAsItIs) {
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("zelvoword\n");
+        // 100 MB without writing them.
+        ASSERT_TRUE(f.resize(100'000'000));
+    }
+    const QDateTime written = QFileInfo(big).lastModified();
+    platform::SpellChecker huge(englishDictionary(), big);
+    ASSERT_TRUE(huge.waitUntilReady());
+    EXPECT_FALSE(huge.knows(QStringLiteral("zelvoword")));
+    EXPECT_FALSE(huge.knows(QStringLiteral("wrod")));
+    const QStringList notices = huge.takeNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], QStringLiteral("The file ") + big +
+                              QStringLiteral(" was not read: A personal word list may hold at "
+                                             "most 4 MB.") +
+                              QChar(13) +
+                              QStringLiteral("Spelling is checked without its words, and words "
+                                             "added to it are kept only until ZelvoData quits."));
+    // Said once.
+    EXPECT_TRUE(huge.takeNotices().isEmpty());
+
+    // A word added counts for this run; the file is not touched.
+    huge.addWord(QStringLiteral("newword"));
+    EXPECT_TRUE(huge.knows(QStringLiteral("newword")));
+    huge.waitForWrites();
+    EXPECT_EQ(huge.takeNotices(),
+              QStringList(QStringLiteral("The file ") + big +
+                          QStringLiteral(" could not be written: A personal word list may hold "
+                                         "at most 4 MB.") +
+                          QChar(13) +
+                          QStringLiteral("\"newword\" counts as spelt right until ZelvoData "
+                                         "quits.")));
+    EXPECT_EQ(QFileInfo(big).size(), 100'000'000);
+    EXPECT_EQ(QFileInfo(big).lastModified(), written);
+    EXPECT_FALSE(QFile::exists(big + QStringLiteral(".lock")));
 }
 
 TEST(PersonalWords, AddingKeepsWhatTheFileHeld) {
@@ -286,6 +346,62 @@ TEST(PersonalWords, AListThatCannotBeReadIsNotReplaced) {
     EXPECT_FALSE(blocked.add(QStringLiteral("gamma"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("file"))), QByteArray("x"));
+}
+
+TEST(PersonalWords, TheLimitHoldsForReadingAndAdding) {
+    using Read = platform::PersonalWords::Read;
+    constexpr qint64 most = platform::PersonalWords::kMostBytes;
+    struct Case {
+        qint64 size;
+        Read read;
+        bool added; // "gamma\n" can be added
+    };
+    const Case cases[] = {
+        {most - 6, Read::Done, true},
+        {most - 5, Read::Done, false},
+        {most, Read::Done, false},
+        {most + 1, Read::TooLarge, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("words.txt"));
+        // "alpha", then one long line to fill the size.
+        const QByteArray bytes = "alpha\n" + QByteArray(c.size - 7, 'x') + '\n';
+        writeAll(path, bytes);
+        platform::PersonalWords list(path);
+        QString error;
+        EXPECT_EQ(list.read(&error), c.read);
+        EXPECT_EQ(list.contains(u"alpha"), c.read == Read::Done);
+        EXPECT_EQ(error.isEmpty(), c.read == Read::Done);
+        error.clear();
+        EXPECT_EQ(list.add(QStringLiteral("gamma"), &error), c.added);
+        EXPECT_TRUE(list.contains(u"gamma"));
+        if (c.added) {
+            EXPECT_EQ(readAll(path), bytes + "gamma\n");
+        } else {
+            EXPECT_EQ(error, QStringLiteral("A personal word list may hold at most 4 MB."));
+            EXPECT_EQ(readAll(path), bytes);
+        }
+    }
+}
+
+TEST(SpellWords, TheCapitalisedFormOfASmallWord) {
+    struct Case {
+        const char* word;
+        const char* small; // "": none
+    };
+    const Case cases[] = {
+        {"Teh", "teh"},       {"TEh", "tEh"},
+        {"teh", ""},          {"\u00c9t\u00e9", "\u00e9t\u00e9"},
+        {"\U0001D400bc", ""}, {"\U00010400x", "\U00010428x"},
+        {"1st", ""},          {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(platform::withSmallFirstLetter(QString::fromUtf8(c.word)),
+                  QString::fromUtf8(c.small));
+    }
 }
 
 TEST(SpellChecker, WithoutADictionaryEveryWordIsRight) {
