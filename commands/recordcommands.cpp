@@ -293,14 +293,6 @@ void exchangeOrder(Zelvobase& db, OneList<qint64>& other) {
     other = std::move(had);
 }
 
-// Every record shown, in storage order.
-void showStorageOrder(Zelvobase& db) {
-    auto& raw = db.sel.raw();
-    raw.resize(size_t(db.record.count()) + 1);
-    for (size_t i = 1; i < raw.size(); ++i)
-        raw[i] = qint64(i);
-}
-
 // A sort of some of the records orders the shown set alone. A sort of every
 // record puts the records themselves in the new order, so that every command
 // after it that lists records in storage order (Show all, find, the filter,
@@ -378,7 +370,7 @@ private:
                               [n](qint64 s) { return s >= 1 && s <= n ? quint32(s) : quint32(0); });
             }
             db.reorderRecords(moved_);
-            if (wholeSet) showStorageOrder(db);
+            if (wholeSet) shownset::showAll(db);
             return;
         }
         sorted_ = true;
@@ -394,7 +386,7 @@ private:
         for (qint64 i = 1; i <= n; ++i)
             moved[size_t(i - 1)] = quint32(db.sel[i]);
         db.reorderRecords(moved);
-        showStorageOrder(db);
+        shownset::showAll(db);
         if (keep) moved_ = std::move(moved);
     }
 
@@ -403,7 +395,7 @@ private:
         db.reorderRecords(moved_, true);
         if (shownset::showsEveryRecordOnce(db)) {
             if (storageOrderBefore_)
-                showStorageOrder(db);
+                shownset::showAll(db);
             else
                 db.sel = order_;
             return;

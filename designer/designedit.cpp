@@ -432,13 +432,20 @@ qint64 dropItems(Layout& l, OneList<qint64>& sel, const ZelvobaseRef& db,
     return refused;
 }
 
+namespace {
+
+// A band's height; 0 for a number that names no band.
+qint64 bandHeight(const Layout& l, qint64 area) {
+    if (area == AreaHead) return l.headheight;
+    if (area == AreaDetail) return l.detailheight;
+    if (area == AreaFoot) return l.footheight;
+    return 0;
+}
+
+} // namespace
+
 std::optional<qint64> placingBand(const Layout& l, const OneList<qint64>& sel, bool fieldObject) {
-    const auto height = [&](qint64 area) -> qint64 {
-        if (area == 1) return l.headheight;
-        if (area == 2) return l.detailheight;
-        if (area == 3) return l.footheight;
-        return 0;
-    };
+    const auto height = [&](qint64 area) { return bandHeight(l, area); };
     if (fieldObject) return height(2) > 0 ? std::optional<qint64>(2) : std::nullopt;
     if (!sel.isEmpty() && l.lo.inRange(sel[1]) && l.lo[sel[1]] && height(l.lo[sel[1]]->area) > 0)
         return l.lo[sel[1]]->area;
@@ -449,8 +456,8 @@ std::optional<qint64> placingBand(const Layout& l, const OneList<qint64>& sel, b
 
 std::optional<std::pair<qint64, qint64>> freeSpot(const Layout& l, qint64 area, qint64 w,
                                                   qint64 h) {
-    const qint64 d = area == 1 ? l.headheight : area == 3 ? l.footheight : l.detailheight;
-    if (d <= 0 || area < 1 || area > 3) return std::nullopt;
+    const qint64 d = bandHeight(l, area);
+    if (d <= 0) return std::nullopt;
     // The box's left stays where the whole box lies on the page.
     const qint64 rightmost = std::max<qint64>(0, l.width - w);
     // Boxes take their far edges too, and keep one point apart.

@@ -18,16 +18,19 @@ QString writeFailureMessage(const QString& path, const QString& reason) {
                        ? QStringLiteral("The standard output")
                        : QStringLiteral("The file ") +
                              QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    text += QStringLiteral(" could not be written: ") + reason;
-    // The system's reasons ("No space left on device") come without a full stop.
-    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) &&
-        !text.endsWith(QLatin1Char('?')))
-        text += QLatin1Char('.');
+    text = endedSentence(text + QStringLiteral(" could not be written: ") + reason);
     // Only a regular file is replaced whole or not at all; a pipe or device
     // has taken what was written before the failure.
     if (kind == OutputFile::Kind::File)
         text += QChar(13) + QStringLiteral("Any earlier version of the file is unchanged.");
     return text;
+}
+
+QString endedSentence(const QString& text) {
+    if (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!')) ||
+        text.endsWith(QLatin1Char('?')))
+        return text;
+    return text + QLatin1Char('.');
 }
 
 Document::Document(QObject* parent) : QObject(parent), base_(std::make_shared<Zelvobase>()) {

@@ -220,6 +220,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Document::Changes)
 // "The file PATH could not be written: REASON." and, for a regular file, that
 // the old one is whole; the standard output ("-") is named as such.
 QString writeFailureMessage(const QString& path, const QString& reason);
+// The text as a sentence: a full stop added unless it ends with one, "!" or
+// "?" (the system's reasons, "No space left on device", come without).
+QString endedSentence(const QString& text);
 
 // A record list column's width as the column-widths text gives it: whole
 // pixels from 0 to 32000, or a share of the list's width ("25%"; none when

@@ -1,6 +1,7 @@
 #include "storage/document.h"
 
 #include "model/globals.h"
+#include "model/shownset.h"
 #include "model/values.h"
 #include "platform/core/outputfile.h"
 #include "platform/core/ui.h"
@@ -893,8 +894,8 @@ namespace {
 QList<qint64> recordsToWrite(const Zelvobase& db, bool selectionOnly) {
     const qint64 n = db.record.count();
     QList<qint64> out;
-    std::vector<char> seen(size_t(n) + 1, 0);
     if (selectionOnly) {
+        std::vector<char> seen(size_t(n) + 1, 0);
         out.reserve(db.sel.count());
         for (const qint64 s : db.sel) {
             if (s < 1 || s > n || seen[size_t(s)]) continue;
@@ -904,20 +905,10 @@ QList<qint64> recordsToWrite(const Zelvobase& db, bool selectionOnly) {
         return out;
     }
     out.reserve(n);
-    if (db.sel.count() == n) {
-        bool permutation = true;
-        for (const qint64 s : db.sel) {
-            if (s < 1 || s > n || seen[size_t(s)]) {
-                permutation = false;
-                break;
-            }
-            seen[size_t(s)] = 1;
-        }
-        if (permutation) {
-            for (const qint64 s : db.sel)
-                out.append(s);
-            return out;
-        }
+    if (shownset::showsEveryRecordOnce(db)) {
+        for (const qint64 s : db.sel)
+            out.append(s);
+        return out;
     }
     for (qint64 i = 1; i <= n; ++i)
         out.append(i);

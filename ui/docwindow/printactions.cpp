@@ -92,7 +92,7 @@ bool refusedTarget(platform::QtPrinterSetup& setup) {
 QString because(const platform::PageJob& job) {
     const QString why = job.errorString();
     if (why.isEmpty()) return QStringLiteral(".");
-    return QStringLiteral(": ") + why + (why.endsWith(u'.') ? QString() : QStringLiteral("."));
+    return QStringLiteral(": ") + endedSentence(why);
 }
 
 QString targetName(platform::QtPrinterSetup& setup) {
