@@ -23,6 +23,7 @@ struct Modifiers {
 // The three-button message dialog: icon, message, explanation and up to three
 // captioned buttons, and a fourth where the caller names one (a way on, such as
 // "Options…", that chooses none of the three). Returns which button was pressed.
+enum class DialogButton { Action, Cancel, Alternate, Other };
 struct MessageDialogInfo {
     enum class Icon { None, Note, Caution, Stop };
     Icon icon = Icon::Note;
@@ -32,8 +33,10 @@ struct MessageDialogInfo {
     QString cancelCaption;    // empty: no cancel button
     QString alternateCaption; // empty: no alternate button
     QString otherCaption;     // empty: no fourth button
+    // The button Return presses; one the dialog lacks leaves it to the action
+    // button. A question whose safe answer is Cancel names Cancel here.
+    DialogButton defaultButton = DialogButton::Action;
 };
-enum class DialogButton { Action, Cancel, Alternate, Other };
 
 // A long piece of work reported step by step (printing page by page,
 // converting a large file), which the person may cancel. The report ends when

@@ -120,7 +120,11 @@ DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
     QPushButton* other = nullptr;
     if (!info.otherCaption.isEmpty())
         other = box.addButton(withMnemonic(info.otherCaption, taken), QMessageBox::ActionRole);
-    box.setDefaultButton(action);
+    QPushButton* byReturn = action;
+    if (info.defaultButton == DialogButton::Cancel && cancel) byReturn = cancel;
+    if (info.defaultButton == DialogButton::Alternate && alternate) byReturn = alternate;
+    if (info.defaultButton == DialogButton::Other && other) byReturn = other;
+    box.setDefaultButton(byReturn);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == action) return DialogButton::Action;

@@ -76,9 +76,11 @@ TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
     }
 }
 
-// The desktop's three-button dialog: Return gives the action; Escape and the
-// close box give Cancel, never the alternate button.
+// The desktop's three-button dialog: Return gives the action, or the button
+// the caller made the default; Escape and the close box give Cancel, never the
+// alternate button.
 TEST(QtMessageDialog, EscapeAndTheCloseBoxAnswerCancel) {
+    using platform::DialogButton;
     platform::QtUi qt;
     platform::MessageDialogInfo info;
     info.message = QStringLiteral("Open file using which encoding?");
@@ -86,11 +88,19 @@ TEST(QtMessageDialog, EscapeAndTheCloseBoxAnswerCancel) {
     info.cancelCaption = QStringLiteral("Cancel");
     info.alternateCaption = QStringLiteral("MacRoman");
     enum Way { Return, Escape, CloseBox };
-    const std::pair<Way, platform::DialogButton> cases[] = {
-        {Return, platform::DialogButton::Action},
-        {Escape, platform::DialogButton::Cancel},
-        {CloseBox, platform::DialogButton::Cancel}};
-    for (const auto& [way, expected] : cases) {
+    const struct {
+        Way way;
+        DialogButton byDefault, expected;
+    } cases[] = {
+        {Return, DialogButton::Action, DialogButton::Action},
+        {Escape, DialogButton::Action, DialogButton::Cancel},
+        {CloseBox, DialogButton::Action, DialogButton::Cancel},
+        {Return, DialogButton::Cancel, DialogButton::Cancel},
+        {Return, DialogButton::Alternate, DialogButton::Alternate},
+        {Escape, DialogButton::Alternate, DialogButton::Cancel},
+    };
+    for (const auto& [way, byDefault, expected] : cases) {
+        info.defaultButton = byDefault;
         int tries = 0;
         QTimer timer;
         timer.setInterval(10);
