@@ -81,8 +81,8 @@ public:
     CandidateReading(char16_t delimiter, Quotes quotes)
         : delimiter_(delimiter), quotesOpen_(quotes == Quotes::Csv) {}
 
-    // The next character; anything from 128 up stands for a run of letters
-    // that are not ASCII, which all act alike here.
+    // The next character; a letter may stand for a run of them, which acts
+    // as one.
     void take(char16_t c) {
         if (closing_) {
             closing_ = false;
@@ -173,17 +173,15 @@ public:
     template <class Ch> bool feed(const Ch* p, qsizetype n) {
         for (qsizetype i = 0; i < n; ++i) {
             const auto c = char16_t(p[i]);
-            if (c < 128) {
-                if (++ascii_ > kGuessSampleAscii) {
-                    cut_ = true;
-                    return false;
-                }
-            } else {
-                // A UTF-8 character is several bytes, a Mac Roman one a single
-                // byte: one stands for the run, so both read alike.
-                while (i + 1 < n && char16_t(p[i + 1]) >= 128)
-                    ++i;
+            if (c < 128 && ++ascii_ > kGuessSampleAscii) {
+                cut_ = true;
+                return false;
             }
+            // A run of letters acts as its first does, so the bytes of a text
+            // and the characters they decode to read alike.
+            const bool letter = c >= 128 || kLetter[c];
+            if (letter && afterLetter_) continue;
+            afterLetter_ = letter;
             for (CandidateReading& r : readings_)
                 r.take(c);
         }
@@ -205,12 +203,28 @@ public:
     }
 
 private:
+    // What no reading treats apart: not a candidate, quote, line break or blank.
+    static constexpr std::array<bool, 128> kLetter = [] {
+        std::array<bool, 128> letter{};
+        for (char16_t c = 0; c < 128; ++c)
+            letter[c] = c != kTabChar && c != u';' && c != u',' && c != kQuote && c != kCR &&
+                        c != kLF && c != u' ';
+        return letter;
+    }();
+
     std::array<CandidateReading, 3> readings_; // in the order of preference
+    bool afterLetter_ = false;
     qint64 ascii_ = 0;
     bool cut_ = false; // the text goes on past the sample
 };
 
-const QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+// The first bytes of a text without the UTF-8 byte order mark that decoding
+// the whole text drops. The first piece of a text runs at least to its first
+// ASCII byte, so a mark is whole in it.
+QByteArrayView withoutByteOrderMark(QByteArrayView first, Encoding encoding) {
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    return encoding == Encoding::Utf8 && first.startsWith(mark) ? first.sliced(mark.size()) : first;
+}
 
 // The length of a piece of `bytes` of about `block` bytes that ends after an
 // ASCII byte, or all of them. An ASCII byte is never part of another character
@@ -571,9 +585,7 @@ Scanned scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& li
         QByteArrayView piece = pieces.next();
         if (pieces.failed()) return Scanned::Unreadable;
         const bool atEnd = piece.isEmpty();
-        // Decoding the whole text drops a byte order mark at its start.
-        if (first && encoding == Encoding::Utf8 && piece.startsWith(kUtf8Bom))
-            piece = piece.sliced(kUtf8Bom.size());
+        if (first) piece = withoutByteOrderMark(piece, encoding);
         first = false;
         if (invalid && encoding == Encoding::Utf8) *invalid += scanUtf8(piece).invalidBytes;
         const qsizetype need = 1 + decoder.requiredSpace(piece.size());
@@ -892,8 +904,7 @@ qint64 guessDelimiter(QStringView text, Quotes quotes) {
 }
 
 qint64 guessDelimiter(QByteArrayView bytes, Encoding encoding, Quotes quotes) {
-    if (encoding == Encoding::Utf8 && bytes.startsWith(kUtf8Bom))
-        bytes = bytes.sliced(kUtf8Bom.size());
+    bytes = withoutByteOrderMark(bytes, encoding);
     DelimiterGuess guess(quotes);
     guess.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return guess.result();
@@ -910,9 +921,7 @@ std::optional<qint64> guessDelimiterOfFile(const QString& path, Encoding encodin
             return std::nullopt;
         }
         if (piece.isEmpty()) break;
-        // The first piece runs at least to the first ASCII byte: a mark is whole in it.
-        if (first && encoding == Encoding::Utf8 && piece.startsWith(kUtf8Bom))
-            piece = piece.sliced(kUtf8Bom.size());
+        if (first) piece = withoutByteOrderMark(piece, encoding);
         if (!guess.feed(reinterpret_cast<const unsigned char*>(piece.data()), piece.size())) break;
     }
     return guess.result();

@@ -136,6 +136,29 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The field names and the records of a document the program wrote.
+    struct Contents {
+        QStringList fields;
+        QList<QStringList> records;
+    };
+    Contents contentsOf(const QString& name) const {
+        Document doc;
+        Contents c;
+        if (!doc.open(path(name), false).ok) {
+            ADD_FAILURE() << name.toStdString() << " could not be opened";
+            return c;
+        }
+        for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
+            c.fields << doc.db().fieldName[f];
+        for (qint64 i = 1; i <= doc.db().record.count(); ++i) {
+            QStringList values;
+            for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
+                values << doc.db().record[i]->value(f).toString();
+            c.records << values;
+        }
+        return c;
+    }
+
     // A failure: status 1, and one line on stderr that names the file and says
     // what is wrong.
     static void expectFailure(const Result& r, const QString& file, const QString& cause) {
@@ -402,16 +425,7 @@ TEST_F(Batch, ConvertReadsQuotesAsInCsvOrAsCharacters) {
         const Result r = zelvodata(QStringList({"--convert", "list.tsv", "list.zd"}) + c.options);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(r.err, c.notes.isEmpty() ? QString() : c.notes.join(u'\n') + u'\n');
-        Document doc;
-        ASSERT_TRUE(doc.open(path(QStringLiteral("list.zd")), false).ok);
-        QList<QStringList> records;
-        for (qint64 i = 1; i <= doc.db().record.count(); ++i) {
-            QStringList values;
-            for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
-                values << doc.db().record[i]->value(f).toString();
-            records << values;
-        }
-        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(contentsOf(QStringLiteral("list.zd")).records, c.records);
     }
     expectFailure(zelvodata({"--convert", "list.tsv", "list2.zd", "--quotes", "excel"}), "excel",
                   "--quotes must be csv or none");
@@ -882,20 +896,9 @@ TEST_F(Batch, ExportsOfAnyValuesConvertBackWithTheGuessedDelimiter) {
     };
     const auto expectHolds = [&](const QString& name, const QStringList& fields,
                                  const QList<QStringList>& records) {
-        Document doc;
-        ASSERT_TRUE(doc.open(path(name), false).ok);
-        QStringList names;
-        for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
-            names << doc.db().fieldName[f];
-        EXPECT_EQ(names, fields);
-        QList<QStringList> rows;
-        for (qint64 i = 1; i <= doc.db().record.count(); ++i) {
-            QStringList values;
-            for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
-                values << doc.db().record[i]->value(f).toString();
-            rows << values;
-        }
-        EXPECT_EQ(rows, records);
+        const Contents c = contentsOf(name);
+        EXPECT_EQ(c.fields, fields);
+        EXPECT_EQ(c.records, records);
     };
     for (const auto& t : texts) {
         SCOPED_TRACE(t.name);
