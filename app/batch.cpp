@@ -309,7 +309,7 @@ int convert(const QStringList& args, QTextStream& err) {
     if (samePlace(out, in))
         return fail(err, {out, QStringLiteral("is the text itself; convert under another name.")});
     QString unread;
-    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in, &unread);
+    if (!delimiter) delimiter = storage::guessDelimiterOfFile(in, encoding, quotes, &unread);
     if (!delimiter) return fail(err, {in, unread});
 
     auto base = std::make_shared<Zelvobase>();

@@ -232,9 +232,10 @@ void BM_ConvertCsv(benchmark::State& state) {
     const QByteArray bytes = csvBytes(state.range(0));
     for (auto _ : state) {
         auto db = freshDb();
-        const qint64 made = storage::convertDelimited(*db, bytes, storage::Encoding::Utf8,
-                                                      storage::guessDelimiter(bytes))
-                                .made;
+        const qint64 made =
+            storage::convertDelimited(*db, bytes, storage::Encoding::Utf8,
+                                      storage::guessDelimiter(bytes, storage::Encoding::Utf8))
+                .made;
         if (made < state.range(0)) {
             state.SkipWithError("the text was not converted whole");
             break;

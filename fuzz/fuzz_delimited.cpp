@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray::fromRawData(reinterpret_cast<const char*>(data + skip), qsizetype(size - skip));
     const auto encoding = (pick & 1) ? storage::Encoding::MacRoman : storage::Encoding::Utf8;
     const QString text = storage::decode(bytes, encoding);
-    qint64 delimiter = storage::guessDelimiter(text);
-    if (storage::guessDelimiter(QByteArrayView(bytes)) != delimiter) std::abort();
+    qint64 delimiter = storage::guessDelimiter(text, quotes);
+    if (storage::guessDelimiter(QByteArrayView(bytes), encoding, quotes) != delimiter) std::abort();
     if (entered) delimiter = data[1];
     if (roughValues(text, delimiter) > 200000) return 0;
 

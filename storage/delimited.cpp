@@ -17,7 +17,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -75,39 +74,157 @@ private:
 
 namespace {
 
-// Tabs, commas and semicolons, counted branch-free in lanes as wide as a
-// character, which the compiler turns into vector code; a block is short
-// enough for its counters not to wrap.
-struct DelimiterCounts {
-    qsizetype tabs = 0, commas = 0, semicolons = 0;
+// One candidate delimiter reading the sample as the conversion reads the text
+// with it: how many values each line holds, and how its quoted sections end.
+class CandidateReading {
+public:
+    CandidateReading(char16_t delimiter, Quotes quotes)
+        : delimiter_(delimiter), quotesOpen_(quotes == Quotes::Csv) {}
 
-    template <class Ch> void add(const Ch* p, qsizetype left) {
-        using Lane = std::conditional_t<sizeof(Ch) == 1, quint8, quint16>;
-        while (left > 0) {
-            const qsizetype block = std::min<qsizetype>(left, std::numeric_limits<Lane>::max());
-            Lane bt = 0, bc = 0, bs = 0;
-            for (qsizetype i = 0; i < block; ++i) {
-                const Ch ch = p[i];
-                bt += ch == Ch(kTabChar);
-                bc += ch == Ch(u',');
-                bs += ch == Ch(u';');
+    // The next character; a letter may stand for a run of them, which acts
+    // as one.
+    void take(char16_t c) {
+        if (closing_) {
+            closing_ = false;
+            if (c == kQuote) return; // doubled: the section goes on
+            quoted_ = false;
+            if (c == delimiter_ || c == kCR || c == kLF) ++wholeQuoted_;
+        } else if (quoted_) {
+            // Line breaks in here belong to the value: they end no line.
+            if (c == kQuote) closing_ = true;
+            return;
+        }
+        lastWasDelimiter_ = c == delimiter_;
+        if (valueStart_) {
+            valueStart_ = false;
+            if (c == kQuote && quotesOpen_) {
+                quoted_ = true;
+                filled_ = true;
+                return;
             }
-            tabs += bt;
-            commas += bc;
-            semicolons += bs;
-            p += block;
-            left -= block;
+        }
+        if (c == delimiter_) {
+            ++cuts_;
+            ++delimiters_;
+            valueStart_ = true;
+        } else if (c == kCR || c == kLF) {
+            endLine();
+            valueStart_ = true;
+        } else if (c != u' ') {
+            filled_ = true;
         }
     }
-    qint64 guess() const {
-        qint64 d = kTab;
-        if (commas > tabs) d = kComma;
-        if (semicolons > commas && semicolons > tabs) d = kSemicolon;
-        return d;
+
+    // The sample was the whole text: its last line counts too, and a
+    // delimiter that is the text's last character separates nothing.
+    void endText() {
+        if (closing_) {
+            closing_ = false;
+            quoted_ = false;
+            ++wholeQuoted_;
+        }
+        if (lastWasDelimiter_) {
+            --cuts_;
+            --delimiters_;
+        }
+        endLine();
+    }
+
+    bool consistent() const { return lines_ >= 2 && !ragged_ && values_ >= 2; }
+    qint64 wholeQuoted() const { return wholeQuoted_; }
+    qint64 delimiters() const { return delimiters_; }
+    qint64 delimiter() const { return delimiter_; }
+
+private:
+    char16_t delimiter_;
+    bool quotesOpen_;
+    bool quoted_ = false;
+    bool closing_ = false; // a quote inside a section, unless another follows
+    bool valueStart_ = true;
+    bool lastWasDelimiter_ = false;
+    bool filled_ = false; // the line holds more than blanks
+    qint64 cuts_ = 0;     // delimiters in the line
+    qint64 lines_ = 0;
+    qint64 values_ = 0; // in each line, as the first had them
+    bool ragged_ = false;
+    qint64 delimiters_ = 0;
+    qint64 wholeQuoted_ = 0;
+
+    void endLine() {
+        if (filled_ || cuts_ > 0) {
+            if (lines_ == 0)
+                values_ = cuts_ + 1;
+            else if (cuts_ + 1 != values_)
+                ragged_ = true;
+            ++lines_;
+        }
+        filled_ = false;
+        cuts_ = 0;
     }
 };
 
-const QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+// The candidates side by side over the sample, fed piece after piece.
+class DelimiterGuess {
+public:
+    explicit DelimiterGuess(Quotes quotes)
+        : readings_{{{kTabChar, quotes}, {u';', quotes}, {u',', quotes}}} {}
+
+    // False once the sample is full; the rest of the text is not looked at.
+    template <class Ch> bool feed(const Ch* p, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto c = char16_t(p[i]);
+            if (c < 128 && ++ascii_ > kGuessSampleAscii) {
+                cut_ = true;
+                return false;
+            }
+            // A run of letters acts as its first does, so the bytes of a text
+            // and the characters they decode to read alike.
+            const bool letter = c >= 128 || kLetter[c];
+            if (letter && afterLetter_) continue;
+            afterLetter_ = letter;
+            for (CandidateReading& r : readings_)
+                r.take(c);
+        }
+        return true;
+    }
+
+    qint64 result() {
+        if (!cut_)
+            for (CandidateReading& r : readings_)
+                r.endText();
+        const CandidateReading* best = nullptr;
+        for (const CandidateReading& r : readings_)
+            if (r.consistent() && (!best || r.wholeQuoted() > best->wholeQuoted())) best = &r;
+        if (best) return best->delimiter();
+        best = &readings_[0];
+        for (const CandidateReading& r : readings_)
+            if (r.delimiters() > best->delimiters()) best = &r;
+        return best->delimiter();
+    }
+
+private:
+    // What no reading treats apart: not a candidate, quote, line break or blank.
+    static constexpr std::array<bool, 128> kLetter = [] {
+        std::array<bool, 128> letter{};
+        for (char16_t c = 0; c < 128; ++c)
+            letter[c] = c != kTabChar && c != u';' && c != u',' && c != kQuote && c != kCR &&
+                        c != kLF && c != u' ';
+        return letter;
+    }();
+
+    std::array<CandidateReading, 3> readings_; // in the order of preference
+    bool afterLetter_ = false;
+    qint64 ascii_ = 0;
+    bool cut_ = false; // the text goes on past the sample
+};
+
+// The first bytes of a text without the UTF-8 byte order mark that decoding
+// the whole text drops. The first piece of a text runs at least to its first
+// ASCII byte, so a mark is whole in it.
+QByteArrayView withoutByteOrderMark(QByteArrayView first, Encoding encoding) {
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    return encoding == Encoding::Utf8 && first.startsWith(mark) ? first.sliced(mark.size()) : first;
+}
 
 // The length of a piece of `bytes` of about `block` bytes that ends after an
 // ASCII byte, or all of them. An ASCII byte is never part of another character
@@ -468,9 +585,7 @@ Scanned scanPieces(Pieces& pieces, Encoding encoding, Scanner& scan, LineFn&& li
         QByteArrayView piece = pieces.next();
         if (pieces.failed()) return Scanned::Unreadable;
         const bool atEnd = piece.isEmpty();
-        // Decoding the whole text drops a byte order mark at its start.
-        if (first && encoding == Encoding::Utf8 && piece.startsWith(kUtf8Bom))
-            piece = piece.sliced(kUtf8Bom.size());
+        if (first) piece = withoutByteOrderMark(piece, encoding);
         first = false;
         if (invalid && encoding == Encoding::Utf8) *invalid += scanUtf8(piece).invalidBytes;
         const qsizetype need = 1 + decoder.requiredSpace(piece.size());
@@ -782,30 +897,34 @@ QStringList conversionNotes(const QString& fileName, const DelimitedResult& r,
     return notes;
 }
 
-qint64 guessDelimiter(QStringView text) {
-    DelimiterCounts counts;
-    counts.add(text.utf16(), text.size());
-    return counts.guess();
+qint64 guessDelimiter(QStringView text, Quotes quotes) {
+    DelimiterGuess guess(quotes);
+    guess.feed(text.utf16(), text.size());
+    return guess.result();
 }
 
-qint64 guessDelimiter(QByteArrayView bytes) {
-    DelimiterCounts counts;
-    counts.add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return counts.guess();
+qint64 guessDelimiter(QByteArrayView bytes, Encoding encoding, Quotes quotes) {
+    bytes = withoutByteOrderMark(bytes, encoding);
+    DelimiterGuess guess(quotes);
+    guess.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return guess.result();
 }
 
-std::optional<qint64> guessDelimiterOfFile(const QString& path, QString* failure) {
+std::optional<qint64> guessDelimiterOfFile(const QString& path, Encoding encoding, Quotes quotes,
+                                           QString* failure) {
     FilePieces pieces(path, blockBytes());
-    DelimiterCounts counts;
-    for (;;) {
-        const QByteArrayView piece = pieces.next();
+    DelimiterGuess guess(quotes);
+    for (bool first = true;; first = false) {
+        QByteArrayView piece = pieces.next();
         if (pieces.failed()) {
             if (failure) *failure = pieces.failure();
             return std::nullopt;
         }
-        if (piece.isEmpty()) return counts.guess();
-        counts.add(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+        if (piece.isEmpty()) break;
+        if (first) piece = withoutByteOrderMark(piece, encoding);
+        if (!guess.feed(reinterpret_cast<const unsigned char*>(piece.data()), piece.size())) break;
     }
+    return guess.result();
 }
 
 qint64 convertDelimited(Zelvobase& db, QStringView text, qint64 delimiter, DatabaseSize* size,

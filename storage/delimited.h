@@ -26,18 +26,33 @@ inline constexpr qint64 kSemicolon = 59;
 // lists whose texts hold stray quotes).
 enum class Quotes { Csv, None };
 
-// The delimiter guess over the whole text, quoted parts included: Tab, unless
-// commas outnumber Tabs (comma), unless semicolons then outnumber both
-// (semicolon). Tab wins its ties, comma wins a tie with semicolon.
-qint64 guessDelimiter(QStringView text);
+// The delimiter guess, as spreadsheets make it. Tab, semicolon and comma each
+// read the text as the conversion would with them (quotes as `quotes` says)
+// and split its lines into values; lines that hold nothing but blanks are left
+// out, as is a last line cut off by the end of the sample. A candidate is
+// consistent when it splits every line, the first included, into the same
+// number of values, at least two, over two lines at least: one that leaves
+// every line whole says nothing, and neither does a single line. Among the
+// consistent ones, the one under which more quoted values are whole values
+// (closed just before a delimiter or a line end) wins, then Tab before
+// semicolon before comma, since values hold commas more often than semicolons
+// (decimal commas) and those more often than Tabs. When none is consistent,
+// the one that separates the most values outside quotes wins, in the same
+// order on a tie, so a text that none of them splits gets Tab. Only a sample
+// is read: the text up to its kGuessSampleAscii-th ASCII character, a few
+// hundred lines of a usual file.
+inline constexpr qint64 kGuessSampleAscii = 64 * 1024;
+qint64 guessDelimiter(QStringView text, Quotes quotes = Quotes::Csv);
 
-// The same over the bytes of a text in UTF-8 or Mac Roman: Tab, comma and
-// semicolon are single bytes there that are never part of another character,
-// so no decoding is needed. The file form reads it a block at a time, as the
-// conversion reads it; nothing when it cannot be read to its end, and then
-// *failure (when given) holds why, as a whole message.
-qint64 guessDelimiter(QByteArrayView bytes);
-std::optional<qint64> guessDelimiterOfFile(const QString& path, QString* failure = nullptr);
+// The same over the bytes of a text in UTF-8 or Mac Roman: all that the guess
+// looks for is ASCII, which both write as single bytes that are never part of
+// another character, so nothing is decoded; a UTF-8 byte order mark at the
+// start is skipped, as decoding skips it. The file form reads the file a block
+// at a time until the sample is whole; nothing when that cannot be read, and
+// then *failure (when given) holds why, as a whole message.
+qint64 guessDelimiter(QByteArrayView bytes, Encoding encoding, Quotes quotes = Quotes::Csv);
+std::optional<qint64> guessDelimiterOfFile(const QString& path, Encoding encoding,
+                                           Quotes quotes = Quotes::Csv, QString* failure = nullptr);
 
 // Every non-empty line of the text made into a record through
 // Zelvobase::makeRecord, in order; fields named "field N" are added as the

@@ -47,7 +47,8 @@ double peakResidentMB() {
 
 storage::ReadResult convertFile(const QString& path, Zelvobase& base) {
     storage::ReadResult r;
-    const std::optional<qint64> delimiter = storage::guessDelimiterOfFile(path);
+    const std::optional<qint64> delimiter =
+        storage::guessDelimiterOfFile(path, storage::Encoding::Utf8);
     storage::DelimitedResult c;
     if (delimiter)
         c = storage::convertDelimitedFile(base, path, storage::Encoding::Utf8, *delimiter);

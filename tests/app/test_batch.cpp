@@ -136,6 +136,29 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The field names and the records of a document the program wrote.
+    struct Contents {
+        QStringList fields;
+        QList<QStringList> records;
+    };
+    Contents contentsOf(const QString& name) const {
+        Document doc;
+        Contents c;
+        if (!doc.open(path(name), false).ok) {
+            ADD_FAILURE() << name.toStdString() << " could not be opened";
+            return c;
+        }
+        for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
+            c.fields << doc.db().fieldName[f];
+        for (qint64 i = 1; i <= doc.db().record.count(); ++i) {
+            QStringList values;
+            for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
+                values << doc.db().record[i]->value(f).toString();
+            c.records << values;
+        }
+        return c;
+    }
+
     // A failure: status 1, and one line on stderr that names the file and says
     // what is wrong.
     static void expectFailure(const Result& r, const QString& file, const QString& cause) {
@@ -402,16 +425,7 @@ TEST_F(Batch, ConvertReadsQuotesAsInCsvOrAsCharacters) {
         const Result r = zelvodata(QStringList({"--convert", "list.tsv", "list.zd"}) + c.options);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(r.err, c.notes.isEmpty() ? QString() : c.notes.join(u'\n') + u'\n');
-        Document doc;
-        ASSERT_TRUE(doc.open(path(QStringLiteral("list.zd")), false).ok);
-        QList<QStringList> records;
-        for (qint64 i = 1; i <= doc.db().record.count(); ++i) {
-            QStringList values;
-            for (qint64 f = 1; f <= doc.db().fieldName.count(); ++f)
-                values << doc.db().record[i]->value(f).toString();
-            records << values;
-        }
-        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(contentsOf(QStringLiteral("list.zd")).records, c.records);
     }
     expectFailure(zelvodata({"--convert", "list.tsv", "list2.zd", "--quotes", "excel"}), "excel",
                   "--quotes must be csv or none");
@@ -849,6 +863,60 @@ TEST_F(Batch, AnExportConvertedBackGivesTheSameFieldsAndRecords) {
     ASSERT_EQ(zelvodata({"--convert", "ten.csv", "back.zd", "--header"}).status, 0);
     ASSERT_EQ(zelvodata({"--export", "csv", "back.csv", "back.zd"}).status, 0);
     EXPECT_EQ(readFile(QStringLiteral("back.csv")), readFile(QStringLiteral("ten.csv")));
+}
+
+// Texts whose values hold commas, semicolons, quotes and Tabs, converted with
+// the delimiter guessed, exported as tab-separated text or CSV and converted
+// back, again guessed: every step gives the same fields and records.
+TEST_F(Batch, ExportsOfAnyValuesConvertBackWithTheGuessedDelimiter) {
+    const QByteArray addresses = "Name,Address\nAnn,\"12 Main St, Springfield, IL, USA\"\n"
+                                 "Bob,\"5 Elm Rd, Salem, OR, USA\"\n";
+    const QByteArray european = "Artikel;Preis\r\nBrot, hell;2,50\r\nMilch;1,19\r\n";
+    const QByteArray mixed = "Name,Address,Note,Price\r\n"
+                             "Ann,\"12 Main St, Springfield\",12\" pizza; extra cheese,\"2,50\"\r\n"
+                             "Bob,\"Elm Rd; Salem\",\"say \"\"hi\"\"\ttwice, then go\",1;19\r\n"
+                             "Cid,\"Brot, hell\",tab\there; a;b;c,3\r\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+        QStringList fields;
+        QList<QStringList> records;
+    } texts[] = {
+        {"addresses",
+         addresses,
+         {"Name", "Address"},
+         {{"Ann", "12 Main St, Springfield, IL, USA"}, {"Bob", "5 Elm Rd, Salem, OR, USA"}}},
+        {"european", european, {"Artikel", "Preis"}, {{"Brot, hell", "2,50"}, {"Milch", "1,19"}}},
+        {"mixed",
+         mixed,
+         {"Name", "Address", "Note", "Price"},
+         {{"Ann", "12 Main St, Springfield", "12\" pizza; extra cheese", "2,50"},
+          {"Bob", "Elm Rd; Salem", "say \"hi\"  twice, then go", "1;19"},
+          {"Cid", "Brot, hell", "tab  here; a;b;c", "3"}}},
+    };
+    const auto expectHolds = [&](const QString& name, const QStringList& fields,
+                                 const QList<QStringList>& records) {
+        const Contents c = contentsOf(name);
+        EXPECT_EQ(c.fields, fields);
+        EXPECT_EQ(c.records, records);
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.name);
+        const QString name = QString::fromLatin1(t.name);
+        writeFile(name + ".txt", t.text);
+        const Result first = zelvodata({"--convert", name + ".txt", name + ".zd", "--header"});
+        ASSERT_EQ(first.status, 0) << first.err.toStdString();
+        expectHolds(name + ".zd", t.fields, t.records);
+        for (const QString format : {"tab", "csv"}) {
+            SCOPED_TRACE(format.toStdString());
+            const QString exported = name + '.' + format, back = name + '-' + format + ".zd";
+            ASSERT_EQ(zelvodata({"--export", format, exported, name + ".zd"}).status, 0);
+            const Result again = zelvodata({"--convert", exported, back, "--header"});
+            ASSERT_EQ(again.status, 0) << again.err.toStdString();
+            EXPECT_EQ(again.err, QString()) << "nothing changed on the way back";
+            expectHolds(back, t.fields, t.records);
+        }
+    }
 }
 
 // Without a command the arguments stay documents to open (and the start switch).

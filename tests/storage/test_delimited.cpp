@@ -196,26 +196,107 @@ TEST(DelimitedQuotes, ReadAsPythonsCsvModuleReadsThem) {
     }
 }
 
-TEST(DelimitedScan, GuessTies) {
+// Each text with the delimiter the guess must find, and why.
+TEST(DelimiterGuess, Table) {
     struct Case {
+        const char* why;
         QString text;
         qint64 delim;
+        Quotes quotes = Quotes::Csv;
     };
     const QList<Case> cases = {
-        {"", 9},
-        {"plain\nlines", 9},
-        {"a\tb,c", 9},
-        {"a,b,c\td", 44},
-        {"a,b;c;d", 59},
-        {"a,b;c", 44},
-        {"a;b;c\t\t\td", 9},
-        {"a;b;c\td,e", 59},
-        {"\"x;y;z\",1", 59},
-        // A Tab inside a value of a comma file turns nothing while commas outnumber Tabs.
-        {"Name,Note,Count\r\nBob,plain,3\r\nAnn,tab\there,4\r\nCid,\"q\tq\",5\r\n", 44},
+        {"none of the three: Tab", "plain\nlines\n", 9},
+        {"nothing at all: Tab", "", 9},
+        {"the program's tab export of values with commas: only Tab splits every line alike",
+         "Name\tAddress\nAnn\t12 Main St, Springfield, IL, USA\nBob\t5 Elm Rd, Salem, OR, USA\n",
+         9},
+        {"the same as CSV: the commas inside quotes separate nothing",
+         "Name,Address\nAnn,\"12 Main St, Springfield, IL, USA\"\nBob,\"5 Elm Rd, Salem, OR, "
+         "USA\"\n",
+         44},
+        {"a European spreadsheet: decimal commas split the lines unevenly",
+         "Artikel;Preis\r\nBrot, hell;2,50\r\nMilch;1,19\r\n", 59},
+        {"a comma file whose values hold more semicolons than it has commas",
+         "id,tags\n1,a;b;c;d\n2,\"x;y;z\"\n3,e;f\n", 44},
+        {"a comma file with Tabs inside quoted values",
+         "name,note\nAnn,\"a\tb\tc\"\nBob,\"d\te\"\n", 44},
+        {"a tab list whose text holds many commas",
+         "Title\tNote\nA\tone, two, three, four\nB\tfive, six\nC\tseven\n", 9},
+        {"a bare Tab in a comma file: the first line has none", "name,note,qty\nAnn,tab\there,4\n",
+         44},
+        {"bare Tabs in a comma file with a quoted one",
+         "Name,Note,Count\r\nBob,plain,3\r\nAnn,tab\there,4\r\nCid,\"q\tq\",5\r\n", 44},
+        {"a single line says nothing: the most values win, a bare Tab is outnumbered",
+         "Dan;tab\there;6\n", 59},
+        {"a single line, a tie: semicolon before comma", "Milch;1,19", 59},
+        {"a single line, a tie: Tab before comma", "a\tb,c", 9},
+        {"a single line, its commas in quotes", "\"x;y;z\",1", 44},
+        {"semicolon and comma split every line alike: semicolon", "Milch;1,19\nKase;2,30\n", 59},
+        {"Tab and comma split every line alike: Tab", "a\tb,c\nd\te,f\n", 9},
+        {"only comma leaves its quoted values whole, though semicolon splits alike",
+         "1,\"a;b\",x\n2,\"c;d\",y\n", 44},
+        {"only comma leaves its quoted values whole, though Tab splits alike",
+         "1,\"a\tb\"\n2,\"c\td\"\n", 44},
+        {"with quotes read as characters, semicolon splits alike and comes first",
+         "\"a;b\",c\n\"d;e\",f\n", 59, Quotes::None},
+        {"as in CSV, that quote hides the semicolons", "\"a;b\",c\n\"d;e\",f\n", 44},
+        {"blank lines and lines of blanks are left out", "x;1,5,6\r\n\r\n   \r\ny;2,5,6\r\n\r\n",
+         59},
+        {"a line break inside quotes ends no line", "a;\"two\nlines, and, more\";c\nd;e;f\n", 59},
+        {"none consistent: the most values, counted outside quotes", "\"x,y,z,w\";a\nb;c;d\ne,f\n",
+         59},
+        {"none consistent: commas outnumber the rest", "a,b,c\nd,e\nf;g\n", 44},
+        {"the last line counts when the text is whole", "a;b,c\nd;e,f\ng,h,i", 44},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(storage::guessDelimiter(c.text), c.delim) << c.text.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(storage::guessDelimiter(c.text, c.quotes), c.delim);
+        EXPECT_EQ(storage::guessDelimiter(c.text.toUtf8(), storage::Encoding::Utf8, c.quotes),
+                  c.delim);
+    }
+}
+
+// The guess reads the text up to its 65,536th ASCII character: a line the
+// sample cuts is left out, also where it is a quoted section cut in two, and
+// what lies beyond it changes nothing.
+TEST(DelimiterGuess, ReadsASample) {
+    // Semicolon and comma split each line alike; a line of four values by
+    // comma would make both ragged, and comma the most frequent.
+    const QByteArray line = "x;1,5\n";
+    const QByteArray lines = line.repeated(storage::kGuessSampleAscii / line.size());
+    const QByteArray ragged = "y,1,5,6\n";
+    ASSERT_LT(lines.size(), storage::kGuessSampleAscii);
+    ASSERT_GT(lines.size() + ragged.size() - 1, storage::kGuessSampleAscii);
+    // A section opened by a semicolon's value over lines that comma splits,
+    // which end no line there.
+    const QByteArray openSection = "y;\"" + QByteArray("a,b\n").repeated(100) + "\"\n";
+    const QByteArray fewer = line.repeated(10900);
+    ASSERT_LT(fewer.size() + 40, storage::kGuessSampleAscii);
+    ASSERT_GT(fewer.size() + openSection.size(), storage::kGuessSampleAscii);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 delim;
+    } cases[] = {
+        {"the whole text: its ragged last line counts", line.repeated(3) + ragged, 44},
+        {"the ragged line cut by the sample", lines + ragged, 59},
+        {"ragged lines beyond the sample", lines + line.left(4) + ragged.repeated(100), 59},
+        {"a quoted section cut by the sample", fewer + openSection, 59},
+        {"the same section whole", line.repeated(3) + openSection, 59},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sample.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(storage::guessDelimiter(c.bytes, storage::Encoding::Utf8), c.delim);
+        EXPECT_EQ(storage::guessDelimiter(QString::fromUtf8(c.bytes)), c.delim);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        storagetest::SmallBlocks blocks(100);
+        EXPECT_EQ(storage::guessDelimiterOfFile(path, storage::Encoding::Utf8), c.delim);
+    }
 }
 
 TEST(DelimitedScan, BuildsRecordsAndFields) {
@@ -810,8 +891,9 @@ TEST(DelimitedStream, EqualsPlainReadingOnRandomBytes) {
         const qint64 delim = delims[pick(std::size(delims))];
         SCOPED_TRACE(testing::Message() << "round " << round << " delimiter " << delim << " bytes "
                                         << bytes.toHex(' ').toStdString());
-        EXPECT_EQ(storage::guessDelimiter(bytes),
-                  storage::guessDelimiter(storage::decode(bytes, enc)));
+        for (const Quotes quotes : {Quotes::Csv, Quotes::None})
+            EXPECT_EQ(storage::guessDelimiter(bytes, enc, quotes),
+                      storage::guessDelimiter(storage::decode(bytes, enc), quotes));
         expectSameStreamed(bytes, enc, delim, round % 2, {1, 2, 3, 5, 8, 1 << 16});
         if (HasFailure()) break;
     }
@@ -864,7 +946,8 @@ TEST(DelimitedStream, FromAFileEqualsFromMemory) {
     for (const QByteArray& bytes : texts) {
         SCOPED_TRACE(bytes.toHex(' ').toStdString());
         writeFile(bytes);
-        EXPECT_EQ(storage::guessDelimiterOfFile(path), storage::guessDelimiter(bytes));
+        EXPECT_EQ(storage::guessDelimiterOfFile(path, storage::Encoding::Utf8),
+                  storage::guessDelimiter(bytes, storage::Encoding::Utf8));
         expectSameStreamed(bytes, storage::Encoding::Utf8, 44, true, {1, 2, 7, 1 << 16}, path);
     }
     // Made from where making stopped, read again from the start of the file.
@@ -879,7 +962,7 @@ TEST(DelimitedStream, FromAFileEqualsFromMemory) {
 TEST(DelimitedStream, UnreadableFileMakesNothing) {
     QTemporaryDir dir;
     const QString missing = dir.filePath("missing.csv");
-    EXPECT_FALSE(storage::guessDelimiterOfFile(missing).has_value());
+    EXPECT_FALSE(storage::guessDelimiterOfFile(missing, storage::Encoding::Utf8).has_value());
     auto db = startingDb(true);
     const storage::DelimitedResult r =
         storage::convertDelimitedFile(*db, missing, storage::Encoding::Utf8, 44);

@@ -306,7 +306,8 @@ TEST(InputFiles, FilesWithoutATrueSizeAreReadToTheirEnd) {
             EXPECT_TRUE(why.isEmpty()) << why.toStdString();
             EXPECT_GE(t.made, 1);
             EXPECT_EQ(text->record[1]->values().mid(0, c.textFirst.size()), c.textFirst);
-            const std::optional<qint64> guess = storage::guessDelimiterOfFile(c.path);
+            const std::optional<qint64> guess =
+                storage::guessDelimiterOfFile(c.path, storage::Encoding::Utf8);
             EXPECT_TRUE(guess.has_value());
         } else {
             EXPECT_TRUE(why.startsWith(c.textRefusal)) << why.toStdString();

@@ -900,6 +900,36 @@ TEST_F(StorageCommands, OptionsInTheEncodingQuestionChooseWhatQuotesMean) {
     EXPECT_EQ(values(*plain, 2), QStringList({"b", "x"}));
 }
 
+// Convert and Import guess as --convert does: "Options…" proposes the
+// semicolon of a European spreadsheet's decimal commas, and Import adds the
+// values of a tab-separated text that hold commas whole.
+TEST_F(StorageCommands, ConvertAndImportGuessTheDelimiterFromWholeLines) {
+    write("prices.csv", "Artikel;Preis\r\nBrot, hell;2,50\r\nMilch;1,19\r\n");
+    ui.openAnswers.push_back(path("prices.csv"));
+    for (const DialogButton b : {DialogButton::Other, DialogButton::Action})
+        ui.dialogAnswers.push_back(b);
+    QString preset;
+    ui.modalScripts.push_back([&](QWidget* d) {
+        auto* c = qobject_cast<w_convert*>(d);
+        preset = c->e_fd()->text();
+        c->bOK()->click();
+    });
+    Window w = window(2);
+    ASSERT_TRUE(w->OK());
+    EXPECT_EQ(preset, "59");
+    ASSERT_EQ(w->base()->record.count(), 3);
+    EXPECT_EQ(values(*w, 2), QStringList({"Brot, hell", "2,50"}));
+
+    write("more.tsv", "Name\tAddress\nAnn\t12 Main St, Springfield, IL, USA\n"
+                      "Bob\t5 Elm Rd, Salem, OR, USA\n");
+    chooseText("more.tsv");
+    w->actions().FileImport_Action();
+    EXPECT_EQ(fieldNames(*w), QStringList({"field 1", "field 2"}));
+    ASSERT_EQ(w->base()->record.count(), 6);
+    EXPECT_EQ(values(*w, 5), QStringList({"Ann", "12 Main St, Springfield, IL, USA"}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 namespace {
 
 // The desktop's own dialogs, with the file chooser answered by the test.

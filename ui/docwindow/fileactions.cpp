@@ -161,8 +161,8 @@ bool DocumentActions::FileOpen(const QString& path) {
 
 bool DocumentActions::FileConvert(const QString& file, Zelvobase& into,
                                   const QString& progressTitle) {
-    // The file is read a block at a time, once for the delimiter guess and once
-    // for the records: neither its bytes nor its whole text are kept.
+    // The delimiter guess reads the file's first part, the conversion all of it,
+    // a block at a time: neither its bytes nor its whole text are kept.
     auto refuse = [](const QString& why) {
         platform::ui().msgBox(why);
         return false;
@@ -170,21 +170,32 @@ bool DocumentActions::FileConvert(const QString& file, Zelvobase& into,
     // Anything but a regular file is refused before the encoding question.
     if (const QString why = storage::checkInputFile(file); !why.isEmpty()) return refuse(why);
 
-    std::optional<qint64> guess;
+    std::optional<storage::Encoding> guessedFor;
     storagecmd::Conversion conversion;
     bool optionsChosen = false;
-    storagecmd::TextEncoding encoding = storagecmd::TextEncoding::Cancel;
+    // The guess reads the file's first part as the conversion will, so it
+    // follows the encoding as far as it is known; quotes are as in CSV until
+    // the options say otherwise, and then the user has chosen the delimiter.
+    const auto guess = [&](storage::Encoding reading) {
+        if (optionsChosen || guessedFor == reading) return true;
+        QString unread;
+        const std::optional<qint64> guessed =
+            storage::guessDelimiterOfFile(file, reading, storage::Quotes::Csv, &unread);
+        if (!guessed) return refuse(unread);
+        if (!guessedFor) conversion.firstLineNames = storagecmd::firstLineNamesRemembered();
+        conversion.delimiter = *guessed;
+        guessedFor = reading;
+        return true;
+    };
+    storage::Encoding chosen = storage::Encoding::Utf8;
     // "Options…" shows the options and asks for the encoding again; Cancel
     // there leaves them as they were.
     for (;;) {
-        encoding = storagecmd::askEncoding();
+        const storagecmd::TextEncoding encoding = storagecmd::askEncoding();
         if (encoding == storagecmd::TextEncoding::Cancel) return false;
-        if (!guess) {
-            QString unread;
-            guess = storage::guessDelimiterOfFile(file, &unread);
-            if (!guess) return refuse(unread);
-            conversion = {*guess, storagecmd::firstLineNamesRemembered()};
-        }
+        chosen = encoding == storagecmd::TextEncoding::MacRoman ? storage::Encoding::MacRoman
+                                                                : storage::Encoding::Utf8;
+        if (!guess(chosen)) return false;
         if (encoding != storagecmd::TextEncoding::Options) break;
         if (const auto asked = storagecmd::askConversion(conversion)) {
             conversion = *asked;
@@ -198,9 +209,6 @@ bool DocumentActions::FileConvert(const QString& file, Zelvobase& into,
         if (!asked) return false;
         conversion = *asked;
     }
-    const storage::Encoding chosen = encoding == storagecmd::TextEncoding::MacRoman
-                                         ? storage::Encoding::MacRoman
-                                         : storage::Encoding::Utf8;
     platform::LongWork work(progressTitle, QFileInfo(file).fileName());
     const storage::DelimitedResult r = storage::convertDelimitedFile(
         into, file, chosen, conversion.delimiter, conversion.firstLineNames, work.callback(),
