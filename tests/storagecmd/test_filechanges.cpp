@@ -1,7 +1,8 @@
 // Files that change under the window: a document another program rewrote
-// before Save (the question and each answer), a text that becomes shorter
-// while Convert or Import reads it, files whose size the system does not
-// tell, and where the Save chooser opens after Import.
+// before Save (the question and each answer), a document that was damaged
+// when it was opened (the same question), a text that becomes shorter while
+// Convert or Import reads it, files whose size the system does not tell, and
+// where the Save chooser opens after Import.
 
 #include "ui/docwindow/w_base.h"
 #include "ui/docwindow/yesno.h"
@@ -19,8 +20,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -38,6 +42,8 @@ using Window = std::unique_ptr<w_Base>;
 
 const QString kChanged = "The file Doc.zd was changed by another program after you opened it. "
                          "Replace it with this document?";
+const QString kDamaged = "The file Doc.zd was damaged when you opened it; it may hold more than "
+                         "this document. Replace it with this document?";
 
 class FileChanges : public testsupport::WindowTest {
 protected:
@@ -51,6 +57,27 @@ protected:
         ui.saveAnswers.push_back(path("Doc.zd"));
         EXPECT_TRUE(w->fSave());
         change(*w);
+        return w;
+    }
+
+    // Doc.zd as a window saved it, then a NUL put into its second record by
+    // damage, opened in a new window: the second record is split in two.
+    Window openedDamaged() {
+        savedAndChanged();
+        QByteArray bytes = read("Doc.zd");
+        EXPECT_TRUE(bytes.contains("rec2\t"));
+        bytes.replace("rec2\t", QByteArray("re\0"
+                                           "2\t",
+                                           5));
+        write("Doc.zd", bytes);
+        Window w(new w_Base);
+        ui.messages.clear();
+        w->init(w_Base::InitOpenFile, path("Doc.zd"));
+        EXPECT_TRUE(w->OK());
+        EXPECT_EQ(ui.messages, QStringList{"The file Doc.zd is damaged: record 2 holds fewer "
+                                           "values than the document has fields. Its missing "
+                                           "values were left empty."});
+        ui.messages.clear();
         return w;
     }
 
@@ -249,6 +276,137 @@ TEST_F(FileChanges, SaveOverAFileAnotherProgramWroteAsksFirst) {
         EXPECT_EQ(ui.dialogs.size(), c.answer == DialogButton::Cancel ? 1 : 0);
         EXPECT_FALSE(w->document().isModified());
         EXPECT_EQ(records(w->document().filePath()), records(*w));
+    }
+}
+
+// A document whose file was damaged when it was opened may hold less than
+// the file: its first Save asks as for a file another program changed, also
+// when nothing was changed. Replace writes, Save as… goes to the chooser and
+// leaves the damaged file alone, Cancel writes nothing. Once a save wrote a
+// file, later saves ask nothing; after Cancel the next Save asks again.
+TEST_F(FileChanges, SaveOverAFileThatWasDamagedWhenOpenedAsksFirst) {
+    for (const DialogButton answer :
+         {DialogButton::Alternate, DialogButton::Action, DialogButton::Cancel}) {
+        SCOPED_TRACE(int(answer));
+        QFile::remove(path("Doc.zd"));
+        QFile::remove(path("Elsewhere.zd"));
+        Window w = openedDamaged();
+        const QByteArray damaged = read("Doc.zd");
+        ui.dialogs.clear();
+        ui.dialogAnswers.push_back(answer);
+        if (answer == DialogButton::Action) ui.saveAnswers.push_back(path("Elsewhere.zd"));
+        ui.saveTitles.clear();
+        ui.saveDefaultNames.clear();
+        w->actions().FileSave_Action();
+
+        ASSERT_EQ(ui.dialogs.size(), 1);
+        const platform::MessageDialogInfo& asked = ui.dialogs[0];
+        EXPECT_EQ(asked.message, kDamaged);
+        EXPECT_EQ(asked.icon, platform::MessageDialogInfo::Icon::Caution);
+        EXPECT_EQ(asked.actionCaption, "Save as…");
+        EXPECT_EQ(asked.alternateCaption, "Replace");
+        EXPECT_EQ(asked.cancelCaption, "Cancel");
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+        switch (answer) {
+        case DialogButton::Alternate:
+            EXPECT_EQ(records(path("Doc.zd")), records(*w));
+            EXPECT_TRUE(ui.saveTitles.isEmpty());
+            break;
+        case DialogButton::Action:
+            EXPECT_EQ(ui.saveTitles, QStringList{"Save as"});
+            EXPECT_EQ(ui.saveDefaultNames, QStringList{path("Doc.zd")});
+            EXPECT_EQ(read("Doc.zd"), damaged);
+            EXPECT_EQ(records(path("Elsewhere.zd")), records(*w));
+            EXPECT_EQ(w->document().filePath(), path("Elsewhere.zd"));
+            break;
+        default:
+            EXPECT_EQ(read("Doc.zd"), damaged);
+            EXPECT_EQ(w->document().filePath(), path("Doc.zd"));
+            EXPECT_TRUE(ui.saveTitles.isEmpty());
+            break;
+        }
+        change(*w);
+        ui.dialogs.clear();
+        if (answer == DialogButton::Cancel) ui.dialogAnswers.push_back(DialogButton::Alternate);
+        w->actions().FileSave_Action();
+        EXPECT_EQ(ui.dialogs.size(), answer == DialogButton::Cancel ? 1 : 0);
+        EXPECT_FALSE(w->document().isModified());
+        EXPECT_EQ(records(w->document().filePath()), records(*w));
+    }
+}
+
+// The close prompt's Save asks the same of a damaged file; Cancel there keeps
+// the window open with its changes and the file as it was.
+TEST_F(FileChanges, TheClosePromptAsksBeforeSavingOverADamagedFile) {
+    Window w = openedDamaged();
+    const QByteArray damaged = read("Doc.zd");
+    change(*w);
+    w->show();
+    ui.modalScripts.push_back([](QWidget* d) { qobject_cast<SaveChanges*>(d)->b_OK()->click(); });
+    ui.dialogAnswers.push_back(DialogButton::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(ui.dialogs.size(), 1);
+    EXPECT_EQ(ui.dialogs[0].message, kDamaged);
+    EXPECT_EQ(read("Doc.zd"), damaged);
+    EXPECT_TRUE(w->document().isModified());
+}
+
+namespace {
+
+// The scripted desktop with the program's own three-button question, which
+// the test answers from the keyboard.
+class DesktopQuestionUi : public testsupport::FakeUi {
+public:
+    DialogButton messageDialog(const platform::MessageDialogInfo& info) override {
+        dialogs.append(info);
+        return qt_.messageDialog(info);
+    }
+
+private:
+    platform::QtUi qt_;
+};
+
+} // namespace
+
+// In the question itself, Escape writes nothing and asks for no file; Return
+// takes Save as…, whose chooser is cancelled here.
+TEST_F(FileChanges, EscapeInTheDamagedFileQuestionWritesNothing) {
+    Window w = openedDamaged();
+    w->show();
+    const QByteArray damaged = read("Doc.zd");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Return");
+        DesktopQuestionUi desktop;
+        desktop.saveAnswers.push_back(""); // cancelled
+        platform::Ui* const scripted = platform::setUi(&desktop);
+        QPointer<QMessageBox> answered;
+        bool pressed = false;
+        int tries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (++tries > 500) return box->done(0); // never hang
+            if (!box->isActiveWindow() || box == answered) return;
+            answered = box;
+            pressed = true;
+            QTest::keyClick(box, key);
+        });
+        timer.start();
+        w->actions().FileSave_Action();
+        timer.stop();
+        platform::setUi(scripted);
+
+        EXPECT_TRUE(pressed) << "the question was shown";
+        ASSERT_EQ(desktop.dialogs.size(), 1);
+        EXPECT_EQ(desktop.dialogs[0].message, kDamaged);
+        EXPECT_EQ(desktop.saveTitles,
+                  key == Qt::Key_Escape ? QStringList() : QStringList{"Save as"});
+        EXPECT_EQ(read("Doc.zd"), damaged);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Doc.zd"});
+        EXPECT_EQ(w->document().filePath(), path("Doc.zd"));
     }
 }
 
