@@ -533,10 +533,7 @@ TEST(DocumentRead, ZeroBytesOfDamageAreSaidAndTheRestIsRead) {
          {damaged + "layout 1 (\u201CSta dard\u201D) could not be read whole."},
          {"Sta dard"}},
         {"an object of a layout",
-         zeroed(file,
-                lit("\t\0"
-                    "1\t1\t2\t100\t"),
-                8),
+         zeroed(file, "\t100\t20\t", 2),
          all,
          {damaged + "layout 1 (\u201CStandard\u201D) could not be read whole."},
          {"Standard"}},

@@ -193,6 +193,57 @@ protected:
         w.document().write(b, storage::ModeCsv, false, true);
         return out;
     }
+    // File > Save, asked `question` and answered: Replace writes the file,
+    // Save as… writes Elsewhere.zd through the chooser and leaves Doc.zd as it
+    // was (`before`), Cancel writes nothing and keeps the changes. Once our own
+    // save wrote a file, the next Save asks nothing; after Cancel Doc.zd is
+    // still as it was, and Save asks again.
+    void saveAndAnswer(w_Base& w, DialogButton answer, const QString& question,
+                       const QByteArray& before) {
+        ui.dialogs.clear();
+        ui.dialogAnswers.push_back(answer);
+        if (answer == DialogButton::Action) ui.saveAnswers.push_back(path("Elsewhere.zd"));
+        ui.saveTitles.clear();
+        ui.saveDefaultNames.clear();
+        w.actions().FileSave_Action();
+
+        ASSERT_EQ(ui.dialogs.size(), 1);
+        const platform::MessageDialogInfo& asked = ui.dialogs[0];
+        EXPECT_EQ(asked.message, question);
+        EXPECT_EQ(asked.icon, platform::MessageDialogInfo::Icon::Caution);
+        EXPECT_EQ(asked.actionCaption, "Save as…");
+        EXPECT_EQ(asked.alternateCaption, "Replace");
+        EXPECT_EQ(asked.cancelCaption, "Cancel");
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+        switch (answer) {
+        case DialogButton::Alternate:
+            EXPECT_EQ(records(path("Doc.zd")), records(w));
+            EXPECT_FALSE(w.document().isModified());
+            EXPECT_TRUE(ui.saveTitles.isEmpty());
+            break;
+        case DialogButton::Action:
+            EXPECT_EQ(ui.saveTitles, QStringList{"Save as"});
+            EXPECT_EQ(ui.saveDefaultNames, QStringList{path("Doc.zd")});
+            EXPECT_EQ(read("Doc.zd"), before);
+            EXPECT_EQ(records(path("Elsewhere.zd")), records(w));
+            EXPECT_EQ(w.document().filePath(), path("Elsewhere.zd"));
+            EXPECT_FALSE(w.document().isModified());
+            break;
+        default:
+            EXPECT_EQ(read("Doc.zd"), before);
+            EXPECT_TRUE(w.document().isModified());
+            EXPECT_EQ(w.document().filePath(), path("Doc.zd"));
+            EXPECT_TRUE(ui.saveTitles.isEmpty());
+            break;
+        }
+        change(w);
+        ui.dialogs.clear();
+        if (answer == DialogButton::Cancel) ui.dialogAnswers.push_back(DialogButton::Alternate);
+        w.actions().FileSave_Action();
+        EXPECT_EQ(ui.dialogs.size(), answer == DialogButton::Cancel ? 1 : 0);
+        EXPECT_FALSE(w.document().isModified());
+        EXPECT_EQ(records(w.document().filePath()), records(w));
+    }
 };
 
 } // namespace
@@ -231,59 +282,13 @@ TEST_F(FileChanges, SaveOverAFileAnotherProgramWroteAsksFirst) {
         QFile::remove(path("Elsewhere.zd"));
         Window w = savedAndChanged();
         const QByteArray theirs = rewrite(c.how);
-        ui.dialogs.clear();
-        ui.dialogAnswers.push_back(c.answer);
-        if (c.answer == DialogButton::Action) ui.saveAnswers.push_back(path("Elsewhere.zd"));
-        ui.saveTitles.clear();
-        ui.saveDefaultNames.clear();
-        w->actions().FileSave_Action();
-
-        ASSERT_EQ(ui.dialogs.size(), 1);
-        const platform::MessageDialogInfo& asked = ui.dialogs[0];
-        EXPECT_EQ(asked.message, kChanged);
-        EXPECT_EQ(asked.icon, platform::MessageDialogInfo::Icon::Caution);
-        EXPECT_EQ(asked.actionCaption, "Save as…");
-        EXPECT_EQ(asked.alternateCaption, "Replace");
-        EXPECT_EQ(asked.cancelCaption, "Cancel");
-        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
-        switch (c.answer) {
-        case DialogButton::Alternate:
-            EXPECT_EQ(records(path("Doc.zd")), records(*w));
-            EXPECT_FALSE(w->document().isModified());
-            EXPECT_TRUE(ui.saveTitles.isEmpty());
-            break;
-        case DialogButton::Action:
-            EXPECT_EQ(ui.saveTitles, QStringList{"Save as"});
-            EXPECT_EQ(ui.saveDefaultNames, QStringList{path("Doc.zd")});
-            EXPECT_EQ(read("Doc.zd"), theirs);
-            EXPECT_EQ(records(path("Elsewhere.zd")), records(*w));
-            EXPECT_EQ(w->document().filePath(), path("Elsewhere.zd"));
-            EXPECT_FALSE(w->document().isModified());
-            break;
-        case DialogButton::Cancel:
-            EXPECT_EQ(read("Doc.zd"), theirs);
-            EXPECT_TRUE(w->document().isModified());
-            EXPECT_EQ(w->document().filePath(), path("Doc.zd"));
-            EXPECT_TRUE(ui.saveTitles.isEmpty());
-            break;
-        }
-        // Once our own save wrote the file, the next one asks nothing; after
-        // Cancel the file is still theirs, and Save asks again.
-        change(*w);
-        ui.dialogs.clear();
-        if (c.answer == DialogButton::Cancel) ui.dialogAnswers.push_back(DialogButton::Alternate);
-        w->actions().FileSave_Action();
-        EXPECT_EQ(ui.dialogs.size(), c.answer == DialogButton::Cancel ? 1 : 0);
-        EXPECT_FALSE(w->document().isModified());
-        EXPECT_EQ(records(w->document().filePath()), records(*w));
+        saveAndAnswer(*w, c.answer, kChanged, theirs);
     }
 }
 
 // A document whose file was damaged when it was opened may hold less than
-// the file: its first Save asks as for a file another program changed, also
-// when nothing was changed. Replace writes, Save as… goes to the chooser and
-// leaves the damaged file alone, Cancel writes nothing. Once a save wrote a
-// file, later saves ask nothing; after Cancel the next Save asks again.
+// the file: its first Save asks as for a file another program changed, and
+// each answer does the same.
 TEST_F(FileChanges, SaveOverAFileThatWasDamagedWhenOpenedAsksFirst) {
     for (const DialogButton answer :
          {DialogButton::Alternate, DialogButton::Action, DialogButton::Cancel}) {
@@ -292,46 +297,8 @@ TEST_F(FileChanges, SaveOverAFileThatWasDamagedWhenOpenedAsksFirst) {
         QFile::remove(path("Elsewhere.zd"));
         Window w = openedDamaged();
         const QByteArray damaged = read("Doc.zd");
-        ui.dialogs.clear();
-        ui.dialogAnswers.push_back(answer);
-        if (answer == DialogButton::Action) ui.saveAnswers.push_back(path("Elsewhere.zd"));
-        ui.saveTitles.clear();
-        ui.saveDefaultNames.clear();
-        w->actions().FileSave_Action();
-
-        ASSERT_EQ(ui.dialogs.size(), 1);
-        const platform::MessageDialogInfo& asked = ui.dialogs[0];
-        EXPECT_EQ(asked.message, kDamaged);
-        EXPECT_EQ(asked.icon, platform::MessageDialogInfo::Icon::Caution);
-        EXPECT_EQ(asked.actionCaption, "Save as…");
-        EXPECT_EQ(asked.alternateCaption, "Replace");
-        EXPECT_EQ(asked.cancelCaption, "Cancel");
-        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
-        switch (answer) {
-        case DialogButton::Alternate:
-            EXPECT_EQ(records(path("Doc.zd")), records(*w));
-            EXPECT_TRUE(ui.saveTitles.isEmpty());
-            break;
-        case DialogButton::Action:
-            EXPECT_EQ(ui.saveTitles, QStringList{"Save as"});
-            EXPECT_EQ(ui.saveDefaultNames, QStringList{path("Doc.zd")});
-            EXPECT_EQ(read("Doc.zd"), damaged);
-            EXPECT_EQ(records(path("Elsewhere.zd")), records(*w));
-            EXPECT_EQ(w->document().filePath(), path("Elsewhere.zd"));
-            break;
-        default:
-            EXPECT_EQ(read("Doc.zd"), damaged);
-            EXPECT_EQ(w->document().filePath(), path("Doc.zd"));
-            EXPECT_TRUE(ui.saveTitles.isEmpty());
-            break;
-        }
         change(*w);
-        ui.dialogs.clear();
-        if (answer == DialogButton::Cancel) ui.dialogAnswers.push_back(DialogButton::Alternate);
-        w->actions().FileSave_Action();
-        EXPECT_EQ(ui.dialogs.size(), answer == DialogButton::Cancel ? 1 : 0);
-        EXPECT_FALSE(w->document().isModified());
-        EXPECT_EQ(records(w->document().filePath()), records(*w));
+        saveAndAnswer(*w, answer, kDamaged, damaged);
     }
 }
 
@@ -369,8 +336,9 @@ private:
 
 } // namespace
 
-// In the question itself, Escape writes nothing and asks for no file; Return
-// takes Save as…, whose chooser is cancelled here.
+// The question comes also when nothing was changed. In it Escape writes
+// nothing and asks for no file; Return takes Save as…, whose chooser is
+// cancelled here.
 TEST_F(FileChanges, EscapeInTheDamagedFileQuestionWritesNothing) {
     Window w = openedDamaged();
     w->show();
