@@ -45,6 +45,11 @@ qint64 positionOf(const Zelvobase& db, qint64 recordNumber) {
     return 0;
 }
 
+qint64 currentPosition(const Zelvobase& db) {
+    const qint64 current = db.CrGet();
+    return current >= 1 && current <= db.sel.count() ? current : 0;
+}
+
 namespace {
 
 Record* shownRecord(Zelvobase& db, qint64 recordNumber) {

@@ -29,6 +29,10 @@ void selectionOnly(Zelvobase& db);
 // The position of a record number in the shown set, 0 when it is not shown.
 qint64 positionOf(const Zelvobase& db, qint64 recordNumber);
 
+// The current row as a position of the shown set; 0 when there is none or
+// it lies past the shown records.
+qint64 currentPosition(const Zelvobase& db);
+
 // The index of the last entry of a one-based list of named items (layouts)
 // whose name is `name` in any letter case; 0 when there is none.
 template <class Items> qint64 lastNamed(const Items& items, const QString& name) {

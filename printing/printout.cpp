@@ -1,6 +1,7 @@
 #include "printing/printout.h"
 
 #include "layout/band.h"
+#include "model/shownset.h"
 #include "platform/gui/graphics.h"
 
 #include <QLocale>
@@ -180,7 +181,9 @@ void PagePrintout::drawBands(platform::Graphics& g, qint64 page) const {
 LabelPrintout::LabelPrintout(const Document& doc, const Layout& layout,
                              const platform::PrinterSetup& setup, const LabelChoice& choice)
     : doc_(doc), layout_(layout), choice_(choice), grid_(labelSheet(layout, setup, choice.blank)),
-      labels_(printplan::labelCount(choice.all, doc.db().sel.count(), choice.copies)),
+      // Copies of no record would print the field names: none are printed.
+      labels_(printplan::labelCount(choice.all, doc.db().sel.count(),
+                                    shownset::currentPosition(doc.db()) > 0 ? choice.copies : 0)),
       detailObjects_(objectsIn(layout, AreaDetail)) {}
 
 qint64 LabelPrintout::objectsOn(qint64 sheet) const {
@@ -192,7 +195,7 @@ qint64 LabelPrintout::objectsOn(qint64 sheet) const {
 void LabelPrintout::draw(platform::Graphics& g, const platform::PrintChoice& choice,
                          const PageDone& done) const {
     printplan::LabelGrid grid = grid_;
-    const qint64 current = doc_.db().CrGet();
+    const qint64 current = shownset::currentPosition(doc_.db());
     const VisibleArea visible = sheetOf(g);
     qint64 drawn = 0;
     printplan::forEachPage(printplan::printRun(grid.sheets(labels_), choice), [&](qint64 sheet) {

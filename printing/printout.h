@@ -112,7 +112,8 @@ private:
 };
 
 // What label printing prints: blank positions at the top of the first sheet,
-// then every shown record or copies of the current one.
+// then every shown record or copies of the current one (none while there is
+// no current record).
 struct LabelChoice {
     qint64 blank = 0;
     bool all = true;

@@ -1,6 +1,10 @@
 #include "platform/core/ui.h"
 
+#include "platform/core/outputfile.h"
+
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace platform {
 namespace {
@@ -50,6 +54,22 @@ qint64 monotonicTicks() {
 
 std::unique_ptr<Progress> silentProgress() {
     return std::make_unique<QuietProgress>();
+}
+
+QString filterExtension(const QString& filter) {
+    static const QRegularExpression firstPattern(QStringLiteral("\\(\\*\\.([^*?\\[\\] ()]+)[ )]"));
+    const QRegularExpressionMatch m = firstPattern.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString savedName(const QString& typed, const QString& extension) {
+    if (extension.isEmpty() || typed.isEmpty()) return typed;
+    const OutputFile::Kind kind = OutputFile::kindOf(typed);
+    if (kind == OutputFile::Kind::Stream || kind == OutputFile::Kind::Folder) return typed;
+    const QString name = QFileInfo(typed).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && dot < name.size() - 1) return typed;
+    return typed + (name.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extension;
 }
 
 Ui& ui() {

@@ -23,6 +23,7 @@ struct Modifiers {
 // The three-button message dialog: icon, message, explanation and up to three
 // captioned buttons, and a fourth where the caller names one (a way on, such as
 // "Options…", that chooses none of the three). Returns which button was pressed.
+enum class DialogButton { Action, Cancel, Alternate, Other };
 struct MessageDialogInfo {
     enum class Icon { None, Note, Caution, Stop };
     Icon icon = Icon::Note;
@@ -32,8 +33,10 @@ struct MessageDialogInfo {
     QString cancelCaption;    // empty: no cancel button
     QString alternateCaption; // empty: no alternate button
     QString otherCaption;     // empty: no fourth button
+    // The button Return presses; one the dialog lacks leaves it to the action
+    // button. A question whose safe answer is Cancel names Cancel here.
+    DialogButton defaultButton = DialogButton::Action;
 };
-enum class DialogButton { Action, Cancel, Alternate, Other };
 
 // A long piece of work reported step by step (printing page by page,
 // converting a large file), which the person may cancel. The report ends when
@@ -70,8 +73,13 @@ public:
     virtual DialogButton messageDialog(const MessageDialogInfo& info) = 0;
 
     // File choosers: an empty result means the user cancelled.
-    // filter is a Qt name filter such as "ZelvoData (*.zd)"; empty means any file.
+    // filter is a Qt name filter such as "ZelvoData document (*.zd)"; empty means any file.
     // defaultName may be a whole path: the save chooser then opens in its folder.
+    // The save chooser offers a filter with "All files" as a second choice; while
+    // the filter is chosen, a name typed without an extension gets the filter's
+    // (see savedName), and the chooser asks before it returns an existing file of
+    // the final name. Without a filter, or with "All files" chosen, the name
+    // stays as typed.
     virtual QString openFile(const QString& title, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& defaultName,
                              const QString& filter) = 0;
@@ -100,6 +108,18 @@ public:
     virtual std::unique_ptr<Progress> progress(const QString& title,
                                                const QString& cancelCaption) = 0;
 };
+
+// The extension of the first pattern of a name filter, "zd" of
+// "ZelvoData document (*.zd)"; "" when the filter names no single extension.
+QString filterExtension(const QString& filter);
+
+// The file a save chooser returns for the path typed while a filter of that
+// extension is chosen: a name without an extension gets it ("copy" and
+// "copy." become "copy.zd"; a leading dot only hides a file, so ".notes"
+// becomes ".notes.zd"), a name with any other ("copy.txt", "my.data") stays.
+// So does an existing FIFO, device or socket, written straight through, and
+// a folder.
+QString savedName(const QString& typed, const QString& extension);
 
 // The Ui in force. Until one is installed a quiet default answers: it shows
 // nothing, cancels every chooser, returns no modifiers and lets all work run

@@ -1,5 +1,6 @@
 #include "platform/widgets/qtui.h"
 
+#include "platform/core/outputfile.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/mnemonic.h"
 #include "platform/widgets/printersetup.h"
@@ -120,7 +121,11 @@ DialogButton QtUi::messageDialog(const MessageDialogInfo& info) {
     QPushButton* other = nullptr;
     if (!info.otherCaption.isEmpty())
         other = box.addButton(withMnemonic(info.otherCaption, taken), QMessageBox::ActionRole);
-    box.setDefaultButton(action);
+    QPushButton* byReturn = action;
+    if (info.defaultButton == DialogButton::Cancel && cancel) byReturn = cancel;
+    if (info.defaultButton == DialogButton::Alternate && alternate) byReturn = alternate;
+    if (info.defaultButton == DialogButton::Other && other) byReturn = other;
+    box.setDefaultButton(byReturn);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == action) return DialogButton::Action;
@@ -155,12 +160,59 @@ QString QtUi::openFile(const QString& title, const QString& filter) {
     return chosen;
 }
 
+namespace {
+
+// Asked before a save replaces a file, as Qt's own chooser asks; Escape or
+// Return alone keep the file.
+bool replaceConfirmed(const QString& path, const QString& title) {
+    QMessageBox box(ownerWindow());
+    box.setObjectName(QStringLiteral("replaceQuestion"));
+    box.setWindowTitle(title);
+    box.setIcon(QMessageBox::Warning);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setText(QFileInfo(path).fileName() + QStringLiteral(" already exists.\nDo you want to "
+                                                            "replace it?"));
+    QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+} // namespace
+
 QString QtUi::saveFile(const QString& title, const QString& defaultName, const QString& filter) {
     ReturnActivation returnActivation;
-    const QString proposal = QDir(startFolder()).filePath(defaultName);
-    const QString chosen = QFileDialog::getSaveFileName(ownerWindow(), title, proposal, filter);
-    remember(chosen);
-    return chosen;
+    QString proposal = QDir(startFolder()).filePath(defaultName);
+    const QString extension = filterExtension(filter);
+    if (extension.isEmpty()) {
+        const QString chosen = QFileDialog::getSaveFileName(ownerWindow(), title, proposal, filter);
+        remember(chosen);
+        return chosen;
+    }
+    const QString allFiles = QStringLiteral("All files (*)");
+    for (;;) {
+        QFileDialog chooser(ownerWindow(), title, proposal);
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        chooser.setNameFilters({filter, allFiles});
+        // The chooser would ask about the name typed, before the extension is
+        // added (a native one asks only about that): the question comes here,
+        // about the file that is written.
+        chooser.setOption(QFileDialog::DontConfirmOverwrite);
+        if (chooser.exec() != QDialog::Accepted) return {};
+        QString chosen = chooser.selectedFiles().value(0);
+        if (chosen.isEmpty()) return {};
+        if (chooser.selectedNameFilter() != allFiles) chosen = savedName(chosen, extension);
+        if (OutputFile::kindOf(chosen) != OutputFile::Kind::File || !QFileInfo::exists(chosen) ||
+            replaceConfirmed(chosen, title)) {
+            remember(chosen);
+            return chosen;
+        }
+        // Not replaced: the chooser again on that name, as one stays open when
+        // its own question is declined.
+        proposal = chosen;
+    }
 }
 
 void QtUi::runModal(QWidget* dialog) {

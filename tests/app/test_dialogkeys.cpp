@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -211,7 +212,8 @@ TEST_F(DialogKeys, ReturnAndEscapeInEveryDialog) {
             b->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(b->hasFocus()) << name.toStdString();
             // Both open the page setup, which is answered with Cancel.
-            if ((name == QLatin1String("PushButton1") && QLatin1String(row.dialog) == "w_Layouter") ||
+            if ((name == QLatin1String("PushButton1") &&
+                 QLatin1String(row.dialog) == "w_Layouter") ||
                 name == QLatin1String("b_pageSetup"))
                 ui.pageSetupAnswers.push_back(std::nullopt);
             EXPECT_EQ(pressedBy(*d, [&] { key(*d, Qt::Key_Return); }), QStringList{name})
@@ -241,6 +243,56 @@ TEST_F(DialogKeys, TypingAtOnceFillsTheValue) {
         QTest::keyClicks(d.focusWidget(), QStringLiteral("10"));
         EXPECT_EQ(d.e_start()->text(), "10");
     }
+}
+
+// The designer's question on the desktop's own message box, by real keys on
+// what has the focus: after a change, Escape asks; Return and a second Escape
+// keep editing, with the typed value kept; Alt+D discards.
+TEST_F(DialogKeys, TheDesignersQuestionKeepsEditingUnlessDiscardIsChosen) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool discards;
+    } cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false},
+        {"Alt+D", Qt::Key_D, Qt::AltModifier, true},
+    };
+    platform::QtUi qt;
+    platform::Ui* fake = platform::setUi(&qt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copy = std::make_shared<Layout>();
+        copy->clone(*layout);
+        w_Layouter d;
+        d.init(w->base(), copy);
+        open(d);
+        d.e_head()->setFocus(Qt::TabFocusReason);
+        d.e_head()->selectAll();
+        QTest::keyClicks(d.e_head(), QStringLiteral("40"));
+        QStringList asked;
+        int tries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (++tries > 50) return box->done(-1); // never hang: the case fails instead
+            // Once: Alt presses its button after a moment, as a click shows itself.
+            if (!asked.isEmpty() || !box->isActiveWindow()) return;
+            asked << box->text() + QLatin1Char('|') + box->defaultButton()->text();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, c.key, c.modifiers);
+        });
+        timer.start();
+        QTest::keyClick(d.e_head(), Qt::Key_Escape);
+        timer.stop();
+        EXPECT_EQ(asked, QStringList{"Discard the changes to layout Untitled?|&Keep editing"});
+        EXPECT_EQ(d.isVisible(), !c.discards);
+        EXPECT_FALSE(d.wasAccepted());
+        EXPECT_EQ(copy->headheight, 40);
+    }
+    platform::setUi(fake);
 }
 
 // Without a window manager (offscreen has none), real dialogs closed by real

@@ -189,6 +189,7 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
         const LayoutRef mine = w->document().layouts()[2];
         const QString before = mine->LayoutToString();
         w->document().setDesignerGeometry({});
+        ui.dialogs.clear();
         onModal([&](QWidget* dw) {
             w_Layouter* d = designerOf(dw);
             ASSERT_TRUE(d->lay);
@@ -205,7 +206,10 @@ TEST_F(Designer, EditLayoutTakesTheCopyOnlyOnOkOrCloseBox) {
             EXPECT_EQ(mine->LayoutToString(), before);
             EXPECT_EQ(w->document().layouts().count(), 2);
             EXPECT_FALSE(w->document().isModified());
+            // Cancel and Escape ask before they drop the edits: Discard.
+            if (!c.taken) ui.dialogAnswers.push_back(platform::DialogButton::Action);
             endDesigner(d, c.end);
+            EXPECT_EQ(ui.dialogs.size(), c.taken ? 0 : 1);
         });
         w->layoutPage().editLayout(c.isNew, c.kind, c.source);
         EXPECT_TRUE(ui.modalScripts.empty());
@@ -956,11 +960,83 @@ TEST_F(Designer, PrintableArea) {
                                             .arg(landscape.printableWidth())
                                             .arg(landscape.printableHeight()));
     EXPECT_GT(landscape.printableWidth(), landscape.printableHeight());
-    // Each press starts from the defaults.
+    // Without page settings given, it starts from the defaults.
     EXPECT_EQ(ui.printSettingsShown,
               QStringList({defaults.settingsString(), defaults.settingsString()}));
     EXPECT_EQ(l->LayoutToString(), before);
     EXPECT_EQ(d->e_width()->text(), "550");
+}
+
+// "Printable area:" shows and sets up the document's page: what Page setup
+// chose is there when the designer opens, and a page set up here is the one
+// Print then uses, kept whether the designer ends with OK or Cancel.
+TEST_F(Designer, PrintableAreaIsTheDocumentsPageSetup) {
+    auto settings = [](QPageSize::PageSizeId size, QPageLayout::Orientation o, QMarginsF mm) {
+        platform::QtPrinterSetup s;
+        s.printer().setOutputFormat(QPrinter::PdfFormat);
+        s.printer().setPageLayout(QPageLayout(QPageSize(size), o, mm, QPageLayout::Millimeter));
+        return s.settingsString();
+    };
+    auto area = [](const QString& settings) {
+        platform::QtPrinterSetup s;
+        EXPECT_TRUE(s.setSettingsString(settings));
+        return QStringLiteral("w: %1,h: %2").arg(s.printableWidth()).arg(s.printableHeight());
+    };
+    const QString a4Wide = settings(QPageSize::A4, QPageLayout::Landscape, {30, 40, 30, 40});
+    const QString letter = settings(QPageSize::Letter, QPageLayout::Portrait, {10, 10, 10, 10});
+    EXPECT_EQ(area(a4Wide), "w: 672,h: 369");
+    const QString defaults = platform::QtPrinterSetup().settingsString();
+
+    struct Case {
+        const char* name;
+        QString stored;                // the document's page settings before
+        std::optional<QString> chosen; // the page-setup dialog's answer; none: Cancel
+        End end;
+        QString opensOn, after; // s_printarea when the designer opens, and at its end
+        QString startsFrom;     // the settings the page-setup dialog showed
+        QString stays;          // the document's page settings afterwards
+    } cases[] = {
+        {"set up, changed, Escape", a4Wide, letter, End::Escape, area(a4Wide), area(letter), a4Wide,
+         letter},
+        {"set up, changed, OK", a4Wide, letter, End::OK, area(a4Wide), area(letter), a4Wide,
+         letter},
+        {"set up, dialog cancelled", a4Wide, std::nullopt, End::Cancel, area(a4Wide), area(a4Wide),
+         a4Wide, a4Wide},
+        {"none yet, chosen", "", a4Wide, End::CloseBox, "w: ? h: ?", area(a4Wide), defaults,
+         a4Wide},
+        {"none yet, dialog cancelled", "", std::nullopt, End::Cancel, "w: ? h: ?", "w: ? h: ?",
+         defaults, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        ui.printSettingsShown.clear();
+        w->document().setPageSettings(c.stored);
+        onModal([&](QWidget* dw) {
+            w_Layouter* d = designerOf(dw);
+            EXPECT_EQ(d->s_printarea()->text(), c.opensOn);
+            ui.pageSetupAnswers.push_back(c.chosen);
+            QTest::mouseClick(d->PushButton1(), Qt::LeftButton);
+            EXPECT_EQ(d->s_printarea()->text(), c.after);
+            EXPECT_EQ(w->document().pageSettings(), c.stays) << "at once, as Page setup does";
+            endDesigner(d, c.end);
+            EXPECT_FALSE(d->isVisible());
+        });
+        w->layoutPage().editLayout(false, 0, 0);
+        EXPECT_EQ(ui.printSettingsShown, QStringList{c.startsFrom});
+        EXPECT_EQ(w->document().pageSettings(), c.stays);
+        // The page settings are no change of the document, nor any of the layout.
+        EXPECT_FALSE(w->document().isModified());
+        EXPECT_FALSE(w->document().undoStack().canUndo());
+        EXPECT_TRUE(ui.dialogs.isEmpty());
+        if (c.stays.isEmpty()) continue;
+        // Print asks for no page setup now and prints on these settings.
+        ui.printSettingsShown.clear();
+        ui.printAnswers.push_back(QString());
+        w->actions().FilePrint_Action();
+        EXPECT_EQ(ui.printSettingsShown, QStringList{c.stays});
+    }
 }
 
 TEST_F(Designer, LayoutHalf) {
@@ -2037,6 +2113,107 @@ TEST_F(DesignerAsUser, HandlesKeepATextOneCharacterWideAndOneLineHigh) {
         press(d.get(), Qt::Key_Return);
         EXPECT_EQ(o->w, 1);
         EXPECT_EQ(o->h, 1);
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+    }
+}
+
+// ---- Leaving without OK ----------------------------------------------------------------
+
+TEST_F(DesignerAsUser, EscapeAndCancelAskBeforeTheyDropWork) {
+    using platform::DialogButton;
+    using Act = std::function<void(w_Layouter*)>;
+    const Act none = [](w_Layouter*) {};
+    const Act deleteRect = [](w_Layouter* d) {
+        click(d, {35, 35});
+        QTest::keyClick(d->designCanvas(), Qt::Key_Delete);
+    };
+    // The reported case: a value typed into a box, and Escape to leave it.
+    const Act typeX = [](w_Layouter* d) {
+        click(d, {35, 35});
+        typeInto(d->e_x(), QStringLiteral("66"));
+    };
+    const Act renamed = [](w_Layouter* d) { typeInto(d->e_LayoutName(), QStringLiteral("Other")); };
+    const Act renamedBack = [](w_Layouter* d) {
+        typeInto(d->e_LayoutName(), QStringLiteral("Other"));
+        typeInto(d->e_LayoutName(), QStringLiteral("Mine"));
+    };
+    const Act movedBack = [](w_Layouter* d) {
+        click(d, {35, 35});
+        QTest::keyClick(d->designCanvas(), Qt::Key_Right);
+        QTest::keyClick(d->designCanvas(), Qt::Key_Left);
+    };
+    const Act escape = [](w_Layouter* d) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->window(), d);
+        QTest::keyClick(f, Qt::Key_Escape);
+    };
+    const Act cancel = [](w_Layouter* d) { QTest::mouseClick(d->b_cancel(), Qt::LeftButton); };
+    const Act closeBox = [](w_Layouter* d) { d->close(); };
+    const Act ok = [](w_Layouter* d) { QTest::mouseClick(d->b_OK(), Qt::LeftButton); };
+
+    struct Case {
+        const char* name;
+        Act work, end;
+        std::optional<DialogButton> answer; // none: no question is asked
+        QString asked;
+        bool taken;   // the document holds the work afterwards
+        qint64 rectX; // the rectangle's x in the document afterwards; -1: deleted
+    } cases[] = {
+        {"no change, Escape", none, escape, {}, "", false, 20},
+        {"no change, Cancel", none, cancel, {}, "", false, 20},
+        {"Delete, Escape on the surface, Discard", deleteRect, escape, DialogButton::Action,
+         "Discard the changes to layout Mine?", false, 20},
+        {"Delete, Cancel, Keep editing, OK", deleteRect, cancel, DialogButton::Cancel,
+         "Discard the changes to layout Mine?", true, -1},
+        {"x typed, Escape in its box, Keep editing, OK", typeX, escape, DialogButton::Cancel,
+         "Discard the changes to layout Mine?", true, 66},
+        {"x typed, Escape in its box, Discard", typeX, escape, DialogButton::Action,
+         "Discard the changes to layout Mine?", false, 20},
+        {"renamed, Escape, Discard", renamed, escape, DialogButton::Action,
+         "Discard the changes to layout Other?", false, 20},
+        {"renamed and back, Escape", renamedBack, escape, {}, "", false, 20},
+        {"moved and back, Escape", movedBack, escape, {}, "", false, 20},
+        {"Delete, close box", deleteRect, closeBox, {}, "", true, -1},
+        {"Delete, OK", deleteRect, ok, {}, "", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropWindow();
+        makeWindow();
+        ui.dialogs.clear();
+        const QString before = mine()->LayoutToString();
+        QString designed;
+        onModal([&](QWidget* dw) {
+            w_Layouter* d = designerOf(dw);
+            c.work(d);
+            designed = d->lay->LayoutToString();
+            if (c.answer) ui.dialogAnswers.push_back(*c.answer);
+            c.end(d);
+            ASSERT_EQ(ui.dialogs.size(), c.answer ? 1 : 0);
+            const bool keepEditing = c.answer == DialogButton::Cancel;
+            EXPECT_EQ(d->isVisible(), keepEditing);
+            if (c.answer) {
+                const platform::MessageDialogInfo& q = ui.dialogs[0];
+                EXPECT_EQ(q.message, c.asked);
+                EXPECT_EQ(q.actionCaption, "Discard");
+                EXPECT_EQ(q.cancelCaption, "Keep editing");
+                EXPECT_TRUE(q.alternateCaption.isEmpty());
+                EXPECT_EQ(q.defaultButton, DialogButton::Cancel);
+            }
+            if (!keepEditing) return;
+            // The work is all there, also what was typed: OK takes it.
+            designed = d->lay->LayoutToString();
+            EXPECT_NE(designed, before);
+            QTest::mouseClick(d->b_OK(), Qt::LeftButton);
+            EXPECT_FALSE(d->isVisible());
+        });
+        w->layoutPage().editLayout(false, 0, 0);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        EXPECT_TRUE(ui.dialogAnswers.empty());
+        EXPECT_EQ(mine()->LayoutToString(), c.taken ? designed : before);
+        EXPECT_EQ(w->document().isModified(), c.taken);
+        EXPECT_EQ(mine()->lo.count() >= 2 ? mine()->lo[2]->x : -1, c.rectX);
         EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
     }
 }

@@ -1,4 +1,5 @@
-// The desktop's own services: opening addresses and the three-button dialog.
+// The desktop's own services: opening addresses, the three-button dialog and
+// the save chooser.
 
 #include "platform/widgets/qtui.h"
 
@@ -6,15 +7,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,9 +87,11 @@ TEST(OpenUrl, FileAddressesKeepHashAndQuestionMarkInThePath) {
     }
 }
 
-// The desktop's three-button dialog: Return gives the action; Escape and the
-// close box give Cancel, never the alternate button.
+// The desktop's three-button dialog: Return gives the action, or the button
+// the caller made the default; Escape and the close box give Cancel, never the
+// alternate button.
 TEST(QtMessageDialog, EscapeAndTheCloseBoxAnswerCancel) {
+    using platform::DialogButton;
     platform::QtUi qt;
     platform::MessageDialogInfo info;
     info.message = QStringLiteral("Open file using which encoding?");
@@ -86,11 +99,19 @@ TEST(QtMessageDialog, EscapeAndTheCloseBoxAnswerCancel) {
     info.cancelCaption = QStringLiteral("Cancel");
     info.alternateCaption = QStringLiteral("MacRoman");
     enum Way { Return, Escape, CloseBox };
-    const std::pair<Way, platform::DialogButton> cases[] = {
-        {Return, platform::DialogButton::Action},
-        {Escape, platform::DialogButton::Cancel},
-        {CloseBox, platform::DialogButton::Cancel}};
-    for (const auto& [way, expected] : cases) {
+    const struct {
+        Way way;
+        DialogButton byDefault, expected;
+    } cases[] = {
+        {Return, DialogButton::Action, DialogButton::Action},
+        {Escape, DialogButton::Action, DialogButton::Cancel},
+        {CloseBox, DialogButton::Action, DialogButton::Cancel},
+        {Return, DialogButton::Cancel, DialogButton::Cancel},
+        {Return, DialogButton::Alternate, DialogButton::Alternate},
+        {Escape, DialogButton::Alternate, DialogButton::Cancel},
+    };
+    for (const auto& [way, byDefault, expected] : cases) {
+        info.defaultButton = byDefault;
         int tries = 0;
         QTimer timer;
         timer.setInterval(10);
@@ -190,6 +211,144 @@ TEST(QtMessageDialog, EachButtonHasALetterOfItsOwn) {
     }
     EXPECT_EQ(captionsThenAlt([&] { qt.msgBox(QStringLiteral("Done.")); }, Qt::Key_O),
               QStringList{"&OK"});
+}
+
+TEST(SaveChooser, ANameWithoutAnExtensionGetsTheFilters) {
+    EXPECT_EQ(platform::filterExtension(QStringLiteral("ZelvoData document (*.zd)")), "zd");
+    EXPECT_EQ(platform::filterExtension(QStringLiteral("Text (*.txt *.csv)")), "txt");
+    EXPECT_EQ(platform::filterExtension(QStringLiteral("All files (*)")), "");
+    EXPECT_EQ(platform::filterExtension(QString()), "");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const struct {
+        QString typed, saved;
+    } cases[] = {
+        {"/d/copy", "/d/copy.zd"},
+        {"/d/copy.txt", "/d/copy.txt"},
+        {"/d/my.data", "/d/my.data"},
+        {"/d/copy.zd", "/d/copy.zd"},
+        {"/d/COPY.ZD", "/d/COPY.ZD"},
+        {"/d/copy.", "/d/copy.zd"},    // the point typed, the extension not
+        {"/d/.notes", "/d/.notes.zd"}, // a leading point hides a file
+        {"/d.old/copy", "/d.old/copy.zd"},
+        {"", ""},                                         // cancelled
+        {pipe, pipe},                                     // written straight through
+        {"/dev/null", "/dev/null"},                       // so is a device
+        {dir.filePath("folder"), dir.filePath("folder")}, // refused by the writer
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::savedName(c.typed, QStringLiteral("zd")), c.saved)
+            << c.typed.toStdString();
+        EXPECT_EQ(platform::savedName(c.typed, QString()), c.typed) << "any file";
+    }
+}
+
+// The desktop's save chooser with a document filter, typed into with keys:
+// it adds the extension and asks before it replaces a file of the final
+// name, never about the name typed; Cancel there shows the chooser again.
+TEST(SaveChooser, TheDesktopChooserAddsTheExtensionAndAsksAboutTheFinalName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto make = [&](const char* name) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    };
+    make("Taken.zd");
+    make("Plain");
+    const QString filter = QStringLiteral("ZelvoData document (*.zd)");
+    enum Act { Type, TypeInAllFiles, Replace, Keep, Cancel };
+    struct Step {
+        Act act;
+        const char* name = "";
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QString chosen; // in the folder; "" cancelled
+        QStringList asked;
+    } cases[] = {
+        {"a bare name", {{Type, "copy"}}, "copy.zd", {}},
+        {"another extension", {{Type, "copy.txt"}}, "copy.txt", {}},
+        {"a point inside", {{Type, "my.data"}}, "my.data", {}},
+        {"the extension added is taken: kept",
+         {{Type, "Taken"}, {Keep}, {Type, "Fresh"}},
+         "Fresh.zd",
+         {"Taken.zd already exists.\nDo you want to replace it?"}},
+        {"the extension added is taken: replaced",
+         {{Type, "Taken"}, {Replace}},
+         "Taken.zd",
+         {"Taken.zd already exists.\nDo you want to replace it?"}},
+        {"the name typed is taken, the final one is not", {{Type, "Plain"}}, "Plain.zd", {}},
+        {"all files: the name as typed",
+         {{TypeInAllFiles, "Plain"}, {Replace}},
+         "Plain",
+         {"Plain already exists.\nDo you want to replace it?"}},
+        {"cancelled", {{Cancel}}, "", {}},
+    };
+    platform::QtUi qt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::deque<Step> steps(c.steps.begin(), c.steps.end());
+        QStringList asked, filtersShown;
+        QString shownAgain;
+        QPointer<QWidget> answered;
+        int tries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal) return;
+            if (++tries > 500) return modal->done(0); // never hang: the case fails instead
+            // A button pressed with Alt shows itself pressed for a moment first.
+            if (steps.empty() || !modal->isActiveWindow() || modal == answered) return;
+            answered = modal;
+            const Step step = steps.front();
+            steps.pop_front();
+            if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+                filtersShown = chooser->nameFilters();
+                auto* edit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                if (!asked.isEmpty()) shownAgain = edit->text();
+                if (step.act == Cancel) return QTest::keyClick(chooser, Qt::Key_Escape);
+                if (step.act == TypeInAllFiles) {
+                    auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                    ASSERT_NE(types, nullptr);
+                    types->setFocus();
+                    QTest::keyClick(types, Qt::Key_Down);
+                }
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, QString::fromLatin1(step.name));
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                asked << box->text();
+                if (step.act == Replace)
+                    QTest::keyClick(box, Qt::Key_R, Qt::AltModifier);
+                else
+                    QTest::keyClick(box, Qt::Key_Return); // Cancel is its default
+            }
+        });
+        timer.start();
+        const QString chosen =
+            qt.saveFile(QStringLiteral("Save as"), dir.filePath("Orig.zd"), filter);
+        timer.stop();
+        EXPECT_EQ(chosen, c.chosen.isEmpty() ? QString() : dir.filePath(c.chosen));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_TRUE(steps.empty());
+        EXPECT_LT(tries, 500);
+        EXPECT_EQ(filtersShown, QStringList({filter, "All files (*)"}));
+        if (c.steps.size() > 2) {
+            EXPECT_EQ(shownAgain, "Taken.zd") << "the chooser again, as it was";
+        }
+    }
+    QFile plain(dir.filePath("Plain"));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plain.readAll(), "old") << "the chooser only chooses";
 }
 
 } // namespace

@@ -270,8 +270,13 @@ TEST_F(PrintBands, LabelsShowTheirRecords) {
     printLabels(*w, copies, PageArea(540, 720), 0, false, 2);
     EXPECT_EQ(texts(copies, "drawStringWrapped"), QStringList({"rec3", "rec3"}));
 
-    w->base()->CrSet(0);
-    platform::RecordingGraphics none;
-    printLabels(*w, none, PageArea(540, 720), 0, false, 2);
-    EXPECT_EQ(texts(none, "drawStringWrapped"), QStringList({"Name", "Name"}));
+    // No current record, or one past the shown records: copies of nothing
+    // print no labels, not a sheet of field names.
+    for (const qint64 current : {0, 4}) {
+        w->base()->CrSet(current);
+        ASSERT_EQ(w->base()->CrGet(), current);
+        platform::RecordingGraphics none;
+        printLabels(*w, none, PageArea(540, 720), 0, false, 2);
+        EXPECT_TRUE(none.calls.isEmpty()) << current;
+    }
 }

@@ -30,6 +30,7 @@
 #include "platform/widgets/widelayoutchoice.h"
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <deque>
@@ -434,8 +435,105 @@ TEST_F(PrintCommands, CopiesOfTheCurrentRecordAndNothingForNone) {
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+// The label dialog offers the current record exactly when the status line
+// names one, as the user clicks, filters, shows all and deletes; where it
+// names none, nothing that reaches the printout with copies of it (OK or
+// Preview) prints or shows anything, and a message says why.
+TEST_F(PrintCommands, CopiesOfTheCurrentRecordOnlyWhileThereIsOne) {
+    open(5);
+    addLayout(QStringLiteral("Standard"), 0, 0, 0);
+    addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)->lo.append(field(w->base(), 2, 1, 0));
+    w->document().setPageSettings(letter());
+    auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+    ASSERT_NE(list, nullptr);
+    auto clickRow = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+    };
+    // Whether the dialog offers the current record; it is cancelled.
+    auto offered = [&] {
+        bool enabled = false, noted = false;
+        ui.modalScripts = {[&](QWidget* d) {
+            auto* dialog = static_cast<LabelWindow*>(d);
+            enabled = dialog->r_current()->isEnabled();
+            noted = dialog->s_noCurrent() && !dialog->s_noCurrent()->isHidden();
+            dialog->b_cancel()->click();
+        }};
+        w->actions().FilePrintLabel_Action();
+        EXPECT_NE(enabled, noted);
+        return enabled;
+    };
+    auto namesCurrent = [&] { return !w->Status()->text().endsWith(QStringLiteral("Current: 0")); };
+    // Two copies of the current record into a PDF: its text.
+    int printed = 0;
+    auto twoCopies = [&] {
+        const QString out = pdf(QStringLiteral("copies%1.pdf").arg(++printed));
+        ui.modalScripts = {copies("2")};
+        ui.printAnswers = {out};
+        w->actions().FilePrintLabel_Action();
+        return pdfText(out, 1).simplified();
+    };
+
+    // Just opened: no current record.
+    ASSERT_FALSE(namesCurrent());
+    EXPECT_FALSE(offered());
+    const QString refusal = QStringLiteral("There is no current record to print.\rClick a record "
+                                           "first, then print its labels.");
+    for (const char* way : {"OK", "Preview"}) {
+        SCOPED_TRACE(way);
+        ui.messages.clear();
+        ui.modalShown.clear();
+        const QString out = pdf(QStringLiteral("none-%1.pdf").arg(QLatin1String(way)));
+        const bool preview = QByteArray(way) == "Preview";
+        // However the choice got past the dialog.
+        ui.modalScripts = {[preview](QWidget* d) {
+            auto* dialog = static_cast<LabelWindow*>(d);
+            dialog->r_current()->setChecked(true);
+            (preview ? dialog->b_preview() : dialog->b_ok())->click();
+        }};
+        ui.printAnswers = {out};
+        w->actions().FilePrintLabel_Action();
+        EXPECT_EQ(ui.messages, QStringList{refusal});
+        EXPECT_EQ(ui.modalShown, QStringList{"LabelWindow"}) << "no preview";
+        EXPECT_TRUE(ui.printDialogsShown.isEmpty());
+        EXPECT_FALSE(QFile::exists(out));
+        ui.printAnswers.clear();
+    }
+    ui.messages.clear();
+
+    // A click makes that record current: its copies print.
+    clickRow(2);
+    ASSERT_TRUE(namesCurrent());
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(twoCopies(), QStringLiteral("rec3 rec3"));
+
+    // A filter that hides it makes the first record shown current.
+    QTest::keyClicks(w->listPage().e_filter(), QStringLiteral("city2"));
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    ASSERT_TRUE(namesCurrent());
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(twoCopies(), QStringLiteral("rec2 rec2"));
+
+    // Showing all again leaves none current.
+    w->listPage().e_filter()->clear();
+    ASSERT_EQ(list->model()->rowCount(), 5);
+    EXPECT_FALSE(namesCurrent());
+    EXPECT_FALSE(offered());
+
+    // Deleting the current record leaves none.
+    clickRow(0);
+    ASSERT_TRUE(offered());
+    answerQuestion(true);
+    w->actions().DatabaseDeleteSelection_Action();
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    EXPECT_FALSE(namesCurrent());
+    EXPECT_FALSE(offered());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+}
+
 TEST_F(PrintCommands, CancelledLabelDialogAsksNothingMoreAndTheNextStartsFresh) {
     open(3);
+    w->base()->CrSet(1); // the current record can be chosen
     ui.modalScripts = {[](QWidget* d) {
                            auto* dialog = static_cast<LabelWindow*>(d);
                            dialog->r_current()->click();
@@ -606,6 +704,7 @@ TEST_F(PrintCommands, AJobOfMoreThanAThousandSheetsIsAskedAboutFirst) {
     // 48 labels a sheet on Letter: three across, sixteen down.
     addLayout(QStringLiteral("Labels"), 0, 45, 0, 180)->lo.append(field(w->base(), 2, 1, 0));
     w->document().setPageSettings(letter());
+    w->base()->CrSet(1);
     const QString out = pdf(QStringLiteral("many.pdf"));
 
     // "Print only the current record 1e9 times": declined, nothing starts.

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -114,6 +115,47 @@ TEST_F(LabelDialog, RadioButtonsSwitchTheCopiesFieldAndMoveTheFocus) {
     const printing::LabelChoice c = readLabelChoice(dialog);
     EXPECT_FALSE(c.all);
     EXPECT_EQ(c.copies, 3);
+}
+
+// Without a current record its choice cannot be made, by mouse or key, and a
+// note under it says why; the rest of the dialog works as before.
+TEST_F(LabelDialog, WithoutACurrentRecordItsChoiceIsOffAndSaysWhy) {
+    EXPECT_EQ(dialog.s_noCurrent(), nullptr);
+    dialog.noCurrentRecord();
+    showIt();
+    ASSERT_NE(dialog.s_noCurrent(), nullptr);
+    EXPECT_TRUE(dialog.s_noCurrent()->isVisible());
+    EXPECT_EQ(dialog.s_noCurrent()->text(), QStringLiteral("(no current record)"));
+    EXPECT_TRUE(dialog.rect().contains(dialog.s_noCurrent()->geometry()));
+    EXPECT_FALSE(dialog.s_noCurrent()->geometry().intersects(dialog.r_current()->geometry()));
+    EXPECT_FALSE(dialog.s_noCurrent()->geometry().intersects(dialog.b_preview()->geometry()));
+    EXPECT_FALSE(dialog.r_current()->isEnabled());
+
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } ways[] = {
+        {"a click", [&] { QTest::mouseClick(dialog.r_current(), Qt::LeftButton); }},
+        {"its letter", [&] { QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier); }},
+        {"the copies' letter", [&] { QTest::keyClick(&dialog, Qt::Key_T, Qt::AltModifier); }},
+        {"the arrow from the other choice",
+         [&] {
+             dialog.r_all()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(dialog.r_all(), Qt::Key_Down);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.press();
+        EXPECT_TRUE(dialog.r_all()->isChecked());
+        EXPECT_FALSE(dialog.r_current()->isChecked());
+        EXPECT_FALSE(dialog.e_ntimes()->isEnabled());
+        EXPECT_NE(QApplication::focusWidget(), dialog.e_ntimes());
+    }
+
+    QTest::keyClick(dialog.e_blank(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.wasAccepted());
+    EXPECT_TRUE(readLabelChoice(dialog).all);
 }
 
 TEST_F(LabelDialog, ReturnConfirmsFromTheFieldsEscapeAndCloseCancel) {

@@ -555,7 +555,9 @@ TEST_F(StorageCommands, SaveFailureKeepsTheWindowChangedAndOpenAndTheOldFileWhol
     EXPECT_EQ(k->document().filePath(), path("Keep.zd"));
 }
 
-TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
+// The chooser offers documents and gives a name typed without an extension
+// ".zd", so that Open lists the file; a name with another extension is kept.
+TEST_F(StorageCommands, SaveAsAddsTheExtensionAndLeavesTheOldFile) {
     write("Orig.zd", handWritten06());
     const QByteArray before = read("Orig.zd");
     Window w = open("Orig.zd");
@@ -564,33 +566,41 @@ TEST_F(StorageCommands, SaveAsTakesTheTypedNameAndLeavesTheOldFile) {
     ui.saveAnswers.push_back(path("Copy"));
     w->actions().FileSaveAs_Action();
     EXPECT_EQ(ui.saveDefaultNames, QStringList({path("Orig.zd")}));
-    EXPECT_EQ(w->document().filePath(), path("Copy"));
-    EXPECT_EQ(w->base()->dbname, "Copy");
-    EXPECT_EQ(w->windowTitle(), "Copy");
+    EXPECT_EQ(ui.saveFilters, QStringList({"ZelvoData document (*.zd)"}));
+    EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
+    EXPECT_EQ(w->base()->dbname, "Copy.zd");
+    EXPECT_EQ(w->windowTitle(), "Copy.zd");
     EXPECT_FALSE(w->document().isModified());
     EXPECT_EQ(read("Orig.zd"), before);
-    EXPECT_TRUE(read("Copy").startsWith("ZeDa0.6"));
-
-    // The next Save adds the extension by renaming.
-    w->actions().FileSave_Action();
-    EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
+    EXPECT_TRUE(read("Copy.zd").startsWith("ZeDa0.6"));
     EXPECT_FALSE(QFileInfo::exists(path("Copy")));
+
+    // Another extension is kept; the next Save adds ours by renaming.
+    ui.saveAnswers.push_back(path("Copy.txt"));
+    w->actions().FileSaveAs_Action();
+    EXPECT_EQ(w->document().filePath(), path("Copy.txt"));
+    EXPECT_EQ(w->windowTitle(), "Copy.txt");
+    w->actions().FileSave_Action();
+    EXPECT_EQ(w->document().filePath(), path("Copy.txt.zd"));
+    EXPECT_FALSE(QFileInfo::exists(path("Copy.txt")));
+    EXPECT_TRUE(read("Copy.zd").startsWith("ZeDa0.6")) << "the file saved before stays";
 
     // Cancelled: nothing changes.
     w->document().setModifiedApart(true);
     ui.saveAnswers.push_back("");
     w->actions().FileSaveAs_Action();
     EXPECT_TRUE(w->document().isModified());
-    EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
+    EXPECT_EQ(w->document().filePath(), path("Copy.txt.zd"));
 
     // Failure: reported, nothing adopted.
     write("plain", "x");
     ui.saveAnswers.push_back(path("plain/Other"));
     w->actions().FileSaveAs_Action();
     EXPECT_TRUE(w->document().isModified());
-    EXPECT_EQ(w->document().filePath(), path("Copy.zd"));
-    EXPECT_EQ(w->base()->dbname, "Copy.zd");
+    EXPECT_EQ(w->document().filePath(), path("Copy.txt.zd"));
+    EXPECT_EQ(w->base()->dbname, "Copy.txt.zd");
     EXPECT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.saveFilters.size(), 4);
 }
 
 namespace {

@@ -45,16 +45,17 @@ QString FakeUi::openFile(const QString& title, const QString&) {
     return a;
 }
 
-QString FakeUi::saveFile(const QString& title, const QString& defaultName, const QString&) {
+QString FakeUi::saveFile(const QString& title, const QString& defaultName, const QString& filter) {
     saveTitles << title;
     saveDefaultNames << defaultName;
+    saveFilters << filter;
     if (saveAnswers.empty()) {
         ADD_FAILURE() << "unexpected save chooser: " << title.toStdString();
         return {};
     }
-    QString a = saveAnswers.front();
+    const QString a = saveAnswers.front();
     saveAnswers.pop_front();
-    return a;
+    return platform::savedName(a, platform::filterExtension(filter));
 }
 
 void FakeUi::runModal(QWidget* dialog) {

@@ -36,14 +36,16 @@ public:
     QStringList messages;                       // msgBox texts, in order
     QList<platform::MessageDialogInfo> dialogs; // three-button dialogs shown
     QStringList urls;                           // openUrl
-    QStringList openTitles, saveTitles, saveDefaultNames;
+    QStringList openTitles, saveTitles, saveDefaultNames, saveFilters;
     QStringList modalShown; // objectName or class name of each modal run
     int beeps = 0;
 
     // Answers, taken from the front.
     std::deque<platform::DialogButton> dialogAnswers;
     std::deque<QString> openAnswers; // "" = cancel
-    std::deque<QString> saveAnswers; // "" = cancel
+    // The names typed ("" = cancel); with a filter the chooser gives one
+    // without an extension the filter's, as the desktop's does.
+    std::deque<QString> saveAnswers;
     // Page-setup dialogs: settings text to apply and confirm ("" confirms the
     // defaults), or nullopt for Cancel. Print dialogs: the PDF file to print
     // into, or "" for Cancel.

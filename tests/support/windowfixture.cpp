@@ -1,5 +1,6 @@
 #include "tests/support/windowfixture.h"
 
+#include "model/filetype.h"
 #include "ui/docwindow/yesno.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@ namespace testsupport {
 
 WindowTest::WindowTest() {
     previousMenus_ = platform::setMenus(&registry);
+    // Registered as at start-up: the document choosers are filtered by it.
+    if (!FileTypes::ZelvoDataType()) FileTypes::Initialize();
     // Nothing a test before remembered (the settings are the test program's own).
     QSettings(QStringLiteral("ZelvoData"), QStringLiteral("ZelvoData")).clear();
 }

@@ -294,9 +294,20 @@ void w_Layouter::init(const ZelvobaseRef& database, const LayoutRef& layout) {
         e_width_->setText(QString::number(lay->width));
         e_overW_->setText(QString::number(lay->overlapW));
         e_overH_->setText(QString::number(lay->overlapH));
+        openedAs_ = lay->LayoutToString();
+        openedName_ = lay->name;
     }
     externalchange = false;
     update();
+}
+
+void w_Layouter::setPageSettings(const QString& settings) {
+    pageSettings_ = settings;
+    if (settings.isEmpty()) return;
+    // Settings whose printer is gone print on the defaults, as they show here.
+    QtPrinterSetup setup;
+    setup.setSettingsString(settings);
+    showPrintableArea(setup);
 }
 
 bool w_Layouter::nameRefused() {
@@ -313,7 +324,22 @@ void w_Layouter::b_OK_Action() {
 }
 
 void w_Layouter::b_cancel_Action() {
-    done(QDialog::Rejected);
+    if (discardWanted()) done(QDialog::Rejected);
+}
+
+bool w_Layouter::discardWanted() {
+    // What is typed in a field is work too.
+    commitFocusedField();
+    if (!lay || lay->LayoutToString() == openedAs_) return true;
+    MessageDialogInfo question;
+    question.icon = MessageDialogInfo::Icon::Caution;
+    question.message = QStringLiteral("Discard the changes to layout ") +
+                       (lay->name.isEmpty() ? openedName_ : lay->name) + QStringLiteral("?");
+    question.actionCaption = QStringLiteral("Discard");
+    question.cancelCaption = QStringLiteral("Keep editing");
+    // An Escape brought the question up: neither a second one nor Return loses the work.
+    question.defaultButton = DialogButton::Cancel;
+    return ui().messageDialog(question) == DialogButton::Action;
 }
 
 bool w_Layouter::Event_Close() {
@@ -827,9 +853,16 @@ void w_Layouter::e_overH_LostFocus() {
 }
 
 void w_Layouter::PushButton1_Action() {
-    // A fresh setup with the defaults, not the document window's: this only shows sizes.
+    // The document's page setup, which this changes as Page setup does.
     QtPrinterSetup setup;
+    if (!pageSettings_.isEmpty()) setup.setSettingsString(pageSettings_);
     if (!ui().pageSetupDialog(setup)) return;
+    pageSettings_ = setup.settingsString();
+    showPrintableArea(setup);
+    emit pageSettingsChosen(pageSettings_);
+}
+
+void w_Layouter::showPrintableArea(const PrinterSetup& setup) {
     s_printarea_->setText(QStringLiteral("w: ") + QString::number(setup.printableWidth()) +
                           QStringLiteral(",h: ") + QString::number(setup.printableHeight()));
 }

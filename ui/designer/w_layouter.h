@@ -28,7 +28,8 @@ class QTimer;
 
 namespace platform {
 class Graphics;
-}
+class PrinterSetup;
+} // namespace platform
 
 class DesignCanvas;
 class ToolPlacard;
@@ -136,6 +137,9 @@ public:
 
     // Methods.
     void init(const ZelvobaseRef& database, const LayoutRef& layout);
+    // The document's page settings: "Printable area:" shows their printable
+    // size and its page setup starts from them; empty while it has none.
+    void setPageSettings(const QString& settings);
     void updateEditArea();
     void updateLayout();
     qint64 getLO(qint64 x, qint64 y) const;
@@ -161,6 +165,10 @@ public:
     // table built once per paint.
     std::vector<bool> selectionTable() const;
 
+signals:
+    // A page set up through "Printable area:": the document's page settings from now on.
+    void pageSettingsChosen(const QString& settings);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -171,6 +179,9 @@ private:
     void CreateControls();
     // OK and the close box refuse the name that the document window rebuilds.
     bool nameRefused();
+    // Cancel and Escape drop the work: asked first when there is any.
+    bool discardWanted();
+    void showPrintableArea(const platform::PrinterSetup& setup);
     // The lost-focus handler of a panel field; anything else is ignored.
     void fieldLostFocus(const QObject* field);
     // Stores the field's number, or puts the old one back and says why.
@@ -235,4 +246,9 @@ private:
     std::optional<Resize> resize_;
     quint64 dragToken_ = 0;
     OneList<QString> fonts_; // the rows of p_Font, from index 1
+    // The layout as it came, in the text form the document saves: work that
+    // leaves that text as it was is no change, however it got there.
+    QString openedAs_;
+    QString openedName_;
+    QString pageSettings_;
 };

@@ -298,8 +298,10 @@ bool DocumentActions::FileSaveAs_Action() {
 }
 
 bool DocumentActions::saveAs() {
+    // The chooser adds the extension a name typed lacks, so that Open lists the file.
     const QString path =
-        platform::ui().saveFile(QStringLiteral("Save as"), saveProposal(), QString());
+        platform::ui().saveFile(QStringLiteral("Save as"), saveProposal(),
+                                FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
     if (path.isEmpty()) return false;
     const QString name = QFileInfo(path).fileName();
     if (!usableFileName(name)) {

@@ -426,6 +426,9 @@ void LayoutPage::editLayout(bool isNew, qint64 kind, qint64 source) {
                                    designer.minimumSize(), window));
     }
     designer.init(doc_.base(), copy);
+    designer.setPageSettings(doc_.pageSettings());
+    QObject::connect(&designer, &w_Layouter::pageSettingsChosen, &designer,
+                     [this](const QString& settings) { doc_.setPageSettings(settings); });
     platform::ui().runModal(&designer);
     // Without a window manager nothing would give the document window the focus back.
     if (window->isVisible()) window->activateWindow();

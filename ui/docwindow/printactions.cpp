@@ -255,14 +255,22 @@ bool DocumentActions::FilePrintLabel_Action() {
         return false;
     }
     if (bandRefused(*l)) return false;
+    const bool hasCurrent = shownset::currentPosition(doc_.db()) > 0;
     printing::LabelChoice choice;
     bool preview = false;
     {
         LabelWindow dialog;
+        if (!hasCurrent) dialog.noCurrentRecord();
         platform::ui().runModal(&dialog);
         if (!dialog.wasAccepted()) return false;
         choice = readLabelChoice(dialog);
         preview = dialog.previewRequested;
+    }
+    // Copies of no record would be a sheet of field names, printed or previewed.
+    if (!choice.all && !hasCurrent) {
+        platform::ui().msgBox(QStringLiteral("There is no current record to print.") + CR +
+                              QStringLiteral("Click a record first, then print its labels."));
+        return false;
     }
     platform::QtPrinterSetup setup;
     if (preview) {

@@ -69,6 +69,18 @@ LabelWindow::LabelWindow(QWidget* parent) : ButtonDialog(parent, labelFrame()) {
     connect(b_preview_, &QPushButton::clicked, this, &LabelWindow::b_preview_Action);
 }
 
+void LabelWindow::noCurrentRecord() {
+    r_all_->setChecked(true);
+    e_ntimes_->setEnabled(false);
+    r_current_->setEnabled(false);
+    if (!s_noCurrent_) {
+        // Made only here, so the dialog otherwise keeps its controls and tab order.
+        s_noCurrent_ = label(QStringLiteral("s_noCurrent"), QStringLiteral("(no current record)"),
+                             {32, 88, 190, 16}, this);
+        s_noCurrent_->show();
+    }
+}
+
 void LabelWindow::r_all_Action() {
     e_ntimes_->setEnabled(!r_all_->isChecked());
     e_blank_->setFocus(Qt::OtherFocusReason);

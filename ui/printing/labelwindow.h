@@ -20,6 +20,9 @@ public:
     // shown before they print.
     bool previewRequested = false;
 
+    // Nothing is current: its choice is switched off, and a note under it says why.
+    void noCurrentRecord();
+
     QLabel* s_blank() const { return s_blank_; }
     QRadioButton* r_all() const { return r_all_; }
     QRadioButton* r_current() const { return r_current_; }
@@ -29,6 +32,8 @@ public:
     QPushButton* b_ok() const { return b_ok_; }
     QPushButton* b_cancel() const { return b_cancel_; }
     QPushButton* b_preview() const { return b_preview_; }
+    // The note of noCurrentRecord; none before.
+    QLabel* s_noCurrent() const { return s_noCurrent_; }
 
     void r_all_Action();
     void r_current_Action();
@@ -46,6 +51,7 @@ private:
     QPushButton* b_ok_ = nullptr;
     QPushButton* b_cancel_ = nullptr;
     QPushButton* b_preview_ = nullptr;
+    QLabel* s_noCurrent_ = nullptr;
 };
 
 // What Print labels reads from a confirmed dialog: both numbers in the default
