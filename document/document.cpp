@@ -116,6 +116,10 @@ bool Document::fileChangedOnDisk() const {
     return now.known && now != diskFile_;
 }
 
+bool Document::fileDamagedWhenOpened() const {
+    return openedDamaged_ && !filePath_.isEmpty() && filePath_ == diskPath_;
+}
+
 QString Document::folder() const {
     return diskPath_.isEmpty() ? QString() : QFileInfo(diskPath_).absolutePath();
 }
@@ -150,6 +154,7 @@ Document::Outcome Document::open(const QString& path, bool macRoman,
     modifiedApart_ = false;
     diskPath_ = path;
     diskFile_ = r.identity;
+    openedDamaged_ = r.damaged;
     setFilePath(path);
     updateModified();
     notify(Everything);
@@ -205,6 +210,7 @@ Document::Outcome Document::save(const QString& path, const storage::ProgressFn&
     if (!out.ok) return out;
     diskPath_ = path;
     diskFile_ = storage::identityOf(path);
+    openedDamaged_ = false;
     setFilePath(path);
     modifiedApart_ = false;
     undo_.setClean();

@@ -109,6 +109,10 @@ public:
     // False when the document has no file, or the file is gone (a save just
     // writes it again).
     bool fileChangedOnDisk() const;
+    // Whether the document's file said it was damaged when it was opened, and
+    // nothing has been saved to a file since: the file may hold more than the
+    // document, which a save over it would lose.
+    bool fileDamagedWhenOpened() const;
     // The folder of the file the document was last opened from or saved to,
     // also after Import left it without a file; empty when it never had one.
     QString folder() const;
@@ -207,6 +211,7 @@ private:
     // The file last opened or saved here, as it was then.
     QString diskPath_;
     storage::FileIdentity diskFile_;
+    bool openedDamaged_ = false;
     storage::WindowNumbers numbers_;
     QString pageSettings_;
     UndoStack undo_;

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto again = fresh();
     const storage::ReadResult r2 =
         storage::readDocument(out, QStringLiteral("fuzz.zd"), again, false);
-    if (!r2.ok || r2.macRoman) std::abort();
+    // What the writer wrote never reads as damaged.
+    if (!r2.ok || r2.macRoman || r2.damaged) std::abort();
     if (again->fieldName.count() != db->fieldName.count()) std::abort();
     if (again->record.count() != db->record.count()) std::abort();
     if (r2.lay.count() != r.lay.count()) std::abort();

@@ -33,7 +33,9 @@ qint64 roughValues(const uint8_t* data, size_t size) {
 
 bool same(const storage::ReadResult& a, const ZelvobaseRef& da, const storage::ReadResult& b,
           const ZelvobaseRef& db) {
-    if (a.ok != b.ok || a.macRoman != b.macRoman || a.version != b.version) return false;
+    if (a.ok != b.ok || a.macRoman != b.macRoman || a.version != b.version ||
+        a.damaged != b.damaged)
+        return false;
     if (a.lay.count() != b.lay.count()) return false;
     if (da->fieldName.raw() != db->fieldName.raw()) return false;
     if (da->fieldType.raw() != db->fieldType.raw()) return false;

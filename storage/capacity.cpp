@@ -14,7 +14,8 @@ DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QCha
     DatabaseSize s{fields, records};
     for (qsizetype from = 0, at; (at = text.indexOf(end, from)) >= 0; from = at + 1) {
         ++s.records;
-        s.fields = std::max<qint64>(s.fields, text.sliced(from, at - from).count(sep) + 1);
+        if (at > from)
+            s.fields = std::max<qint64>(s.fields, text.sliced(from, at - from).count(sep) + 1);
     }
     return s;
 }
@@ -28,7 +29,7 @@ DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QByteArrayView bytes, 
         const char* at = static_cast<const char*>(std::memchr(p, end, size_t(e - p)));
         if (!at) break;
         ++s.records;
-        s.fields = std::max<qint64>(s.fields, qint64(std::count(p, at, sep)) + 1);
+        if (at > p) s.fields = std::max<qint64>(s.fields, qint64(std::count(p, at, sep)) + 1);
         p = at + 1;
     }
     return s;

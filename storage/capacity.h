@@ -28,7 +28,8 @@ struct DatabaseSize {
 // The size after adding the rows of text to a database of `fields` fields and
 // `records` records. Every piece that `end` closes is a row, empty ones too;
 // the rest after the last `end` is none. A row has one value more than it
-// holds `sep` and makes fields up to its number of values.
+// holds `sep` and makes fields up to its number of values; an empty row makes
+// none, as a database without fields writes its records.
 DatabaseSize sizeAfterRows(qint64 fields, qint64 records, QStringView text, QChar end, QChar sep);
 
 // The same over bytes in an encoding where `end` and `sep` (ASCII) stand for

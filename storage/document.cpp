@@ -73,6 +73,7 @@ qsizetype findTagLinear(QStringView text, const QString& tag) {
 // so that a header with many field or layout lines is not searched once per
 // line. The numbered tags "<w.fieldK>" and "<w.layoutK>" are kept by number,
 // the other wanted tags by name; both give the same answers as findTagLinear.
+// The same pass finds the lines that hold a NUL where none belongs.
 class HeaderIndex {
 public:
     HeaderIndex(QStringView text, QStringList& messages, const QStringList& wanted)
@@ -83,19 +84,32 @@ public:
         const qsizetype lines = text.count(kCR) + 1;
         const qsizetype n = text.size();
         qsizetype start = 0;
-        while (start < n) {
+        for (qsizetype line = 1; start < n; ++line) {
             qsizetype end = text.indexOf(kCR, start);
             if (end < 0) end = n;
             qsizetype tagStart = start;
             // After a CR LF line end the line proper begins after the LF.
             if (start > 0 && text.at(start) == kLF) ++tagStart;
+            QStringView tag;
             if (tagStart < end && text.at(tagStart) == u'<') {
                 const qsizetype gt = text.mid(tagStart, end - tagStart).indexOf(u'>');
-                if (gt >= 0) note(text.mid(tagStart, gt + 1), tagStart + gt + 1, lines);
+                if (gt >= 0) {
+                    tag = text.mid(tagStart, gt + 1);
+                    note(tag, tagStart + gt + 1, lines);
+                }
             }
+            noteZeros(text.mid(start, end - start), tag, line);
             start = end + 1;
         }
     }
+
+    // The header lines that hold a NUL where the writer never puts one (it
+    // puts them only in layout lines), each named by its tag or, when the tag
+    // itself is damaged, by its number; and how many NULs they hold.
+    const QStringList& linesWithZeros() const { return zeroLines_; }
+    qint64 zeros() const { return zeros_; }
+    // Whether a tag that was looked up had no value or no end marker.
+    bool missingEnd() const { return missingEnd_; }
 
     QString value(const QString& tag, bool report = true) const {
         qsizetype start = -1;
@@ -105,7 +119,9 @@ public:
         else
             start = findTagLinear(text_, tag);
         if (start < 0) return QString();
-        return valueAt(text_, start, tag, report, &messages_);
+        QString v = valueAt(text_, start, tag, report, &messages_);
+        if (report && v.isEmpty()) missingEnd_ = true;
+        return v;
     }
     // The values of "<w.fieldK>" and "<w.layoutK>".
     QString field(qint64 k) const { return numbered(fields_, k, QStringLiteral("<w.field")); }
@@ -124,6 +140,20 @@ private:
     QStringList& messages_;
     QHash<QString, qsizetype> after_;
     std::vector<qsizetype> fields_, layouts_; // [k - 1]: after the tag, -1 when absent
+    QStringList zeroLines_;
+    qint64 zeros_ = 0;
+    mutable bool missingEnd_ = false;
+
+    void noteZeros(QStringView line, QStringView tag, qsizetype number) {
+        const qsizetype zeros = line.count(kNUL);
+        if (zeros == 0) return;
+        const bool tagWhole = !tag.isEmpty() && !tag.contains(kNUL);
+        // A layout's text form separates its parts with NULs.
+        if (tagWhole && tagNumber(tag, u"<w.layout") > 0) return;
+        zeros_ += zeros;
+        zeroLines_.append(tagWhole ? tag.toString()
+                                   : QStringLiteral("line ") + QString::number(number));
+    }
 
     // Only the first line of a tag counts.
     void note(QStringView tag, qsizetype after, qsizetype lines) {
@@ -138,18 +168,25 @@ private:
     // folds into one of its letters.
     static bool numberedTag(QStringView tag, QStringView prefix, std::vector<qsizetype>& at,
                             qsizetype after, qsizetype lines) {
-        if (!tag.startsWith(prefix, Qt::CaseInsensitive)) return false;
-        const QStringView digits = tag.sliced(prefix.size()).chopped(1);
-        if (digits.isEmpty() || digits.size() > 18 || digits.front() == u'0') return false;
-        qint64 k = 0;
-        for (const QChar c : digits) {
-            if (c < u'0' || c > u'9') return false;
-            k = k * 10 + (c.unicode() - u'0');
-        }
+        const qint64 k = tagNumber(tag, prefix);
+        if (k < 1) return false;
         if (k > lines) return true; // never reached: fields end at the first gap
         if (qsizetype(at.size()) < k) at.resize(size_t(k), -1);
         if (at[size_t(k - 1)] < 0) at[size_t(k - 1)] = after;
         return true;
+    }
+
+    // The number of a tag of prefix and a number, 0 for any other tag.
+    static qint64 tagNumber(QStringView tag, QStringView prefix) {
+        if (!tag.startsWith(prefix, Qt::CaseInsensitive)) return 0;
+        const QStringView digits = tag.sliced(prefix.size()).chopped(1);
+        if (digits.isEmpty() || digits.size() > 18 || digits.front() == u'0') return 0;
+        qint64 k = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') return 0;
+            k = k * 10 + (c.unicode() - u'0');
+        }
+        return k;
     }
 
     QString numbered(const std::vector<qsizetype>& at, qint64 k, const QString& prefix) const {
@@ -159,6 +196,7 @@ private:
         const qsizetype cr = text_.indexOf(kCR, start);
         if (cr > start) return text_.mid(start, cr - start).toString();
         messages_.append(endmarkerMessage(prefix + QString::number(k) + u'>'));
+        missingEnd_ = true;
         return QString();
     }
 };
@@ -203,6 +241,37 @@ qint64 typeCode(QStringView text) {
 bool popupFlag(QStringView text) {
     return zvalues::leadingNumber(text) != 0;
 }
+
+// Whether a layout's text form is as the writer makes it: its name and six
+// numbers, each followed by a Tab, then its objects of 5, 8 or 9 values, each
+// part ended by a NUL. A NUL that damage put there cuts a part in two.
+bool layoutIsWhole(QStringView text) {
+    if (!text.endsWith(kNUL)) return false;
+    bool head = true;
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype end = text.indexOf(kNUL, from);
+        const QStringView part = text.sliced(from, end - from);
+        const qsizetype tabs = part.count(kTab);
+        if (head ? tabs != 7 || !part.endsWith(kTab) : tabs != 4 && tabs != 7 && tabs != 8)
+            return false;
+        head = false;
+        from = end + 1;
+    }
+    return true;
+}
+
+// The layouts that could not be read whole, by number and name.
+struct DamagedLayouts {
+    qint64 count = 0;
+    qint64 first = 0;
+    QString firstName;
+
+    void check(qint64 number, const Layout& l, QStringView text) {
+        if (layoutIsWhole(text) || count++ > 0) return;
+        first = number;
+        firstName = l.name;
+    }
+};
 
 std::shared_ptr<Layout> readLayout(const ZelvobaseRef& base, const QString& text) {
     auto l = std::make_shared<Layout>();
@@ -268,11 +337,21 @@ QString leadingText(QByteArrayView part, storage::Encoding encoding) {
 }
 
 // Makes a record of every row that rowEnd terminates in body (the rest after
-// the last one is no row), values cut at the database's field delimiter.
+// the last one is no row), values cut at the database's field delimiter, and
+// counts the rows of fewer than `named` values in shortRows.
 // False when such a rest is there: the file ends inside a record.
-bool makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base) {
+bool makeRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base,
+                 qint64 named, storage::detail::ShortRows& shortRows) {
     const QString& fd = base->fieldDelim;
-    auto row = [&](QStringView line) { base->makeRecord(line, QStringView(fd)); };
+    auto row = [&](QStringView line) {
+        // A database without fields writes an empty row per record.
+        if (line.isEmpty() && base->fieldName.count() == 0)
+            base->addRecord(newRecord());
+        else
+            base->makeRecord(line, QStringView(fd));
+        if (line.count(fd) + 1 < named && shortRows.count++ == 0)
+            shortRows.first = base->record.count();
+    };
     if (rowEnd.unicode() >= 0x80) {
         // Not a byte of its own: cut the decoded text.
         const QString text = src.text(body);
@@ -306,6 +385,46 @@ QString cutShortMessage(const QString& fileName, qint64 records) {
                          : QString::number(records) + QStringLiteral(" records were read."));
 }
 
+// The start of the messages on damage that Save must not write over unasked.
+QString damagedFile(const QString& fileName) {
+    return QStringLiteral("The file ") + fileName + QStringLiteral(" is damaged: ");
+}
+
+// Said when records hold fewer values than the fields: the writer gives each
+// record one value per field, so a NUL that damage put into a record split it.
+QString shortRecordsMessage(const QString& fileName, const storage::detail::ShortRows& rows) {
+    const QString record = QStringLiteral("record ") + QString::number(rows.first);
+    return damagedFile(fileName) +
+           (rows.count == 1 ? record + QStringLiteral(" holds")
+                            : record + QStringLiteral(" and ") + QString::number(rows.count - 1) +
+                                  (rows.count == 2 ? QStringLiteral(" other hold")
+                                                   : QStringLiteral(" others hold"))) +
+           QStringLiteral(" fewer values than the document has fields. ") +
+           (rows.count == 1 ? QStringLiteral("Its") : QStringLiteral("Their")) +
+           QStringLiteral(" missing values were left empty.");
+}
+
+// Said when header lines hold a NUL, which the writer puts only into layout lines.
+QString zerosInHeaderMessage(const QString& fileName, const QStringList& lines, qint64 zeros) {
+    QString where = lines.value(0);
+    if (lines.size() == 2) where += QStringLiteral(" and 1 other line");
+    if (lines.size() > 2)
+        where += QStringLiteral(" and ") + QString::number(lines.size() - 1) +
+                 QStringLiteral(" other lines");
+    return damagedFile(fileName) + QStringLiteral("its header holds ") +
+           (zeros == 1 ? QStringLiteral("a zero byte") : QStringLiteral("zero bytes")) +
+           QStringLiteral(" in ") + where + QLatin1Char('.');
+}
+
+QString damagedLayoutsMessage(const QString& fileName, const DamagedLayouts& d) {
+    QString which = QStringLiteral("layout ") + QString::number(d.first) +
+                    QStringLiteral(" (\u201C") + d.firstName + QStringLiteral("\u201D)");
+    if (d.count == 2) which += QStringLiteral(" and 1 other");
+    if (d.count > 2)
+        which += QStringLiteral(" and ") + QString::number(d.count - 1) + QStringLiteral(" others");
+    return damagedFile(fileName) + which + QStringLiteral(" could not be read whole.");
+}
+
 // Said when a file ends before the SOH that closes its header.
 QString cutInHeaderMessage(const QString& fileName) {
     return QStringLiteral("The file ") + fileName +
@@ -335,15 +454,26 @@ QString unnamedFieldsMessage(const QString& fileName, qint64 named, qint64 field
            QStringLiteral(" on the Settings page.");
 }
 
-// Makes the records as makeRecords does and says, in r, what became of them:
-// fields named for values the header has no name for, a file cut short.
+// What the records of a file said of it, in r: fields named for values the
+// header has no name for, records of fewer values than fields, a file cut
+// short. Each of them is damage.
+void reportRecords(const QString& fileName, qint64 named, qint64 fields,
+                   const storage::detail::ShortRows& shortRows, bool whole, qint64 records,
+                   storage::ReadResult& r) {
+    if (fields > named) r.messages.append(unnamedFieldsMessage(fileName, named, fields));
+    if (shortRows.count > 0) r.messages.append(shortRecordsMessage(fileName, shortRows));
+    if (!whole) r.messages.append(cutShortMessage(fileName, records));
+    if (fields > named || shortRows.count > 0 || !whole) r.damaged = true;
+}
+
+// Makes the records as makeRecords does and says, in r, what became of them.
 void readRecords(const Source& src, QByteArrayView body, QChar rowEnd, const ZelvobaseRef& base,
                  const QString& fileName, storage::ReadResult& r) {
     const qint64 named = base->fieldName.count();
-    const bool whole = makeRecords(src, body, rowEnd, base);
-    if (base->fieldName.count() > named)
-        r.messages.append(unnamedFieldsMessage(fileName, named, base->fieldName.count()));
-    if (!whole) r.messages.append(cutShortMessage(fileName, base->record.count()));
+    storage::detail::ShortRows shortRows;
+    const bool whole = makeRecords(src, body, rowEnd, base, named, shortRows);
+    reportRecords(fileName, named, base->fieldName.count(), shortRows, whole, base->record.count(),
+                  r);
 }
 
 // False, with the refusal in r, when the header's fields and the body's rows
@@ -446,6 +576,10 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     const QString text = leadingText(header, encoding);
     header = QByteArray();
     const HeaderIndex h(text, r.messages, kHeaderTags);
+    if (!h.linesWithZeros().isEmpty()) {
+        r.messages.append(zerosInHeaderMessage(fileName, h.linesWithZeros(), h.zeros()));
+        r.damaged = true;
+    }
 
     qint64 headerFields = 0;
     while (h.hasField(headerFields + 1))
@@ -486,10 +620,12 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
                        popupFlag(piece(v, kTab, 2)));
     }
 
+    DamagedLayouts damagedLayouts;
     for (qint64 j = 1;; ++j) {
         const QString v = h.layout(j);
         if (v.isEmpty()) break;
         r.lay.append(readLayout(base, v));
+        damagedLayouts.check(j, *r.lay[j], v);
     }
 
     // The fields that rows with more values than the header names add, named
@@ -500,8 +636,9 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     const qint64 bodyEnd = survey.firstSoh < 0 ? src.size() : survey.firstSoh;
     const qsizetype had = base->record.count();
     base->record.raw().resize(size_t(had + rows) + 1);
-    if (!detail::makeRecords(src, pieces, bodyEnd, survey, encoding, size.fields,
-                             base->record.raw(), had, tuning, shared) ||
+    detail::ShortRows shortRows;
+    if (!detail::makeRecords(src, pieces, bodyEnd, survey, encoding, size.fields, named,
+                             base->record.raw(), had, tuning, shared, shortRows) ||
         !shared.finish()) {
         *base = Zelvobase();
         base->init();
@@ -515,14 +652,19 @@ bool readVersion6(const storage::detail::ByteSource& src, const QString& fileNam
     for (qint64 i = had + 1; i <= had + rows; ++i)
         base->sel.append(i);
 
-    if (size.fields > named) r.messages.append(unnamedFieldsMessage(fileName, named, size.fields));
+    if (damagedLayouts.count > 0) {
+        r.messages.append(damagedLayoutsMessage(fileName, damagedLayouts));
+        r.damaged = true;
+    }
     // A body whose last row has no NUL: the file ends inside a record.
     QByteArray buffer;
     QByteArrayView last;
-    if (bodyEnd > bodyFrom && src.read(bodyEnd - 1, 1, buffer, last) && last.front() != '\0')
-        r.messages.append(cutShortMessage(fileName, base->record.count()));
+    const bool whole =
+        !(bodyEnd > bodyFrom && src.read(bodyEnd - 1, 1, buffer, last) && last.front() != '\0');
+    reportRecords(fileName, named, size.fields, shortRows, whole, base->record.count(), r);
 
     r.window.columnWidths = h.value(QStringLiteral("<w.LiBoWidths>"), false);
+    if (h.missingEnd()) r.damaged = true;
     return true;
 }
 
@@ -550,9 +692,21 @@ bool readVersion5(const Source& src, const QString& part1, const QString& fileNa
     for (qsizetype p = 8; p + 2 <= v.size(); p += 3)
         base->addfield(0, value(p).toString(), typeCode(value(p + 1)), popupFlag(value(p + 2)));
 
+    if (const qsizetype zeros = part1.count(kNUL); zeros > 0) {
+        r.messages.append(zerosInHeaderMessage(fileName, {QStringLiteral("line 1")}, zeros));
+        r.damaged = true;
+    }
+
     const QString layouts = src.text(part2);
-    forEachTerminated(layouts, kCR,
-                      [&](QStringView line) { r.lay.append(readLayout(base, line.toString())); });
+    DamagedLayouts damagedLayouts;
+    forEachTerminated(layouts, kCR, [&](QStringView line) {
+        r.lay.append(readLayout(base, line.toString()));
+        damagedLayouts.check(r.lay.count(), *r.lay[r.lay.count()], line);
+    });
+    if (damagedLayouts.count > 0) {
+        r.messages.append(damagedLayoutsMessage(fileName, damagedLayouts));
+        r.damaged = true;
+    }
 
     readRecords(src, part3, rd, base, fileName, r);
     return true;
@@ -949,7 +1103,8 @@ QByteArray documentHeader(const Zelvobase& db, const LayoutList& lay, const Wind
     line("<wLayouter.left>", num(w.layouter.left));
     line("<wLayouter.width>", num(w.layouter.width));
     line("<wLayouter.height>", num(w.layouter.height));
-    line("<w.LiBoWidths>", safeHeaderText(w.columnWidths));
+    // Opaque, but a NUL there would read as damage.
+    line("<w.LiBoWidths>", safeHeaderText(w.columnWidths).remove(kNUL));
     for (qint64 k = 1; k <= db.fieldName.count(); ++k) {
         const qint64 type = typeCodeOf(db.typeOf(k));
         // raw(): OneList<bool>::operator[] would hand out a reference to a temporary.

@@ -73,6 +73,9 @@ struct ReadResult {
     WindowNumbers window;  // see WindowNumbers; hasWindow etc. tell what was present
     QStringList messages;  // for the user, in the order they arose
     FileIdentity identity; // readDocumentFile: the file as it was when opened
+    // A message says the file is damaged (not a note on its encoding): it may
+    // hold more than was read, and a save would lose that.
+    bool damaged = false;
 };
 
 // The refusal messages of the magic check; the second names the file.
@@ -97,6 +100,14 @@ QString notZelvoDataMessage(const QString& fileName);
 // header (before the SOH the writer always puts there) is refused. Records
 // that hold more values than the header names fields get fields named
 // "field N" (Zelvobase::makeRecord); a message says how many and which.
+// The writer gives every record one value per field and puts NULs only
+// between records and into layout lines, so what a NUL put elsewhere by
+// damage does is said, each kind in one message: records of fewer values
+// than the header names fields (the first and how many; their missing values
+// stay empty), header lines that hold a NUL, layouts that cannot be read
+// whole. An empty row of a document without fields is a record without values.
+// Each of these, a file cut short, more values than fields and a missing end
+// marker set result.damaged.
 //
 // A file that would make more values than storage::kMaxValues (capacity.h)
 // is refused like one of another version.

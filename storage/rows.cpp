@@ -78,7 +78,8 @@ qint64 nextRowStart(const ByteSource& src, qint64 from, qint64 to) {
 // at most until limit; false when the block holds more rows than that.
 class RowMaker {
 public:
-    RowMaker(Encoding encoding, qint64 minCount) : decoder_(encoding), minCount_(minCount) {}
+    RowMaker(Encoding encoding, qint64 minCount, qint64 named)
+        : decoder_(encoding), minCount_(minCount), named_(named) {}
 
     bool rows(QByteArrayView block, std::vector<RecordRef>& out, qsizetype& next, qsizetype limit) {
         const char* p = block.data();
@@ -87,24 +88,33 @@ public:
             const char* nul = static_cast<const char*>(std::memchr(p, 0, size_t(e - p)));
             if (!nul) break;
             if (next >= limit) return false;
-            out[size_t(next++)] = make(p, nul);
+            out[size_t(next)] = make(p, nul, next);
+            ++next;
             p = nul + 1;
         }
         return true;
     }
 
+    const ShortRows& shortRows() const { return short_; }
+
 private:
     storage::PieceDecoder decoder_;
     qint64 minCount_;
+    qint64 named_;
+    ShortRows short_;
     QVarLengthArray<qsizetype, 64> cuts_;
 
-    RecordRef make(const char* p, const char* nul) {
+    RecordRef make(const char* p, const char* nul, qsizetype number) {
+        // No field anywhere: the row is empty and its record holds no value.
+        if (minCount_ == 0) return newRecord();
         cuts_.clear();
         uchar any = 0;
         for (const char* q = p; q < nul; ++q) {
             any |= uchar(*q);
             if (*q == '\t') cuts_.append(q - p);
         }
+        // The writer gives every record one value per field: fewer is damage.
+        if (cuts_.size() + 1 < named_ && short_.count++ == 0) short_.first = number;
         RecordRef r = newRecord();
         if (any < 0x80) {
             // ASCII: the same characters in either encoding, one byte each.
@@ -250,24 +260,31 @@ Survey survey(const ByteSource& src, const std::vector<Piece>& pieces, bool chec
 }
 
 bool makeRecords(const ByteSource& src, const std::vector<Piece>& pieces, qint64 end,
-                 const Survey& survey, Encoding encoding, qint64 minCount,
+                 const Survey& survey, Encoding encoding, qint64 minCount, qint64 named,
                  std::vector<RecordRef>& out, qsizetype at, const ReadTuning& tuning,
-                 SharedProgress& progress) {
+                 SharedProgress& progress, ShortRows& shortRows) {
     std::vector<char> ok(pieces.size(), 1);
+    std::vector<ShortRows> shortOf(pieces.size());
     onThreads(qsizetype(pieces.size()), [&](qsizetype k) {
         const Piece& p = pieces[size_t(k)];
         qsizetype next = at + 1;
         for (qsizetype j = 0; j < k; ++j)
             next += qsizetype(survey.rows[size_t(j)]);
         const qsizetype limit = next + qsizetype(survey.rows[size_t(k)]);
-        RowMaker maker(encoding, minCount);
+        RowMaker maker(encoding, minCount, named);
         const bool read = forEachBlock(src, p.from, std::min(p.to, end), tuning.blockBytes,
                                        [&](QByteArrayView block) {
                                            return maker.rows(block, out, next, limit) &&
                                                   progress.blockRead(block.size(), k == 0);
                                        });
         ok[size_t(k)] = read && next == limit;
+        shortOf[size_t(k)] = maker.shortRows();
     });
+    shortRows = ShortRows();
+    for (const ShortRows& s : shortOf) {
+        if (s.count > 0 && shortRows.count == 0) shortRows.first = s.first;
+        shortRows.count += s.count;
+    }
     return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
 }
 

@@ -93,14 +93,23 @@ struct Survey {
 Survey survey(const ByteSource& src, const std::vector<Piece>& pieces, bool checkUtf8,
               const ReadTuning& tuning, SharedProgress& progress);
 
+// Rows that hold fewer values than the header names fields: how many, and
+// the record number of the first (0 when there is none).
+struct ShortRows {
+    qint64 count = 0;
+    qint64 first = 0;
+};
+
 // Makes the records of the rows (NUL-ended, values cut at Tab) of the pieces
 // before `end`, each with at least minCount values, into out[at + 1 ...]:
 // survey.rows[k] of them for piece k, in file order. The text after the last
-// NUL before end is no row. False when the bytes could not be read or were
-// no longer those surveyed, or when progress stopped the making.
+// NUL before end is no row. With minCount 0 every row is empty and makes a
+// record without values. Rows of fewer than `named` values are counted in
+// shortRows. False when the bytes could not be read or were no longer those
+// surveyed, or when progress stopped the making.
 bool makeRecords(const ByteSource& src, const std::vector<Piece>& pieces, qint64 end,
-                 const Survey& survey, Encoding encoding, qint64 minCount,
+                 const Survey& survey, Encoding encoding, qint64 minCount, qint64 named,
                  std::vector<RecordRef>& out, qsizetype at, const ReadTuning& tuning,
-                 SharedProgress& progress);
+                 SharedProgress& progress, ShortRows& shortRows);
 
 } // namespace storage::detail

@@ -328,6 +328,26 @@ TEST_F(Batch, ExportsAsTheMenuDoes) {
     EXPECT_EQ(readFile(QStringLiteral("kept.csv")), QByteArray("earlier"));
 }
 
+// A document that was damaged is said to be so on stderr, in the line the
+// window shows; the output of what could be read is still written.
+TEST_F(Batch, ADamagedDocumentIsSaidAndItsOutputWritten) {
+    writeDocument(QStringLiteral("ten.zd"), 3);
+    QByteArray bytes = readFile(QStringLiteral("ten.zd"));
+    ASSERT_TRUE(bytes.contains("r2f5"));
+    bytes.replace("r2f5", QByteArray("r2\0"
+                                     "5",
+                                     4));
+    writeFile(QStringLiteral("ten.zd"), bytes);
+    const Result r = zelvodata({"--export", "csv", "out.csv", "ten.zd"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "zelvodata: The file ten.zd is damaged: record 2 and 1 other hold fewer "
+                     "values than the document has fields. Their missing values were left "
+                     "empty.\n");
+    const QByteArray csv = readFile(QStringLiteral("out.csv"));
+    EXPECT_EQ(csv.count("\r\n"), 5) << "the names and four records";
+    EXPECT_TRUE(csv.contains("\r\nr2f1,r2f2,r2f3,r2f4,r2,,,,,\r\n5,r2f6,")) << csv.toStdString();
+}
+
 TEST_F(Batch, ConvertsDelimitedTextIntoADocument) {
     writeFile(QStringLiteral("people.csv"),
               "Name;Town\r\nAda;London\r\n\"Zo\xc3\xab\";\"Z\xc3\xbcrich; CH\"\r\n");

@@ -368,6 +368,8 @@ TEST(DocumentRead, DamagedHeaders) {
         EXPECT_EQ(o.r.window.window.width, c.window.width);
         EXPECT_EQ(o.r.window.window.height, c.window.height);
         EXPECT_EQ(ui.messages, c.messages);
+        // Each of these messages says the file is damaged.
+        EXPECT_EQ(o.r.damaged, !c.messages.isEmpty());
     }
 }
 
@@ -386,7 +388,7 @@ TEST(DocumentRead, FieldsNamedForValuesWithoutANameAreSaid) {
     };
     const QList<Case> cases = {
         {"as many values as names: nothing to say",
-         header06("<w.field1>A\t0\t0|<w.field2>B\t0\t0|") + kSOH + lit("1\t2\0x\0"),
+         header06("<w.field1>A\t0\t0|<w.field2>B\t0\t0|") + kSOH + lit("1\t2\0x\t\0"),
          {"A", "B"},
          {}},
         {"one more value",
@@ -394,7 +396,9 @@ TEST(DocumentRead, FieldsNamedForValuesWithoutANameAreSaid) {
          {"A", "B", "field 3"},
          {"The header of the file t.zd names 2 fields, but its records hold up to 3 values. "
           "The field without a name was named \u201Cfield 3\u201D; you can rename it on the "
-          "Settings page."}},
+          "Settings page.",
+          "The file t.zd is damaged: record 1 holds fewer values than the document has fields. "
+          "Its missing values were left empty."}},
         {"a header without fields",
          header06("<w.top>1|") + kSOH + lit("a\tb\0c\0"),
          {"field 1", "field 2"},
@@ -428,6 +432,193 @@ TEST(DocumentRead, FieldsNamedForValuesWithoutANameAreSaid) {
         ASSERT_TRUE(o.r.ok);
         EXPECT_EQ(fieldNames(*o.db), c.fields);
         EXPECT_EQ(ui.messages, c.messages);
+        EXPECT_EQ(o.r.damaged, !c.messages.isEmpty());
+    }
+}
+
+namespace {
+
+// Five addresses of four fields with the Standard layout, as the writer writes them.
+QByteArray addressesFile() {
+    auto db = freshDb();
+    for (const char* name : {"Name", "Street", "Town", "Phone"})
+        db->addfield(0, QLatin1String(name), 0, false);
+    for (const char* row : {"Ada\tMainstr. 1\tEssen\t0201-1", "Ben\tMainstr. 2\tDortmund\t0231-2",
+                            "Cleo\tMainstr. 3\tBochum\t0234-3", "Dan\tMainstr. 4\tHagen\t02331-4",
+                            "Eve\tMainstr. 5\tUnna\t02303-5"})
+        db->makeRecord(QLatin1String(row), QStringLiteral("\t"));
+    auto standard = std::make_shared<Layout>();
+    standard->initStandard(db, {});
+    standard->name = QStringLiteral("Standard");
+    storage::LayoutList lay;
+    lay.append(standard);
+    return saveBytes(*db, lay, {});
+}
+
+// `count` NULs over the bytes from `skip` bytes after the first `at` on.
+QByteArray zeroed(QByteArray bytes, const QByteArray& at, qsizetype skip, qsizetype count = 1) {
+    const qsizetype from = bytes.indexOf(at);
+    EXPECT_GE(from, 0) << at.toStdString();
+    bytes.replace(from + skip, count, QByteArray(count, '\0'));
+    return bytes;
+}
+
+} // namespace
+
+// A NUL that damage put into a document (a crash, a failing disk) cuts what
+// it falls into. Whatever can be read is read, and each kind of damage is said
+// once, naming the file and what was found.
+TEST(DocumentRead, ZeroBytesOfDamageAreSaidAndTheRestIsRead) {
+    const QByteArray file = addressesFile();
+    const QStringList ada = {"Ada", "Mainstr. 1", "Essen", "0201-1"};
+    const QStringList ben = {"Ben", "Mainstr. 2", "Dortmund", "0231-2"};
+    const QStringList cleo = {"Cleo", "Mainstr. 3", "Bochum", "0234-3"};
+    const QStringList dan = {"Dan", "Mainstr. 4", "Hagen", "02331-4"};
+    const QStringList eve = {"Eve", "Mainstr. 5", "Unna", "02303-5"};
+    const QStringList none = {"", "", "", ""};
+    const QList<QStringList> all = {ada, ben, cleo, dan, eve};
+    QList<QStringList> emptyRun;
+    for (int i = 0; i < 15; ++i)
+        emptyRun << none;
+    const QString damaged = "The file t.zd is damaged: ";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QList<QStringList> records;
+        QStringList messages;
+        QStringList layouts; // their names
+    };
+    const QList<Case> cases = {
+        {"one byte of a value",
+         zeroed(file, "Dortmund", 2),
+         {ada, {"Ben", "Mainstr. 2", "Do", ""}, {"tmund", "0231-2", "", ""}, cleo, dan, eve},
+         {damaged + "record 2 and 1 other hold fewer values than the document has fields. "
+                    "Their missing values were left empty."},
+         {"Standard"}},
+        {"sixteen bytes of a record",
+         zeroed(file, "Mainstr. 3", 0, 16),
+         QList<QStringList>{ada, ben, {"Cleo", "", "", ""}} + emptyRun +
+             QList<QStringList>{{"m", "0234-3", "", ""}, dan, eve},
+         {damaged + "record 3 and 16 others hold fewer values than the document has fields. "
+                    "Their missing values were left empty."},
+         {"Standard"}},
+        {"the end of the last record",
+         zeroed(file, "02303-5", 3, 4),
+         QList<QStringList>{ada, ben, cleo, dan, {"Eve", "Mainstr. 5", "Unna", "023"}} +
+             QList<QStringList>{none, none, none, none},
+         {damaged + "record 6 and 3 others hold fewer values than the document has fields. "
+                    "Their missing values were left empty."},
+         {"Standard"}},
+        {"a field name in the header",
+         zeroed(file, "<w.field2>Street", 12),
+         all,
+         {damaged + "its header holds a zero byte in <w.field2>."},
+         {"Standard"}},
+        {"a tag in the header: the fields end before it",
+         zeroed(file, "<w.field3>", 4),
+         all,
+         {damaged + "its header holds a zero byte in line 18.",
+          "The header of the file t.zd names 2 fields, but its records hold up to 4 values. The "
+          "2 fields without a name were named \u201Cfield 3\u201D to \u201Cfield 4\u201D; you can "
+          "rename them on the Settings page."},
+         {"Standard"}},
+        {"two lines of the header",
+         zeroed(zeroed(file, "<w.top>", 0), "<w.field1>Name", 11, 2),
+         all,
+         {damaged + "its header holds zero bytes in line 2 and 1 other line."},
+         {"Standard"}},
+        {"a layout's name",
+         zeroed(file, "Standard", 3),
+         all,
+         {damaged + "layout 1 (\u201CSta dard\u201D) could not be read whole."},
+         {"Sta dard"}},
+        {"an object of a layout",
+         zeroed(file, "\t100\t20\t", 2),
+         all,
+         {damaged + "layout 1 (\u201CStandard\u201D) could not be read whole."},
+         {"Standard"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::FakeUi ui;
+        auto o = openBytes(c.file);
+        ASSERT_TRUE(o.r.ok);
+        EXPECT_EQ(rows(*o.db), c.records);
+        EXPECT_EQ(ui.messages, c.messages);
+        EXPECT_TRUE(o.r.damaged);
+        QStringList layouts;
+        for (const auto& l : o.r.lay)
+            layouts << l->name;
+        EXPECT_EQ(layouts, c.layouts);
+    }
+
+    // The same in a version 0.5 file, whose rows hold one value per field too.
+    testsupport::FakeUi ui;
+    auto o = openBytes(zeroed(fixture("old05"), "Eve", 1));
+    ASSERT_TRUE(o.r.ok);
+    EXPECT_EQ(rows(*o.db),
+              QList<QStringList>(
+                  {{"Bob", "42"}, {"E", ""}, {"e", "37"}, {QString::fromUtf8("Ünal"), ""}}));
+    EXPECT_EQ(ui.messages,
+              QStringList{damaged + "record 2 holds fewer values than the document "
+                                    "has fields. Its missing values were left empty."});
+    EXPECT_TRUE(o.r.damaged);
+}
+
+// What the writer writes never reads as damaged: empty values anywhere, a
+// record of empty values, a document without records, records of a document
+// without fields (a bare NUL each) or of a single field left empty, layouts
+// with and without objects, and the version 0.5 fixture.
+TEST(DocumentRead, WhatTheWriterWritesIsNeverCalledDamaged) {
+    struct Case {
+        const char* what;
+        QStringList fields;
+        QList<QStringList> records;
+        bool layouts = false;
+    };
+    const QList<Case> cases = {
+        {"empty values in the middle and at the end",
+         {"A", "B", "C"},
+         {{"", "b", ""}, {"a", "", ""}, {"", "", "c"}}},
+        {"a record of empty values last", {"A", "B", "C"}, {{"a", "b", "c"}, {"", "", ""}}},
+        {"no records", {"A", "B"}, {}},
+        {"no fields and three records", {}, {{}, {}, {}}},
+        {"no fields and no records", {}, {}},
+        {"one field of empty values", {"A"}, {{""}, {"a"}, {""}}},
+        {"layouts with and without objects", {"A", "B"}, {{"a", ""}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = freshDb();
+        for (const QString& f : c.fields)
+            db->addfield(0, f, 0, false);
+        for (const QStringList& values : c.records)
+            db->addRecord(newRecord(values));
+        storage::LayoutList lay;
+        if (c.layouts) {
+            auto standard = std::make_shared<Layout>();
+            standard->initStandard(db, {});
+            auto empty = std::make_shared<Layout>();
+            empty->initEmpty(db);
+            lay.append(standard);
+            lay.append(empty);
+        }
+        testsupport::FakeUi ui;
+        auto o = openBytes(saveBytes(*db, lay, {}));
+        ASSERT_TRUE(o.r.ok);
+        EXPECT_FALSE(o.r.damaged);
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(" / ").toStdString();
+        EXPECT_EQ(fieldNames(*o.db), c.fields);
+        EXPECT_EQ(rows(*o.db), c.records);
+        EXPECT_EQ(o.r.lay.count(), lay.count());
+    }
+    for (const char* name : {"old05", "small06.zd"}) {
+        SCOPED_TRACE(name);
+        testsupport::FakeUi ui;
+        auto o = openBytes(fixture(name));
+        ASSERT_TRUE(o.r.ok);
+        EXPECT_FALSE(o.r.damaged);
+        EXPECT_TRUE(ui.messages.isEmpty());
     }
 }
 
@@ -871,6 +1062,7 @@ TEST(DocumentWrite, RandomDatabasesComeBackIdentical) {
         const QByteArray bytes = saveBytes(*db, {}, w);
         auto o = openBytes(bytes);
         ASSERT_TRUE(o.r.ok);
+        EXPECT_FALSE(o.r.damaged);
         EXPECT_EQ(fieldNames(*o.db), fieldNames(*db));
         EXPECT_EQ(o.db->fieldType, db->fieldType);
         EXPECT_EQ(o.db->fieldPop, db->fieldPop);

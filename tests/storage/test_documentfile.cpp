@@ -26,9 +26,15 @@ ZelvobaseRef freshDb() {
 
 const QByteArray kHeader = QByteArrayLiteral("ZeDa0.6\r<w.field1>A\t0\t0\r<w.field2>B\t1\t0\r");
 
+// The records of fewer values than the two fields: the first and how many.
+struct ShortRows {
+    qint64 first = 0;
+    qint64 count = 0;
+};
+
 // The plain reading: the whole file decoded at once, the body (between the
 // first and second SOH) cut at NUL, one makeRecord per row.
-ZelvobaseRef plainRead(const QByteArray& bytes, bool* cutShort) {
+ZelvobaseRef plainRead(const QByteArray& bytes, bool* cutShort, ShortRows* shortRows) {
     const storage::Utf8Scan scan = storage::scanUtf8(bytes);
     const storage::Encoding encoding =
         scan.looksMacRoman() ? storage::Encoding::MacRoman : storage::Encoding::Utf8;
@@ -39,8 +45,10 @@ ZelvobaseRef plainRead(const QByteArray& bytes, bool* cutShort) {
     db->addfield(0, "A", 0, false);
     db->addfield(0, "B", 1, false);
     const QStringList rows = body.split(QChar(0));
-    for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
         db->makeRecord(rows[i], QStringLiteral("\t"));
+        if (rows[i].count(u'\t') + 1 < 2 && shortRows->count++ == 0) shortRows->first = i + 1;
+    }
     *cutShort = !rows.last().isEmpty();
     return db;
 }
@@ -95,7 +103,16 @@ TEST(DocumentFile, PiecesOnThreadsEqualThePlainReading) {
             ASSERT_EQ(f.write(bytes), bytes.size());
         }
         bool cutShort = false;
-        const ZelvobaseRef plain = plainRead(bytes, &cutShort);
+        ShortRows shortRows;
+        const ZelvobaseRef plain = plainRead(bytes, &cutShort, &shortRows);
+        // The first short record, wherever the cuts put it, and how many there are.
+        const QString shortSaid =
+            shortRows.count == 0 ? QStringLiteral("fewer values")
+            : shortRows.count == 1
+                ? QStringLiteral("record %1 holds fewer values").arg(shortRows.first)
+                : QStringLiteral("record %1 and %2 other")
+                      .arg(shortRows.first)
+                      .arg(shortRows.count - 1);
         for (const auto& tuning : tunings) {
             SCOPED_TRACE(testing::Message() << "round " << round << " threads " << tuning.threads
                                             << " block " << tuning.blockBytes);
@@ -110,6 +127,7 @@ TEST(DocumentFile, PiecesOnThreadsEqualThePlainReading) {
             for (qint64 i = 1; i <= db->record.count(); ++i)
                 ASSERT_EQ(db->record[i]->values(), plain->record[i]->values()) << i;
             EXPECT_EQ(r.messages.join('|').contains("ends inside a record"), cutShort);
+            EXPECT_EQ(r.messages.join('|').contains(shortSaid), shortRows.count > 0);
         }
     }
 }

@@ -1,7 +1,8 @@
 // Files that change under the window: a document another program rewrote
-// before Save (the question and each answer), a text that becomes shorter
-// while Convert or Import reads it, files whose size the system does not
-// tell, and where the Save chooser opens after Import.
+// before Save (the question and each answer), a document that was damaged
+// when it was opened (the same question), a text that becomes shorter while
+// Convert or Import reads it, files whose size the system does not tell, and
+// where the Save chooser opens after Import.
 
 #include "ui/docwindow/w_base.h"
 #include "ui/docwindow/yesno.h"
@@ -19,8 +20,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -38,6 +42,8 @@ using Window = std::unique_ptr<w_Base>;
 
 const QString kChanged = "The file Doc.zd was changed by another program after you opened it. "
                          "Replace it with this document?";
+const QString kDamaged = "The file Doc.zd was damaged when you opened it; it may hold more than "
+                         "this document. Replace it with this document?";
 
 class FileChanges : public testsupport::WindowTest {
 protected:
@@ -51,6 +57,27 @@ protected:
         ui.saveAnswers.push_back(path("Doc.zd"));
         EXPECT_TRUE(w->fSave());
         change(*w);
+        return w;
+    }
+
+    // Doc.zd as a window saved it, then a NUL put into its second record by
+    // damage, opened in a new window: the second record is split in two.
+    Window openedDamaged() {
+        savedAndChanged();
+        QByteArray bytes = read("Doc.zd");
+        EXPECT_TRUE(bytes.contains("rec2\t"));
+        bytes.replace("rec2\t", QByteArray("re\0"
+                                           "2\t",
+                                           5));
+        write("Doc.zd", bytes);
+        Window w(new w_Base);
+        ui.messages.clear();
+        w->init(w_Base::InitOpenFile, path("Doc.zd"));
+        EXPECT_TRUE(w->OK());
+        EXPECT_EQ(ui.messages, QStringList{"The file Doc.zd is damaged: record 2 holds fewer "
+                                           "values than the document has fields. Its missing "
+                                           "values were left empty."});
+        ui.messages.clear();
         return w;
     }
 
@@ -166,6 +193,57 @@ protected:
         w.document().write(b, storage::ModeCsv, false, true);
         return out;
     }
+    // File > Save, asked `question` and answered: Replace writes the file,
+    // Save as… writes Elsewhere.zd through the chooser and leaves Doc.zd as it
+    // was (`before`), Cancel writes nothing and keeps the changes. Once our own
+    // save wrote a file, the next Save asks nothing; after Cancel Doc.zd is
+    // still as it was, and Save asks again.
+    void saveAndAnswer(w_Base& w, DialogButton answer, const QString& question,
+                       const QByteArray& before) {
+        ui.dialogs.clear();
+        ui.dialogAnswers.push_back(answer);
+        if (answer == DialogButton::Action) ui.saveAnswers.push_back(path("Elsewhere.zd"));
+        ui.saveTitles.clear();
+        ui.saveDefaultNames.clear();
+        w.actions().FileSave_Action();
+
+        ASSERT_EQ(ui.dialogs.size(), 1);
+        const platform::MessageDialogInfo& asked = ui.dialogs[0];
+        EXPECT_EQ(asked.message, question);
+        EXPECT_EQ(asked.icon, platform::MessageDialogInfo::Icon::Caution);
+        EXPECT_EQ(asked.actionCaption, "Save as…");
+        EXPECT_EQ(asked.alternateCaption, "Replace");
+        EXPECT_EQ(asked.cancelCaption, "Cancel");
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
+        switch (answer) {
+        case DialogButton::Alternate:
+            EXPECT_EQ(records(path("Doc.zd")), records(w));
+            EXPECT_FALSE(w.document().isModified());
+            EXPECT_TRUE(ui.saveTitles.isEmpty());
+            break;
+        case DialogButton::Action:
+            EXPECT_EQ(ui.saveTitles, QStringList{"Save as"});
+            EXPECT_EQ(ui.saveDefaultNames, QStringList{path("Doc.zd")});
+            EXPECT_EQ(read("Doc.zd"), before);
+            EXPECT_EQ(records(path("Elsewhere.zd")), records(w));
+            EXPECT_EQ(w.document().filePath(), path("Elsewhere.zd"));
+            EXPECT_FALSE(w.document().isModified());
+            break;
+        default:
+            EXPECT_EQ(read("Doc.zd"), before);
+            EXPECT_TRUE(w.document().isModified());
+            EXPECT_EQ(w.document().filePath(), path("Doc.zd"));
+            EXPECT_TRUE(ui.saveTitles.isEmpty());
+            break;
+        }
+        change(w);
+        ui.dialogs.clear();
+        if (answer == DialogButton::Cancel) ui.dialogAnswers.push_back(DialogButton::Alternate);
+        w.actions().FileSave_Action();
+        EXPECT_EQ(ui.dialogs.size(), answer == DialogButton::Cancel ? 1 : 0);
+        EXPECT_FALSE(w.document().isModified());
+        EXPECT_EQ(records(w.document().filePath()), records(w));
+    }
 };
 
 } // namespace
@@ -204,51 +282,99 @@ TEST_F(FileChanges, SaveOverAFileAnotherProgramWroteAsksFirst) {
         QFile::remove(path("Elsewhere.zd"));
         Window w = savedAndChanged();
         const QByteArray theirs = rewrite(c.how);
-        ui.dialogs.clear();
-        ui.dialogAnswers.push_back(c.answer);
-        if (c.answer == DialogButton::Action) ui.saveAnswers.push_back(path("Elsewhere.zd"));
-        ui.saveTitles.clear();
-        ui.saveDefaultNames.clear();
-        w->actions().FileSave_Action();
+        saveAndAnswer(*w, c.answer, kChanged, theirs);
+    }
+}
 
-        ASSERT_EQ(ui.dialogs.size(), 1);
-        const platform::MessageDialogInfo& asked = ui.dialogs[0];
-        EXPECT_EQ(asked.message, kChanged);
-        EXPECT_EQ(asked.icon, platform::MessageDialogInfo::Icon::Caution);
-        EXPECT_EQ(asked.actionCaption, "Save as…");
-        EXPECT_EQ(asked.alternateCaption, "Replace");
-        EXPECT_EQ(asked.cancelCaption, "Cancel");
-        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
-        switch (c.answer) {
-        case DialogButton::Alternate:
-            EXPECT_EQ(records(path("Doc.zd")), records(*w));
-            EXPECT_FALSE(w->document().isModified());
-            EXPECT_TRUE(ui.saveTitles.isEmpty());
-            break;
-        case DialogButton::Action:
-            EXPECT_EQ(ui.saveTitles, QStringList{"Save as"});
-            EXPECT_EQ(ui.saveDefaultNames, QStringList{path("Doc.zd")});
-            EXPECT_EQ(read("Doc.zd"), theirs);
-            EXPECT_EQ(records(path("Elsewhere.zd")), records(*w));
-            EXPECT_EQ(w->document().filePath(), path("Elsewhere.zd"));
-            EXPECT_FALSE(w->document().isModified());
-            break;
-        case DialogButton::Cancel:
-            EXPECT_EQ(read("Doc.zd"), theirs);
-            EXPECT_TRUE(w->document().isModified());
-            EXPECT_EQ(w->document().filePath(), path("Doc.zd"));
-            EXPECT_TRUE(ui.saveTitles.isEmpty());
-            break;
-        }
-        // Once our own save wrote the file, the next one asks nothing; after
-        // Cancel the file is still theirs, and Save asks again.
+// A document whose file was damaged when it was opened may hold less than
+// the file: its first Save asks as for a file another program changed, and
+// each answer does the same.
+TEST_F(FileChanges, SaveOverAFileThatWasDamagedWhenOpenedAsksFirst) {
+    for (const DialogButton answer :
+         {DialogButton::Alternate, DialogButton::Action, DialogButton::Cancel}) {
+        SCOPED_TRACE(int(answer));
+        QFile::remove(path("Doc.zd"));
+        QFile::remove(path("Elsewhere.zd"));
+        Window w = openedDamaged();
+        const QByteArray damaged = read("Doc.zd");
         change(*w);
-        ui.dialogs.clear();
-        if (c.answer == DialogButton::Cancel) ui.dialogAnswers.push_back(DialogButton::Alternate);
+        saveAndAnswer(*w, answer, kDamaged, damaged);
+    }
+}
+
+// The close prompt's Save asks the same of a damaged file; Cancel there keeps
+// the window open with its changes and the file as it was.
+TEST_F(FileChanges, TheClosePromptAsksBeforeSavingOverADamagedFile) {
+    Window w = openedDamaged();
+    const QByteArray damaged = read("Doc.zd");
+    change(*w);
+    w->show();
+    ui.modalScripts.push_back([](QWidget* d) { qobject_cast<SaveChanges*>(d)->b_OK()->click(); });
+    ui.dialogAnswers.push_back(DialogButton::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(ui.dialogs.size(), 1);
+    EXPECT_EQ(ui.dialogs[0].message, kDamaged);
+    EXPECT_EQ(read("Doc.zd"), damaged);
+    EXPECT_TRUE(w->document().isModified());
+}
+
+namespace {
+
+// The scripted desktop with the program's own three-button question, which
+// the test answers from the keyboard.
+class DesktopQuestionUi : public testsupport::FakeUi {
+public:
+    DialogButton messageDialog(const platform::MessageDialogInfo& info) override {
+        dialogs.append(info);
+        return qt_.messageDialog(info);
+    }
+
+private:
+    platform::QtUi qt_;
+};
+
+} // namespace
+
+// The question comes also when nothing was changed. In it Escape writes
+// nothing and asks for no file; Return takes Save as…, whose chooser is
+// cancelled here.
+TEST_F(FileChanges, EscapeInTheDamagedFileQuestionWritesNothing) {
+    Window w = openedDamaged();
+    w->show();
+    const QByteArray damaged = read("Doc.zd");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Return");
+        DesktopQuestionUi desktop;
+        desktop.saveAnswers.push_back(""); // cancelled
+        platform::Ui* const scripted = platform::setUi(&desktop);
+        QPointer<QMessageBox> answered;
+        bool pressed = false;
+        int tries = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (++tries > 500) return box->done(0); // never hang
+            if (!box->isActiveWindow() || box == answered) return;
+            answered = box;
+            pressed = true;
+            QTest::keyClick(box, key);
+        });
+        timer.start();
         w->actions().FileSave_Action();
-        EXPECT_EQ(ui.dialogs.size(), c.answer == DialogButton::Cancel ? 1 : 0);
-        EXPECT_FALSE(w->document().isModified());
-        EXPECT_EQ(records(w->document().filePath()), records(*w));
+        timer.stop();
+        platform::setUi(scripted);
+
+        EXPECT_TRUE(pressed) << "the question was shown";
+        ASSERT_EQ(desktop.dialogs.size(), 1);
+        EXPECT_EQ(desktop.dialogs[0].message, kDamaged);
+        EXPECT_EQ(desktop.saveTitles,
+                  key == Qt::Key_Escape ? QStringList() : QStringList{"Save as"});
+        EXPECT_EQ(read("Doc.zd"), damaged);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Doc.zd"});
+        EXPECT_EQ(w->document().filePath(), path("Doc.zd"));
     }
 }
 

@@ -97,6 +97,11 @@ protected:
         return window(1);
     }
 
+    // The hand-written document's third record holds a value its header names
+    // no field for, which is damage: its first Save asks before it replaces
+    // the file. This queues Replace.
+    void answerReplaceDamaged() { ui.dialogAnswers.push_back(DialogButton::Alternate); }
+
     // Queues the text file for the next chooser and the answer to the encoding question.
     void chooseText(const QString& name, DialogButton encoding = DialogButton::Action) {
         ui.openAnswers.push_back(path(name));
@@ -361,6 +366,7 @@ TEST_F(StorageCommands, SaveAndReopenRoundTrip) {
     Window w = open("People.zd");
     w->base()->record[2]->setValue(1, QString::fromUtf8("Smith-Ølsen"));
     w->document().setModifiedApart(true);
+    answerReplaceDamaged();
     w->actions().FileSave_Action();
     EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(ui.saveTitles.isEmpty()); // a document with a file is saved in place
@@ -425,6 +431,7 @@ TEST_F(StorageCommands, RenamedDatabaseMovesItsFileWithoutClobbering) {
     write("Old.zd", handWritten06());
     Window w = open("Old.zd");
     w->base()->dbname = "New.zd";
+    answerReplaceDamaged();
     w->actions().FileSave_Action();
     EXPECT_EQ(w->document().filePath(), path("New.zd"));
     EXPECT_TRUE(QFileInfo::exists(path("New.zd")));
@@ -540,6 +547,7 @@ TEST_F(StorageCommands, SaveFailureKeepsTheWindowChangedAndOpenAndTheOldFileWhol
     QDir(dir.path()).mkdir("Taken.zd");
     k->base()->dbname = "Taken.zd";
     k->document().setModifiedApart(true);
+    answerReplaceDamaged();
     answerQuestion(true);
     k->actions().FileSave_Action();
     EXPECT_TRUE(k->document().isModified());
@@ -647,6 +655,7 @@ TEST_F(StorageCommands, ADocumentWithOneBadByteKeepsItsLettersThroughASave) {
                                                 "the rest was read as UTF-8."));
     EXPECT_EQ(values(*w, 1).first(), QString::fromUtf8("Müller"));
     EXPECT_EQ(values(*w, 2).first(), "Smith" + QString(QChar(0xFFFD)));
+    answerReplaceDamaged();
     w->actions().FileSave_Action();
     const QByteArray saved = read("People.zd");
     EXPECT_TRUE(saved.isValidUtf8());
@@ -1072,6 +1081,7 @@ TEST_F(StorageCommands, ImportIsOneStepThatUndoTakesBackToTheSavedFile) {
     write("People.zd", handWritten06());
     Window w = open("People.zd");
     // The file as this window writes it.
+    answerReplaceDamaged();
     w->actions().FileSave_Action();
     const QByteArray original = read("People.zd");
     const QStringList namesBefore = fieldNames(*w);

@@ -60,15 +60,18 @@ void report(const Document::Outcome& outcome) {
         platform::ui().msgBox(m);
 }
 
-// Asked at Save when another program wrote the document's file meanwhile.
+// Asked at Save when the document's file may hold what the document does not:
+// another program wrote it meanwhile, or it was damaged when it was opened.
 // The action (Return) is Save as…, which loses nothing; Replace is the
 // alternate, Escape cancels.
-platform::DialogButton askReplaceChanged(const QString& fileName) {
+platform::DialogButton askReplace(const QString& fileName, bool damaged) {
     platform::MessageDialogInfo info;
     info.icon = platform::MessageDialogInfo::Icon::Caution;
     info.message = QStringLiteral("The file ") + fileName +
-                   QStringLiteral(" was changed by another program after you opened it. Replace "
-                                  "it with this document?");
+                   (damaged ? QStringLiteral(" was damaged when you opened it; it may hold more "
+                                             "than this document. Replace it with this document?")
+                            : QStringLiteral(" was changed by another program after you opened "
+                                             "it. Replace it with this document?"));
     info.actionCaption = QStringLiteral("Save as…");
     info.alternateCaption = QStringLiteral("Replace");
     info.cancelCaption = QStringLiteral("Cancel");
@@ -224,8 +227,9 @@ bool DocumentActions::FileConvert(const QString& file, Zelvobase& into,
 
 bool DocumentActions::fSave() {
     const QString previousFile = doc_.filePath();
-    if (doc_.fileChangedOnDisk()) {
-        switch (askReplaceChanged(QFileInfo(previousFile).fileName())) {
+    const bool changed = doc_.fileChangedOnDisk();
+    if (changed || doc_.fileDamagedWhenOpened()) {
+        switch (askReplace(QFileInfo(previousFile).fileName(), !changed)) {
         case platform::DialogButton::Action:
             return saveAs();
         case platform::DialogButton::Alternate:
