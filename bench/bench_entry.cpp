@@ -7,15 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -40,6 +38,15 @@ void step(w_Input& in, bool& forward) {
     else
         in.bPrev_Action();
     forward = !forward;
+}
+
+// An entry window on the record in the middle, shown.
+std::unique_ptr<w_Input> shownInMiddle(w_Base& w) {
+    w.base()->CrSet(middle(w));
+    auto in = std::make_unique<w_Input>(&w);
+    in->init(&w.document(), 0, 0, 0, 0, -1);
+    in->show();
+    return in;
 }
 
 qint64 heapBytes() {
@@ -94,12 +101,8 @@ BENCHMARK(BM_EntryNavigateEdited)
     ->Unit(benchmark::kMillisecond);
 
 void BM_EntryPopupShow(benchmark::State& state) {
-    w_Base& w = window(state.range(0));
-    w.base()->CrSet(middle(w));
-    w_Input in(&w);
-    in.init(&w.document(), 0, 0, 0, 0, -1);
-    in.show();
-    EntryPopup* ids = in.PopField(sampledata::ID - 1);
+    const std::unique_ptr<w_Input> in = shownInMiddle(window(state.range(0)));
+    EntryPopup* ids = in->PopField(sampledata::ID - 1);
     for (auto _ : state) {
         ids->showPopup();
         ids->hidePopup();
@@ -113,22 +116,10 @@ BENCHMARK(BM_EntryPopupShow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 // (the proposal of a value in use and the row's text field following). Its
 // counters max_key_ms and mean_key_ms give the slowest key and the mean.
 void BM_EntryPopupTyping(benchmark::State& state) {
-    w_Base& w = window(state.range(0));
-    w.base()->CrSet(middle(w));
-    w_Input in(&w);
-    in.init(&w.document(), 0, 0, 0, 0, -1);
-    in.show();
-    EntryPopup* ids = in.PopField(sampledata::ID - 1);
+    const std::unique_ptr<w_Input> in = shownInMiddle(window(state.range(0)));
+    EntryPopup* ids = in->PopField(sampledata::ID - 1);
     const QString word = QStringLiteral("98765x");
-    auto press = [&](int key, const QString& text) {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        const auto start = std::chrono::steady_clock::now();
-        QCoreApplication::sendEvent(ids, &down);
-        const auto end = std::chrono::steady_clock::now();
-        QCoreApplication::sendEvent(ids, &up);
-        return std::chrono::duration<double, std::milli>(end - start).count();
-    };
+    auto press = [&](int key, const QString& text) { return bench::pressKey(ids, key, text); };
     double slowest = 0, total = 0;
     qint64 keys = 0;
     std::vector<std::vector<double>> byKey(size_t(2 * word.size()));
@@ -137,7 +128,7 @@ void BM_EntryPopupTyping(benchmark::State& state) {
         std::vector<double> times;
         for (QChar c : word)
             times.push_back(press(c.toUpper().unicode(), QString(c)));
-        if (in.Field(sampledata::ID - 1)->value() != word) state.SkipWithError("not typed");
+        if (in->Field(sampledata::ID - 1)->value() != word) state.SkipWithError("not typed");
         for (qsizetype i = 0; i < word.size(); ++i)
             times.push_back(press(Qt::Key_Backspace, QString()));
         for (size_t k = 0; k < times.size(); ++k) {

@@ -157,17 +157,22 @@ TEST(EntryContent, PopupOfEmptyValuesHasOnlyTheEmptyRow) {
     EXPECT_EQ(popupOf({}, nullptr).rowCount(), 1);
 }
 
-TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
-    QRandomGenerator rng(14);
-    const QString letters = "abcABCxyzXYZéÉ 1";
+// count values of fewer than `below` of the letters, drawn by a generator of seed.
+QStringList randomValues(quint32 seed, const QString& letters, int count, int below) {
+    QRandomGenerator rng(seed);
     QStringList values;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < count; ++i) {
         QString v;
-        const int n = int(rng.bounded(4));
+        const int n = int(rng.bounded(below));
         for (int k = 0; k < n; ++k)
             v += letters[int(rng.bounded(letters.size()))];
         values << v;
     }
+    return values;
+}
+
+TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
+    const QStringList values = randomValues(14, "abcABCxyzXYZéÉ 1", 2000, 4);
     for (int pick : {0, 1, 17, 999, 1999}) {
         const QString current = values[pick];
         const PlainPopup plain = plainPopup(values, &current);
@@ -193,16 +198,7 @@ TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
 // typing after Backspace and typing after the values changed all agree with
 // the list, however many threads share the search.
 TEST(EntryContent, ProposalIsTheListsFirstRowThatBeginsWithTheTypedText) {
-    QRandomGenerator rng(31);
-    const QString letters = "abcABCéÉ 1";
-    QStringList values;
-    for (int i = 0; i < 3000; ++i) {
-        QString v;
-        const int n = int(rng.bounded(6));
-        for (int k = 0; k < n; ++k)
-            v += letters[int(rng.bounded(letters.size()))];
-        values << v;
-    }
+    QStringList values = randomValues(31, "abcABCéÉ 1", 3000, 6);
     Zelvobase db;
     db.init();
     db.addfield(0, "T", 0, false);
