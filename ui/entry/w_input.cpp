@@ -214,6 +214,8 @@ QString EntryPopup::value() const {
 }
 
 void EntryPopup::setLine(const QString& text) {
+    // The same text again would still be laid out anew.
+    if (lineEdit()->text() == text) return;
     const QSignalBlocker blocker(lineEdit());
     lineEdit()->setText(text);
 }
@@ -356,10 +358,11 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
         return false;
     });
     popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
-    // A popup row shows what its text field holds, however that was set.
+    // A popup row shows what its text field holds, however that was set
+    // (loading a record shows it once its popup is filled).
     field_.on(&QLineEdit::textChanged, [this](ValueField* m) {
         const int i = field_.indexOf(m);
-        if (!typingInPopup_ && i >= 0 && base && isPopupField(i + 1))
+        if (!typingInPopup_ && !ignoreChange && i >= 0 && base && isPopupField(i + 1))
             PopField(i)->showValue(m->value());
     });
     checkField_.on(&QCheckBox::toggled, [this](QCheckBox* m) { CheckField_Action(m); });
