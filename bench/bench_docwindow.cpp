@@ -7,12 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -68,15 +66,7 @@ void BM_FilterTyping(benchmark::State& state) {
     }
     w.initPage();
     const QString word = QStringLiteral("Dortmund");
-    auto press = [&](int key, const QString& text) {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        const auto start = std::chrono::steady_clock::now();
-        QCoreApplication::sendEvent(filter, &down);
-        const auto end = std::chrono::steady_clock::now();
-        QCoreApplication::sendEvent(filter, &up);
-        return std::chrono::duration<double, std::milli>(end - start).count();
-    };
+    auto press = [&](int key, const QString& text) { return bench::pressKey(filter, key, text); };
     double slowest = 0, total = 0, kept = 0;
     qint64 keys = 0;
     for (auto _ : state) {

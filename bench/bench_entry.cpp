@@ -12,6 +12,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 bench::WindowCache window([](w_Base& w) {
@@ -34,6 +38,15 @@ void step(w_Input& in, bool& forward) {
     else
         in.bPrev_Action();
     forward = !forward;
+}
+
+// An entry window on the record in the middle, shown.
+std::unique_ptr<w_Input> shownInMiddle(w_Base& w) {
+    w.base()->CrSet(middle(w));
+    auto in = std::make_unique<w_Input>(&w);
+    in->init(&w.document(), 0, 0, 0, 0, -1);
+    in->show();
+    return in;
 }
 
 qint64 heapBytes() {
@@ -88,12 +101,8 @@ BENCHMARK(BM_EntryNavigateEdited)
     ->Unit(benchmark::kMillisecond);
 
 void BM_EntryPopupShow(benchmark::State& state) {
-    w_Base& w = window(state.range(0));
-    w.base()->CrSet(middle(w));
-    w_Input in(&w);
-    in.init(&w.document(), 0, 0, 0, 0, -1);
-    in.show();
-    EntryPopup* ids = in.PopField(sampledata::ID - 1);
+    const std::unique_ptr<w_Input> in = shownInMiddle(window(state.range(0)));
+    EntryPopup* ids = in->PopField(sampledata::ID - 1);
     for (auto _ : state) {
         ids->showPopup();
         ids->hidePopup();
@@ -101,5 +110,51 @@ void BM_EntryPopupShow(benchmark::State& state) {
     state.counters["rows"] = double(ids->count());
 }
 BENCHMARK(BM_EntryPopupShow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Typing a value into the ID popup, whose values are all different, and
+// taking it back with Backspace, each key through the popup's own handling
+// (the proposal of a value in use and the row's text field following). Its
+// counters max_key_ms and mean_key_ms give the slowest key and the mean.
+void BM_EntryPopupTyping(benchmark::State& state) {
+    const std::unique_ptr<w_Input> in = shownInMiddle(window(state.range(0)));
+    EntryPopup* ids = in->PopField(sampledata::ID - 1);
+    const QString word = QStringLiteral("98765x");
+    auto press = [&](int key, const QString& text) { return bench::pressKey(ids, key, text); };
+    double slowest = 0, total = 0;
+    qint64 keys = 0;
+    std::vector<std::vector<double>> byKey(size_t(2 * word.size()));
+    for (auto _ : state) {
+        ids->lineEdit()->selectAll(); // the first key types over the value
+        std::vector<double> times;
+        for (QChar c : word)
+            times.push_back(press(c.toUpper().unicode(), QString(c)));
+        if (in->Field(sampledata::ID - 1)->value() != word) state.SkipWithError("not typed");
+        for (qsizetype i = 0; i < word.size(); ++i)
+            times.push_back(press(Qt::Key_Backspace, QString()));
+        for (size_t k = 0; k < times.size(); ++k) {
+            slowest = std::max(slowest, times[k]);
+            total += times[k];
+            ++keys;
+            byKey[k].push_back(times[k]);
+        }
+    }
+    // The slowest key by its median over the rounds: a busy machine's pauses
+    // fall into max_key_ms, not into this.
+    double slowestMedian = 0;
+    for (std::vector<double>& t : byKey) {
+        if (t.empty()) continue;
+        std::nth_element(t.begin(), t.begin() + qsizetype(t.size() / 2), t.end());
+        slowestMedian = std::max(slowestMedian, t[t.size() / 2]);
+    }
+    state.counters["max_key_ms"] = slowest;
+    state.counters["mean_key_ms"] = keys ? total / double(keys) : 0;
+    state.counters["median_slowest_key_ms"] = slowestMedian;
+    state.counters["records"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryPopupTyping)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

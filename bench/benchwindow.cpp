@@ -4,6 +4,11 @@
 #include "model/zelvobase.h"
 #include "tools/sampledata.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <chrono>
+
 namespace bench {
 
 void showAll(Zelvobase& db) {
@@ -20,6 +25,16 @@ void highlightEvery(Zelvobase& db, qint64 n) {
         else
             db.record[i]->dodeselect();
     }
+}
+
+double pressKey(QObject* target, int key, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    const auto start = std::chrono::steady_clock::now();
+    QCoreApplication::sendEvent(target, &down);
+    const auto end = std::chrono::steady_clock::now();
+    QCoreApplication::sendEvent(target, &up);
+    return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 WindowCache::WindowCache(std::function<void(w_Base&)> prepare)

@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+class QObject;
+class QString;
 class w_Base;
 class Zelvobase;
 
@@ -16,6 +18,9 @@ namespace bench {
 void showAll(Zelvobase& db);
 // Every n-th record highlighted and the others not; none when n is 0.
 void highlightEvery(Zelvobase& db, qint64 n);
+// A key pressed and released on target; returns the milliseconds the press
+// took, which is what the user waits for.
+double pressKey(QObject* target, int key, const QString& text);
 
 class WindowCache {
 public:

@@ -5,15 +5,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
-#include <limits>
 #include <memory>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace entry {
 
@@ -227,29 +220,76 @@ qint64 popupRow(const PopupValues& list, const std::function<ValueView(qint64)>&
 
 namespace {
 
-// A short hash of a folded value.
-quint16 spellingHash(QStringView key) {
-    quint64 h = 0x9e3779b97f4a7c15ULL ^ quint64(key.size());
-    for (QChar c : key)
-        h = (h ^ c.unicode()) * 0xff51afd7ed558ccdULL;
-    return quint16((h ^ (h >> 32)) >> 16);
+// Whether a value may begin with key (folded) by its first character alone:
+// most values do not, and are passed over without folding them.
+bool mayBeginWith(ValueView v, QStringView key) {
+    if (v.isEmpty()) return false;
+    const char16_t c = v.at(0).unicode();
+    if (c >= 0x80) return true;
+    return char16_t(c >= u'A' && c <= u'Z' ? c + 32 : c) == key.at(0).unicode();
 }
 
-// The first index in hashes[0..n) holding h, or n.
-qsizetype findHash(const quint16* hashes, qsizetype n, quint16 h, qsizetype from) {
-    qsizetype i = from;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(short(h));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hashes + i));
-        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)));
-        if (mask) return i + qsizetype(std::countr_zero(mask)) / 2;
-    }
-#endif
-    for (; i < n; ++i)
-        if (hashes[i] == h) return i;
-    return n;
+// The first of the records that begin with key, in the list's order; a piece's share.
+struct Proposal {
+    qint64 record = 0;
+    QString key;
+};
+
+} // namespace
+
+qint64 PopupCompletion::propose(const Zelvobase& db, qint64 field, QStringView typed) {
+    QString buffer;
+    const QString key = folded(typed, buffer).toString();
+    if (key.isEmpty()) return 0;
+    const bool narrow = kept_ && field == field_ && key.startsWith(key_);
+    const qint64 count = narrow ? qint64(matches_.size()) : db.record.count();
+    const auto recordAt = [&](qint64 i) { return narrow ? qint64(matches_[size_t(i)]) : i + 1; };
+    const int pieces = parallel::piecesFor(count, 8192);
+    const auto shares = size_t(pieces);
+    std::vector<std::vector<quint32>> found(shares);
+    std::vector<Proposal> best(shares);
+    parallel::run(pieces, [&](int p) {
+        QString own;
+        std::vector<quint32>& out = found[size_t(p)];
+        Proposal& first = best[size_t(p)];
+        const qint64 to = parallel::first(count, pieces, p + 1);
+        for (qint64 i = parallel::first(count, pieces, p); i < to; ++i) {
+            const qint64 nr = recordAt(i);
+            if (i + 8 < to)
+                if (const Record* ahead = db.record[recordAt(i + 8)].get()) ahead->prefetch();
+            const Record* r = db.record[nr].get();
+            const ValueView v = r ? r->value(field) : ValueView();
+            if (!mayBeginWith(v, key)) continue;
+            const QStringView k = folded(v, own);
+            if (!k.startsWith(key)) continue;
+            out.push_back(quint32(nr));
+            // Equal keys: the first record spells the row.
+            if (first.record == 0 || lessThan(k, first.key)) {
+                first.record = nr;
+                first.key = k.toString();
+            }
+        }
+    });
+    matches_.clear();
+    for (const auto& f : found)
+        matches_.insert(matches_.end(), f.begin(), f.end());
+    matches_.shrink_to_fit();
+    field_ = field;
+    key_ = key;
+    kept_ = true;
+    const Proposal* winner = nullptr;
+    for (const Proposal& b : best)
+        if (b.record && (!winner || lessThan(b.key, winner->key))) winner = &b;
+    return winner ? winner->record : 0;
 }
+
+void PopupCompletion::forget() {
+    kept_ = false;
+    key_.clear();
+    matches_ = {};
+}
+
+namespace {
 
 constexpr qint64 kEagerPopupRecords = 50000;
 qint64 eagerRecords = kEagerPopupRecords;
@@ -262,106 +302,6 @@ qint64 eagerPopupRecords() {
 
 void setEagerPopupRecords(qint64 n) {
     eagerRecords = n < 0 ? kEagerPopupRecords : n;
-}
-
-qsizetype PopupSpellings::slot(qint64 field) const {
-    const auto it = std::find(fields_.begin(), fields_.end(), field);
-    return it == fields_.end() ? -1 : qsizetype(it - fields_.begin());
-}
-
-void PopupSpellings::build(const Zelvobase& db, const std::vector<qint64>& fields) {
-    fields_ = fields;
-    const qint64 n = db.record.count();
-    hashes_.resize(fields_.size());
-    for (auto& h : hashes_)
-        h.resize(size_t(n));
-    const int pieces = parallel::piecesFor(n, 8192);
-    parallel::run(pieces, [&](int p) {
-        QString buffer;
-        const qint64 to = parallel::first(n, pieces, p + 1);
-        for (qint64 i = parallel::first(n, pieces, p); i < to; ++i) {
-            const Record* r = db.record[i + 1].get();
-            if (i + 8 < to)
-                if (const Record* ahead = db.record[i + 9].get()) ahead->prefetch();
-            for (size_t f = 0; f < fields_.size(); ++f)
-                hashes_[f][size_t(i)] =
-                    spellingHash(folded(r ? r->value(fields_[f]) : ValueView(), buffer));
-        }
-    });
-}
-
-void PopupSpellings::update(const Zelvobase& db, qint64 number) {
-    if (!db.record.inRange(number)) return;
-    QString buffer;
-    const Record* r = db.record[number].get();
-    for (size_t f = 0; f < fields_.size(); ++f)
-        if (size_t(number) <= hashes_[f].size())
-            hashes_[f][size_t(number - 1)] =
-                spellingHash(folded(r ? r->value(fields_[f]) : ValueView(), buffer));
-}
-
-qint64 PopupSpellings::firstHolder(const Zelvobase& db, qint64 field, ValueView value,
-                                   qint64 before) const {
-    if (value.isEmpty()) return 0;
-    const qsizetype s = slot(field);
-    if (s < 0) return searchHolder(db, field, value, before);
-    const std::vector<quint16>& hashes = hashes_[size_t(s)];
-    const qsizetype n = std::min<qsizetype>(qsizetype(hashes.size()), before - 1);
-    QString buffer, other;
-    const QString key = folded(value, buffer).toString();
-    const quint16 h = spellingHash(key);
-    for (qsizetype i = findHash(hashes.data(), n, h, 0); i < n;
-         i = findHash(hashes.data(), n, h, i + 1)) {
-        const Record* r = db.record.inRange(i + 1) ? db.record[i + 1].get() : nullptr;
-        if (r && folded(r->value(field), other) == QStringView(key)) return i + 1;
-    }
-    return 0;
-}
-
-qint64 PopupSpellings::searchHolder(const Zelvobase& db, qint64 field, ValueView value,
-                                    qint64 before) {
-    QString buffer;
-    const QString key = folded(value, buffer).toString();
-    const qint64 last = std::min<qint64>(before - 1, db.record.count());
-    auto holds = [&](qint64 i, QString& other) {
-        const Record* r = db.record[i].get();
-        return r && folded(r->value(field), other) == QStringView(key);
-    };
-    // A value used often is met soon: the first records are looked at here,
-    // the rest in pieces, each piece stopping at its first find or once a
-    // piece before it has found one.
-    const qint64 kFirst = parallel::pieceMinimum(4096);
-    for (qint64 i = 1; i <= std::min(last, kFirst); ++i)
-        if (holds(i, buffer)) return i;
-    const qint64 rest = last - kFirst;
-    if (rest <= 0) return 0;
-    const int pieces = parallel::piecesFor(rest, 8192);
-    std::atomic<qint64> found{std::numeric_limits<qint64>::max()};
-    parallel::run(pieces, [&](int p) {
-        QString other;
-        const qint64 from = kFirst + 1 + parallel::first(rest, pieces, p);
-        const qint64 to = kFirst + parallel::first(rest, pieces, p + 1);
-        for (qint64 i = from; i <= to; ++i) {
-            if ((i & 255) == 0 && found.load(std::memory_order_relaxed) < from) return;
-            if (i + 8 <= to)
-                if (const Record* ahead = db.record[i + 8].get()) ahead->prefetch();
-            if (holds(i, other)) {
-                qint64 seen = found.load(std::memory_order_relaxed);
-                while (i < seen && !found.compare_exchange_weak(seen, i)) {
-                }
-                return;
-            }
-        }
-    });
-    const qint64 first = found.load();
-    return first == std::numeric_limits<qint64>::max() ? 0 : first;
-}
-
-qint64 PopupSpellings::memory() const {
-    qint64 bytes = 0;
-    for (const auto& h : hashes_)
-        bytes += qint64(h.capacity() * sizeof(quint16));
-    return bytes;
 }
 
 } // namespace entry

@@ -1,7 +1,7 @@
 #pragma once
 // The record entry window's model work, free of widgets: where the rows stand
-// for a window height and scroll value, how a Boolean value reads, and the
-// value list of a popup field.
+// for a window height and scroll value, how a Boolean value reads, the value
+// list of a popup field and what it proposes while the user types.
 
 #include "model/valueview.h"
 #include "model/zelvobase.h"
@@ -78,34 +78,24 @@ std::vector<PopupValues> popupValues(qint64 recordCount, qsizetype lists,
 qint64 popupRow(const PopupValues& list, const std::function<ValueView(qint64)>& valueOf,
                 ValueView value);
 
-// A popup field's list is built whole when the user opens the popup; until
-// then a closed popup shows only the current value, in the spelling its list
-// would give it: that of the first record, in storage order, holding the
-// value apart from letter case. The first look searches the records; a
-// window that goes on to other records makes a short hash of every record's
-// value, one per popup field, and looks along those, keeping them up to date
-// as it writes.
-class PopupSpellings {
+// What a popup row proposes while the user types: of the field's values that
+// begin with the typed text (letter case ignored), the one the popup's list
+// shows first, from the record that gives the list its spelling. The records
+// found are kept, so typing on looks only among them; a keystroke then stays
+// quick over a million records without the list, which takes far longer to build.
+class PopupCompletion {
 public:
-    // Hashes of the values of `fields` in every record of db, in pieces on
-    // several threads.
-    void build(const Zelvobase& db, const std::vector<qint64>& fields);
-    bool built() const { return !fields_.empty(); }
-    // Record `number` holds new values (of the fields built, or of some).
-    void update(const Zelvobase& db, qint64 number);
-    // The first record before record `before` whose value of `field` equals
-    // value apart from letter case; 0 when none does. Without hashes of the
-    // field, the records are searched, in pieces on several threads.
-    qint64 firstHolder(const Zelvobase& db, qint64 field, ValueView value, qint64 before) const;
-    // What the hashes take, in bytes.
-    qint64 memory() const;
+    // The record whose value is proposed for typed, 0 when no value begins
+    // with it. Records are read in pieces on several threads.
+    qint64 propose(const Zelvobase& db, qint64 field, QStringView typed);
+    // Values of the records changed: nothing kept holds.
+    void forget();
 
 private:
-    qsizetype slot(qint64 field) const;
-    static qint64 searchHolder(const Zelvobase& db, qint64 field, ValueView value, qint64 before);
-
-    std::vector<qint64> fields_;
-    std::vector<std::vector<quint16>> hashes_; // per field, of records 1..n at 0..n-1
+    qint64 field_ = 0;
+    QString key_; // folded: what matches_ were found for
+    bool kept_ = false;
+    std::vector<quint32> matches_; // the records whose value begins with key_
 };
 
 // Databases of more records than this build their popup lists only when a

@@ -478,10 +478,10 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
     EXPECT_TRUE(w->document().isModified());
 }
 
-// Over many records a popup's list is built only when it opens; until then
-// the closed popup shows the value in its list's spelling. Built at once or
-// when opened, the popups show and choose the same, also while the window
-// moves between records and writes them (spellings that change with them).
+// Over many records a popup's list is built only when it opens. Built at once
+// or when opened, the popups show, propose and choose the same, also while
+// the window moves between records and writes them (spellings that change
+// with them).
 TEST_F(Entry, PopupsBuiltWhenOpenedShowWhatPopupsBuiltAtOnceShow) {
     const QStringList words = {"Apple", "apple", "APPLE", "banana", "Banana", "", "kiwi",
                                QString(QChar(0x212A)) + "IWI", QString(QChar(0xC4)) + "pfel",
@@ -545,6 +545,13 @@ TEST_F(Entry, PopupsBuiltWhenOpenedShowWhatPopupsBuiltAtOnceShow) {
                     if (b->isEnabled()) click(b);
                     trace << in.windowTitle() + ": " + closed(in);
                 }
+                // Typing proposes the same value, and a step by the keyboard
+                // goes on from the same row.
+                in.PopField(1)->lineEdit()->selectAll();
+                QTest::keyClicks(in.PopField(1), "b");
+                trace << closed(in) + "|" + in.PopField(1)->lineEdit()->selectedText();
+                QTest::keyClick(in.PopField(1), Qt::Key_Down);
+                trace << closed(in);
                 trace << opened(in, 0) << opened(in, 1);
                 trace << QString::number(in.isInPopField(1, QStringLiteral("banana")));
                 click(in.bCancel());
@@ -558,6 +565,140 @@ TEST_F(Entry, PopupsBuiltWhenOpenedShowWhatPopupsBuiltAtOnceShow) {
     parallel::setThreads(0);
     parallel::setPieceMinimum(0);
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Keys typed into a row: '\b' is Backspace, '\x1b' Escape, '\x03' End.
+void typeKeys(QWidget* target, const QString& keys) {
+    for (QChar c : keys) {
+        if (c == u'\b')
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else if (c == u'\x1b')
+            QTest::keyClick(target, Qt::Key_Escape);
+        else if (c == u'\x03')
+            QTest::keyClick(target, Qt::Key_End);
+        else
+            QTest::keyClicks(target, QString(c));
+    }
+}
+
+// Records entered by keyboard: New record, a name, Tab to the popup row, keys
+// there, then OK or Return, which both store the record and open the next new
+// one. While typing, the rest of a value in use is proposed, selected; taking
+// it (Return, OK, End, leaving the row) stores that value as the list spells
+// it. Otherwise what was typed is stored as typed.
+TEST_F(Entry, TypingInAPopupRowStoresWhatWasTyped) {
+    struct Case {
+        const char* name;
+        bool values; // the records hold "Alpine" and "Beta"; else nothing
+        const char* keys;
+        const char* shown;    // the row's line after the keys
+        const char* proposed; // the part of it selected
+        const char* stored;   // nullptr: the window was cancelled
+    } cases[] = {
+        {"a new value", true, "Gamma", "Gamma", "", "Gamma"},
+        {"an existing value", true, "Beta", "Beta", "", "Beta"},
+        {"an existing value in other letter case", true, "beta", "beta", "", "beta"},
+        {"the start of a value, then other letters", true, "Alpha", "Alpha", "", "Alpha"},
+        {"the start of a value", true, "Alp", "Alpine", "ine", "Alpine"},
+        {"the start in other letter case", true, "aLP", "aLPine", "ine", "Alpine"},
+        {"Backspace over a proposal", true, "Alp\b", "Alp", "", "Alp"},
+        {"Backspace, then typing on", true, "Alp\bi", "Alpine", "ne", "Alpine"},
+        {"Backspace into the letters typed", true, "Alp\b\b", "Al", "", "Al"},
+        {"End takes the proposal, typing goes on", true, "alp\x03s", "Alpines", "", "Alpines"},
+        {"Escape over a proposal", true, "Alp\x1b", "Alp", "", "Alp"},
+        {"Escape with nothing proposed", true, "Gam\x1b", "Gam", "", nullptr},
+        {"an empty popup", false, "Alpha", "Alpha", "", "Alpha"},
+    };
+    for (const Case& c : cases) {
+        for (bool byReturn : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (byReturn ? ", Return" : ", OK"));
+            makeBase({{"Name", 0, false}, {"Group", 0, true}},
+                     c.values ? QStringList{"x\tAlpine", "y\tBeta"} : QStringList{"x\t", "y\t"});
+            const QString stored = QString::fromUtf8(c.stored);
+            script([&](w_Input* in) {
+                showActive(in);
+                QTest::keyClicks(QApplication::focusWidget(), "Ann");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EntryPopup* group = in->PopField(1);
+                ASSERT_EQ(QApplication::focusWidget(), group);
+                typeKeys(group, QString::fromUtf8(c.keys));
+                if (!c.stored) {
+                    EXPECT_FALSE(in->isVisible());
+                    EXPECT_FALSE(in->wasAccepted());
+                    return;
+                }
+                EXPECT_TRUE(in->isVisible());
+                EXPECT_EQ(group->lineEdit()->text(), QString::fromUtf8(c.shown));
+                EXPECT_EQ(group->lineEdit()->selectedText(), QString::fromUtf8(c.proposed));
+                if (byReturn)
+                    QTest::keyClick(group, Qt::Key_Return);
+                else
+                    click(in->bOK());
+            });
+            if (c.stored) {
+                script([&](w_Input* in) {
+                    // The next new record: the row is empty and offers the value stored.
+                    EXPECT_EQ(in->windowTitle(), "Record 0 from 3");
+                    EXPECT_EQ(in->PopField(1)->lineEdit()->text(), "");
+                    EXPECT_EQ(in->Field(1)->value(), "");
+                    EXPECT_TRUE(in->isInPopField(1, stored));
+                    showActive(in);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                });
+            }
+            w->actions().DatabaseNewRecord_Action(); // Ctrl+N
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            if (!c.stored) {
+                EXPECT_EQ(w->base()->record.count(), 2);
+                continue;
+            }
+            ASSERT_EQ(w->base()->record.count(), 3);
+            EXPECT_EQ(value(3, 1), "Ann");
+            EXPECT_EQ(value(3, 2), stored);
+            // One step, as any new record.
+            EXPECT_EQ(w->document().undoStack().undoText(), "New record");
+            w->document().undoStack().undo();
+            EXPECT_EQ(w->base()->record.count(), 2);
+        }
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// A date typed into a popup row is normalised as in a text row: when the
+// row is left and on OK.
+TEST_F(Entry, DateTypedInAPopupRowIsNormalisedAsInATextRow) {
+    struct Case {
+        const char* keys;
+        bool leaveByTab;
+        const char* stored;
+        int beeps;
+    } cases[] = {
+        {"5/6", true, "05/06/2024", 0},
+        {"5/6", false, "05/06/2024", 0},
+        {"circa 1900", true, "circa 1900", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys << (c.leaveByTab ? ", Tab" : ", Return"));
+        makeBase({{"D", 2, true}, {"T", 0, false}}, {"12/25/2023\tx"});
+        ui.beeps = 0;
+        edit(1, [&](w_Input* in) {
+            showActive(in);
+            EntryPopup* date = in->PopField(0);
+            QTest::mouseClick(date->lineEdit(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), date);
+            date->lineEdit()->selectAll();
+            typeKeys(date, QString::fromUtf8(c.keys));
+            if (c.leaveByTab) {
+                QTest::keyClick(date, Qt::Key_Tab);
+                EXPECT_EQ(date->lineEdit()->text(), QString::fromUtf8(c.stored));
+                EXPECT_EQ(in->Field(0)->value(), QString::fromUtf8(c.stored));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(value(1, 1), QString::fromUtf8(c.stored));
+        EXPECT_EQ(ui.beeps, c.beeps);
+    }
 }
 
 TEST_F(Entry, PopupOfOnlyEmptyValues) {

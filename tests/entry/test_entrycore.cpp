@@ -1,7 +1,8 @@
 // The record entry window's widget-free parts: row placement, Boolean truth,
-// popup value lists and wheel steps.
+// popup value lists, the value proposed while typing and wheel steps.
 
 #include "entry/entrycore.h"
+#include "model/parallel.h"
 
 #include <gtest/gtest.h>
 
@@ -156,17 +157,22 @@ TEST(EntryContent, PopupOfEmptyValuesHasOnlyTheEmptyRow) {
     EXPECT_EQ(popupOf({}, nullptr).rowCount(), 1);
 }
 
-TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
-    QRandomGenerator rng(14);
-    const QString letters = "abcABCxyzXYZéÉ 1";
+// count values of fewer than `below` of the letters, drawn by a generator of seed.
+QStringList randomValues(quint32 seed, const QString& letters, int count, int below) {
+    QRandomGenerator rng(seed);
     QStringList values;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < count; ++i) {
         QString v;
-        const int n = int(rng.bounded(4));
+        const int n = int(rng.bounded(below));
         for (int k = 0; k < n; ++k)
             v += letters[int(rng.bounded(letters.size()))];
         values << v;
     }
+    return values;
+}
+
+TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
+    const QStringList values = randomValues(14, "abcABCxyzXYZéÉ 1", 2000, 4);
     for (int pick : {0, 1, 17, 999, 1999}) {
         const QString current = values[pick];
         const PlainPopup plain = plainPopup(values, &current);
@@ -185,6 +191,62 @@ TEST(EntryContent, PopupMatchesTheWalkOnRandomRecords) {
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0].records, popupOf(values, nullptr).records);
     EXPECT_EQ(both[1].records, popupOf(reversed, nullptr).records);
+}
+
+// While the user types, the value proposed is the first row of the popup's
+// list that begins with the typed text, as the list spells it; typing on,
+// typing after Backspace and typing after the values changed all agree with
+// the list, however many threads share the search.
+TEST(EntryContent, ProposalIsTheListsFirstRowThatBeginsWithTheTypedText) {
+    QStringList values = randomValues(31, "abcABCéÉ 1", 3000, 6);
+    Zelvobase db;
+    db.init();
+    db.addfield(0, "T", 0, false);
+    db.addfield(0, "P", 0, true);
+    for (const QString& v : values)
+        db.makeRecord("t\t" + v, "\t");
+    auto expected = [&](const QString& typed) -> qint64 {
+        if (typed.isEmpty()) return 0; // nothing typed, nothing proposed
+        const entry::PopupValues list = popupOf(values, nullptr);
+        for (qint64 r : list.records)
+            if (values[r - 1].startsWith(typed, Qt::CaseInsensitive)) return r;
+        return 0;
+    };
+    // Each line: what the popup holds after each key.
+    const QList<QStringList> typing = {
+        {"a", "ab", "abC", "abCé", "abCé1"},
+        {"É", "Éa", "É", "Éb", "Éb "},
+        {"1", "1 ", "1"},
+        {"C", "Cc", "C", "", "c", "cz"},
+        {"z"},
+    };
+    const qsizetype emptied = values.indexOf(QString()); // a record that begins with no letter
+    ASSERT_GE(emptied, 0);
+    parallel::setPieceMinimum(100);
+    for (int threads : {1, 2, 8}) {
+        parallel::setThreads(threads);
+        entry::PopupCompletion completion;
+        for (const QStringList& keys : typing) {
+            for (const QString& typed : keys) {
+                SCOPED_TRACE(testing::Message()
+                             << threads << " threads, typed \"" << typed.toStdString() << "\"");
+                EXPECT_EQ(completion.propose(db, 2, typed), expected(typed));
+            }
+        }
+        // Another field's values are not taken for this one's.
+        EXPECT_EQ(completion.propose(db, 1, u"T"), 1);
+        EXPECT_EQ(completion.propose(db, 2, u"Ab"), expected("Ab"));
+        // A record written anew: what was found before no longer holds.
+        const QString written = "aaaaaa\u00e0";
+        db.record[emptied + 1]->setValue(2, written);
+        values[emptied] = written;
+        completion.forget();
+        EXPECT_EQ(completion.propose(db, 2, u"aaaaaa\u00c0"), emptied + 1);
+        values[emptied] = QString();
+        db.record[emptied + 1]->setValue(2, QString());
+    }
+    parallel::setThreads(0);
+    parallel::setPieceMinimum(0);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -53,7 +54,7 @@ void PopupRows::reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues
     endResetModel();
 }
 
-void PopupRows::showSpelling(const ZelvobaseRef& base, qint64 field, qint64 holder) {
+void PopupRows::showProvisional(const ZelvobaseRef& base, qint64 field, qint64 holder) {
     entry::PopupValues values;
     if (holder > 0) values.records.push_back(holder);
     reset(base, field, std::move(values));
@@ -78,9 +79,9 @@ int PopupRows::rowCount(const QModelIndex& parent) const {
 
 QVariant PopupRows::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::EditRole) return text(index.row());
-    if (role == Qt::DisplayRole) {
-        // A row of the list shows the start of a long value, no wider than the popup.
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        // A row of the list, and the popup's line when it is chosen, shows the
+        // start of a long value, no wider than the popup.
         const auto* popup = qobject_cast<const QComboBox*>(QObject::parent());
         const QString t = text(index.row());
         if (!popup || t.size() <= ValueField::kWholeInRow) return t;
@@ -138,6 +139,22 @@ EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows
     setMaxVisibleItems(20);
 }
 
+void EntryPopup::makeEditable() {
+    if (lineEdit()) return;
+    auto* line = new QLineEdit(this);
+    setLineEdit(line);
+    setInsertPolicy(QComboBox::NoInsert);
+    line->setMaxLength(std::numeric_limits<int>::max());
+    // Qt's own completion searches every row of the list at each key and
+    // needs the list built; the proposal here does neither. Nor does a typed
+    // text choose the row it matches when the line is left: it is kept as typed.
+    setCompleter(nullptr);
+    disconnect(line, &QLineEdit::editingFinished, this, nullptr);
+    disconnect(line, &QLineEdit::returnPressed, this, nullptr);
+    connect(line, &QLineEdit::textEdited, this, [this](const QString& text) { typed(text); });
+    connect(line, &QLineEdit::selectionChanged, this, [this] { selectionMoved(); });
+}
+
 void EntryPopup::wheelEvent(QWheelEvent* event) {
     event->ignore();
 }
@@ -148,8 +165,121 @@ void EntryPopup::showPopup() {
 }
 
 void EntryPopup::keyPressEvent(QKeyEvent* event) {
-    ensureFilled();
+    const bool listShown = view()->isVisible();
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        ensureFilled();
+        break;
+    case Qt::Key_Escape:
+        // The first Escape takes the proposal back; the next one cancels the window.
+        if (proposing() && !listShown) {
+            dropProposal();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_End:
+        if (proposing() && !(event->modifiers() & Qt::ShiftModifier)) {
+            acceptProposal();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    typing_ = !text.isEmpty() && text.at(0).isPrint();
     QComboBox::keyPressEvent(event);
+    typing_ = false;
+}
+
+void EntryPopup::focusOutEvent(QFocusEvent* event) {
+    // A message box or the popup's own list takes the focus only for a while.
+    const bool leaving =
+        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (leaving) acceptProposal();
+    QComboBox::focusOutEvent(event);
+    if (leaving && left_) left_();
+}
+
+QString EntryPopup::value() const {
+    if (!whole_.isNull()) return whole_;
+    if (proposing()) return proposal_;
+    return lineEdit() ? lineEdit()->text() : currentText();
+}
+
+void EntryPopup::setLine(const QString& text) {
+    // The same text again would still be laid out anew.
+    if (lineEdit()->text() == text) return;
+    const QSignalBlocker blocker(lineEdit());
+    lineEdit()->setText(text);
+}
+
+void EntryPopup::showValue(const QString& value) {
+    proposal_ = QString();
+    QLineEdit* line = lineEdit();
+    if (!line) return;
+    if (value.size() <= ValueField::kWholeInRow) {
+        whole_ = QString();
+        line->setReadOnly(false);
+        setLine(value);
+    } else {
+        // As the list shows it: laying out all of it would freeze the window.
+        whole_ = value;
+        line->setReadOnly(true);
+        setLine(platform::lineStart(value, QFontMetricsF(line->font()),
+                                    std::max(width(), line->width())));
+    }
+    line->setCursorPosition(0);
+}
+
+void EntryPopup::typed(const QString& text) {
+    proposal_ = QString();
+    whole_ = QString();
+    QLineEdit* line = lineEdit();
+    // Letters typed at the end are completed; a deletion is not.
+    if (typing_ && propose_ && line->cursorPosition() == text.size() && !line->hasSelectedText()) {
+        const QString proposed = propose_(text);
+        // The rest of the value follows the letters as typed.
+        if (proposed.size() > text.size() && proposed.startsWith(text, Qt::CaseInsensitive)) {
+            setLine(text + proposed.mid(text.size()));
+            line->setSelection(int(proposed.size()), int(text.size() - proposed.size()));
+            typedUpTo_ = text.size();
+            proposal_ = proposed;
+        }
+    }
+    if (edited_) edited_();
+}
+
+void EntryPopup::selectionMoved() {
+    if (!proposing()) return;
+    const QLineEdit* line = lineEdit();
+    if (line->selectionStart() == typedUpTo_ && line->selectionEnd() == line->text().size()) return;
+    // The user moved on in the line: it holds what it shows.
+    proposal_ = QString();
+    if (edited_) edited_();
+}
+
+void EntryPopup::acceptProposal() {
+    if (!proposing()) return;
+    const QString proposed = proposal_;
+    proposal_ = QString();
+    setLine(proposed);
+    lineEdit()->setCursorPosition(int(proposed.size()));
+    if (edited_) edited_();
+}
+
+void EntryPopup::dropProposal() {
+    if (!proposing()) return;
+    proposal_ = QString();
+    setLine(lineEdit()->text().left(typedUpTo_));
+    lineEdit()->setCursorPosition(int(typedUpTo_));
+    if (edited_) edited_();
 }
 
 // ---- w_Input -----------------------------------------------------------------
@@ -228,6 +358,13 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
         return false;
     });
     popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
+    // A popup row shows what its text field holds, however that was set
+    // (loading a record shows it once its popup is filled).
+    field_.on(&QLineEdit::textChanged, [this](ValueField* m) {
+        const int i = field_.indexOf(m);
+        if (!typingInPopup_ && !ignoreChange && i >= 0 && base && isPopupField(i + 1))
+            PopField(i)->showValue(m->value());
+    });
     checkField_.on(&QCheckBox::toggled, [this](QCheckBox* m) { CheckField_Action(m); });
     fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
     // A wheel anywhere over the rows scrolls them; no row control takes it,
@@ -262,6 +399,13 @@ void w_Input::addRow() {
     auto* popup = new EntryPopup(this);
     popup->setGeometry(150, 40, 220, 20);
     popup->setFill([this, popup] { fillPopup(popField_.indexOf(popup)); });
+    popup->setPropose([this, popup](const QString& typed) {
+        return proposalFor(popField_.indexOf(popup), typed);
+    });
+    popup->setEdited([this, popup] { PopField_Edited(popup); });
+    popup->setLeft([this, popup] {
+        if (!redrawing_) PopField_LostFocus(popup);
+    });
     popField_.add(popup);
 
     auto* check = new QCheckBox(this);
@@ -287,6 +431,9 @@ void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint
     lazyPopups_ = base && base->record.count() > entry::eagerPopupRecords();
     for (qint64 i = 1; i < fieldCount; ++i)
         addRow();
+    // A line to type into, only where a popup is shown: it is not free.
+    for (qint64 i = 0; i < fieldCount; ++i)
+        if (isPopupField(i + 1)) PopField(i)->makeEditable();
     // The keyboard moves row by row through text fields, popups and check
     // boxes; labels, triangles, buttons and the scroll bar take no focus.
     QWidget* previous = nullptr;
@@ -430,18 +577,15 @@ void w_Input::initPopField(qint64 row, qint64 field) {
     const Record* rec = currentRecord();
     PopupRows* rows = p->rows();
     if (lazyPopups_ && (!rows->upToDate() || rows->field() != field)) {
-        // The list waits until the popup opens; the value shows in its spelling.
-        qint64 holder = 0;
-        if (rec && !valueOf(*rec, field).isEmpty()) {
-            const RecordNo current = base->CrGet();
-            holder = spellings_.firstHolder(*base, field, valueOf(*rec, field), current);
-            if (holder == 0) holder = current;
-        }
-        rows->showSpelling(base, field, holder);
+        // The list waits until the popup opens; the line shows the value.
+        const qint64 holder = rec && !valueOf(*rec, field).isEmpty() ? base->CrGet() : 0;
+        rows->showProvisional(base, field, holder);
         p->setCurrentIndex(holder > 0 ? 1 : 0);
-        return;
+    } else {
+        showInWholeList(p, field, rec);
     }
-    showInWholeList(p, field, rec);
+    // Choosing the row put the row's spelling in the line.
+    p->showValue(Field(row)->value());
 }
 
 void w_Input::showInWholeList(EntryPopup* p, qint64 field, const Record* rec) {
@@ -473,6 +617,7 @@ void w_Input::fillPopup(qint64 row) {
     // Provisional rows are never up to date: the whole list is built.
     showInWholeList(p, rows->field(),
                     records.inRange(holder) && records[holder] ? records[holder].get() : nullptr);
+    p->showValue(Field(row)->value());
 }
 
 bool w_Input::isInPopField(qint64 row, const QString& text) const {
@@ -499,19 +644,39 @@ void w_Input::FieldName_MouseUp(QLabel* member, int, int) {
 }
 
 void w_Input::Field_LostFocus(QLineEdit* member) {
+    leaveRow(field_.indexOf(member));
+}
+
+void w_Input::leaveRow(qint64 i) {
     lostFocusRan_ = true;
-    const int i = field_.indexOf(member);
-    if (i < 0 || !base) return;
+    if (i < 0 || i >= fieldCount || !base) return;
     const qint64 k = i + 1;
-    if (base->typeOf(k) == FieldType::Date && !Field(i)->showsStart()) {
+    ValueField* f = Field(i);
+    if (base->typeOf(k) == FieldType::Date && !f->showsStart()) {
         // A text that gives no date ("circa 1900", or a date in another
         // order) is kept: replacing it would destroy the stored value merely
         // because the field was left. StrToDate has beeped.
-        const QString date = Globals::StrToDate(member->text());
-        if (date != QLatin1String("invalid date") && date != member->text())
-            Field(i)->setValue(date);
+        const QString date = Globals::StrToDate(f->text());
+        if (date != QLatin1String("invalid date") && date != f->text()) f->setValue(date);
     }
     startfield = -1;
+}
+
+void w_Input::PopField_Edited(EntryPopup* member) {
+    const int i = popField_.indexOf(member);
+    if (i < 0) return;
+    QScopedValueRollback guard(typingInPopup_, true);
+    Field(i)->setValue(member->value());
+}
+
+void w_Input::PopField_LostFocus(EntryPopup* member) {
+    leaveRow(popField_.indexOf(member));
+}
+
+QString w_Input::proposalFor(qint64 row, const QString& typed) {
+    if (!base || row < 0 || row >= fieldCount) return QString();
+    const qint64 nr = completion_.propose(*base, row + 1, typed);
+    return nr > 0 ? valueOf(*base->record[nr], row + 1).toString() : QString();
 }
 
 void w_Input::PopField_Change(EntryPopup* member) {
@@ -589,8 +754,13 @@ void w_Input::takeFocusAway() {
     lostFocusRan_ = false;
     f->clearFocus();
     // Without an active window Qt sends no focus-out; the field is left all the same.
-    auto* edit = qobject_cast<QLineEdit*>(f);
-    if (edit && !lostFocusRan_ && field_.indexOf(edit) >= 0) Field_LostFocus(edit);
+    if (lostFocusRan_) return;
+    if (const int i = field_.indexOf(f); i >= 0) {
+        leaveRow(i);
+    } else if (const int r = popField_.indexOf(f); r >= 0) {
+        PopField(r)->acceptProposal();
+        leaveRow(r);
+    }
 }
 
 QStringList w_Input::rowValues() const {
@@ -607,7 +777,7 @@ void w_Input::writeBack() {
     const QList<qint64> changed = edits_->write(currentNo, rowValues());
     for (qint64 k : changed)
         PopField(k - 1)->rows()->markStale();
-    if (spellings_.built() && !changed.isEmpty()) spellings_.update(*base, currentNo);
+    if (!changed.isEmpty()) completion_.forget();
 }
 
 void w_Input::bOK_Action() {
@@ -641,18 +811,6 @@ ShownPos w_Input::currentPosition() const {
 }
 
 void w_Input::goTo(RecordNo target, const char* error) {
-    if (lazyPopups_ && !spellings_.built()) {
-        // Going from record to record: a look along hashes for each, for as
-        // many popup fields as a twentieth of what the records hold pays for;
-        // the others search the records.
-        const qint64 perField = 2 * std::max<qint64>(base->record.count(), 1);
-        const qint64 fields =
-            std::max<qint64>(1, (wBase ? wBase->approximateSize() : 0) / 20 / perField);
-        std::vector<qint64> popups;
-        for (qint64 k = 1; k <= fieldCount && qint64(popups.size()) < fields; ++k)
-            if (isPopupField(k)) popups.push_back(k);
-        if (!popups.empty()) spellings_.build(*base, popups);
-    }
     // An entry of the shown set that names no record is no target: taking it
     // would turn the window into one for a new record.
     if (base->record.inRange(target))

@@ -35,7 +35,7 @@ public:
     void reset(const ZelvobaseRef& base, qint64 field, entry::PopupValues values);
     // Only the empty row and the value of record `holder` (none for 0), until
     // the popup opens and its whole list is built.
-    void showSpelling(const ZelvobaseRef& base, qint64 field, qint64 holder);
+    void showProvisional(const ZelvobaseRef& base, qint64 field, qint64 holder);
     bool provisional() const { return provisional_; }
     const entry::PopupValues& values() const { return values_; }
     qint64 field() const { return field_; }
@@ -60,8 +60,11 @@ private:
     bool provisional_ = false;
 };
 
-// A value popup. The wheel scrolls the window's rows instead of stepping
-// through the values, which would write a neighbouring value into the record.
+// A value popup. The user types a value into it or chooses one from its list;
+// while typing, the rest of a value in the list that begins with the typed
+// letters is proposed and selected, so typing on replaces it. The wheel
+// scrolls the window's rows instead of stepping through the values, which
+// would write a neighbouring value into the record.
 class EntryPopup : public QComboBox {
 public:
     explicit EntryPopup(QWidget* parent);
@@ -73,14 +76,48 @@ public:
         if (rows_->provisional() && fill_) fill_();
     }
     void showPopup() override;
+    // Gives the popup a line to type into, which then shows its value.
+    void makeEditable();
+
+    // propose(typed) gives the value to propose, or a null text for none.
+    void setPropose(std::function<QString(const QString&)> propose) {
+        propose_ = std::move(propose);
+    }
+    // edited() runs when the user changed value().
+    void setEdited(std::function<void()> edited) { edited_ = std::move(edited); }
+    // left() runs when the user left the popup.
+    void setLeft(std::function<void()> left) { left_ = std::move(left); }
+    // The row's value: the value proposed while the proposal stands, else
+    // what the line holds (all of a long value that it shows the start of).
+    QString value() const;
+    // A value the program sets; a long one shows its start and cannot be
+    // typed over. Any proposal is dropped.
+    void showValue(const QString& value);
+    bool proposing() const { return !proposal_.isNull(); }
+    // The proposed value, as the list spells it, becomes the line's text.
+    void acceptProposal();
+    // Only what the user typed stays.
+    void dropProposal();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void typed(const QString& text);
+    void selectionMoved();
+    void setLine(const QString& text);
+
     PopupRows* rows_;
     std::function<void()> fill_;
+    std::function<QString(const QString&)> propose_;
+    std::function<void()> edited_;
+    std::function<void()> left_;
+    QString proposal_;        // null while nothing is proposed
+    qsizetype typedUpTo_ = 0; // the proposed rest starts here
+    QString whole_;           // null unless the line shows only the start of it
+    bool typing_ = false;     // a key that types a character is being handled
 };
 
 class w_Input : public platform::ButtonDialog {
@@ -115,6 +152,9 @@ public:
     void FieldName_MouseUp(QLabel* member, int x, int y);
     void Field_LostFocus(QLineEdit* member);
     void PopField_Change(EntryPopup* member);
+    // The user typed in a popup row, or left it.
+    void PopField_Edited(EntryPopup* member);
+    void PopField_LostFocus(EntryPopup* member);
     void CheckField_Action(QCheckBox* member);
     void bOK_Action();
     void bCancel_Action();
@@ -160,6 +200,10 @@ private:
     ShownPos currentPosition() const;
     void goTo(RecordNo target, const char* error);
     void takeFocusAway();
+    // The user left row i: a Date field's text is normalised.
+    void leaveRow(qint64 i);
+    // The value a popup row proposes for the typed text, or a null text.
+    QString proposalFor(qint64 row, const QString& typed);
 
     platform::ControlSet<QLabel> fieldName_;
     platform::ControlSet<ValueField> field_;
@@ -177,8 +221,9 @@ private:
     std::unique_ptr<entry::RecordEdits> edits_;
     // Over many records the popups' lists wait until a popup opens.
     bool lazyPopups_ = false;
-    entry::PopupSpellings spellings_;
-    bool redrawing_ = false; // focus moves of the layout pass are not the user's
+    entry::PopupCompletion completion_;
+    bool typingInPopup_ = false; // the row's text field follows its popup
+    bool redrawing_ = false;     // focus moves of the layout pass are not the user's
     bool lostFocusRan_ = false;
     int wheelRest_ = 0; // wheel movement not yet worth a row
 };
