@@ -10,13 +10,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-#include <QLocale>
 
 #include <map>
 #include <memory>
 #include <utility>
 
 namespace {
+
+using bench::EnglishLocale;
 
 enum class After { Opened, Sorted, Undone, Redone };
 
@@ -34,16 +35,6 @@ Document& sample(qint64 n, After after) {
     }
     return *doc;
 }
-
-// Pins the locale that numbers and dates are read in while a benchmark runs.
-class EnglishLocale {
-public:
-    EnglishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~EnglishLocale() { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
-};
 
 // Every record shown, none highlighted, no current row.
 Zelvobase& shownAll(Document& doc) {

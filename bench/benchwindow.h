@@ -5,12 +5,23 @@
 #include <functional>
 #include <map>
 
+#include <QLocale>
 #include <QtGlobal>
 
 class w_Base;
 class Zelvobase;
 
 namespace bench {
+
+// Pins the locale that numbers and dates are read in while a benchmark runs.
+class EnglishLocale {
+public:
+    EnglishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishLocale() { QLocale::setDefault(previous_); }
+
+private:
+    QLocale previous_;
+};
 
 // Every record shown, in storage order.
 void showAll(Zelvobase& db);

@@ -12,6 +12,7 @@
 //   ... open_peak_mb=<peak after the open> sort_ms=<sort> undo_ms=<undo>
 // A benchmark loop reuses a warm heap; a user's open pays for every new page.
 #include "commands/recordcommands.h"
+#include "model/parallel.h"
 #include "storage/delimited.h"
 #include "storage/document.h"
 #include "storage/textcodec.h"
@@ -71,6 +72,9 @@ storage::ReadResult convertFile(const QString& path, Zelvobase& base) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // ZELVO_THREADS=n runs the model's parallel work on n threads, as the
+    // benchmarks do.
+    if (const int n = qEnvironmentVariableIntValue("ZELVO_THREADS"); n > 0) parallel::setThreads(n);
     const QStringList args = app.arguments();
     const bool convert = args.size() == 3 && args[1] == QLatin1String("--convert");
     const bool sortUndo = args.size() == 4 && args[1] == QLatin1String("--sort-undo");
