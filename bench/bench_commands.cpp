@@ -92,16 +92,17 @@ void BM_SortCommand(benchmark::State& state) {
         d.b_ok()->click();
     });
     // A sort of every record puts the records themselves in order: each
-    // iteration starts from the order the sample has.
-    const OneList<RecordRef> all = w.base()->record;
+    // iteration starts from the order the sample has, which the step's undo
+    // gives back as opening made it.
+    UndoStack& history = w.document().undoStack();
     for (auto _ : state) {
         state.PauseTiming();
-        w.base()->record = all;
+        if (history.canUndo()) history.undo();
         reset(w);
         state.ResumeTiming();
         w.actions().DatabaseSort_Action();
     }
-    w.base()->record = all;
+    if (history.canUndo()) history.undo();
     reset(w);
 }
 BENCHMARK(BM_SortCommand) SIZES;

@@ -3,22 +3,11 @@
 #include "benchwindow.h"
 #include "tools/sampledata.h"
 
-#include <QLocale>
 #include <benchmark/benchmark.h>
 
 #include <map>
 
 namespace {
-
-// Pins the locale that numbers and dates are read in while a benchmark runs.
-class EnglishLocale {
-public:
-    EnglishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~EnglishLocale() { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
-};
 
 Zelvobase& sample(qint64 n) {
     static std::map<qint64, ZelvobaseRef> cache;
@@ -27,6 +16,7 @@ Zelvobase& sample(qint64 n) {
     return *db;
 }
 
+using bench::EnglishLocale;
 using bench::showAll;
 
 void BM_Sort3Keys(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include <QLocale>
 #include <QtGlobal>
 
 class QObject;
@@ -13,6 +14,16 @@ class w_Base;
 class Zelvobase;
 
 namespace bench {
+
+// Pins the locale that numbers and dates are read in while a benchmark runs.
+class EnglishLocale {
+public:
+    EnglishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishLocale() { QLocale::setDefault(previous_); }
+
+private:
+    QLocale previous_;
+};
 
 // Every record shown, in storage order.
 void showAll(Zelvobase& db);

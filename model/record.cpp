@@ -1,5 +1,7 @@
 #include "model/record.h"
 
+#include "model/parallel.h"
+#include "model/recordscan.h"
 #include "model/zelvobase.h"
 
 #include <QVarLengthArray>
@@ -10,7 +12,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <tuple>
 #include <type_traits>
 
 namespace {
@@ -91,21 +96,99 @@ struct Block {
     std::atomic<qint64> refs{1};
 };
 
-void dropBlock(Block* b) {
-    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        b->~Block();
-        std::free(b);
+// While records move (moveRecords), the blocks that empty are kept for the
+// blocks the move fills: memory taken anew costs a page fault for every
+// page, which comes to more than the copying itself. A few stay kept after
+// the move, for the next one (a sort's undo, another sort); the rest goes back.
+class SpareBlocks {
+public:
+    // A kept block, else a new one.
+    void* take() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!kept_.empty()) {
+                void* mem = kept_.back();
+                kept_.pop_back();
+                return mem;
+            }
+        }
+        void* mem = std::aligned_alloc(kBlockSize, kBlockSize);
+        if (!mem) throw std::bad_alloc();
+        return mem;
     }
+    void give(void* mem) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (moving_ > 0 || kept_.size() < kKeptAfterMoves) {
+                kept_.push_back(mem);
+                return;
+            }
+        }
+        std::free(mem);
+    }
+    void beginMove() {
+        const std::lock_guard lock(mutex_);
+        ++moving_;
+    }
+    void endMove() {
+        std::vector<void*> left;
+        {
+            const std::lock_guard lock(mutex_);
+            if (--moving_ == 0 && kept_.size() > kKeptAfterMoves) {
+                left.assign(kept_.begin() + qsizetype(kKeptAfterMoves), kept_.end());
+                kept_.resize(kKeptAfterMoves);
+            }
+        }
+        for (void* mem : left)
+            std::free(mem);
+    }
+
+    // About what a move of a million records takes beyond what it gives back.
+    static constexpr size_t kKeptAfterMoves = 8;
+
+private:
+    std::mutex mutex_;
+    int moving_ = 0;
+    std::vector<void*> kept_;
+};
+
+SpareBlocks& spareBlocks() {
+    // Never destroyed: blocks may go after static objects do.
+    static SpareBlocks* spare = new SpareBlocks;
+    return *spare;
+}
+
+void dropBlock(Block* b, qint64 count = 1) {
+    if (b->refs.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        b->~Block();
+        spareBlocks().give(b);
+    }
+}
+
+Block* blockOf(const void* p) {
+    return reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1));
 }
 
 class BulkAllocator {
 public:
-    ~BulkAllocator() {
+    ~BulkAllocator() { release(); }
+    // Gives up the block being filled; it goes when its last allocation does.
+    void release() {
+        settle();
         if (block_) dropBlock(block_);
+        block_ = nullptr;
+        next_ = end_ = nullptr;
     }
     // nullptr when the size is better served by the heap. align is a power of
     // two up to 8.
     void* take(size_t bytes, size_t align = 8) {
+        void* p = takeUncounted(bytes, align);
+        if (p) block_->refs.fetch_add(1, std::memory_order_relaxed);
+        return p;
+    }
+    // The same, counted on the block only by settle() (or when the block is
+    // full): nothing taken may be given back before that.
+    void* takeUncounted(size_t bytes, size_t align = 8) {
         if (bytes > kLargestInBlock) return nullptr;
         const size_t skip = size_t(-reinterpret_cast<quintptr>(next_)) & (align - 1);
         if (!block_ || size_t(end_ - next_) < bytes + skip)
@@ -114,19 +197,31 @@ public:
             next_ += skip;
         void* p = next_;
         next_ += bytes;
-        block_->refs.fetch_add(1, std::memory_order_relaxed);
         return p;
+    }
+    void countUncounted() { ++uncounted_; }
+    // A hint for filling many in a row: the lines a few allocations on will
+    // be written soon.
+    void prefetchAhead(size_t distance) const {
+        if (next_ + distance < end_) __builtin_prefetch(next_ + distance, 1);
+    }
+    void settle() {
+        if (uncounted_ > 0) block_->refs.fetch_add(uncounted_, std::memory_order_relaxed);
+        uncounted_ = 0;
     }
 
 private:
     Block* block_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
+    qint64 uncounted_ = 0;
 
     void refill() {
-        void* mem = std::aligned_alloc(kBlockSize, kBlockSize);
-        if (!mem) throw std::bad_alloc();
-        if (block_) dropBlock(block_);
+        void* mem = spareBlocks().take();
+        if (block_) {
+            settle();
+            dropBlock(block_);
+        }
         block_ = new (mem) Block;
         next_ = static_cast<char*>(mem) + kBlockHeader;
         end_ = static_cast<char*>(mem) + kBlockSize;
@@ -138,18 +233,417 @@ private:
 // Each thread that makes records fills blocks of its own. No huge pages: a
 // block a thread leaves half filled would take its whole size, and on a busy
 // machine the kernel's search for a free huge page cost more than it saved.
-thread_local BulkAllocator recordBlocks;
-thread_local BulkAllocator valueBlocks;
+class ThreadBlocks {
+public:
+    BulkAllocator records;
+    BulkAllocator values;
+
+    ThreadBlocks() {
+        const std::lock_guard lock(registry().mutex);
+        registry().all.push_back(this);
+    }
+    ~ThreadBlocks() {
+        const std::lock_guard lock(registry().mutex);
+        std::erase(registry().all, this);
+    }
+    ThreadBlocks(const ThreadBlocks&) = delete;
+    ThreadBlocks& operator=(const ThreadBlocks&) = delete;
+
+    // Every thread gives up the blocks it is filling, so that each goes as
+    // soon as its records do. Only while no other thread makes records.
+    static void releaseAll() {
+        const std::lock_guard lock(registry().mutex);
+        for (ThreadBlocks* t : registry().all) {
+            t->records.release();
+            t->values.release();
+        }
+    }
+
+private:
+    struct Registry {
+        std::mutex mutex;
+        std::vector<ThreadBlocks*> all;
+    };
+    static Registry& registry() {
+        // Never destroyed: threads may end after static objects do.
+        static Registry* r = new Registry;
+        return *r;
+    }
+};
+
+thread_local ThreadBlocks threadBlocks;
 
 void freeInBlock(void* p) {
-    dropBlock(reinterpret_cast<Block*>(reinterpret_cast<quintptr>(p) & ~quintptr(kBlockSize - 1)));
+    dropBlock(blockOf(p));
 }
+
+// The references a pass gives up, gathered by block: one atomic step per
+// block and batch instead of one per record, which would hold up the loads of
+// the records ahead. The blocks used least lately are given up first, so
+// that a pass that leaves a block for good gives it back soon.
+class BlockDrops {
+public:
+    // At most 16 blocks are kept count of.
+    explicit BlockDrops(int kept) : kept_(std::clamp(kept, 1, kMost)) {}
+    BlockDrops(const BlockDrops&) = delete;
+    BlockDrops& operator=(const BlockDrops&) = delete;
+    ~BlockDrops() { flush(); }
+
+    void add(const void* p) {
+        Block* b = blockOf(p);
+        // Latest use last.
+        for (int k = n_ - 1; k >= 0; --k) {
+            if (blocks_[k] != b) continue;
+            const qint64 count = counts_[k] + 1;
+            std::move(blocks_ + k + 1, blocks_ + n_, blocks_ + k);
+            std::move(counts_ + k + 1, counts_ + n_, counts_ + k);
+            blocks_[n_ - 1] = b;
+            counts_[n_ - 1] = count;
+            return;
+        }
+        if (n_ == kept_) {
+            dropBlock(blocks_[0], counts_[0]);
+            std::move(blocks_ + 1, blocks_ + n_, blocks_);
+            std::move(counts_ + 1, counts_ + n_, counts_);
+            --n_;
+        }
+        blocks_[n_] = b;
+        counts_[n_++] = 1;
+    }
+    void flush() {
+        for (int k = 0; k < n_; ++k)
+            dropBlock(blocks_[k], counts_[k]);
+        n_ = 0;
+    }
+
+private:
+    static constexpr int kMost = 16;
+    int kept_;
+    Block* blocks_[kMost];
+    qint64 counts_[kMost];
+    int n_ = 0;
+};
+
+// Where the first pass of moveRecords puts the records bound for one range of
+// new positions (a bucket): blocks of its own, given back as the second pass
+// empties the bucket. The pieces running at once take runs of it in turn.
+class StageArea {
+public:
+    // A run of `bytes` within a block, which holds a reference for it;
+    // nullptr when no block takes that many.
+    char* takeRun(size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        return static_cast<char*>(blocks_.take(bytes));
+    }
+    void release() { blocks_.release(); }
+
+private:
+    std::mutex mutex_;
+    BulkAllocator blocks_;
+};
+
+// Runs of a few kilobytes: what the pieces leave unused at the end of their
+// runs stays small beside the blocks.
+constexpr size_t kStageRun = size_t(16) << 10;
+
+// One piece's place in a stage area. It fills one run at a time and counts
+// what it put there onto the run's block when it leaves the run, not once per
+// allocation: pieces on other threads share the block.
+class StageCursor {
+public:
+    StageCursor() = default;
+    StageCursor(const StageCursor&) = delete;
+    StageCursor& operator=(const StageCursor&) = delete;
+    ~StageCursor() { leave(); }
+
+    // nullptr when no block takes that many bytes.
+    void* take(StageArea& area, size_t bytes, size_t align) {
+        size_t skip = size_t(-reinterpret_cast<quintptr>(next_)) & (align - 1);
+        if (!block_ || size_t(end_ - next_) < bytes + skip) {
+            leave();
+            const size_t run = std::max(bytes, kStageRun);
+            char* p = area.takeRun(run);
+            if (!p) return nullptr;
+            block_ = blockOf(p);
+            next_ = p;
+            end_ = p + run;
+            skip = 0;
+        }
+        next_ += skip;
+        void* p = next_;
+        next_ += bytes;
+        ++taken_;
+        // The lines a few records on, written soon.
+        if (next_ + 256 < end_) __builtin_prefetch(next_ + 256, 1);
+        return p;
+    }
+
+    // The run's own reference becomes one for each allocation in it. Nothing
+    // taken from the run is given back before that.
+    void leave() {
+        if (!block_) return;
+        if (taken_ > 0) block_->refs.fetch_add(taken_, std::memory_order_relaxed);
+        dropBlock(block_);
+        block_ = nullptr;
+        next_ = end_ = nullptr;
+        taken_ = 0;
+    }
+
+private:
+    Block* block_ = nullptr;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    qint64 taken_ = 0;
+};
 
 } // namespace
 
+// The work of moveRecords, which needs the records' insides.
+class RecordMover {
+public:
+    static void move(std::vector<RecordRef>& records, const std::vector<quint32>& to);
+
+private:
+    // What a record holds besides its values, kept before them while they
+    // wait for their new place.
+    struct Waiting {
+        quint32 count;
+        quint8 endBytes;
+        bool wide;
+        bool selected;
+        bool onHeap;
+    };
+    static_assert(sizeof(Waiting) == 8);
+
+    // A RecordRef elsewhere (an undo step, a view) must keep finding its
+    // record, values and all, in the same object; a record the list alone
+    // holds may take other values.
+    static bool movable(const Record& r) { return r.refs_.load(std::memory_order_relaxed) == 1; }
+
+    static void giveBack(void* p, bool pooled, BlockDrops& drops) {
+        if (pooled)
+            drops.add(p);
+        else
+            std::free(p);
+    }
+
+    // r's values (at buf_, r's own or not) are copied to what
+    // take(bytes, align) gives (the heap when it gives nothing), without the
+    // room after them; buf_ then points there.
+    template <class Take> static void copyValues(Record& r, const Take& take) {
+        const size_t bytes = r.bufferBytes();
+        void* p = take(bytes, std::max<size_t>(r.endBytes_, r.charBytes()));
+        const bool pooled = p != nullptr;
+        if (!pooled) p = heapAllocate(bytes);
+        std::memcpy(p, r.buf_, bytes);
+        r.buf_ = p;
+        r.pooled_ = pooled;
+        r.spare_ = 0;
+    }
+
+    // r's values move there.
+    template <class Take> static void moveValues(Record& r, const Take& take, BlockDrops& drops) {
+        if (!r.buf_) return;
+        void* const old = r.buf_;
+        const bool oldPooled = r.pooled_;
+        copyValues(r, take);
+        giveBack(old, oldPooled, drops);
+    }
+
+    // r's values and all else it holds go to what take gives, r is left
+    // empty; returns where they wait.
+    template <class Take> static void* leave(Record& r, const Take& take, BlockDrops& drops) {
+        const size_t bytes = r.buf_ ? r.bufferBytes() : 0;
+        void* p = take(sizeof(Waiting) + bytes, alignof(Waiting));
+        const bool onHeap = p == nullptr;
+        if (onHeap) p = heapAllocate(sizeof(Waiting) + bytes);
+        new (p) Waiting{r.n_, r.endBytes_, r.wide_, r.selected, onHeap};
+        if (r.buf_) {
+            std::memcpy(static_cast<char*>(p) + sizeof(Waiting), r.buf_, bytes);
+            giveBack(r.buf_, r.pooled_, drops);
+        }
+        r.buf_ = nullptr;
+        r.n_ = 0;
+        r.pooled_ = false;
+        r.spare_ = 0;
+        return p;
+    }
+
+    // The empty record r takes what waits at `waiting`, its values into what
+    // take gives.
+    template <class Take>
+    static void arrive(Record& r, void* waiting, const Take& take, BlockDrops& drops) {
+        const Waiting w = *static_cast<const Waiting*>(waiting);
+        r.n_ = w.count;
+        r.endBytes_ = w.endBytes;
+        r.wide_ = w.wide;
+        r.selected = w.selected;
+        r.spare_ = 0;
+        r.buf_ = nullptr;
+        r.pooled_ = false;
+        if (r.n_ > 0) {
+            r.buf_ = static_cast<char*>(waiting) + sizeof(Waiting);
+            copyValues(r, take);
+        }
+        giveBack(waiting, !w.onHeap, drops);
+    }
+};
+
+void RecordMover::move(std::vector<RecordRef>& records, const std::vector<quint32>& to) {
+    const qint64 n = qint64(to.size());
+    Q_ASSERT(records.size() == to.size() + 1);
+    if (n == 0) return;
+    struct Moving {
+        Moving() { spareBlocks().beginMove(); }
+        ~Moving() { spareBlocks().endMove(); }
+    } moving;
+    // The blocks that threads were filling (when they read a document, say)
+    // would otherwise stay, held, when the values in them leave.
+    ThreadBlocks::releaseAll();
+
+    // The record objects stay where they are, in the order of the list; what
+    // they hold moves, so that a pass in the new order reads them in the
+    // order they lie, and an undo gives every position its object back. A
+    // record held elsewhere (and an empty slot) moves as it is instead.
+    //
+    // Copying every record's values straight into their new place would hold
+    // the old memory and the new at once: the old blocks empty only at the
+    // very end, as their values leave in scattered order. So the first pass
+    // takes the records in the order their memory lies, giving the old blocks
+    // back as it goes, and sorts what they hold into buckets of new
+    // positions; the second takes the buckets in order, each record's values
+    // into their new place, giving each bucket back as it goes. Beyond what
+    // the records hold, that needs a bucket and a block being filled for each
+    // bucket: for a million records of the usual size eight buckets keep both
+    // small.
+    const qint64 buckets = std::clamp<qint64>(n / parallel::pieceMinimum(131072), 1, 8);
+    const auto bucketStart = [&](qint64 b) { return (b * n + buckets - 1) / buckets; };
+    const std::unique_ptr<StageArea[]> areas(new StageArea[size_t(buckets)]);
+
+    // The order the memory lies in need not be the records' order: a thread
+    // that made records for several ranges of them filled its blocks with
+    // each in turn. So the first pass takes short runs of records by the
+    // blocks the first of each lies in, those of a block one after the other.
+    struct Stretch {
+        quintptr recordBlock, valueBlock;
+        qint64 from;
+    };
+    const qint64 stretchSize = parallel::pieceMinimum(1024);
+    std::vector<Stretch> stretches;
+    stretches.reserve(size_t((n + stretchSize - 1) / stretchSize));
+    for (qint64 j = 1; j <= n; j += stretchSize) {
+        const Record* r = records[size_t(j)].get();
+        stretches.push_back({quintptr(r ? blockOf(r) : nullptr),
+                             quintptr(r && r->pooled_ ? blockOf(r->buf_) : nullptr), j});
+    }
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) {
+        return std::tie(a.recordBlock, a.valueBlock, a.from) <
+               std::tie(b.recordBlock, b.valueBlock, b.from);
+    });
+
+    // Where what goes to each new position waits; `whole` for a record that
+    // moves as it is.
+    static char wholeMark;
+    void* const whole = &wholeMark;
+    std::vector<void*> waiting(records.size(), nullptr);
+    const qint64 stretchCount = qint64(stretches.size());
+    const int stagePieces = parallel::piecesFor(n, recordscan::kRecordsPerPiece);
+    std::vector<std::vector<qint64>> wholeAt(static_cast<size_t>(stagePieces));
+    parallel::run(stagePieces, [&](int p) {
+        std::vector<StageCursor> cursors(static_cast<size_t>(buckets));
+        // The block of values being read.
+        BlockDrops drops(1);
+        const qint64 last = parallel::first(stretchCount, stagePieces, p + 1);
+        for (qint64 s = parallel::first(stretchCount, stagePieces, p); s < last; ++s) {
+            const qint64 from = stretches[size_t(s)].from;
+            for (qint64 j = from, end = std::min(n, from + stretchSize - 1); j <= end; ++j) {
+                const qint64 k = to[size_t(j - 1)];
+                const size_t b = size_t((k - 1) * buckets / n);
+                const auto stage = [&](size_t bytes, size_t align) {
+                    return cursors[b].take(areas[b], bytes, align);
+                };
+                Record* r = records[size_t(j)].get();
+                if (r && movable(*r)) {
+                    waiting[size_t(k)] = leave(*r, stage, drops);
+                    continue;
+                }
+                if (r) moveValues(*r, stage, drops);
+                waiting[size_t(k)] = whole;
+                wholeAt[size_t(p)].push_back(j);
+            }
+        }
+    });
+    for (qint64 b = 0; b < buckets; ++b)
+        areas[size_t(b)].release();
+
+    // A record that moves as it is takes its new position; the object that
+    // was there goes to a position one of them left, in rising order.
+    std::vector<qint64> left;
+    for (const std::vector<qint64>& some : wholeAt)
+        left.insert(left.end(), some.begin(), some.end());
+    std::sort(left.begin(), left.end());
+    std::vector<std::pair<qint64, RecordRef>> arriving;
+    arriving.reserve(left.size());
+    for (qint64 j : left)
+        arriving.emplace_back(to[size_t(j - 1)], std::move(records[size_t(j)]));
+    std::sort(arriving.begin(), arriving.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RecordRef> freed;
+    for (auto& [k, r] : arriving)
+        if (records[size_t(k)]) freed.push_back(std::move(records[size_t(k)]));
+    size_t next = 0;
+    for (qint64 j : left)
+        if (waiting[size_t(j)] != whole) records[size_t(j)] = std::move(freed[next++]);
+    for (auto& [k, r] : arriving)
+        records[size_t(k)] = std::move(r);
+
+    const auto place = [&](qint64 from, qint64 last) {
+        // The blocks of a bucket, which it gives back once done.
+        BlockDrops drops(16);
+        BulkAllocator& values = threadBlocks.values;
+        const auto valuePlace = [&](size_t bytes, size_t align) {
+            void* p = values.takeUncounted(bytes, align);
+            if (p) values.countUncounted();
+            return p;
+        };
+        for (qint64 k = from; k <= last; ++k) {
+            // Within a bucket what waits lies in the order it came.
+            if (k + 8 <= last) {
+                if (const void* ahead = waiting[size_t(k + 8)]; ahead != whole) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(static_cast<const char*>(ahead) + 64);
+                    __builtin_prefetch(static_cast<const char*>(ahead) + 128);
+                }
+            }
+            values.prefetchAhead(512);
+            values.prefetchAhead(576);
+            Record* r = records[size_t(k)].get();
+            if (waiting[size_t(k)] == whole) {
+                if (r) moveValues(*r, valuePlace, drops);
+                continue;
+            }
+            arrive(*r, waiting[size_t(k)], valuePlace, drops);
+        }
+        values.settle();
+    };
+    for (qint64 b = 0; b < buckets; ++b) {
+        const qint64 first = bucketStart(b) + 1;
+        const qint64 count = bucketStart(b + 1) + 1 - first;
+        const int k = parallel::piecesFor(count, recordscan::kRecordsPerPiece);
+        parallel::run(k, [&](int p) {
+            place(first + parallel::first(count, k, p),
+                  first + parallel::first(count, k, p + 1) - 1);
+        });
+    }
+}
+
+void moveRecords(std::vector<RecordRef>& records, const std::vector<quint32>& to) {
+    RecordMover::move(records, to);
+}
+
 RecordRef newRecord() {
     static_assert(sizeof(Record) <= kLargestInBlock && alignof(Record) <= 8);
-    return RecordRef(new (recordBlocks.take(sizeof(Record), alignof(Record))) Record);
+    return RecordRef(new (threadBlocks.records.take(sizeof(Record), alignof(Record))) Record);
 }
 
 RecordRef newRecord(const QStringList& values) {
@@ -254,7 +748,7 @@ void Record::adopt(qint64 n, qint64 chars, bool wide, bool inBulk) {
         const size_t offset = textOffset();
         const size_t bytes = offset + size_t(chars) * charBytes();
         const size_t align = std::max<size_t>(endBytes_, charBytes());
-        if (inBulk) buf_ = valueBlocks.take(bytes, align);
+        if (inBulk) buf_ = threadBlocks.values.take(bytes, align);
         pooled_ = buf_ != nullptr;
         if (!buf_) buf_ = heapAllocate(bytes);
         // The byte between the ends and UTF-16 characters: records compare bytewise.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 class Zelvobase;
 class RecordRef;
@@ -112,6 +113,7 @@ public:
 
 private:
     friend class RecordRef;
+    friend class RecordMover;
 
     // buf_: n_ ends (endBytes_ each), padding to the character size, then the
     // characters of all values (one byte each, or UTF-16 when wide_).
@@ -204,6 +206,7 @@ public:
 
 private:
     friend RecordRef newRecord();
+    friend class RecordMover;
     explicit RecordRef(Record* adopted) : p_(adopted) { retain(); }
     void retain() {
         if (p_) p_->refs_.fetch_add(1, std::memory_order_relaxed);
@@ -220,3 +223,14 @@ RecordRef newRecord();
 // A new record holding the values, or a copy of other's values and highlight.
 RecordRef newRecord(const QStringList& values);
 RecordRef newRecord(const Record& other);
+
+// Record j of records[1..n] (element 0 is unused) moves to position to[j - 1];
+// `to` lists each of 1..n once. The records' values are laid out anew in
+// their new order, and each position keeps its record object, which takes
+// the values and highlight of the record moving there: a pass in the new
+// order then reads memory as it reads a document just opened, and moving
+// back gives every position its object back. A record that a RecordRef other
+// than the list's holds moves as it is, object and all (the object of the
+// position it takes goes to one such a record left). The old memory is given
+// back as the new is taken. A record must not be in the list twice.
+void moveRecords(std::vector<RecordRef>& records, const std::vector<quint32>& to);

@@ -199,21 +199,19 @@ void Zelvobase::deleteRecords(const QList<qint64>& numbers, std::vector<Removed>
 }
 
 void Zelvobase::reorderRecords(const std::vector<quint32>& order, bool back) {
-    auto& raw = record.raw();
-    Q_ASSERT(order.size() + 1 == raw.size());
-    std::vector<RecordRef> moved(raw.size());
-    // Each piece writes its own slots and takes records no other piece takes.
+    Q_ASSERT(order.size() + 1 == record.raw().size());
+    if (back) {
+        moveRecords(record.raw(), order);
+        return;
+    }
+    // Where each record goes, from where each comes from.
+    std::vector<quint32> to(order.size());
     const recordscan::Pieces pieces(qint64(order.size()));
     parallel::run(pieces.count(), [&](int p) {
-        for (qint64 i = pieces.from(p); i <= pieces.to(p); ++i) {
-            const size_t other = order[size_t(i - 1)];
-            if (back)
-                moved[other] = std::move(raw[size_t(i)]);
-            else
-                moved[size_t(i)] = std::move(raw[other]);
-        }
+        for (qint64 i = pieces.from(p); i <= pieces.to(p); ++i)
+            to[order[size_t(i - 1)] - 1] = quint32(i);
     });
-    raw.swap(moved);
+    moveRecords(record.raw(), to);
 }
 
 void Zelvobase::checkShownSet() {

@@ -87,7 +87,8 @@ public:
     // number once: record i becomes the one that was record order[i - 1].
     // With back the reverse: record order[i - 1] becomes the one that is
     // record i now. Numbers held elsewhere (the shown set, the current row)
-    // are left as they are.
+    // are left as they are. The records' memory is laid out anew in their
+    // new order (moveRecords).
     void reorderRecords(const std::vector<quint32>& order, bool back = false);
 
 private:

@@ -6,7 +6,13 @@
 // With --convert it converts a delimited text file (UTF-8, the delimiter
 // guessed) as File > Convert does:
 //   zelvo_openprobe --convert FILE
+// With --sort-undo it then sorts every record by field F (ascending) through
+// the Sort step and undoes it, and prints those times and the peak after each:
+//   zelvo_openprobe --sort-undo F FILE
+//   ... open_peak_mb=<peak after the open> sort_ms=<sort> undo_ms=<undo>
 // A benchmark loop reuses a warm heap; a user's open pays for every new page.
+#include "commands/recordcommands.h"
+#include "model/parallel.h"
 #include "storage/delimited.h"
 #include "storage/document.h"
 #include "storage/textcodec.h"
@@ -67,10 +73,14 @@ storage::ReadResult convertFile(const QString& path, Zelvobase& base) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // ZELVO_THREADS=n runs the model's parallel work on n threads, as the
+    // benchmarks do.
+    if (const int n = qEnvironmentVariableIntValue("ZELVO_THREADS"); n > 0) parallel::setThreads(n);
     const QStringList args = app.arguments();
     const bool convert = args.size() == 3 && args[1] == QLatin1String("--convert");
-    if (args.size() != 2 && !convert) {
-        QTextStream(stderr) << "usage: zelvo_openprobe [--convert] FILE\n";
+    const bool sortUndo = args.size() == 4 && args[1] == QLatin1String("--sort-undo");
+    if (args.size() != 2 && !convert && !sortUndo) {
+        QTextStream(stderr) << "usage: zelvo_openprobe [--convert | --sort-undo FIELD] FILE\n";
         return 2;
     }
     const QString path = args.last();
@@ -96,9 +106,22 @@ int main(int argc, char** argv) {
             chars += base->record[base->sel[p]]->valueString(f).size();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
 
+    QTextStream out(stdout);
+    if (sortUndo && r.ok) {
+        const double openPeakMB = peakResidentMB();
+        Document doc;
+        doc.setBase(base);
+        clock.start();
+        recordcommands::sort(doc, {args[2].toLongLong(), 0, 0}, true);
+        const double sortMs = double(clock.nsecsElapsed()) / 1e6;
+        clock.start();
+        doc.undoStack().undo();
+        const double undoMs = double(clock.nsecsElapsed()) / 1e6;
+        out << "open_peak_mb=" << openPeakMB << " sort_ms=" << sortMs << " undo_ms=" << undoMs
+            << ' ';
+    }
     for (const QString& m : r.messages)
         QTextStream(stderr) << m << '\n';
-    QTextStream out(stdout);
     out << "ms=" << ms << " peak_mb=" << peakResidentMB() << " start_mb=" << startMB
         << " records=" << base->record.count() << " highlighted=" << highlighted
         << " shown_chars=" << chars << " anon_mb=" << statusMB("RssAnon")

@@ -206,6 +206,39 @@ TEST(SortOrder, ASortOfSomeRecordsOrdersOnlyTheShownSet) {
     }
 }
 
+// A sort of every record moves the records' memory into the new order, but
+// a record that an undo step or a view holds stays that very record, with its
+// values and highlight, through the sort, its undo and its redo; so do the
+// others' values and highlights.
+TEST(SortOrder, ARecordHeldElsewhereStaysTheSameRecord) {
+    testsupport::FakeUi ui;
+    Document doc;
+    fill(doc, kPeople);
+    Zelvobase& db = doc.db();
+    highlight(db, {"Bob", "Cid"});
+    const RecordRef held = db.record[3]; // Cid
+    const auto lit = highlightByName(db);
+    const auto heldAt = [&] {
+        for (qint64 i = 1; i <= db.record.count(); ++i)
+            if (db.record[i] == held) return i;
+        return qint64(0);
+    };
+    ASSERT_TRUE(sortByCity(doc));
+    EXPECT_EQ(heldAt(), 4);
+    EXPECT_EQ(recordContents(db),
+              (QStringList{"Eve|Athens", "Dan|Berlin", "Bob|Bern", "Cid|Oslo", "Ann|Rome"}));
+    doc.undoStack().undo();
+    EXPECT_EQ(heldAt(), 3);
+    EXPECT_EQ(recordContents(db),
+              (QStringList{"Ann|Rome", "Bob|Bern", "Cid|Oslo", "Dan|Berlin", "Eve|Athens"}));
+    EXPECT_EQ(highlightByName(db), lit);
+    doc.undoStack().redo();
+    EXPECT_EQ(heldAt(), 4);
+    EXPECT_EQ(held->values(), (QStringList{"Cid", "Oslo"}));
+    EXPECT_TRUE(held->sel());
+    EXPECT_EQ(highlightByName(db), lit);
+}
+
 // Steps before and after a sort of every record hold record numbers of the
 // order they were made in: undone and redone in turn, every value stays on
 // its record and every state comes back as it was.

@@ -8,10 +8,12 @@
 #include "model/shownset.h"
 #include "model/values.h"
 #include "modelfixture.h"
+#include "tools/sampledata.h"
 
 #include <QStringView>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 using namespace modeltest;
@@ -382,6 +384,94 @@ TEST_P(Threads, SortInPiecesGivesTheOneOrder) {
         parallel::sort(items, [](const auto& a, const auto& b) { return a < b; }, 3);
         EXPECT_EQ(items, expected) << n;
     }
+}
+
+// Moving every record to a new place keeps what each record is: its values,
+// its highlight and, for a record a RecordRef elsewhere holds, the record
+// itself. Records of every kind: characters of one byte or two, made in bulk
+// or alone, without values, with a value too long for a block, and a slot
+// without a record.
+TEST_P(Threads, MovedRecordsKeepTheirValuesHighlightAndIdentity) {
+    std::mt19937 rnd(909 + GetParam());
+    for (int round = 0; round < 4; ++round) {
+        auto db = randomDb(rnd, 150 + round * 57, 3);
+        for (int i = 0; i < 150; ++i) {
+            const bool latin1 = rnd() % 2;
+            db->makeRecord(randomText(rnd, 4, latin1) + u'\t' + randomText(rnd, 4, latin1),
+                           QStringLiteral("\t"));
+            if (rnd() % 5 == 0) db->record[db->record.count()]->doselect();
+        }
+        std::shuffle(db->record.raw().begin() + 1, db->record.raw().end(), rnd);
+        db->record[3] = newRecord(QStringList());
+        db->record[5]->setValue(2, QString(70000, QLatin1Char('v')));
+        db->record[7].reset();
+        const qint64 n = db->record.count();
+        std::vector<QStringList> values(size_t(n) + 1);
+        std::vector<bool> lit(size_t(n) + 1);
+        std::vector<std::pair<qint64, RecordRef>> held;
+        for (qint64 i = 1; i <= n; ++i) {
+            if (const RecordRef& r = db->record[i]) {
+                values[size_t(i)] = r->values();
+                lit[size_t(i)] = r->sel();
+                if (i % 11 == 0) held.emplace_back(i, r);
+            }
+        }
+        std::vector<quint32> to(static_cast<size_t>(n));
+        std::iota(to.begin(), to.end(), quint32(1));
+        std::shuffle(to.begin(), to.end(), rnd);
+
+        moveRecords(db->record.raw(), to);
+        ASSERT_EQ(db->record.count(), n);
+        for (qint64 j = 1; j <= n; ++j) {
+            const RecordRef& r = db->record[to[size_t(j - 1)]];
+            if (j == 7) {
+                EXPECT_FALSE(r) << round;
+                continue;
+            }
+            ASSERT_TRUE(r) << round << " " << j;
+            EXPECT_EQ(r->values(), values[size_t(j)]) << round << " " << j;
+            EXPECT_EQ(r->sel(), lit[size_t(j)]) << round << " " << j;
+        }
+        for (const auto& [j, r] : held)
+            EXPECT_EQ(db->record[to[size_t(j - 1)]], r) << round << " " << j;
+    }
+}
+
+// Each position keeps its record object, which takes what the record moving
+// there holds, so the objects stay in the order a pass reads them; a record
+// another RecordRef holds moves as it is, and the object of the position it
+// takes goes to the one it left. On one thread the values then lie in the new
+// order, each record's just after the one before, as on a document just
+// opened.
+TEST(RecordLayout, MovedRecordsLieInTheirNewOrder) {
+    parallel::setThreads(1);
+    parallel::setPieceMinimum(7);
+    auto db = sampledata::makeDatabase(3000);
+    std::vector<const Record*> objects{nullptr}; // from record 1
+    for (const RecordRef& r : db->record)
+        objects.push_back(r.get());
+    const RecordRef held = db->record[10];
+    std::vector<quint32> to(3000);
+    std::iota(to.begin(), to.end(), quint32(1));
+    std::mt19937 rnd(77);
+    std::shuffle(to.begin(), to.end(), rnd);
+
+    moveRecords(db->record.raw(), to);
+    parallel::setThreads(0);
+    parallel::setPieceMinimum(0);
+    const qint64 heldAt = to[9];
+    EXPECT_EQ(db->record[heldAt], held);
+    EXPECT_EQ(db->record[10].get(), objects[size_t(heldAt)]);
+    const auto text = [&](qint64 i) {
+        return reinterpret_cast<quintptr>(db->record[i]->leadingValues(1).latin1().data());
+    };
+    int apart = 0;
+    for (qint64 i = 1; i <= 3000; ++i) {
+        if (i != heldAt && i != 10) EXPECT_EQ(db->record[i].get(), objects[size_t(i)]) << i;
+        if (i > 1 && (text(i) <= text(i - 1) || text(i) - text(i - 1) > 512)) ++apart;
+    }
+    // Where a block is full the next one may lie anywhere.
+    EXPECT_LE(apart, 2);
 }
 
 } // namespace
