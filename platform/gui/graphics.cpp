@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -75,7 +77,32 @@ struct Wrapped {
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     qsizetype lines = 0;
     double widest = 0; // the natural width of the widest line
+    // What the glyphs of each line of the layouts cover, drawn at (0, 0);
+    // measured once a clip asks.
+    mutable std::vector<QRectF> ink;
 };
+
+// The rectangle the glyphs of a line cover; a line's own box holds its
+// advances, which accents and leaning letters may reach past.
+QRectF inkOf(const QTextLine& line) {
+    QRectF ink;
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < std::min(glyphs.size(), at.size()); ++i)
+            ink |= font.boundingRect(glyphs[i]).translated(at[i]);
+    }
+    return ink;
+}
+
+const std::vector<QRectF>& inkOf(const Wrapped& w) {
+    if (w.ink.empty())
+        for (const auto& tl : w.layouts)
+            for (int i = 0; i < tl->lineCount(); ++i)
+                w.ink.push_back(inkOf(tl->lineAt(i)));
+    return w.ink;
+}
 
 struct WrapKey {
     QString font;
@@ -127,7 +154,11 @@ struct PainterGraphics::State {
     // Recent widths: the texts of a head or foot band come back on every page.
     QHash<WrapKey, double> widthCache;
 
+    // The painter's state is saved round a clip.
     bool clipped = false;
+    // clipRect's rectangle. The painter clips to it only once something may
+    // paint across its edge: a printer writes every clip into the page.
+    std::optional<QRectF> clipBox;
 };
 
 int drawnTextSize(double size) {
@@ -207,7 +238,7 @@ const QFont& PainterGraphics::currentFont() {
 
 void PainterGraphics::fillRect(double x, double y, double w, double h) {
     const FillBox f = fillBox(x, y, w, h);
-    if (f.empty()) return;
+    if (f.empty() || !clipShows()) return;
     QRectF box(f.l, f.t, f.r - f.l, f.b - f.t);
     // Drawn smaller than a pixel a unit (a page in the preview), a one-unit
     // rule would fall between the pixels and vanish: a fill keeps at least a
@@ -240,6 +271,7 @@ void PainterGraphics::drawLine(double x1, double y1, double x2, double y2) {
         fillRect(x1, std::min(y1, y2), 1, std::abs(y2 - y1) + 1);
         return;
     }
+    if (!clipShows()) return;
     QPen pen(QColor::fromRgba(d->color));
     pen.setCosmetic(true);
     pen.setWidth(1);
@@ -250,6 +282,7 @@ void PainterGraphics::drawLine(double x1, double y1, double x2, double y2) {
 void PainterGraphics::drawString(const QString& text, double x, double y) {
     if (text.isEmpty()) return;
     if (std::abs(x) >= kLimit || std::abs(y) >= kLimit || std::isnan(x) || std::isnan(y)) return;
+    if (!clipShows()) return;
     const QFont& f = currentFont();
     // Compared each time: the caller may have drawn with the painter directly.
     if (painter_.font() != f) painter_.setFont(f);
@@ -323,13 +356,37 @@ qsizetype PainterGraphics::wrappedLineCount(const QString& text, double wrapWidt
 void PainterGraphics::drawStringWrapped(const QString& text, double x, double y, double wrapWidth) {
     if (text.isEmpty()) return;
     if (std::abs(x) >= kLimit || std::abs(y) >= kLimit || std::isnan(x) || std::isnan(y)) return;
+    const QRectF* clip = clipArea();
+    if (clip && clip->isEmpty()) return;
     wrappedLineCount(text, wrapWidth);
     setTextPen();
+    const std::vector<QRectF>* ink = clip ? &inkOf(*d->wrapped) : nullptr;
+    // Glyphs drawn between pixels, and their smoothing, may reach a device
+    // pixel past their measured box (at least a unit, to be safe): such a
+    // line is clipped. Lines start where they were measured, on whole units,
+    // so nothing moves them left.
+    double reachX = 1, reachY = 1;
+    if (const QTransform& m = painter_.worldTransform(); m.type() <= QTransform::TxScale) {
+        reachX = std::max(1.0, 1 / std::abs(m.m11()));
+        reachY = std::max(1.0, 1 / std::abs(m.m22()));
+    } else {
+        reachX = reachY = kLimit;
+    }
+    size_t n = 0;
     // Line by line: QTextLayout::draw saves and restores the painter around
     // every call, which a printer writes into the page each time.
     for (const auto& tl : d->wrapped->layouts)
-        for (int i = 0; i < tl->lineCount(); ++i)
+        for (int i = 0; i < tl->lineCount(); ++i, ++n) {
+            if (ink) {
+                const QRectF glyphs = (*ink)[n].translated(x, y);
+                if (!glyphs.intersects(*clip)) continue;
+                if (glyphs.left() < clip->left() || glyphs.top() - reachY < clip->top() ||
+                    glyphs.right() + reachX > clip->right() ||
+                    glyphs.bottom() + reachY > clip->bottom())
+                    enterClip();
+            }
             tl->lineAt(i).draw(&painter_, QPointF(x, y));
+        }
 }
 
 // Line metrics in whole pixels, each part rounded up: baselines then fall on
@@ -394,15 +451,40 @@ void PainterGraphics::scale(double factor) {
 
 void PainterGraphics::clipColumns(double left, double right) {
     unclip();
-    // Saved and restored, so the clip joins any the painter already has.
+    left = clampCoord(left), right = clampCoord(right);
+    clipPainter(QRectF(QPointF(left, -kLimit), QPointF(std::max(left, right), kLimit)));
+}
+
+void PainterGraphics::clipRect(double x, double y, double w, double h) {
+    unclip();
+    const FillBox f = fillBox(x, y, w, h);
+    d->clipBox = f.empty() ? QRectF() : QRectF(QPointF(f.l, f.t), QPointF(f.r, f.b));
+}
+
+const QRectF* PainterGraphics::clipArea() const {
+    return d->clipBox ? &*d->clipBox : nullptr;
+}
+
+// Saved and restored, so the clip joins any the painter already has.
+void PainterGraphics::clipPainter(const QRectF& area) {
     painter_.save();
     d->clipped = true;
-    left = clampCoord(left), right = clampCoord(right);
-    painter_.setClipRect(QRectF(QPointF(left, -kLimit), QPointF(std::max(left, right), kLimit)),
-                         Qt::IntersectClip);
+    painter_.setClipRect(area, Qt::IntersectClip);
+}
+
+void PainterGraphics::enterClip() {
+    if (d->clipBox && !d->clipped) clipPainter(*d->clipBox);
+}
+
+bool PainterGraphics::clipShows() {
+    if (!d->clipBox) return true;
+    if (d->clipBox->isEmpty()) return false;
+    enterClip();
+    return true;
 }
 
 void PainterGraphics::unclip() {
+    d->clipBox.reset();
     if (!d->clipped) return;
     d->clipped = false;
     painter_.restore();
@@ -426,6 +508,13 @@ constexpr double kInkUpDown = 0.25;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// What of a fill shows within a clip (none: all of it).
+QRectF clippedBox(const FillBox& f, const QRectF* clip) {
+    if (f.empty()) return {};
+    const QRectF box(QPointF(f.l, f.t), QPointF(f.r, f.b));
+    return clip ? box & *clip : box;
+}
+
 } // namespace
 
 PaperGraphics::PaperGraphics(QPainter& painter, double width, double height, const QRectF& sheet,
@@ -436,12 +525,20 @@ PaperGraphics::PaperGraphics(QPainter& painter, double width, double height, con
 PaperGraphics::~PaperGraphics() = default;
 
 void PaperGraphics::fillRect(double x, double y, double w, double h) {
-    const FillBox f = fillBox(x, y, w, h);
-    if (f.empty()) return;
+    const QRectF f = clippedBox(fillBox(x, y, w, h), clipArea());
+    if (f.isEmpty()) return;
     const bool white = foreColor() == 0xffffffffu;
-    if (white && ink_->blank(f.l, f.t, f.r, f.b)) return;
+    if (white && ink_->blank(f.left(), f.top(), f.right(), f.bottom())) return;
     PainterGraphics::fillRect(x, y, w, h);
-    if (!white) ink_->add(f.l, f.t, f.r, f.b);
+    if (!white) mark(f.left(), f.top(), f.right(), f.bottom());
+}
+
+void PaperGraphics::mark(double left, double top, double right, double bottom) {
+    if (const QRectF* clip = clipArea()) {
+        left = std::max(left, clip->left()), top = std::max(top, clip->top());
+        right = std::min(right, clip->right()), bottom = std::min(bottom, clip->bottom());
+    }
+    ink_->add(left, top, right, bottom);
 }
 
 void PaperGraphics::drawLine(double x1, double y1, double x2, double y2) {
@@ -449,8 +546,8 @@ void PaperGraphics::drawLine(double x1, double y1, double x2, double y2) {
     // bounds and the pen around them.
     x1 = clampCoord(x1), y1 = clampCoord(y1), x2 = clampCoord(x2), y2 = clampCoord(y2);
     if (x1 != x2 && y1 != y2 && foreColor() != 0xffffffffu)
-        ink_->add(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2,
-                  std::max(y1, y2) + 2);
+        mark(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2,
+             std::max(y1, y2) + 2);
     PainterGraphics::drawLine(x1, y1, x2, y2);
 }
 
@@ -458,8 +555,8 @@ void PaperGraphics::markText(double x, double right, double firstBaseline, doubl
     const double em = pixelSize();
     const double ascent = textAscent();
     const double descent = textHeight() - ascent;
-    ink_->add(x - kInkLeft * em, firstBaseline - ascent - kInkUpDown * em, right + kInkRight * em,
-              lastBaseline + descent + kInkUpDown * em);
+    mark(x - kInkLeft * em, firstBaseline - ascent - kInkUpDown * em, right + kInkRight * em,
+         lastBaseline + descent + kInkUpDown * em);
 }
 
 void PaperGraphics::drawString(const QString& text, double x, double y) {
@@ -615,6 +712,11 @@ void RecordingGraphics::scale(double factor) {
 void RecordingGraphics::clipColumns(double left, double right) {
     record(QStringLiteral("clipColumns"), left, right, 0, 0);
     inner_->clipColumns(left, right);
+}
+
+void RecordingGraphics::clipRect(double x, double y, double w, double h) {
+    record(QStringLiteral("clipRect"), x, y, w, h);
+    inner_->clipRect(x, y, w, h);
 }
 
 void RecordingGraphics::unclip() {

@@ -7,6 +7,7 @@
 #include "layout/band.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/pdfjob.h"
+#include "tests/layout/layoutfixture.h"
 #include "tests/printing/pdftext.h"
 
 #include <gtest/gtest.h>
@@ -448,4 +449,39 @@ TEST_F(Printout, PrintedTextIsSearchableLetterForLetter) {
             << word << " in " << text.toStdString();
     static const QRegularExpression ligature(QStringLiteral("[\\x{FB00}-\\x{FB06}]"));
     EXPECT_FALSE(text.contains(ligature)) << text.toStdString();
+}
+
+// Labels show the text and the rule placed below a field whose value wraps,
+// whatever order the three were placed in, and the PDF's text holds what
+// shows: the value's first line, not the line its box hides.
+TEST_F(Printout, LabelsShowWhatLiesBelowAWrappingFieldWhateverTheOrder) {
+    const auto doc = document(3, 6);
+    for (int r = 1; r <= 6; ++r)
+        doc->base()->record[r]->setValue(
+            3, QString::fromLatin1(r % 2 ? "6469 eiusmod street" : "12 Elm Row"));
+    const platform::PdfSetup setup(letter());
+    QImage first;
+    QString firstText;
+    for (const QList<int>& order : layouttest::everyOrder(3)) {
+        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+        const auto l = layouttest::fieldTextAndRule(doc->base(), order);
+        const printing::LabelPrintout out(*doc, *l, setup, {0, true, 1});
+        const QString path = dir.filePath(
+            QStringLiteral("labels%1%2%3.pdf").arg(order[0]).arg(order[1]).arg(order[2]));
+        platform::PdfJob job(path, letter());
+        out.draw(job.graphics(), {});
+        ASSERT_TRUE(job.finish());
+        const QImage page = pageImage(path, 1);
+        const QString text = pdfText(path, 1);
+        if (first.isNull()) {
+            first = page, firstText = text;
+            EXPECT_EQ(text.count(QStringLiteral("Dear customer")), 6) << text.toStdString();
+            EXPECT_EQ(text.count(QStringLiteral("6469 eiusmod")), 3);
+            EXPECT_EQ(text.count(QStringLiteral("12 Elm Row")), 3);
+            EXPECT_FALSE(text.contains(QStringLiteral("street")));
+            continue;
+        }
+        EXPECT_EQ(text, firstText);
+        EXPECT_TRUE(page == first) << "the page differs";
+    }
 }
