@@ -339,6 +339,41 @@ TEST_F(DrawTest, ExtremeBoxesDrawWithoutOverflow) {
     SUCCEED();
 }
 
+// However the box cuts a value, at its edges, between its lines or through
+// them, nothing shows outside it.
+TEST_F(DrawTest, FieldTextKeepsInsideItsBoxAtEveryWidthAndHeight) {
+    const QString values[] = {
+        "Jolly fjord \u00c5re, \u00ddmir\u2019s g\u00eete Tj",
+        "quickly gypsy jog, pay Lloyd\u2019s quay",
+        "Wolf chef golf off, riff staff",
+        "\u00c5\u00c9\u00ce \u00d6lgr\u00fcn \u00c2ge \u00c7a \u00dd\u00c4",
+    };
+    for (const QString& value : values) {
+        auto db = makeBase({"Text"}, {{value}});
+        FieldObject f;
+        f.init(db, 1, 30, 20, 20);
+        f.font = "DejaVu Sans";
+        int inked = 0;
+        for (qint64 w = 12; w <= 120; ++w)
+            for (qint64 h = 4; h <= 40; h += 3) {
+                SCOPED_TRACE(testing::Message() << value.toStdString() << ", " << w << " x " << h);
+                SetUp();
+                f.w = w, f.h = h;
+                f.draw(*g, 0, 0, 1, DrawNormal, 60);
+                finish();
+                int outside = 0; // what shows near the box, where its text would run
+                for (int y = 0; y < 20 + h + 40; ++y)
+                    for (int x = 0; x < 30 + w + 40; ++x) {
+                        const bool in = x >= 30 && x < 30 + w && y >= 20 && y < 20 + h;
+                        if (!in && image.pixel(x, y) != kGrey) ++outside;
+                        if (in && image.pixel(x, y) != kWhite) ++inked;
+                    }
+                EXPECT_EQ(outside, 0);
+            }
+        EXPECT_GT(inked, 1000);
+    }
+}
+
 namespace {
 
 // Draws a field from its whole text as drawing did before long values were

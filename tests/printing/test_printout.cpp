@@ -485,3 +485,44 @@ TEST_F(Printout, LabelsShowWhatLiesBelowAWrappingFieldWhateverTheOrder) {
         EXPECT_TRUE(page == first) << "the page differs";
     }
 }
+
+// Nothing of a printed field lies outside its box: not a letter leaning past
+// its left edge, not one wider than the box, not the lower half of a line its
+// bottom edge cuts.
+TEST_F(Printout, PrintedFieldsPaintNothingOutsideTheirBoxes) {
+    const auto doc = document(1, 0);
+    for (const char* value : {"Jones", "WWWWWWWWWWWWWWWW", "Ågren Åsa Émile Ørsted Ödön Ärlig"})
+        doc->base()->makeRecord(QString::fromUtf8(value), QStringLiteral("\t"));
+    auto l = std::make_shared<Layout>();
+    l->initEmpty(doc->base());
+    l->width = 200;
+    l->detailheight = 100;
+    auto f = std::make_shared<FieldObject>();
+    f->init(doc->base(), 1, 20, 10, 90);
+    f->h = 35;
+    f->size = 20;
+    f->font = QStringLiteral("DejaVu Sans");
+    l->lo.append(f);
+    const platform::PdfSetup setup(letter());
+    const QString path = dir.filePath(QStringLiteral("boxes.pdf"));
+    platform::PdfJob job(path, letter());
+    printing::LabelPrintout(*doc, *l, setup, {0, true, 1}).draw(job.graphics(), {});
+    ASSERT_TRUE(job.finish());
+
+    // Four pixels a point; two labels a row from the printable area's corner
+    // at (36, 36), each box from (20, 10) in its label.
+    const QImage page = pageImage(path, 1, 288);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) > 200) continue;
+            const double px = x / 4.0 - 36, py = y / 4.0 - 36;
+            const double bx = px - 200 * std::floor(px / 200) - 20;
+            const double by = py - 100 * std::floor(py / 100) - 10;
+            const bool inBox = px >= 0 && px < 400 && py >= 0 && py < 200 && bx >= -0.25 &&
+                               bx < 90.25 && by >= -0.25 && by < 35.25;
+            ++(inBox ? inked : outside);
+        }
+    EXPECT_GT(inked, 300);
+    EXPECT_EQ(outside, 0);
+}
