@@ -51,6 +51,14 @@ std::unique_ptr<Document> document(int fields, int records) {
     return doc;
 }
 
+// A document of one field whose records hold the values given.
+std::unique_ptr<Document> documentOf(std::initializer_list<const char*> values) {
+    auto doc = document(1, 0);
+    for (const char* value : values)
+        doc->base()->makeRecord(QString::fromUtf8(value), QStringLiteral("\t"));
+    return doc;
+}
+
 // The Standard layout: a column of 100 per field, 1,010 wide for ten fields.
 std::shared_ptr<Layout> standard(const Document& doc) {
     auto l = std::make_shared<Layout>();
@@ -425,9 +433,7 @@ TEST_F(Printout, AFullDiskEndsThePrintoutAtTheFirstRefusedWrite) {
 // and "ffi" as two or three letters, not as one ligature glyph, in texts and
 // in fields alike.
 TEST_F(Printout, PrintedTextIsSearchableLetterForLetter) {
-    auto doc = document(1, 0);
-    for (const char* value : {"Hoffmann", "field 1", "office", "Waffle flour"})
-        doc->base()->makeRecord(QString::fromLatin1(value), QStringLiteral("\t"));
+    auto doc = documentOf({"Hoffmann", "field 1", "office", "Waffle flour"});
     auto l = std::make_shared<Layout>();
     l->initEmpty(doc->base());
     l->headheight = 30;
@@ -490,9 +496,7 @@ TEST_F(Printout, LabelsShowWhatLiesBelowAWrappingFieldWhateverTheOrder) {
 // its left edge, not one wider than the box, not the lower half of a line its
 // bottom edge cuts.
 TEST_F(Printout, PrintedFieldsPaintNothingOutsideTheirBoxes) {
-    const auto doc = document(1, 0);
-    for (const char* value : {"Jones", "WWWWWWWWWWWWWWWW", "Ågren Åsa Émile Ørsted Ödön Ärlig"})
-        doc->base()->makeRecord(QString::fromUtf8(value), QStringLiteral("\t"));
+    const auto doc = documentOf({"Jones", "WWWWWWWWWWWWWWWW", "Ågren Åsa Émile Ørsted Ödön Ärlig"});
     auto l = std::make_shared<Layout>();
     l->initEmpty(doc->base());
     l->width = 200;
