@@ -71,30 +71,18 @@ bool boxShows(const LayoutObject& o, qint64 ox, qint64 oy, const VisibleArea& vi
            addSat(top, std::max<qint64>(o.h, 1)) > visible.top;
 }
 
-// Whether the text of a text object whose box lies outside `visible` runs
+// Whether the one line of a text object whose box lies outside `visible` runs
 // into it, measured in g with the object's font (left set, as drawing it
-// would leave it): one line, or for a field of the detail band its text
-// wrapped to the box, with the strips that cover what runs below the box.
-// Glyphs may lean a font size past their place either way.
-bool textReaches(platform::Graphics& g, const TextObject& t, const FieldObject* field, qint64 ox,
-                 qint64 oy, qint64 row, qint64 bandHeight, const VisibleArea& visible) {
+// would leave it). Glyphs may lean a font size past their place either way.
+bool textReaches(platform::Graphics& g, const TextObject& t, qint64 ox, qint64 oy,
+                 const VisibleArea& visible) {
     g.setTextFont(t.font);
     g.setTextSize(double(t.size));
     const double em = platform::drawnTextSize(double(t.size));
     const double line = g.textHeight();
     const double left = double(ox) + double(t.x), top = double(oy) + double(t.y);
-    const double w = double(t.w), h = double(t.h);
-    double right = 0, bottom = 0;
-    if (field) {
-        const QString shown = field->boxText(g, row, bandHeight);
-        const double textH = g.stringHeight(shown, w);
-        right = left + std::max(w, g.wrappedWidth(shown, w)) + em;
-        bottom = std::max(top + h, top + textH + line + em);
-        if (textH > h) bottom = std::max(bottom, double(oy) + double(bandHeight) + textH);
-    } else {
-        right = std::max(left + w, left + g.stringWidth(t.text) + em);
-        bottom = std::max(top + h, top + 2 * line + em);
-    }
+    const double right = std::max(left + double(t.w), left + g.stringWidth(t.text) + em);
+    const double bottom = std::max(top + double(t.h), top + 2 * line + em);
     return overlaps(left - em, top - em, right, bottom, visible);
 }
 
@@ -108,10 +96,10 @@ void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qi
         const LayoutObjectRef& o = l.lo[i];
         if (!o || o->area != area || !canShow(*o, ox, oy, visible)) continue;
         const auto field = area == AreaDetail ? asFieldObject(o) : nullptr;
-        // A text whose box lies outside may still run in: measured only then.
+        // A field shows nothing outside its box; a text whose box lies outside
+        // may still run in: measured only then.
         if (const auto* t = dynamic_cast<const TextObject*>(o.get());
-            t && !boxShows(*o, ox, oy, visible) &&
-            !textReaches(g, *t, field.get(), ox, oy, row, l.detailheight, visible))
+            t && !boxShows(*o, ox, oy, visible) && (field || !textReaches(g, *t, ox, oy, visible)))
             continue;
         if (field) {
             field->draw(g, ox, oy, row, drawMode, l.detailheight);

@@ -52,17 +52,16 @@ VisibleArea sheetOf(const platform::Graphics& g);
 // Draws the objects of `area` (AreaHead, AreaDetail or AreaFoot) of l in list
 // order, later ones over earlier ones, each with the band's origin at (ox, oy)
 // in drawMode. In the detail band a field object shows the values of the
-// record at position `row` of the shown set, down to the detail band's height
-// (FieldObject's own draw); every other object, and every object of the head
-// and foot bands (a field object there shows its separator only), gets its
-// common draw. The band's background and the ink are the caller's: objects set
-// their own.
+// record at position `row` of the shown set inside its box (FieldObject's own
+// draw); every other object, and every object of the head and foot bands (a
+// field object there shows its separator only), gets its common draw. The
+// band's background and the ink are the caller's: objects set their own.
 //
 // Objects that cannot show inside `visible` (canShow) are skipped, and so is
-// a text or field whose box lies outside it when its text, measured in g,
-// does not run in either; so a paint or printout of a layout with many
-// thousands of columns, or of objects beside the paper, costs little more
-// than the ones that show.
+// a field of the detail band whose box lies outside it, or a text whose box
+// lies outside it when its text, measured in g, does not run in either; so a
+// paint or printout of a layout with many thousands of columns, or of objects
+// beside the paper, costs little more than the ones that show.
 // Drawing ends early once g is stopped.
 void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qint64 oy, qint64 row,
               qint64 drawMode, const VisibleArea& visible = {});

@@ -132,10 +132,7 @@ QString FieldObject::displayStart(qint64 row, qsizetype limit, bool* cut) const 
     return out;
 }
 
-QString FieldObject::boxText(platform::Graphics& g, qint64 row, qint64 bandHeight) const {
-    // A box that starts below its band's bottom keeps the last lines of its
-    // text in sight below the cover; only the whole text has them.
-    if (y > bandHeight) return displayText(row);
+QString FieldObject::boxText(platform::Graphics& g, qint64 row) const {
     const double lineH = std::max(1.0, g.textHeight());
     const double boxLines = h > 0 ? std::ceil(double(h) / lineH) : 0;
     // The box's lines, one below them whose glyphs may reach up into the box,
@@ -160,22 +157,17 @@ QString FieldObject::boxText(platform::Graphics& g, qint64 row, qint64 bandHeigh
 }
 
 void FieldObject::draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, qint64 drawMode,
-                       qint64 bandHeight) {
+                       qint64 /*bandHeight*/) {
     beginText(*this, g, drawMode, ox, oy);
     const double left = double(ox) + double(x);
     const double top = double(oy) + double(y);
     const double width = double(w);
-    const QString shown = boxText(g, row, bandHeight);
+    const QString shown = boxText(g, row);
+    // What runs past the box is not painted at all: objects placed beside or
+    // below it show whatever order they were drawn in.
+    g.clipRect(left, top, width, double(h));
     g.drawStringWrapped(shown, left, top + g.textHeight(), width);
-
-    const double textH = g.stringHeight(shown, width);
-    if (textH > double(h)) {
-        const double strip = double(bandHeight) - double(y) - double(h);
-        g.setForeColor(drawMode == DrawHighlighted ? Globals::blue : Globals::white);
-        if (strip > 0) g.fillRect(left, top + double(h), width, strip);
-        g.setForeColor(Globals::white);
-        g.fillRect(left, double(oy) + double(bandHeight), width, textH);
-    }
+    g.unclip();
     if (drawMode == DrawSelected) frame(g, ox, oy);
 }
 

@@ -84,8 +84,9 @@ public:
 
     using TextObject::draw; // the common draw shows only the separator
     // Draws the values of the record at position `row` of the shown set, or the
-    // field names when row is 0. Text that runs below the box is covered down to
-    // the band's bottom (oy + bandHeight) and, below the band, by a white strip.
+    // field names when row is 0, wrapped to the box and shown only inside it;
+    // nothing outside the box is painted. Callers pass the detail band's height,
+    // which the drawing does not need.
     virtual void draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, qint64 drawMode,
                       qint64 bandHeight);
     // The text draw shows: values (or names) joined by the separator. A field
@@ -96,7 +97,7 @@ public:
     QString displayStart(qint64 row, qsizetype limit, bool* cut) const;
     // As much of displayText as the box can show when drawn into g with the
     // object's font set: every line the box shows is the whole text's line.
-    QString boxText(platform::Graphics& g, qint64 row, qint64 bandHeight) const;
+    QString boxText(platform::Graphics& g, qint64 row) const;
 
     using TextObject::clone;
     virtual void clone(const FieldObject& source);

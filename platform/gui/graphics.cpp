@@ -8,12 +8,17 @@
 #include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 namespace platform {
@@ -70,12 +75,140 @@ bool hasLineBreak(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
+// Where the glyphs of a line lie, drawn at (0, 0): a rectangle that holds
+// each glyph's box, rounded out to whole pixels of the font's size; a line's
+// own box holds its advances, which accents and leaning letters may reach
+// past. Exact when it is the union of the glyphs' boxes, else larger.
+struct LineInk {
+    QRectF box;
+    bool exact = false;
+};
+
 // A text broken into lines: one layout per paragraph (none for an empty one).
 struct Wrapped {
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     qsizetype lines = 0;
     double widest = 0; // the natural width of the widest line
+    // Of each line of the layouts; measured once a clip asks.
+    mutable std::vector<LineInk> ink;
 };
+
+// Letters that are one glyph each, drawn one after the other, each at the sum
+// of the advances before it: those of Latin-1, in which most values are written.
+constexpr char16_t kFirstLetter = 0x20;
+constexpr char16_t kLastLetter = 0xff;
+bool isLetter(char16_t c) {
+    return c >= kFirstLetter && c <= kLastLetter && (c < 0x7f || c > 0x9f);
+}
+
+// The boxes and advances of such letters in one font, measured as the line
+// breaking measures them, so that a line of them is placed without asking
+// for its glyphs. Measured whole once a process, and then only read, also by
+// the threads that draw preview pages.
+class Letters {
+public:
+    static std::shared_ptr<const Letters> of(const QFont& font, const QString& key) {
+        static std::mutex lock;
+        static QHash<QString, std::shared_ptr<const Letters>> known;
+        const std::lock_guard<std::mutex> hold(lock);
+        auto& letters = known[key];
+        if (!letters) letters = std::make_shared<const Letters>(font);
+        return letters;
+    }
+
+    explicit Letters(const QFont& font) {
+        const QFontMetricsF metrics(font);
+        for (char16_t c = kFirstLetter; c <= kLastLetter; ++c)
+            known_.push_back({metrics.boundingRect(QChar(c)), metrics.horizontalAdvance(QChar(c))});
+    }
+
+    // Where the glyphs of a line of such letters lie (as glyphs, never
+    // smaller), or nothing for another line.
+    std::optional<LineInk> inkOf(const QTextLayout& layout, const QTextLine& line) const {
+        const QString& text = layout.text();
+        const qsizetype from = line.textStart(), to = from + line.textLength();
+        double left = std::numeric_limits<double>::infinity(), top = left;
+        double bottom = -left, overhang = -left, firstAdvance = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (!isLetter(c)) return std::nullopt;
+            const Letter& l = known_[size_t(c - kFirstLetter)];
+            if (i == from) firstAdvance = l.advance;
+            if (l.box.isNull()) continue;
+            // Every letter after the first starts at least its advance on.
+            left = std::min(left, l.box.left() + (i == from ? 0 : firstAdvance));
+            top = std::min(top, l.box.top());
+            bottom = std::max(bottom, l.box.bottom());
+            overhang = std::max(overhang, l.box.right() - l.advance);
+        }
+        if (top > bottom) return LineInk{};
+        // The inked letters end within the line's natural width.
+        const double baseline = line.position().y() + line.ascent();
+        return LineInk{
+            QRectF(QPointF(line.x() + left, baseline + top),
+                   QPointF(line.x() + line.naturalTextWidth() + overhang, baseline + bottom)),
+            false};
+    }
+
+private:
+    struct Letter {
+        QRectF box;
+        double advance = 0;
+    };
+    std::vector<Letter> known_;
+};
+
+// The union of the boxes of a line's glyphs.
+QRectF inkOf(const QTextLine& line) {
+    QRectF ink;
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < std::min(glyphs.size(), at.size()); ++i)
+            ink |= font.boundingRect(glyphs[i]).translated(at[i]);
+    }
+    return ink;
+}
+
+// The box of a glyph's outline, by font and glyph: measuring an outline runs
+// the font's hinting, and a printout meets the same few letters again and again.
+using OutlineBoxes = QHash<std::pair<QRawFont, quint32>, QRectF>;
+
+// Whether the outlines of a line's glyphs, drawn at `origin`, lie within
+// `area`; only glyphs whose rounded box does not are measured so.
+bool outlinesWithin(const QTextLine& line, QPointF origin, const QRectF& area,
+                    OutlineBoxes& known) {
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < std::min(glyphs.size(), at.size()); ++i) {
+            const QPointF p = at[i] + origin;
+            const QRectF box = font.boundingRect(glyphs[i]).translated(p);
+            if (box.isNull() || area.contains(box)) continue;
+            const auto key = std::make_pair(font, glyphs[i]);
+            auto it = known.constFind(key);
+            if (it == known.cend()) {
+                if (known.size() >= 4096) known.clear();
+                it = known.insert(key, font.pathForGlyph(glyphs[i]).boundingRect());
+            }
+            if (!it->isNull() && !area.contains(it->translated(p))) return false;
+        }
+    }
+    return true;
+}
+
+std::vector<LineInk>& inkOf(const Wrapped& w, const Letters& letters) {
+    if (w.ink.empty())
+        for (const auto& tl : w.layouts)
+            for (int i = 0; i < tl->lineCount(); ++i) {
+                const QTextLine line = tl->lineAt(i);
+                const auto simple = letters.inkOf(*tl, line);
+                w.ink.push_back(simple ? *simple : LineInk{inkOf(line), true});
+            }
+    return w.ink;
+}
 
 struct WrapKey {
     QString font;
@@ -126,8 +259,15 @@ struct PainterGraphics::State {
     QHash<WrapKey, std::shared_ptr<const Wrapped>> wrapCache;
     // Recent widths: the texts of a head or foot band come back on every page.
     QHash<WrapKey, double> widthCache;
+    OutlineBoxes outlineBoxes;
+    // The letters of the resolved font, once a clip asks.
+    std::shared_ptr<const Letters> letters;
 
+    // The painter's state is saved round a clip.
     bool clipped = false;
+    // clipRect's rectangle. The painter clips to it only once something may
+    // paint across its edge: a printer writes every clip into the page.
+    std::optional<QRectF> clipBox;
 };
 
 int drawnTextSize(double size) {
@@ -201,13 +341,14 @@ const QFont& PainterGraphics::currentFont() {
         d->font = f;
         d->metrics.emplace(f, painter_.device());
         d->wrapValid = false;
+        d->letters.reset();
     }
     return *d->font;
 }
 
 void PainterGraphics::fillRect(double x, double y, double w, double h) {
     const FillBox f = fillBox(x, y, w, h);
-    if (f.empty()) return;
+    if (f.empty() || !clipShows()) return;
     QRectF box(f.l, f.t, f.r - f.l, f.b - f.t);
     // Drawn smaller than a pixel a unit (a page in the preview), a one-unit
     // rule would fall between the pixels and vanish: a fill keeps at least a
@@ -240,6 +381,7 @@ void PainterGraphics::drawLine(double x1, double y1, double x2, double y2) {
         fillRect(x1, std::min(y1, y2), 1, std::abs(y2 - y1) + 1);
         return;
     }
+    if (!clipShows()) return;
     QPen pen(QColor::fromRgba(d->color));
     pen.setCosmetic(true);
     pen.setWidth(1);
@@ -250,6 +392,7 @@ void PainterGraphics::drawLine(double x1, double y1, double x2, double y2) {
 void PainterGraphics::drawString(const QString& text, double x, double y) {
     if (text.isEmpty()) return;
     if (std::abs(x) >= kLimit || std::abs(y) >= kLimit || std::isnan(x) || std::isnan(y)) return;
+    if (!clipShows()) return;
     const QFont& f = currentFont();
     // Compared each time: the caller may have drawn with the painter directly.
     if (painter_.font() != f) painter_.setFont(f);
@@ -323,13 +466,61 @@ qsizetype PainterGraphics::wrappedLineCount(const QString& text, double wrapWidt
 void PainterGraphics::drawStringWrapped(const QString& text, double x, double y, double wrapWidth) {
     if (text.isEmpty()) return;
     if (std::abs(x) >= kLimit || std::abs(y) >= kLimit || std::isnan(x) || std::isnan(y)) return;
+    const QRectF* clip = clipArea();
+    if (clip && clip->isEmpty()) return;
     wrappedLineCount(text, wrapWidth);
     setTextPen();
+    // Each line is placed against the clip by where its glyphs lie. One that
+    // lies inside is drawn as it is and one that shows nothing inside is left
+    // out, so that neither costs a clip (a printer writes every clip into its
+    // file, and keeps every line drawn, seen or not). On pixels, glyphs drawn
+    // between pixels and their smoothing may reach a device pixel past their
+    // boxes (at least a unit); at a pixel a unit lines start on whole pixels,
+    // so nothing moves them left. A vector device draws outlines as they are:
+    // where a line's boxes cross the edge its outlines decide, and what stays
+    // within a device dot of the edge (a "T" leaning a hair left of where it
+    // starts) counts as inside.
+    if (clip && !d->letters)
+        d->letters =
+            Letters::of(currentFont(),
+                        QStringLiteral("%1\n%2\n%3").arg(d->fontName).arg(d->pixels).arg(d->bold));
+    std::vector<LineInk>* ink = clip ? &inkOf(*d->wrapped, *d->letters) : nullptr;
+    const QTransform& m = painter_.worldTransform();
+    const QPaintEngine* engine = painter_.paintEngine();
+    const bool scaled = m.type() <= QTransform::TxScale && m.m11() != 0 && m.m22() != 0;
+    const bool vector = scaled && engine && engine->type() != QPaintEngine::Raster;
+    const double dotX = scaled ? 1 / std::abs(m.m11()) : kLimit;
+    const double dotY = scaled ? 1 / std::abs(m.m22()) : kLimit;
+    const double reachX = vector ? 0 : std::max(1.0, dotX);
+    const double reachY = vector ? 0 : std::max(1.0, dotY);
+    const double reachLeft = vector || dotX == 1 ? 0 : reachX;
+    const auto reach = [&](const QRectF& r) {
+        return r.adjusted(-reachLeft, -reachY, reachX, reachY);
+    };
+    size_t n = 0;
     // Line by line: QTextLayout::draw saves and restores the painter around
     // every call, which a printer writes into the page each time.
     for (const auto& tl : d->wrapped->layouts)
-        for (int i = 0; i < tl->lineCount(); ++i)
-            tl->lineAt(i).draw(&painter_, QPointF(x, y));
+        for (int i = 0; i < tl->lineCount(); ++i, ++n) {
+            const QTextLine line = tl->lineAt(i);
+            if (ink) {
+                LineInk& at = (*ink)[n];
+                if (at.box.isNull()) continue; // blanks
+                QRectF glyphs = reach(at.box.translated(x, y));
+                if (!at.exact && glyphs.intersects(*clip) && !clip->contains(glyphs)) {
+                    // Only a bound: the glyphs themselves may keep clear of the edge.
+                    at = {inkOf(line), true};
+                    glyphs = reach(at.box.translated(x, y));
+                }
+                if (!glyphs.intersects(*clip)) continue;
+                if (!clip->contains(glyphs) &&
+                    !(vector &&
+                      outlinesWithin(line, QPointF(x, y), clip->adjusted(-dotX, -dotY, dotX, dotY),
+                                     d->outlineBoxes)))
+                    enterClip();
+            }
+            line.draw(&painter_, QPointF(x, y));
+        }
 }
 
 // Line metrics in whole pixels, each part rounded up: baselines then fall on
@@ -394,15 +585,40 @@ void PainterGraphics::scale(double factor) {
 
 void PainterGraphics::clipColumns(double left, double right) {
     unclip();
-    // Saved and restored, so the clip joins any the painter already has.
+    left = clampCoord(left), right = clampCoord(right);
+    clipPainter(QRectF(QPointF(left, -kLimit), QPointF(std::max(left, right), kLimit)));
+}
+
+void PainterGraphics::clipRect(double x, double y, double w, double h) {
+    unclip();
+    const FillBox f = fillBox(x, y, w, h);
+    d->clipBox = f.empty() ? QRectF() : QRectF(QPointF(f.l, f.t), QPointF(f.r, f.b));
+}
+
+const QRectF* PainterGraphics::clipArea() const {
+    return d->clipBox ? &*d->clipBox : nullptr;
+}
+
+// Saved and restored, so the clip joins any the painter already has.
+void PainterGraphics::clipPainter(const QRectF& area) {
     painter_.save();
     d->clipped = true;
-    left = clampCoord(left), right = clampCoord(right);
-    painter_.setClipRect(QRectF(QPointF(left, -kLimit), QPointF(std::max(left, right), kLimit)),
-                         Qt::IntersectClip);
+    painter_.setClipRect(area, Qt::IntersectClip);
+}
+
+void PainterGraphics::enterClip() {
+    if (d->clipBox && !d->clipped) clipPainter(*d->clipBox);
+}
+
+bool PainterGraphics::clipShows() {
+    if (!d->clipBox) return true;
+    if (d->clipBox->isEmpty()) return false;
+    enterClip();
+    return true;
 }
 
 void PainterGraphics::unclip() {
+    d->clipBox.reset();
     if (!d->clipped) return;
     d->clipped = false;
     painter_.restore();
@@ -426,6 +642,13 @@ constexpr double kInkUpDown = 0.25;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// What of a fill shows within a clip (none: all of it).
+QRectF clippedBox(const FillBox& f, const QRectF* clip) {
+    if (f.empty()) return {};
+    const QRectF box(QPointF(f.l, f.t), QPointF(f.r, f.b));
+    return clip ? box & *clip : box;
+}
+
 } // namespace
 
 PaperGraphics::PaperGraphics(QPainter& painter, double width, double height, const QRectF& sheet,
@@ -436,12 +659,20 @@ PaperGraphics::PaperGraphics(QPainter& painter, double width, double height, con
 PaperGraphics::~PaperGraphics() = default;
 
 void PaperGraphics::fillRect(double x, double y, double w, double h) {
-    const FillBox f = fillBox(x, y, w, h);
-    if (f.empty()) return;
+    const QRectF f = clippedBox(fillBox(x, y, w, h), clipArea());
+    if (f.isEmpty()) return;
     const bool white = foreColor() == 0xffffffffu;
-    if (white && ink_->blank(f.l, f.t, f.r, f.b)) return;
+    if (white && ink_->blank(f.left(), f.top(), f.right(), f.bottom())) return;
     PainterGraphics::fillRect(x, y, w, h);
-    if (!white) ink_->add(f.l, f.t, f.r, f.b);
+    if (!white) mark(f.left(), f.top(), f.right(), f.bottom());
+}
+
+void PaperGraphics::mark(double left, double top, double right, double bottom) {
+    if (const QRectF* clip = clipArea()) {
+        left = std::max(left, clip->left()), top = std::max(top, clip->top());
+        right = std::min(right, clip->right()), bottom = std::min(bottom, clip->bottom());
+    }
+    ink_->add(left, top, right, bottom);
 }
 
 void PaperGraphics::drawLine(double x1, double y1, double x2, double y2) {
@@ -449,8 +680,8 @@ void PaperGraphics::drawLine(double x1, double y1, double x2, double y2) {
     // bounds and the pen around them.
     x1 = clampCoord(x1), y1 = clampCoord(y1), x2 = clampCoord(x2), y2 = clampCoord(y2);
     if (x1 != x2 && y1 != y2 && foreColor() != 0xffffffffu)
-        ink_->add(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2,
-                  std::max(y1, y2) + 2);
+        mark(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2,
+             std::max(y1, y2) + 2);
     PainterGraphics::drawLine(x1, y1, x2, y2);
 }
 
@@ -458,8 +689,8 @@ void PaperGraphics::markText(double x, double right, double firstBaseline, doubl
     const double em = pixelSize();
     const double ascent = textAscent();
     const double descent = textHeight() - ascent;
-    ink_->add(x - kInkLeft * em, firstBaseline - ascent - kInkUpDown * em, right + kInkRight * em,
-              lastBaseline + descent + kInkUpDown * em);
+    mark(x - kInkLeft * em, firstBaseline - ascent - kInkUpDown * em, right + kInkRight * em,
+         lastBaseline + descent + kInkUpDown * em);
 }
 
 void PaperGraphics::drawString(const QString& text, double x, double y) {
@@ -615,6 +846,11 @@ void RecordingGraphics::scale(double factor) {
 void RecordingGraphics::clipColumns(double left, double right) {
     record(QStringLiteral("clipColumns"), left, right, 0, 0);
     inner_->clipColumns(left, right);
+}
+
+void RecordingGraphics::clipRect(double x, double y, double w, double h) {
+    record(QStringLiteral("clipRect"), x, y, w, h);
+    inner_->clipRect(x, y, w, h);
 }
 
 void RecordingGraphics::unclip() {

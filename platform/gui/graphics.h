@@ -84,6 +84,11 @@ public:
     // may be infinite): a rule on a page of a printout continued on the next
     // ends where the page is cut.
     virtual void clipColumns(double left, double right) = 0;
+    // Until unclip(), only what lies inside the w x h rectangle at (x, y)
+    // shows: a field's text stays inside its box. Lines of wrapped text that
+    // would show nothing inside it are not drawn at all, so that a printer's
+    // file holds no words that no one can see. Either clip replaces the other.
+    virtual void clipRect(double x, double y, double w, double h) = 0;
     virtual void unclip() = 0;
 
     // Whether what is drawn is no longer wanted (a preview page drawn apart
@@ -137,6 +142,7 @@ public:
     bool nextPage() override;
     void scale(double factor) override;
     void clipColumns(double left, double right) override;
+    void clipRect(double x, double y, double w, double h) override;
     void unclip() override;
 
     QPainter& painter() { return painter_; }
@@ -144,6 +150,8 @@ public:
 protected:
     // The pixel size text is drawn with now.
     int pixelSize();
+    // The rectangle clipRect set, if one is set.
+    const QRectF* clipArea() const;
     // How many lines drawStringWrapped lays the text out in.
     qsizetype wrappedLineCount(const QString& text, double wrapWidth);
 
@@ -154,6 +162,12 @@ private:
     template <class T> void setFontPart(T State::*part, const T& value);
     const QFont& currentFont();
     void setTextPen();
+    void clipPainter(const QRectF& area);
+    // Clips the painter to clipRect's rectangle, once something may cross it.
+    void enterClip();
+    // Whether anything drawn now can show inside clipRect's rectangle; the
+    // painter is clipped to it then.
+    bool clipShows();
 };
 
 // Drawing on sheets of white paper, as a printer does: white painted where
@@ -181,6 +195,8 @@ private:
     // Marks text lines whose baselines lie from firstBaseline to lastBaseline,
     // from x to right.
     void markText(double x, double right, double firstBaseline, double lastBaseline);
+    // Marks a rectangle, as far as it lies inside the clip.
+    void mark(double left, double top, double right, double bottom);
 };
 
 // A context that writes down every call (for tests of what a drawing does) and
@@ -191,7 +207,7 @@ public:
     struct Call {
         QString op;                        // "fillRect", "drawRect", "drawLine", "drawString",
                                            // "drawStringWrapped", "nextPage", "scale",
-                                           // "clipColumns", "unclip"
+                                           // "clipColumns", "clipRect", "unclip"
         double a = 0, b = 0, c = 0, d = 0; // the coordinates in argument order
         QString text;                      // the text of a string call
         quint32 color = 0;                 // the ink at the time of the call
@@ -234,6 +250,7 @@ public:
     bool nextPage() override;
     void scale(double factor) override;
     void clipColumns(double left, double right) override;
+    void clipRect(double x, double y, double w, double h) override;
     void unclip() override;
     bool stopped() const override;
 

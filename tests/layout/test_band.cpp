@@ -233,8 +233,8 @@ TEST_F(BandTest, ObjectsThatCannotShowAreNotDrawn) {
 }
 
 // Objects wholly beside the sheet are not drawn, however many there are; a
-// text whose box lies beside it but whose letters run onto it is, and so is a
-// field above it whose cover strips reach down onto it.
+// text whose box lies beside it but whose letters run onto it is, while a
+// field shows nothing outside its box, however far its text runs.
 TEST_F(BandTest, ObjectsWhollyBesideTheSheetAreNotDrawn) {
     // Letter's sheet: 36 points of margin round a 540 x 720 printable area.
     const VisibleArea sheet{-36, -36, 576, 756};
@@ -268,10 +268,12 @@ TEST_F(BandTest, ObjectsWhollyBesideTheSheetAreNotDrawn) {
         {"a text in the margin", label(AreaFoot, -30, 10, 20, 20, "Margin"), true},
         {"a field left of the sheet, its lines within its box", field(-300, 2, 100, 20, ", "),
          false},
-        {"a field left of the sheet, a letter a line", field(-40, 2, 0, 20, ", "), true},
+        {"a field of no width left of the sheet, a letter a line", field(-40, 2, 0, 20, ", "),
+         false},
+        {"a field left of the sheet whose box reaches onto it", field(-60, 2, 40, 20, ", "), true},
         {"a field above the sheet, its text within its box", field(10, -300, 100, 20, ", "), false},
-        {"a field above the sheet, its strips covering down to the band's bottom",
-         field(10, -300, 100, 20, longText), true},
+        {"a field above the sheet, its text running down past its box",
+         field(10, -300, 100, 20, longText), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

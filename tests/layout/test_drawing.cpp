@@ -1,5 +1,6 @@
 #include "layoutfixture.h"
 
+#include "layout/band.h"
 #include "model/globals.h"
 #include "platform/gui/graphics.h"
 
@@ -188,32 +189,108 @@ TEST_F(DrawTest, FieldObjectWithBadNumbersDrawsEmptyValues) {
     EXPECT_EQ(wrapped[2].text, ", , , , ");
 }
 
-TEST_F(DrawTest, WrappedFieldTextIsCoveredBelowItsBox) {
-    const QString longText = "one two three four five six seven eight nine ten eleven";
-    auto db = makeBase({"Text"}, {{longText}});
-    FieldObject f;
-    f.init(db, 1, 5, 2, 60);
-    f.font = "DejaVu Sans";
-    // Band top 50, band height 40: the box covers rows 52..71, the band ends at 89.
-    for (qint64 mode : {0, 1, 2, 3}) {
-        SetUp();
-        g->setTextFont("DejaVu Sans");
-        g->setTextSize(12);
-        const int textH = int(std::ceil(g->stringHeight(longText, 60)));
-        ASSERT_GT(textH, 40);
-        f.draw(*g, 0, 50, 1, mode, 40);
-        const QRgb bandBg = mode == 1 ? kBlue : kWhite;
-        const QRgb ink = mode == 1 ? kWhite : kBlack;
-        EXPECT_TRUE(only(5, 72, 60, 18, bandBg)) << mode;
-        EXPECT_TRUE(only(5, 90, 60, textH - 1, kWhite)) << mode;
-        EXPECT_EQ(at(4, 80), kGrey) << mode;
-        EXPECT_EQ(at(65, 95), kGrey) << mode;
-        int inked = 0;
-        for (int y = 52; y < 72; ++y)
-            for (int x = 5; x < 65; ++x)
-                if (isInk(at(x, y), ink) && at(x, y) != bandBg) ++inked;
-        EXPECT_GT(inked, 10) << mode;
-        EXPECT_EQ(at(5, 53) == kBlue, mode == 1 || mode == 2) << mode; // above the text
+// Whatever its text, a field paints its box and nothing outside it, in every
+// mode: what runs past the box is not covered but never drawn.
+TEST_F(DrawTest, FieldTextShowsOnlyInsideItsBox) {
+    const QString words = "one two three four five six seven eight nine ten eleven";
+    struct Case {
+        const char* name;
+        QString value;
+        qint64 y, w, h, band, row;
+    };
+    const Case cases[] = {
+        {"a value that wraps below its box", words, 2, 60, 20, 40, 1},
+        {"a value taller than its band", words + words, 2, 60, 30, 40, 1},
+        {"a box reaching below its band", words, 30, 60, 15, 40, 1},
+        {"a word wider than its box", "WWWWWWWWWWWW", 2, 30, 20, 40, 1},
+        {"a letter wider than its box", "W", 2, 9, 20, 40, 1},
+        {"a line cut by the box's bottom edge", words, 2, 60, 25, 40, 1},
+        {"field names that wrap, as the designer draws them", words, 2, 60, 20, 40, 0},
+        {"a value within its box", "short", 2, 60, 20, 40, 1},
+    };
+    for (const Case& c : cases) {
+        auto db = makeBase({words}, {{c.value}});
+        FieldObject f;
+        f.init(db, 1, 20, c.y, c.w);
+        f.h = c.h;
+        f.font = "DejaVu Sans";
+        for (qint64 mode : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode);
+            SetUp();
+            f.draw(*g, 10, 50, c.row, mode, c.band); // the box from (30, 50 + y)
+            const int left = 30, top = 50 + int(c.y), w = int(c.w), h = int(c.h);
+            const int outside = image.width() * image.height() - w * h;
+            int grey = 0, inked = 0;
+            finish();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool in = x >= left && x < left + w && y >= top && y < top + h;
+                    const QRgb p = image.pixel(x, y);
+                    if (!in && p == kGrey) ++grey;
+                    if (in && isInk(p, mode == 1 ? kWhite : kBlack) &&
+                        p != (mode == 1 ? kBlue : kWhite))
+                        ++inked;
+                }
+            EXPECT_EQ(grey, outside);
+            EXPECT_GT(inked, 3);
+        }
+    }
+}
+
+// Objects that do not overlap show the same whatever order they were placed
+// in, also below a field whose value wraps: on screen, highlighted, in the
+// designer's field names and on paper.
+TEST_F(DrawTest, ObjectsBelowAWrappingFieldShowWhateverTheirOrder) {
+    const QString name = "Street and number of the house";
+    auto db = makeBase({"Name", "City", name}, {{"Ann", "Rome", "6469 eiusmod street"}});
+    struct Case {
+        const char* name;
+        qint64 row, mode;
+        bool paper;
+    };
+    const Case cases[] = {{"the layout view", 1, 0, false},
+                          {"a highlighted record", 1, 1, false},
+                          {"the designer's field names", 0, 0, false},
+                          {"a printed label", 1, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage first;
+        for (const QList<int>& order : everyOrder(3)) {
+            SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+            finish();
+            g.reset();
+            image.fill(kWhite);
+            painter.begin(&image);
+            if (c.paper)
+                g = std::make_unique<platform::PaperGraphics>(
+                    painter, image.width(), image.height(), QRectF(image.rect()), nullptr);
+            else
+                g = std::make_unique<platform::PainterGraphics>(painter, image.width(),
+                                                                image.height());
+            const auto layout = fieldTextAndRule(db, order);
+            g->setForeColor(c.mode == 1 ? Globals::blue : Globals::white);
+            g->fillRect(0, 10, 320, 80);
+            drawBand(*g, *layout, AreaDetail, 20, 10, c.row, c.mode);
+            finish();
+            if (first.isNull()) {
+                first = image.copy();
+                // The field shows, and so do the text and the rule below it.
+                const QRgb ink = c.mode == 1 ? kWhite : kBlack;
+                int field = 0, text = 0;
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 100; ++x)
+                        field += isInk(first.pixel(21 + x, 36 + y), ink) ? 1 : 0;
+                for (int y = 0; y < 18; ++y)
+                    for (int x = 0; x < 80; ++x)
+                        text += isInk(first.pixel(70 + x, 63 + y), ink) ? 1 : 0;
+                EXPECT_GT(field, 20);
+                EXPECT_GT(text, 20);
+                for (int x = 20; x < 270; ++x)
+                    EXPECT_EQ(first.pixel(x, 82), c.mode == 1 ? kWhite : kBlack) << x;
+                continue;
+            }
+            EXPECT_TRUE(image == first) << "the pixels differ";
+        }
     }
 }
 
@@ -233,49 +310,8 @@ TEST_F(DrawTest, DefaultFieldBoxShowsNothingOfASecondLine) {
         const int baseline = 52 + int(g->textHeight());
         ASSERT_LT(baseline + 1, 72);
         EXPECT_TRUE(only(5, baseline + 1, 60, 72 - baseline - 1, bg)) << mode;
-        EXPECT_TRUE(only(5, 72, 60, 3, bg)) << mode; // the strip down to the band's bottom
+        EXPECT_TRUE(only(5, 72, 60, 3, kGrey)) << mode; // nothing below the box
     }
-}
-
-TEST_F(DrawTest, StripsOnlyWhenTheTextIsTallerThanTheBox) {
-    auto db = makeBase({"Text"}, {{"short"}});
-    FieldObject f;
-    f.init(db, 1, 5, 2, 200);
-    f.font = "DejaVu Sans";
-    g->setTextFont(f.font);
-    g->setTextSize(12);
-    const double lineH = g->stringHeight("short", 200);
-
-    platform::RecordingGraphics rec(*g);
-    f.h = qint64(std::ceil(lineH)); // as high as the text, or a fraction more
-    f.draw(rec, 0, 100, 1, 0, 40);
-    EXPECT_EQ(rec.callsOf("fillRect").size(), 1); // the box only
-
-    rec.calls.clear();
-    f.h = qint64(std::ceil(lineH)) - 1; // one pixel less
-    f.draw(rec, 10, 100, 1, 1, 40);
-    const auto fills = rec.callsOf("fillRect");
-    ASSERT_EQ(fills.size(), 3);
-    const double h = double(f.h);
-    EXPECT_EQ(QList<double>({fills[1].a, fills[1].b, fills[1].c, fills[1].d}),
-              QList<double>({15, 102 + h, 200, 40 - 2 - h}));
-    EXPECT_EQ(fills[1].color, Globals::blue);
-    EXPECT_EQ(QList<double>({fills[2].a, fills[2].b, fills[2].c, fills[2].d}),
-              QList<double>({15, 140, 200, lineH}));
-    EXPECT_EQ(fills[2].color, Globals::white);
-}
-
-TEST_F(DrawTest, NoStripAboveTheBandBottomForABoxReachingBelowIt) {
-    auto db = makeBase({"Text"}, {{"one two three four five six seven"}});
-    FieldObject f;
-    f.init(db, 1, 0, 30, 30);
-    f.h = 15; // the box ends at 45, below the band's 40
-    platform::RecordingGraphics rec(*g);
-    f.draw(rec, 0, 0, 1, 0, 40);
-    const auto fills = rec.callsOf("fillRect");
-    ASSERT_EQ(fills.size(), 2);
-    EXPECT_EQ(fills[1].b, 40); // only the strip below the band
-    EXPECT_GT(fills[1].d, 0);
 }
 
 TEST_F(DrawTest, UnknownModeKeepsTheInk) {
@@ -301,6 +337,41 @@ TEST_F(DrawTest, ExtremeBoxesDrawWithoutOverflow) {
     o.x = big, o.w = big, o.h = big;
     o.draw(*g, big, big, 2);
     SUCCEED();
+}
+
+// However the box cuts a value, at its edges, between its lines or through
+// them, nothing shows outside it.
+TEST_F(DrawTest, FieldTextKeepsInsideItsBoxAtEveryWidthAndHeight) {
+    const QString values[] = {
+        "Jolly fjord \u00c5re, \u00ddmir\u2019s g\u00eete Tj",
+        "quickly gypsy jog, pay Lloyd\u2019s quay",
+        "Wolf chef golf off, riff staff",
+        "\u00c5\u00c9\u00ce \u00d6lgr\u00fcn \u00c2ge \u00c7a \u00dd\u00c4",
+    };
+    for (const QString& value : values) {
+        auto db = makeBase({"Text"}, {{value}});
+        FieldObject f;
+        f.init(db, 1, 30, 20, 20);
+        f.font = "DejaVu Sans";
+        int inked = 0;
+        for (qint64 w = 12; w <= 120; ++w)
+            for (qint64 h = 4; h <= 40; h += 3) {
+                SCOPED_TRACE(testing::Message() << value.toStdString() << ", " << w << " x " << h);
+                SetUp();
+                f.w = w, f.h = h;
+                f.draw(*g, 0, 0, 1, DrawNormal, 60);
+                finish();
+                int outside = 0; // what shows near the box, where its text would run
+                for (int y = 0; y < 20 + h + 40; ++y)
+                    for (int x = 0; x < 30 + w + 40; ++x) {
+                        const bool in = x >= 30 && x < 30 + w && y >= 20 && y < 20 + h;
+                        if (!in && image.pixel(x, y) != kGrey) ++outside;
+                        if (in && image.pixel(x, y) != kWhite) ++inked;
+                    }
+                EXPECT_EQ(outside, 0);
+            }
+        EXPECT_GT(inked, 1000);
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -210,6 +211,62 @@ TEST(GraphicsTest, RepeatedTextsKeepTheirFontAndWidth) {
             fresh.painter.begin(&fresh.image);
         }
     }
+}
+
+// Under a clip only its rectangle is painted, whatever is drawn; a new clip
+// replaces the old one, and after unclip everything shows again.
+TEST(GraphicsTest, AClipShowsOnlyWhatLiesInside) {
+    const QString words = "Wide words wrapped, Ǻ and j, over many lines in a narrow column";
+    const struct {
+        const char* name;
+        std::function<void(platform::Graphics&)> draw;
+    } cases[] = {
+        {"a fill over everything", [](platform::Graphics& g) { g.fillRect(0, 0, 200, 100); }},
+        {"an outline across the clip", [](platform::Graphics& g) { g.drawRect(30, 25, 100, 10); }},
+        {"lines across",
+         [](platform::Graphics& g) {
+             g.drawLine(0, 30, 199, 30);
+             g.drawLine(0, 0, 199, 99);
+         }},
+        {"a line of text running on", [&](platform::Graphics& g) { g.drawString(words, 30, 30); }},
+        {"wrapped text running below",
+         [&](platform::Graphics& g) { g.drawStringWrapped(words, 38, 30, 60); }},
+        {"a letter wider than the column",
+         [](platform::Graphics& g) {
+             g.setTextSize(40);
+             g.drawStringWrapped("WW", 40, 50, 5);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        platform::Graphics& g = *canvas.g;
+        g.setForeColor(kRed);
+        g.setTextFont("DejaVu Sans");
+        g.setTextSize(12);
+        g.clipColumns(0, 10);
+        g.clipRect(40, 20, 60, 25); // replaces the columns
+        c.draw(g);
+        g.unclip();
+        canvas.painter.end();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (canvas.image.pixel(x, y) != kGrey)
+                    ++(x >= 40 && x < 100 && y >= 20 && y < 45 ? inside : outside);
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0);
+    }
+
+    Canvas canvas;
+    canvas.g->setForeColor(kRed);
+    canvas.g->clipRect(40, 20, 0, 25); // no width: nothing shows
+    canvas.g->fillRect(0, 0, 200, 100);
+    canvas.g->drawStringWrapped("text", 40, 30, 60);
+    EXPECT_EQ(canvas.paintedRows(0, 199), QList<int>());
+    canvas.g->unclip();
+    canvas.g->fillRect(0, 0, 1, 1);
+    EXPECT_EQ(canvas.at(0, 0), kRed);
 }
 
 TEST(GraphicsTest, ImagesHaveNoPages) {

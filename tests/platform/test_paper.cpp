@@ -266,6 +266,16 @@ TEST(PaperGraphics, PagesLookAsIfEveryWhiteBoxWerePainted) {
              whiteBox(g, 101, 10, 90, 20);
              g.drawStringWrapped(wrapped, 101, 25, 90);
          }},
+        {"text clipped to a box",
+         [&](platform::Graphics& g) {
+             g.clipRect(10, 10, 90, 20);
+             g.drawStringWrapped(wrapped, 10, 25, 90);
+             g.drawString(longText, 10, 25);
+             whiteBox(g, 60, 25, 90, 20);
+             g.unclip();
+             whiteBox(g, 10, 30, 90, 60);
+             whiteBox(g, 50, 5, 90, 15);
+         }},
         {"a field with no width runs on unwrapped",
          [&](platform::Graphics& g) {
              g.drawStringWrapped(wrapped, 10, 40, 0);

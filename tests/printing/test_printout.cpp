@@ -7,6 +7,7 @@
 #include "layout/band.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/pdfjob.h"
+#include "tests/layout/layoutfixture.h"
 #include "tests/printing/pdftext.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,14 @@ std::unique_ptr<Document> document(int fields, int records) {
         base->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
     }
     doc->setBase(base);
+    return doc;
+}
+
+// A document of one field whose records hold the values given.
+std::unique_ptr<Document> documentOf(std::initializer_list<const char*> values) {
+    auto doc = document(1, 0);
+    for (const char* value : values)
+        doc->base()->makeRecord(QString::fromUtf8(value), QStringLiteral("\t"));
     return doc;
 }
 
@@ -424,9 +433,7 @@ TEST_F(Printout, AFullDiskEndsThePrintoutAtTheFirstRefusedWrite) {
 // and "ffi" as two or three letters, not as one ligature glyph, in texts and
 // in fields alike.
 TEST_F(Printout, PrintedTextIsSearchableLetterForLetter) {
-    auto doc = document(1, 0);
-    for (const char* value : {"Hoffmann", "field 1", "office", "Waffle flour"})
-        doc->base()->makeRecord(QString::fromLatin1(value), QStringLiteral("\t"));
+    auto doc = documentOf({"Hoffmann", "field 1", "office", "Waffle flour"});
     auto l = std::make_shared<Layout>();
     l->initEmpty(doc->base());
     l->headheight = 30;
@@ -448,4 +455,78 @@ TEST_F(Printout, PrintedTextIsSearchableLetterForLetter) {
             << word << " in " << text.toStdString();
     static const QRegularExpression ligature(QStringLiteral("[\\x{FB00}-\\x{FB06}]"));
     EXPECT_FALSE(text.contains(ligature)) << text.toStdString();
+}
+
+// Labels show the text and the rule placed below a field whose value wraps,
+// whatever order the three were placed in, and the PDF's text holds what
+// shows: the value's first line, not the line its box hides.
+TEST_F(Printout, LabelsShowWhatLiesBelowAWrappingFieldWhateverTheOrder) {
+    const auto doc = document(3, 6);
+    for (int r = 1; r <= 6; ++r)
+        doc->base()->record[r]->setValue(
+            3, QString::fromLatin1(r % 2 ? "6469 eiusmod street" : "12 Elm Row"));
+    const platform::PdfSetup setup(letter());
+    QImage first;
+    QString firstText;
+    for (const QList<int>& order : layouttest::everyOrder(3)) {
+        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+        const auto l = layouttest::fieldTextAndRule(doc->base(), order);
+        const printing::LabelPrintout out(*doc, *l, setup, {0, true, 1});
+        const QString path = dir.filePath(
+            QStringLiteral("labels%1%2%3.pdf").arg(order[0]).arg(order[1]).arg(order[2]));
+        platform::PdfJob job(path, letter());
+        out.draw(job.graphics(), {});
+        ASSERT_TRUE(job.finish());
+        const QImage page = pageImage(path, 1);
+        const QString text = pdfText(path, 1);
+        if (first.isNull()) {
+            first = page, firstText = text;
+            EXPECT_EQ(text.count(QStringLiteral("Dear customer")), 6) << text.toStdString();
+            EXPECT_EQ(text.count(QStringLiteral("6469 eiusmod")), 3);
+            EXPECT_EQ(text.count(QStringLiteral("12 Elm Row")), 3);
+            EXPECT_FALSE(text.contains(QStringLiteral("street")));
+            continue;
+        }
+        EXPECT_EQ(text, firstText);
+        EXPECT_TRUE(page == first) << "the page differs";
+    }
+}
+
+// Nothing of a printed field lies outside its box: not a letter leaning past
+// its left edge, not one wider than the box, not the lower half of a line its
+// bottom edge cuts.
+TEST_F(Printout, PrintedFieldsPaintNothingOutsideTheirBoxes) {
+    const auto doc = documentOf({"Jones", "WWWWWWWWWWWWWWWW", "Ågren Åsa Émile Ørsted Ödön Ärlig"});
+    auto l = std::make_shared<Layout>();
+    l->initEmpty(doc->base());
+    l->width = 200;
+    l->detailheight = 100;
+    auto f = std::make_shared<FieldObject>();
+    f->init(doc->base(), 1, 20, 10, 90);
+    f->h = 35;
+    f->size = 20;
+    f->font = QStringLiteral("DejaVu Sans");
+    l->lo.append(f);
+    const platform::PdfSetup setup(letter());
+    const QString path = dir.filePath(QStringLiteral("boxes.pdf"));
+    platform::PdfJob job(path, letter());
+    printing::LabelPrintout(*doc, *l, setup, {0, true, 1}).draw(job.graphics(), {});
+    ASSERT_TRUE(job.finish());
+
+    // Four pixels a point; two labels a row from the printable area's corner
+    // at (36, 36), each box from (20, 10) in its label.
+    const QImage page = pageImage(path, 1, 288);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) > 200) continue;
+            const double px = x / 4.0 - 36, py = y / 4.0 - 36;
+            const double bx = px - 200 * std::floor(px / 200) - 20;
+            const double by = py - 100 * std::floor(py / 100) - 10;
+            const bool inBox = px >= 0 && px < 400 && py >= 0 && py < 200 && bx >= -0.25 &&
+                               bx < 90.25 && by >= -0.25 && by < 35.25;
+            ++(inBox ? inked : outside);
+        }
+    EXPECT_GT(inked, 300);
+    EXPECT_EQ(outside, 0);
 }
