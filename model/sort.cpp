@@ -411,20 +411,19 @@ std::vector<Group> splitByRank(const std::vector<Group>& groups, std::vector<qui
 
 // Sorts each group by the keys from `first` on, ties by position: the keys of
 // a group's positions are gathered side by side first, so that the sort reads
-// nothing else.
-void sortGroups(const std::vector<Group>& groups, std::vector<quint32>& order,
-                const std::vector<KeyColumn>& columns, size_t first) {
-    constexpr size_t inlineKeys = 3;
+// nothing else. An item holds up to three keys, and no more than there are:
+// a million items of one key take half the memory of three.
+template <size_t Inline>
+void sortGroupsBy(const std::vector<Group>& groups, std::vector<quint32>& order,
+                  const std::vector<KeyColumn>& columns, size_t first) {
     struct Item {
-        quint64 key[inlineKeys];
+        quint64 key[Inline];
         quint32 position;
     };
-    const size_t keys = columns.size() - first;
-    const size_t inlined = std::min(keys, inlineKeys);
     auto less = [&](const Item& a, const Item& b) {
-        for (size_t c = 0; c < inlined; ++c)
+        for (size_t c = 0; c < Inline; ++c)
             if (a.key[c] != b.key[c]) return a.key[c] < b.key[c];
-        for (size_t c = first + inlined; c < columns.size(); ++c) {
+        for (size_t c = first + Inline; c < columns.size(); ++c) {
             const quint64 x = columns[c].at(a.position), y = columns[c].at(b.position);
             if (x != y) return x < y;
         }
@@ -435,8 +434,8 @@ void sortGroups(const std::vector<Group>& groups, std::vector<quint32>& order,
         for (size_t i = g.from; i < g.to; ++i) {
             Item& it = items[i - g.from];
             it.position = order[i];
-            for (size_t c = 0; c < inlineKeys; ++c)
-                it.key[c] = c < inlined ? columns[first + c].at(order[i]) : 0;
+            for (size_t c = 0; c < Inline; ++c)
+                it.key[c] = columns[first + c].at(order[i]);
         }
     };
     if (groups.size() == 1 &&
@@ -460,6 +459,21 @@ void sortGroups(const std::vector<Group>& groups, std::vector<quint32>& order,
                 order[g.from + k] = items[k].position;
         }
     });
+}
+
+void sortGroups(const std::vector<Group>& groups, std::vector<quint32>& order,
+                const std::vector<KeyColumn>& columns, size_t first) {
+    switch (columns.size() - first) {
+    case 1:
+        sortGroupsBy<1>(groups, order, columns, first);
+        break;
+    case 2:
+        sortGroupsBy<2>(groups, order, columns, first);
+        break;
+    default:
+        sortGroupsBy<3>(groups, order, columns, first);
+        break;
+    }
 }
 
 } // namespace
