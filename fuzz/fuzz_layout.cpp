@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (qint64 row = 0; row <= 3; ++row)
         for (const LayoutObjectRef& o : l.lo) {
             if (auto f = asFieldObject(o))
-                f->draw(g, -5, row * 20, row, row, l.detailheight);
+                f->draw(g, -5, row * 20, row, row);
             else
                 o->draw(g, 0, row * 20, row);
             (void)o->contains(o->x, o->y);

@@ -102,7 +102,7 @@ void drawBand(platform::Graphics& g, const Layout& l, qint64 area, qint64 ox, qi
             t && !boxShows(*o, ox, oy, visible) && (field || !textReaches(g, *t, ox, oy, visible)))
             continue;
         if (field) {
-            field->draw(g, ox, oy, row, drawMode, l.detailheight);
+            field->draw(g, ox, oy, row, drawMode);
             continue;
         }
         if (cut && !asTextObject(o)) {

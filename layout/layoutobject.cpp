@@ -156,8 +156,7 @@ QString FieldObject::boxText(platform::Graphics& g, qint64 row) const {
     }
 }
 
-void FieldObject::draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, qint64 drawMode,
-                       qint64 /*bandHeight*/) {
+void FieldObject::draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, qint64 drawMode) {
     beginText(*this, g, drawMode, ox, oy);
     const double left = double(ox) + double(x);
     const double top = double(oy) + double(y);

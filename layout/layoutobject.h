@@ -85,10 +85,8 @@ public:
     using TextObject::draw; // the common draw shows only the separator
     // Draws the values of the record at position `row` of the shown set, or the
     // field names when row is 0, wrapped to the box and shown only inside it;
-    // nothing outside the box is painted. Callers pass the detail band's height,
-    // which the drawing does not need.
-    virtual void draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, qint64 drawMode,
-                      qint64 bandHeight);
+    // nothing outside the box is painted.
+    virtual void draw(platform::Graphics& g, qint64 ox, qint64 oy, qint64 row, qint64 drawMode);
     // The text draw shows: values (or names) joined by the separator. A field
     // number or row that names nothing contributes an empty value.
     QString displayText(qint64 row) const;

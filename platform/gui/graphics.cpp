@@ -664,7 +664,7 @@ void PaperGraphics::fillRect(double x, double y, double w, double h) {
     const bool white = foreColor() == 0xffffffffu;
     if (white && ink_->blank(f.left(), f.top(), f.right(), f.bottom())) return;
     PainterGraphics::fillRect(x, y, w, h);
-    if (!white) mark(f.left(), f.top(), f.right(), f.bottom());
+    if (!white) ink_->add(f.left(), f.top(), f.right(), f.bottom()); // already within the clip
 }
 
 void PaperGraphics::mark(double left, double top, double right, double bottom) {

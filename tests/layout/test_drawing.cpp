@@ -152,9 +152,9 @@ TEST_F(DrawTest, FieldObjectShowsNamesValuesOrSeparator) {
     f.addField(2);
 
     platform::RecordingGraphics rec(*g);
-    f.draw(rec, 0, 0, 0, 0, 25);
-    f.draw(rec, 0, 0, 1, 0, 25);
-    f.draw(rec, 0, 0, 2, 0, 25);
+    f.draw(rec, 0, 0, 0, 0);
+    f.draw(rec, 0, 0, 1, 0);
+    f.draw(rec, 0, 0, 2, 0);
     const auto wrapped = rec.callsOf("drawStringWrapped");
     ASSERT_EQ(wrapped.size(), 3);
     EXPECT_EQ(wrapped[0].text, "Name, City");
@@ -179,9 +179,9 @@ TEST_F(DrawTest, FieldObjectWithBadNumbersDrawsEmptyValues) {
     for (qint64 n : {-4, 2, 3, 1})
         f.addField(n);
     platform::RecordingGraphics rec(*g);
-    f.draw(rec, 0, 0, 1, 0, 25);
-    f.draw(rec, 0, 0, 5, 1, 25); // no such row
-    f.draw(rec, 0, 0, -1, 1, 25);
+    f.draw(rec, 0, 0, 1, 0);
+    f.draw(rec, 0, 0, 5, 1); // no such row
+    f.draw(rec, 0, 0, -1, 1);
     const auto wrapped = rec.callsOf("drawStringWrapped");
     ASSERT_EQ(wrapped.size(), 3);
     EXPECT_EQ(wrapped[0].text, ", , , , x");
@@ -196,17 +196,17 @@ TEST_F(DrawTest, FieldTextShowsOnlyInsideItsBox) {
     struct Case {
         const char* name;
         QString value;
-        qint64 y, w, h, band, row;
+        qint64 y, w, h, row;
     };
     const Case cases[] = {
-        {"a value that wraps below its box", words, 2, 60, 20, 40, 1},
-        {"a value taller than its band", words + words, 2, 60, 30, 40, 1},
-        {"a box reaching below its band", words, 30, 60, 15, 40, 1},
-        {"a word wider than its box", "WWWWWWWWWWWW", 2, 30, 20, 40, 1},
-        {"a letter wider than its box", "W", 2, 9, 20, 40, 1},
-        {"a line cut by the box's bottom edge", words, 2, 60, 25, 40, 1},
-        {"field names that wrap, as the designer draws them", words, 2, 60, 20, 40, 0},
-        {"a value within its box", "short", 2, 60, 20, 40, 1},
+        {"a value that wraps below its box", words, 2, 60, 20, 1},
+        {"a value taller than its band", words + words, 2, 60, 30, 1},
+        {"a box reaching below its band", words, 30, 60, 15, 1},
+        {"a word wider than its box", "WWWWWWWWWWWW", 2, 30, 20, 1},
+        {"a letter wider than its box", "W", 2, 9, 20, 1},
+        {"a line cut by the box's bottom edge", words, 2, 60, 25, 1},
+        {"field names that wrap, as the designer draws them", words, 2, 60, 20, 0},
+        {"a value within its box", "short", 2, 60, 20, 1},
     };
     for (const Case& c : cases) {
         auto db = makeBase({words}, {{c.value}});
@@ -217,7 +217,7 @@ TEST_F(DrawTest, FieldTextShowsOnlyInsideItsBox) {
         for (qint64 mode : {0, 1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode);
             SetUp();
-            f.draw(*g, 10, 50, c.row, mode, c.band); // the box from (30, 50 + y)
+            f.draw(*g, 10, 50, c.row, mode); // the box from (30, 50 + y)
             const int left = 30, top = 50 + int(c.y), w = int(c.w), h = int(c.h);
             const int outside = image.width() * image.height() - w * h;
             int grey = 0, inked = 0;
@@ -303,7 +303,7 @@ TEST_F(DrawTest, DefaultFieldBoxShowsNothingOfASecondLine) {
     f.font = "Lucida Grande"; // stored, drawn with the desktop's substitute
     for (qint64 mode : {0, 1}) {
         SetUp();
-        f.draw(*g, 0, 50, 1, mode, 25);
+        f.draw(*g, 0, 50, 1, mode);
         const QRgb bg = mode == 1 ? kBlue : kWhite;
         g->setTextFont(f.font);
         g->setTextSize(12);
@@ -331,8 +331,8 @@ TEST_F(DrawTest, ExtremeBoxesDrawWithoutOverflow) {
     const qint64 big = std::numeric_limits<qint64>::max();
     f.x = big, f.y = -big, f.w = big, f.h = -big;
     f.size = big;
-    f.draw(*g, big, big, 1, 2, big);
-    f.draw(*g, -big, -big, 1, 0, -big);
+    f.draw(*g, big, big, 1, 2);
+    f.draw(*g, -big, -big, 1, 0);
     LayoutObject o;
     o.x = big, o.w = big, o.h = big;
     o.draw(*g, big, big, 2);
@@ -359,7 +359,7 @@ TEST_F(DrawTest, FieldTextKeepsInsideItsBoxAtEveryWidthAndHeight) {
                 SCOPED_TRACE(testing::Message() << value.toStdString() << ", " << w << " x " << h);
                 SetUp();
                 f.w = w, f.h = h;
-                f.draw(*g, 0, 0, 1, DrawNormal, 60);
+                f.draw(*g, 0, 0, 1, DrawNormal);
                 finish();
                 int outside = 0; // what shows near the box, where its text would run
                 for (int y = 0; y < 20 + h + 40; ++y)
@@ -437,7 +437,7 @@ TEST_F(DrawTest, LongValueIsCutWithoutChangingWhatTheBoxShows) {
 
         SetUp();
         platform::RecordingGraphics cut(*g);
-        f.draw(cut, 0, oy, 1, c.mode, c.band);
+        f.draw(cut, 0, oy, 1, c.mode);
         finish();
         const QImage shown = image.copy();
         const auto drawn = cut.callsOf("drawStringWrapped");
@@ -447,7 +447,7 @@ TEST_F(DrawTest, LongValueIsCutWithoutChangingWhatTheBoxShows) {
 
         SetUp();
         WholeText whole(*g, c.value.size());
-        f.draw(whole, 0, oy, 1, c.mode, c.band);
+        f.draw(whole, 0, oy, 1, c.mode);
         finish();
         ASSERT_EQ(whole.callsOf("drawStringWrapped")[0].text, c.value);
 

@@ -410,7 +410,7 @@ void w_Layouter::designCanvas_Paint(Graphics& g) {
         if (o->x + ox > w || o->y + oy > h || o->x + std::max<qint64>(o->w, 0) + ox < 0) continue;
         const qint64 mode = sel[size_t(i)] ? DrawSelected : DrawNormal;
         if (auto* f = dynamic_cast<FieldObject*>(o)) {
-            f->draw(g, ox, oy, 0, mode, D);
+            f->draw(g, ox, oy, 0, mode);
         } else {
             g.setForeColor(Globals::black);
             o->draw(g, ox, oy, mode);
