@@ -49,6 +49,10 @@ std::unique_ptr<w_Input> shownInMiddle(w_Base& w) {
     return in;
 }
 
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
 qint64 heapBytes() {
     return qint64(mallinfo2().uordblks);
 }
@@ -61,7 +65,7 @@ void BM_EntryOpen(benchmark::State& state) {
     }
     state.counters["records"] = double(state.range(0));
 }
-BENCHMARK(BM_EntryOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryOpen)->Apply(sizes);
 
 void BM_EntryNavigate(benchmark::State& state) {
     w_Base& w = window(state.range(0));
@@ -73,12 +77,11 @@ void BM_EntryNavigate(benchmark::State& state) {
     bool forward = true;
     for (auto _ : state)
         step(in, forward);
-    // With what the steps keep: over many records, the hashes the popups'
-    // spellings are looked up in.
+    // With what the steps keep.
     state.counters["stepping_MB"] = double(heapBytes() - before) / (1024.0 * 1024.0);
     state.counters["records"] = double(state.range(0));
 }
-BENCHMARK(BM_EntryNavigate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryNavigate)->Apply(sizes);
 
 // The same with the ID changed before every step, so its list is built again.
 void BM_EntryNavigateEdited(benchmark::State& state) {
@@ -94,11 +97,7 @@ void BM_EntryNavigateEdited(benchmark::State& state) {
     }
     state.counters["records"] = double(state.range(0));
 }
-BENCHMARK(BM_EntryNavigateEdited)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryNavigateEdited)->Apply(sizes);
 
 void BM_EntryPopupShow(benchmark::State& state) {
     const std::unique_ptr<w_Input> in = shownInMiddle(window(state.range(0)));
@@ -151,10 +150,6 @@ void BM_EntryPopupTyping(benchmark::State& state) {
     state.counters["median_slowest_key_ms"] = slowestMedian;
     state.counters["records"] = double(state.range(0));
 }
-BENCHMARK(BM_EntryPopupTyping)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryPopupTyping)->Apply(sizes);
 
 } // namespace

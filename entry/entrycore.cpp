@@ -241,7 +241,7 @@ qint64 PopupCompletion::propose(const Zelvobase& db, qint64 field, QStringView t
     QString buffer;
     const QString key = folded(typed, buffer).toString();
     if (key.isEmpty()) return 0;
-    const bool narrow = kept_ && field == field_ && key.startsWith(key_);
+    const bool narrow = !key_.isEmpty() && field == field_ && key.startsWith(key_);
     const qint64 count = narrow ? qint64(matches_.size()) : db.record.count();
     const auto recordAt = [&](qint64 i) { return narrow ? qint64(matches_[size_t(i)]) : i + 1; };
     const int pieces = parallel::piecesFor(count, 8192);
@@ -276,7 +276,6 @@ qint64 PopupCompletion::propose(const Zelvobase& db, qint64 field, QStringView t
     matches_.shrink_to_fit();
     field_ = field;
     key_ = key;
-    kept_ = true;
     const Proposal* winner = nullptr;
     for (const Proposal& b : best)
         if (b.record && (!winner || lessThan(b.key, winner->key))) winner = &b;
@@ -284,7 +283,6 @@ qint64 PopupCompletion::propose(const Zelvobase& db, qint64 field, QStringView t
 }
 
 void PopupCompletion::forget() {
-    kept_ = false;
     key_.clear();
     matches_ = {};
 }

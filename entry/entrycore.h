@@ -93,8 +93,8 @@ public:
 
 private:
     qint64 field_ = 0;
-    QString key_; // folded: what matches_ were found for
-    bool kept_ = false;
+    // Folded: what matches_ were found for; empty while none are kept.
+    QString key_;
     std::vector<quint32> matches_; // the records whose value begins with key_
 };
 

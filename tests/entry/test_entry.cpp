@@ -610,8 +610,16 @@ TEST_F(Entry, TypingInAPopupRowStoresWhatWasTyped) {
         {"an empty popup", false, "Alpha", "Alpha", "", "Alpha"},
     };
     for (const Case& c : cases) {
-        for (bool byReturn : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.name << (byReturn ? ", Return" : ", OK"));
+        // Return stores and starts the next new record; leaving the row by Tab
+        // takes the proposal as OK does. A cancelled window is cancelled once.
+        enum Way { ByOK, ByReturn, ByTabThenOK };
+        for (Way way : {ByOK, ByReturn, ByTabThenOK}) {
+            if (!c.stored && way != ByOK) continue;
+            const bool byReturn = way == ByReturn;
+            SCOPED_TRACE(testing::Message() << c.name
+                                            << (byReturn      ? ", Return"
+                                                : way == ByOK ? ", OK"
+                                                              : ", Tab, OK"));
             makeBase({{"Name", 0, false}, {"Group", 0, true}},
                      c.values ? QStringList{"x\tAlpine", "y\tBeta"} : QStringList{"x\t", "y\t"});
             const QString stored = QString::fromUtf8(c.stored);
@@ -630,6 +638,11 @@ TEST_F(Entry, TypingInAPopupRowStoresWhatWasTyped) {
                 EXPECT_TRUE(in->isVisible());
                 EXPECT_EQ(group->lineEdit()->text(), QString::fromUtf8(c.shown));
                 EXPECT_EQ(group->lineEdit()->selectedText(), QString::fromUtf8(c.proposed));
+                if (way == ByTabThenOK) {
+                    QTest::keyClick(group, Qt::Key_Tab);
+                    EXPECT_NE(QApplication::focusWidget(), group);
+                    EXPECT_EQ(group->lineEdit()->text(), stored);
+                }
                 if (byReturn)
                     QTest::keyClick(group, Qt::Key_Return);
                 else
