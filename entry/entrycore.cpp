@@ -1,11 +1,13 @@
 #include "entry/entrycore.h"
 
 #include "model/parallel.h"
+#include "model/values.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace entry {
@@ -48,9 +50,13 @@ int wheelRows(int& accumulator, int angleDeltaY) {
     return -steps;
 }
 
-bool isTrue(QStringView value) {
-    return value.compare(u"true", Qt::CaseInsensitive) == 0 ||
-           value.compare(u"yes", Qt::CaseInsensitive) == 0 || value == u"1";
+Qt::CheckState checkStateOf(QStringView value) {
+    const std::optional<bool> b = zvalues::booleanValue(value);
+    return !b ? Qt::PartiallyChecked : *b ? Qt::Checked : Qt::Unchecked;
+}
+
+QString newRecordValue(FieldType type) {
+    return type == FieldType::Boolean ? QStringLiteral("no") : QString();
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The record entry window's model work, free of widgets: where the rows stand
-// for a window height and scroll value, how a Boolean value reads, the value
+// for a window height and scroll value, the box a Boolean row shows, the value
 // list of a popup field and what it proposes while the user types.
 
 #include "model/valueview.h"
@@ -46,9 +46,13 @@ RowPlan planRows(qint64 fields, qint64 height, qint64 scrollValue);
 // until they make a row; rolling down gives positive rows (value + 1).
 int wheelRows(int& accumulator, int angleDeltaY);
 
-// A Boolean field's value counts as on when it is "true", "yes" or "1" in any
-// letter case; anything else, the empty text included, is off.
-bool isTrue(QStringView value);
+// The box a Boolean row shows: ticked or unticked for a value that reads as
+// true or false, partly checked for any other text, the empty one included.
+Qt::CheckState checkStateOf(QStringView value);
+
+// What a row of a new record holds before the user touches it: a Boolean row
+// is unticked and says so, so that Find for false finds what it showed.
+QString newRecordValue(FieldType type);
 
 // The values a popup field offers: row 0 is the empty text, rows 1..d the
 // distinct non-empty values of the field over all records, letter case

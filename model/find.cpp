@@ -14,19 +14,6 @@ namespace {
 
 const QString oops = QStringLiteral("Oops...");
 
-// 1 for a true word, 0 for a false word, -1 for anything else.
-int booleanWord(ValueView v) {
-    static const QLatin1String trueWords[] = {QLatin1String("Yes"), QLatin1String("true"),
-                                              QLatin1String("1")};
-    static const QLatin1String falseWords[] = {QLatin1String("No"), QLatin1String("false"),
-                                               QLatin1String("0")};
-    for (const auto& w : trueWords)
-        if (compareValues(v, w, Qt::CaseInsensitive) == 0) return 1;
-    for (const auto& w : falseWords)
-        if (compareValues(v, w, Qt::CaseInsensitive) == 0) return 0;
-    return -1;
-}
-
 // The date clock's zero point, which stands for every value that is no date.
 const qint64 zeroDay = QDate(1904, 1, 1).toJulianDay();
 
@@ -67,7 +54,7 @@ public:
             break;
         case FieldType::Boolean:
             valid_ = op_ == Eq;
-            boolean_ = booleanWord(QStringView(operand_));
+            boolean_ = zvalues::booleanValue(QStringView(operand_));
             break;
         default:
             valid_ = false;
@@ -104,8 +91,8 @@ public:
         case FieldType::Date:
             return relation(double(dayOf(value, parser_)), double(day_));
         case FieldType::Boolean: {
-            const int w = booleanWord(value);
-            return w >= 0 && w == boolean_;
+            const std::optional<bool> w = zvalues::booleanValue(value);
+            return w && w == boolean_;
         }
         }
         return false;
@@ -143,7 +130,7 @@ private:
     std::optional<zvalues::TextFinder> finder_;
     double number_ = 0;
     qint64 day_ = 0;
-    int boolean_ = -1;
+    std::optional<bool> boolean_;
 };
 
 // Calls take(number, record) for the members of `set` from `from` to `to`

@@ -140,6 +140,18 @@ double leadingNumber(ValueView v) {
     return leadingNumber(v.utf16());
 }
 
+std::optional<bool> booleanValue(ValueView value) {
+    static const QLatin1String trueWords[] = {QLatin1String("Yes"), QLatin1String("true"),
+                                              QLatin1String("1")};
+    static const QLatin1String falseWords[] = {QLatin1String("No"), QLatin1String("false"),
+                                               QLatin1String("0")};
+    for (const auto& w : trueWords)
+        if (compareValues(value, w, Qt::CaseInsensitive) == 0) return true;
+    for (const auto& w : falseWords)
+        if (compareValues(value, w, Qt::CaseInsensitive) == 0) return false;
+    return std::nullopt;
+}
+
 qint64 leadingInteger(QStringView text) {
     const double v = std::trunc(leadingNumber(text));
     // 2^63 is exactly representable; everything at or beyond it is clamped.

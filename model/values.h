@@ -1,7 +1,7 @@
 #pragma once
-// Reading numbers and dates out of record values. Every operation of the model
-// that reads a value as a number or a date goes through these, so sorting,
-// find and the date normalising agree on what a value means.
+// Reading numbers, dates and Boolean words out of record values. Every reader
+// of a value as a number, a date or a Boolean goes through these, so sorting,
+// find, the date normalising and the entry window agree on what a value means.
 
 #include <QDate>
 #include <QList>
@@ -28,6 +28,11 @@ double leadingNumber(ValueView text);
 
 // leadingNumber truncated toward zero and clamped to the range of qint64.
 qint64 leadingInteger(QStringView text);
+
+// What a Boolean field's value reads as: true for "Yes", "true" and "1",
+// false for "No", "false" and "0", letter case ignored; nothing for any other
+// text, the empty one included.
+std::optional<bool> booleanValue(ValueView value);
 
 // The locale-aware conversion (decimal point and digit grouping of the
 // locale). A text it cannot read, and a NaN, count as 0, so values always

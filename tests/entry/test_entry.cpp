@@ -425,24 +425,154 @@ TEST_F(Entry, TabMovesRowByRowAndButtonsTakeNoFocus) {
 
 // ---- Content -----------------------------------------------------------------------
 
-TEST_F(Entry, BooleanRowsAndNewRecord) {
-    makeBase({{"B", 3, false}}, {"true", "YES", "1", "no", "0", "false", "", "Yes ", "TrUe"});
-    const bool expected[] = {true, true, true, false, false, false, false, false, true};
-    for (int r = 1; r <= 9; ++r) {
-        w_Input in(w);
-        w->base()->CrSet(r);
-        in.init(&w->document(), 0, 0, 0, 0, -1);
-        EXPECT_EQ(in.CheckField(0)->isChecked(), expected[r - 1]) << r;
-        EXPECT_EQ(in.Field(0)->text(), value(r, 1)); // loading changes no text
+// A Boolean row shows what Find reads: ticked is found by Yes, unticked by No,
+// and the third state, a value that reads as neither, by none.
+TEST_F(Entry, BooleanRowShowsWhatFindReads) {
+    struct Case {
+        const char* stored;
+        Qt::CheckState shown;
+        const char* afterClick;
+    };
+    const Case cases[] = {
+        {"yes", Qt::Checked, "no"},
+        {"Yes", Qt::Checked, "no"},
+        {"TrUe", Qt::Checked, "no"},
+        {"1", Qt::Checked, "no"},
+        {"no", Qt::Unchecked, "yes"},
+        {"FALSE", Qt::Unchecked, "yes"},
+        {"", Qt::PartiallyChecked, "yes"},
+        {"0", Qt::Unchecked, "yes"},
+        {"maybe", Qt::PartiallyChecked, "yes"},
+        {"Yes ", Qt::PartiallyChecked, "yes"},
+    };
+    const qint64 n = qint64(std::size(cases));
+    QStringList lines;
+    for (const Case& c : cases)
+        lines << QStringLiteral("r%1\t%2").arg(lines.size() + 1).arg(QString::fromUtf8(c.stored));
+    makeBase({{"Name", 0, false}, {"Done", 3, false}}, lines);
+    for (qint64 r = 1; r <= n; ++r) {
+        const Case& c = cases[r - 1];
+        const QString stored = QString::fromUtf8(c.stored);
+        const QString clicked = QString::fromUtf8(c.afterClick);
+        const Qt::CheckState clickedState = clicked == "yes" ? Qt::Checked : Qt::Unchecked;
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(value(r, 2), stored);
+        saved();
+        edit(r, [&](w_Input* in) {
+            showActive(in);
+            EXPECT_EQ(in->CheckField(1)->checkState(), c.shown);
+            EXPECT_EQ(in->Field(1)->value(), stored);
+            click(in->bOK());
+        });
+        EXPECT_EQ(value(r, 2), stored);
+        EXPECT_FALSE(w->document().isModified());
+        EXPECT_EQ(w->document().undoStack().count(), 0);
+
+        edit(r, [&](w_Input* in) {
+            showActive(in);
+            QCheckBox* box = in->CheckField(1);
+            click(box);
+            EXPECT_EQ(box->checkState(), clickedState);
+            EXPECT_EQ(in->Field(1)->value(), clicked);
+            // The keyboard goes back and forth between the two states only.
+            const Qt::CheckState other = clickedState == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+            QTest::keyClick(box, Qt::Key_Space);
+            EXPECT_EQ(box->checkState(), other);
+            QTest::keyClick(box, Qt::Key_Space);
+            EXPECT_EQ(box->checkState(), clickedState);
+            EXPECT_EQ(in->Field(1)->value(), clicked);
+            click(in->bOK());
+        });
+        EXPECT_EQ(value(r, 2), clicked);
+        EXPECT_EQ(w->document().undoStack().count(), 1);
+        w->document().undoStack().undo();
+        EXPECT_EQ(value(r, 2), stored);
     }
-    EXPECT_FALSE(w->document().isModified());
-    w_Input fresh(w);
-    w->base()->CrSet(0);
-    fresh.init(&w->document(), 0, 0, 0, 0, -1);
-    EXPECT_EQ(fresh.windowTitle(), "Record 0 from 9");
-    EXPECT_FALSE(fresh.CheckField(0)->isChecked());
-    for (QPushButton* b : {fresh.bFirst(), fresh.bPrev(), fresh.bNext(), fresh.bLast()})
-        EXPECT_FALSE(b->isEnabled());
+
+    auto found = [&](const char* operand) {
+        w->base()->zd_search(2, "=", QString::fromUtf8(operand), "", 0, "", "");
+        QList<qint64> records;
+        for (qint64 i = 1; i <= w->base()->sel.count(); ++i)
+            records << w->base()->sel[i];
+        return records;
+    };
+    QList<qint64> ticked, unticked;
+    for (qint64 r = 1; r <= n; ++r) {
+        if (cases[r - 1].shown == Qt::Checked) ticked << r;
+        if (cases[r - 1].shown == Qt::Unchecked) unticked << r;
+    }
+    EXPECT_EQ(found("Yes"), ticked);
+    EXPECT_EQ(found("No"), unticked);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+}
+
+// The third state belongs to the record that showed it: the next record's
+// box goes only between ticked and unticked.
+TEST_F(Entry, ThirdStateDoesNotCarryToTheNextRecord) {
+    makeBase({{"Done", 3, false}}, {"maybe", "no"});
+    saved();
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        EXPECT_EQ(in->CheckField(0)->checkState(), Qt::PartiallyChecked);
+        click(in->bNext());
+        EXPECT_EQ(in->windowTitle(), "Record 2 from 2");
+        EXPECT_EQ(in->CheckField(0)->checkState(), Qt::Unchecked);
+        for (Qt::CheckState next : {Qt::Checked, Qt::Unchecked, Qt::Checked}) {
+            click(in->CheckField(0));
+            EXPECT_EQ(in->CheckField(0)->checkState(), next);
+        }
+        click(in->bCancel());
+    });
+    EXPECT_EQ(value(1, 1), "maybe");
+    EXPECT_EQ(value(2, 1), "no");
+    EXPECT_EQ(w->document().undoStack().count(), 0);
+}
+
+// Ctrl+N, a name typed, the box left unticked: the record says "no" and Find
+// for No finds it.
+TEST_F(Entry, NewRecordLeftUntickedStoresNo) {
+    Menu_();
+    makeBase({{"Name", 0, false}, {"Done", 3, false}, {"Flag", 3, true}}, {"old\t\tyes"});
+    registry.buildMenuBar(w);
+    showActive(w);
+    auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+    for (bool tick : {false, true}) {
+        SCOPED_TRACE(tick);
+        const qint64 before = w->base()->record.count();
+        script([&](w_Input* in) {
+            showActive(in);
+            EXPECT_EQ(in->windowTitle(), QStringLiteral("Record 0 from %1").arg(before));
+            for (QPushButton* b : {in->bFirst(), in->bPrev(), in->bNext(), in->bLast()})
+                EXPECT_FALSE(b->isEnabled());
+            EXPECT_EQ(in->Field(0)->value(), "");
+            for (int row : {1, 2}) {
+                EXPECT_EQ(in->CheckField(row)->checkState(), Qt::Unchecked) << row;
+                EXPECT_EQ(in->Field(row)->value(), "no") << row;
+            }
+            QTest::keyClicks(in->Field(0), tick ? "ticked" : "unticked");
+            if (tick) QTest::keyClick(in->CheckField(1), Qt::Key_Space);
+            click(in->bOK());
+        });
+        // The series goes on with the next new record; it is not wanted.
+        script([&](w_Input* in) {
+            EXPECT_EQ(in->CheckField(1)->checkState(), Qt::Unchecked);
+            click(in->bCancel());
+        });
+        QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ASSERT_EQ(w->base()->record.count(), before + 1);
+        EXPECT_EQ(value(before + 1, 1), tick ? "ticked" : "unticked");
+        EXPECT_EQ(value(before + 1, 2), tick ? "yes" : "no");
+        EXPECT_EQ(value(before + 1, 3), "no");
+    }
+    w->base()->zd_search(2, "=", "No", "", 0, "", "");
+    ASSERT_EQ(w->base()->sel.count(), 1);
+    EXPECT_EQ(w->base()->sel[1], 2);
+    w->base()->zd_search(2, "=", "Yes", "", 0, "", "");
+    ASSERT_EQ(w->base()->sel.count(), 1);
+    EXPECT_EQ(w->base()->sel[1], 3);
+    w->base()->zd_search(3, "=", "No", "", 0, "", "");
+    EXPECT_EQ(w->base()->sel.count(), 2);
 }
 
 TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {

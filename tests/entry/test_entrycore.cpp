@@ -1,4 +1,4 @@
-// The record entry window's widget-free parts: row placement, Boolean truth,
+// The record entry window's widget-free parts: row placement, Boolean boxes,
 // popup value lists, the value proposed while typing and wheel steps.
 
 #include "entry/entrycore.h"
@@ -82,13 +82,26 @@ TEST(EntryRows, WheelStepsGatherSmallDeltas) {
     }
 }
 
-TEST(EntryContent, BooleanTruth) {
-    const char* on[] = {"true", "TRUE", "True", "yes", "YES", "yEs", "1"};
-    const char* off[] = {"", "no", "0", "false", "y", "11", " yes", "yes ", "on", "t"};
-    for (const char* s : on)
-        EXPECT_TRUE(entry::isTrue(QString::fromUtf8(s))) << s;
-    for (const char* s : off)
-        EXPECT_FALSE(entry::isTrue(QString::fromUtf8(s))) << s;
+TEST(EntryContent, BooleanBoxShowsWhatFindReads) {
+    struct Case {
+        const char* value;
+        Qt::CheckState state;
+    };
+    const Case cases[] = {
+        {"true", Qt::Checked},         {"TRUE", Qt::Checked},
+        {"yEs", Qt::Checked},          {"1", Qt::Checked},
+        {"no", Qt::Unchecked},         {"No", Qt::Unchecked},
+        {"FALSE", Qt::Unchecked},      {"0", Qt::Unchecked},
+        {"", Qt::PartiallyChecked},    {"y", Qt::PartiallyChecked},
+        {"11", Qt::PartiallyChecked},  {" yes", Qt::PartiallyChecked},
+        {"no ", Qt::PartiallyChecked}, {"on", Qt::PartiallyChecked},
+        {"off", Qt::PartiallyChecked},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entry::checkStateOf(QString::fromUtf8(c.value)), c.state) << c.value;
+    EXPECT_EQ(entry::checkStateOf(entry::newRecordValue(FieldType::Boolean)), Qt::Unchecked);
+    for (FieldType t : {FieldType::Text, FieldType::Number, FieldType::Date})
+        EXPECT_EQ(entry::newRecordValue(t), QString());
 }
 
 // The popup list as a walk over the rows collected so far builds it.

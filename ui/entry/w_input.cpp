@@ -365,7 +365,7 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
         if (!typingInPopup_ && !ignoreChange && i >= 0 && base && isPopupField(i + 1))
             PopField(i)->showValue(m->value());
     });
-    checkField_.on(&QCheckBox::toggled, [this](QCheckBox* m) { CheckField_Action(m); });
+    checkField_.on(&QCheckBox::stateChanged, [this](QCheckBox* m) { CheckField_Action(m); });
     fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
     // A wheel anywhere over the rows scrolls them; no row control takes it,
     // so a popup never steps to a neighbouring value.
@@ -534,10 +534,14 @@ void w_Input::initContent() {
         for (qint64 i = 0; i < fieldCount; ++i) {
             const qint64 k = i + 1;
             FieldName(i)->setText(platform::withMnemonic(base->fieldName[k], taken));
-            Field(i)->setValue(rec ? valueOf(*rec, k).toString() : QString());
-            if (isBooleanField(k))
-                CheckField(i)->setChecked(entry::isTrue(Field(i)->value()));
-            else if (isPopupField(k))
+            Field(i)->setValue(rec ? valueOf(*rec, k).toString()
+                                   : entry::newRecordValue(base->typeOf(k)));
+            if (isBooleanField(k)) {
+                const Qt::CheckState state = entry::checkStateOf(Field(i)->value());
+                // The third state shows a value that reads as neither; no click leads back to it.
+                CheckField(i)->setTristate(state == Qt::PartiallyChecked);
+                CheckField(i)->setCheckState(state);
+            } else if (isPopupField(k))
                 initPopField(i, k);
         }
     }
@@ -701,7 +705,9 @@ void w_Input::CheckField_Action(QCheckBox* member) {
     if (ignoreChange) return;
     const int i = checkField_.indexOf(member);
     if (i < 0) return;
-    Field(i)->setValue(member->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
+    member->setTristate(false);
+    Field(i)->setValue(member->checkState() == Qt::Checked ? QStringLiteral("yes")
+                                                           : QStringLiteral("no"));
 }
 
 void w_Input::FieldTriangle_Action(QToolButton* member) {
