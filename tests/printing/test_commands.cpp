@@ -569,7 +569,8 @@ TEST_F(PrintCommands, AJobThatCannotBeWrittenOrWouldReplaceADocumentIsRefused) {
     ui.printAnswers = {w->document().filePath(), pdf(QStringLiteral("missing/folder/out.pdf"))};
     w->actions().FilePrint_Action();
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("is an open ZelvoData document")));
+    EXPECT_EQ(ui.messages[0],
+              "The file open.zd is an open ZelvoData document.\rPlease print under another name.");
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     EXPECT_EQ(doc.readAll(), QByteArray("keep me"));
     doc.close();

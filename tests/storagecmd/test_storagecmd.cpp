@@ -1356,12 +1356,13 @@ TEST_F(StorageCommands, ExportWritesEachFormatWithAndWithoutTheOptions) {
         w->base()->sel.clear();
         w->base()->sel.append(3);
         w->base()->sel.append(2);
+        // Typed without an extension: a document export gets ".zd".
         const QString out = QString("out%1").arg(n++);
         answerExport(c.format, c.selectionOnly, c.fieldNames);
         ui.saveAnswers.push_back(path(out));
         w->actions().FileExport_Action();
         EXPECT_EQ(ui.saveDefaultNames.last(), c.proposal);
-        const QByteArray got = read(out);
+        const QByteArray got = read(c.format == 0 ? out + ".zd" : out);
         if (c.format == 2) {
             EXPECT_TRUE(got.startsWith("<!DOCTYPE HTML PUBLIC"));
             EXPECT_TRUE(got.contains("<TITLE>Shop.zd</TITLE>"));
@@ -1425,33 +1426,135 @@ TEST_F(StorageCommands, CancelledExportChangesNothing) {
     EXPECT_TRUE(w->document().isModified());
 }
 
-TEST_F(StorageCommands, TextExportOverAnOpenDocumentIsRefused) {
-    write("People.zd", handWritten06());
-    write("Other.zd", handWritten06());
-    const QByteArray before = read("People.zd");
-    Window w = open("People.zd");
-    Window other = open("Other.zd");
-    for (const QString& target : {path("People.zd"), path("Other.zd")}) {
-        for (int format : {1, 2}) {
+// An export is a copy: in no format, and by no path that the chooser returns,
+// does it take the place of an open document's file, the window's own
+// included. A document export named without an extension gets ".zd" first, so
+// that name is the one refused. The window keeps its file, name, changed flag
+// and shown set.
+TEST_F(StorageCommands, ExportNeverReplacesAnOpenDocument) {
+    const QByteArray ownBytes = handWritten06();
+    const QByteArray otherBytes = ownBytes + "Other\t" + QByteArray(1, '\0');
+    write("s.zd", ownBytes);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(path("s.zd"), path("link.zd")));
+    const QString relative = QDir::current().relativeFilePath(path("s.zd"));
+    ASSERT_TRUE(QDir::isRelativePath(relative));
+    const struct {
+        const char* what;
+        QString typed;
+        QString asDocument, asText; // where each format writes
+        bool refusedAsDocument, refusedAsText;
+    } targets[] = {
+        {"own file", path("s.zd"), path("s.zd"), path("s.zd"), true, true},
+        {"own file through a link", path("link.zd"), path("link.zd"), path("link.zd"), true, true},
+        {"own file through ..", path("sub/../s.zd"), path("sub/../s.zd"), path("sub/../s.zd"), true,
+         true},
+        {"own file by a relative path", relative, relative, relative, true, true},
+        {"own file without the extension", path("s"), path("s.zd"), path("s"), true, false},
+        {"another open document", path("other.zd"), path("other.zd"), path("other.zd"), true, true},
+        {"a new name", path("new.zd"), path("new.zd"), path("new.zd"), false, false},
+        {"no extension", path("plain"), path("plain.zd"), path("plain"), false, false},
+    };
+    const auto bytesAt = [](const QString& file) -> std::optional<QByteArray> {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        return f.readAll();
+    };
+    // With record 2 (Smith) alone highlighted and exported.
+    const QByteArray starts[] = {"ZeDa0.6\r", "Smith", "<!DOCTYPE", "Smith"};
+    for (const auto& t : targets) {
+        for (int format = 0; format < 4; ++format) {
+            SCOPED_TRACE(std::string(t.what) + ", format " + std::to_string(format));
+            for (const char* made : {"s", "new.zd", "plain", "plain.zd"})
+                QFile::remove(path(made));
+            write("s.zd", ownBytes);
+            write("other.zd", otherBytes);
+            Window own = open("s.zd");
+            Window other = open("other.zd");
+            ASSERT_EQ(own->base()->record.count(), 3);
             ui.messages.clear();
+            own->document().setModifiedApart(format % 2 == 1);
+            own->base()->record[2]->doselect();
+            const bool changed = own->document().isModified();
+            const QString dbname = own->base()->dbname, title = own->windowTitle();
+            const QString lands = format == 0 ? t.asDocument : t.asText;
+            const bool refused = format == 0 ? t.refusedAsDocument : t.refusedAsText;
+            const std::optional<QByteArray> before = bytesAt(lands);
+
             answerExport(format, true, false);
-            ui.saveAnswers.push_back(target);
-            w->actions().FileExport_Action();
-            ASSERT_EQ(ui.messages.size(), 1);
-            EXPECT_TRUE(ui.messages[0].contains("open ZelvoData document"));
+            ui.saveAnswers.push_back(t.typed);
+            own->actions().FileExport_Action();
+
+            EXPECT_EQ(ui.saveFilters.last(), format == 0 ? "ZelvoData document (*.zd)" : "");
+            if (refused) {
+                EXPECT_EQ(ui.messages, QStringList{"The file " + QFileInfo(lands).fileName() +
+                                                   " is an open ZelvoData document.\r"
+                                                   "Please export under another name."});
+                EXPECT_EQ(bytesAt(lands), before);
+                EXPECT_EQ(own->base()->sel.count(), 3) << "refused before anything was narrowed";
+            } else {
+                EXPECT_EQ(ui.messages, QStringList());
+                EXPECT_FALSE(before.has_value());
+                const std::optional<QByteArray> after = bytesAt(lands);
+                ASSERT_TRUE(after.has_value());
+                EXPECT_TRUE(after->startsWith(starts[format])) << after->left(20).toStdString();
+                EXPECT_EQ(own->base()->sel.count(), 1);
+            }
+            if (lands != t.typed) {
+                EXPECT_FALSE(QFileInfo::exists(t.typed));
+            }
+            EXPECT_EQ(read("s.zd"), ownBytes);
+            EXPECT_EQ(read("other.zd"), otherBytes);
+            EXPECT_EQ(own->document().isModified(), changed);
+            EXPECT_EQ(own->document().filePath(), path("s.zd"));
+            EXPECT_EQ(own->base()->dbname, dbname);
+            EXPECT_EQ(own->windowTitle(), title);
         }
     }
-    EXPECT_EQ(read("People.zd"), before);
-    EXPECT_EQ(w->base()->sel.count(), 3); // refused before anything was narrowed
+}
 
-    // A document-format export over the own file is a save under another flag.
-    w->document().setModifiedApart(true);
-    answerExport(0, false, false);
-    ui.saveAnswers.push_back(path("People.zd"));
-    w->actions().FileExport_Action();
-    EXPECT_TRUE(read("People.zd").startsWith("ZeDa0.6"));
-    EXPECT_TRUE(w->document().isModified());
-    EXPECT_EQ(w->document().filePath(), path("People.zd"));
+// The chooser opens in the document's folder. As a document file it proposes
+// a copy under a name that no file there has. The text formats keep the
+// database name with their extension, even where an earlier export has it:
+// a new export of the same records usually replaces that one, and the chooser
+// asks first.
+TEST_F(StorageCommands, ExportProposesACopyInTheDocumentsFolder) {
+    const struct {
+        QString file;
+        QStringList taken; // "name/" a folder, "name@" a link to nothing
+        int format;
+        QString proposal;
+    } cases[] = {
+        {"s.zd", {}, 0, "s copy.zd"},
+        {"s.zd", {"s copy.zd"}, 0, "s copy 2.zd"},
+        {"s.zd", {"s copy.zd", "s copy 2.zd/"}, 0, "s copy 3.zd"},
+        {"s.zd", {"s copy.zd", "s copy 2.zd@"}, 0, "s copy 3.zd"},
+        {"LIST.ZD", {}, 0, "LIST copy.ZD"},
+        {"Inventory", {}, 0, "Inventory copy.zd"},
+        {"s.zd", {}, 1, "s.txt"},
+        {"s.zd", {"s.html"}, 2, "s.html"},
+        {"s.zd", {}, 3, "s.csv"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposal.toStdString());
+        const QString folder = QString("c%1/").arg(n++);
+        ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+        write(folder + c.file, handWritten06());
+        for (const QString& name : c.taken) {
+            if (name.endsWith('/'))
+                ASSERT_TRUE(QDir(path(folder)).mkdir(name));
+            else if (name.endsWith('@'))
+                ASSERT_TRUE(QFile::link(path("nowhere"), path(folder + name.chopped(1))));
+            else
+                write(folder + name, "taken");
+        }
+        Window w = open(folder + c.file);
+        answerExport(c.format, false, false);
+        ui.saveAnswers.push_back("");
+        w->actions().FileExport_Action();
+        EXPECT_EQ(ui.saveDefaultNames.last(), path(folder + c.proposal));
+    }
 }
 
 TEST_F(StorageCommands, ExportFailureIsReported) {

@@ -91,9 +91,13 @@ private:
     bool saveTo(const QString& path);
     // Save as: the chooser, then the document written there; true when written.
     bool saveAs();
-    // What the save chooser proposes: the database name, in the document's
-    // own folder when it has one.
-    QString saveProposal() const;
+    // What a save chooser proposes: name, in the document's own folder when it
+    // has one.
+    QString saveProposal(const QString& name) const;
+    // What the export chooser proposes for the format `mode`: the database name
+    // with the format's extension; for a document file in a folder, the first
+    // "copy" name there that no file has yet.
+    QString exportProposal(qint64 mode) const;
     // The layout Print and its preview print (on the list page the Standard
     // layout, rebuilt first), or nullptr after saying why there is none.
     LayoutRef layoutToPrint();

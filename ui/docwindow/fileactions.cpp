@@ -55,6 +55,17 @@ bool usableFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+QString documentFilter() {
+    return FileTypes::nameFilter(QStringLiteral("ZelvoDataType"));
+}
+
+// The save chooser for a document file. While it offers documents, a name typed
+// without an extension gets ".zd", so that Open lists the file; "All files"
+// keeps the name as typed.
+QString chooseDocumentFile(const QString& title, const QString& proposal) {
+    return platform::ui().saveFile(title, proposal, documentFilter());
+}
+
 void report(const Document::Outcome& outcome) {
     for (const QString& m : outcome.messages)
         platform::ui().msgBox(m);
@@ -102,8 +113,7 @@ QString DocumentActions::chooseFile(qint64 mode, const QString& given) {
     auto& ui = platform::ui();
     QString path = given;
     if (mode == w_Base::InitOpen)
-        path = ui.openFile(QStringLiteral("Open"),
-                           FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
+        path = ui.openFile(QStringLiteral("Open"), documentFilter());
     else if (mode == w_Base::InitConvert)
         path = ui.openFile(QStringLiteral("Open text file"), QStringLiteral("All Files (*)"));
     if (path.isEmpty()) return path;
@@ -241,7 +251,8 @@ bool DocumentActions::fSave() {
     }
     QString picked;
     if (previousFile.isEmpty()) {
-        picked = platform::ui().saveFile(QStringLiteral("Save"), saveProposal(), QString());
+        picked = platform::ui().saveFile(QStringLiteral("Save"), saveProposal(base()->dbname),
+                                         QString());
         if (picked.isEmpty()) return false;
     }
     // A location just chosen keeps the name typed there (with the extension);
@@ -306,10 +317,8 @@ bool DocumentActions::FileSaveAs_Action() {
 }
 
 bool DocumentActions::saveAs() {
-    // The chooser adds the extension a name typed lacks, so that Open lists the file.
     const QString path =
-        platform::ui().saveFile(QStringLiteral("Save as"), saveProposal(),
-                                FileTypes::nameFilter(QStringLiteral("ZelvoDataType")));
+        chooseDocumentFile(QStringLiteral("Save as"), saveProposal(base()->dbname));
     if (path.isEmpty()) return false;
     const QString name = QFileInfo(path).fileName();
     if (!usableFileName(name)) {
@@ -321,11 +330,33 @@ bool DocumentActions::saveAs() {
     return true;
 }
 
-QString DocumentActions::saveProposal() const {
+QString DocumentActions::saveProposal(const QString& name) const {
     // After Import the document has no file, but it still belongs in its folder,
     // not in the folder of the text imported.
     const QString folder = doc_.folder();
-    return folder.isEmpty() ? base()->dbname : QDir(folder).filePath(base()->dbname);
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+QString DocumentActions::exportProposal(qint64 mode) const {
+    const QString& dbname = base()->dbname;
+    const QString stem =
+        dbname.size() > 3 && dbname.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive)
+            ? dbname.chopped(3)
+            : dbname;
+    if (mode == storage::ModeTabText) return saveProposal(stem + QStringLiteral(".txt"));
+    if (mode == storage::ModeHtml) return saveProposal(stem + QStringLiteral(".html"));
+    if (mode == storage::ModeCsv) return saveProposal(stem + QStringLiteral(".csv"));
+    const QString folder = doc_.folder();
+    if (folder.isEmpty()) return dbname;
+    // A copy of the document: never the name of its own file, nor of any other
+    // file there, so that accepting the proposal replaces nothing.
+    const QString extension =
+        stem.size() < dbname.size() ? dbname.mid(stem.size()) : QStringLiteral(".zd");
+    for (int n = 1;; ++n) {
+        const QString copy = n == 1 ? QStringLiteral(" copy") : QStringLiteral(" copy %1").arg(n);
+        const QFileInfo f(QDir(folder).filePath(stem + copy + extension));
+        if (!f.exists() && !f.isSymLink()) return f.filePath();
+    }
 }
 
 bool DocumentActions::FileExport_Action() {
@@ -337,24 +368,15 @@ bool DocumentActions::FileExport_Action() {
     const bool selectionOnly = dlg.cb_selonly()->isChecked();
     const bool fieldNames = dlg.cb_Headers()->isChecked();
 
-    const QString& dbname = base()->dbname;
-    const QString stem =
-        dbname.size() > 3 && dbname.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive)
-            ? dbname.chopped(3)
-            : dbname;
-    QString proposal = dbname;
-    if (mode == storage::ModeTabText) proposal = stem + QStringLiteral(".txt");
-    if (mode == storage::ModeHtml) proposal = stem + QStringLiteral(".html");
-    if (mode == storage::ModeCsv) proposal = stem + QStringLiteral(".csv");
-
-    const QString path = platform::ui().saveFile(QStringLiteral("Export"), proposal, QString());
+    const QString title = QStringLiteral("Export");
+    const QString proposal = exportProposal(mode);
+    const QString path = mode == storage::ModeDocument
+                             ? chooseDocumentFile(title, proposal)
+                             : platform::ui().saveFile(title, proposal, QString());
     if (path.isEmpty()) return false;
-    if (mode != storage::ModeDocument && isOpenDocument(path)) {
-        platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
-                              QStringLiteral(" is an open ZelvoData document.") + CR +
-                              QStringLiteral("Please export under another name."));
-        return false;
-    }
+    // An export is a copy: it never takes the place of an open document, this
+    // window's own included.
+    if (refusedAsOpenDocument(path, QStringLiteral("export"))) return false;
     storeWindowNumbers();
     platform::LongWork work(QStringLiteral("Exporting"), QFileInfo(path).fileName());
     report(doc_.exportTo(path, mode, selectionOnly, fieldNames, work.callback()));

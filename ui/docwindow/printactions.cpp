@@ -80,12 +80,7 @@ bool runPreview(Document& doc, platform::QtPrinterSetup& setup, PrintPreview::Ma
 bool refusedTarget(platform::QtPrinterSetup& setup) {
     const QPrinter& p = setup.printer();
     if (p.outputFormat() != QPrinter::PdfFormat) return false;
-    const QString path = p.outputFileName();
-    if (!isOpenDocument(path)) return false;
-    platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
-                          QStringLiteral(" is an open ZelvoData document.") + CR +
-                          QStringLiteral("Please print under another name."));
-    return true;
+    return refusedAsOpenDocument(p.outputFileName(), QStringLiteral("print"));
 }
 
 // ": REASON." after a failure, or "." where the job did not say why.

@@ -189,6 +189,15 @@ bool isOpenDocument(const QString& path) {
                        [&](const w_Base* w) { return samePath(w->document().filePath(), path); });
 }
 
+bool refusedAsOpenDocument(const QString& path, const QString& verb) {
+    if (!isOpenDocument(path)) return false;
+    platform::ui().msgBox(QStringLiteral("The file ") + QFileInfo(path).fileName() +
+                          QStringLiteral(" is an open ZelvoData document.") + QChar(13) +
+                          QStringLiteral("Please ") + verb +
+                          QStringLiteral(" under another name."));
+    return true;
+}
+
 int w_Base::pageOf(const QWidget* control) const {
     return pages_.value(control, -1);
 }
