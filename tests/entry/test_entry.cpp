@@ -562,6 +562,7 @@ TEST_F(Entry, ThirdStateDoesNotCarryToTheNextRecord) {
             click(in->CheckField(0));
             EXPECT_EQ(in->CheckField(0)->checkState(), next);
         }
+        discardWhenAsked();
         click(in->bCancel());
     });
     EXPECT_EQ(value(1, 1), "maybe");
