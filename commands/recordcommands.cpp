@@ -248,51 +248,6 @@ template <class Rank> void orderInPlaces(OneList<qint64>& sel, quint32 ranks, co
         if (rank(s)) s = placed[next++];
 }
 
-// The shown set takes the order `other` holds, and `other` the one it had, so
-// that the step keeps one order whether it is done or undone.
-void exchangeOrder(Zelvobase& db, OneList<qint64>& other) {
-    OneList<qint64>& sel = db.sel;
-    const qint64 n = db.record.count();
-    const auto valid = [n](qint64 s) { return s >= 1 && s <= n; };
-    // The usual case: the shown set holds the records `other` holds, as the
-    // views left it alone since (entries that name no record, which only a
-    // damaged shown set has, compared too).
-    bool same = sel.count() == other.count();
-    if (same) {
-        std::vector<qint32> balance(size_t(n) + 1, 0);
-        std::vector<qint64> strayOther, straySel;
-        for (qint64 s : other) {
-            if (valid(s))
-                ++balance[size_t(s)];
-            else
-                strayOther.push_back(s);
-        }
-        for (qint64 s : sel) {
-            if (!valid(s))
-                straySel.push_back(s);
-            else if (balance[size_t(s)]-- == 0)
-                same = false;
-        }
-        std::sort(strayOther.begin(), strayOther.end());
-        std::sort(straySel.begin(), straySel.end());
-        same = same && strayOther == straySel;
-    }
-    if (same) {
-        std::swap(sel, other);
-        return;
-    }
-    // Otherwise (a find or filter since) the records shown now that `other`
-    // holds take its order among themselves, in the places they have; the
-    // others stay where they are.
-    std::vector<quint32> rank(size_t(n) + 1, 0);
-    for (qint64 i = other.count(); i >= 1; --i)
-        if (valid(other[i])) rank[size_t(other[i])] = quint32(i);
-    OneList<qint64> had = sel;
-    orderInPlaces(sel, quint32(other.count()),
-                  [&](qint64 s) { return valid(s) ? rank[size_t(s)] : quint32(0); });
-    other = std::move(had);
-}
-
 // A sort of some of the records orders the shown set alone. A sort of every
 // record puts the records themselves in the new order, so that every command
 // after it that lists records in storage order (Show all, find, the filter,
@@ -329,7 +284,7 @@ public:
         if (everyRecord_)
             putRecordsBack(db);
         else
-            exchangeOrder(db, order_);
+            showOrder(db, false);
         db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
         doc_.notify(Document::Records | Document::ShownSet);
     }
@@ -337,20 +292,54 @@ public:
         // The orders are taken by the first run; until then the shown set tells their size.
         const qint64 n = doc_.db().record.count();
         if (everyRecord_) return qint64(sizeof(*this)) + (storageOrderBefore_ ? 4 : 12) * n;
-        return qint64(sizeof(*this)) + 8 * (sorted_ ? order_.count() : doc_.db().sel.count());
+        return qint64(sizeof(*this)) + 12 * (sorted_ ? order_.count() : doc_.db().sel.count());
     }
 
 private:
     void sortShownSet(Zelvobase& db) {
         if (sorted_) {
-            exchangeOrder(db, order_);
+            showOrder(db, true);
             return;
         }
-        if (!runsOnce()) order_ = db.sel;
-        db.zd_sort();
         sorted_ = true;
+        if (runsOnce()) {
+            db.zd_sort();
+            return;
+        }
+        order_ = db.sel;
+        sortedFrom_ = db.sortedPositions();
         // A sort that leaves the order as it was is no step.
-        if (!runsOnce() && order_ == db.sel) setObsolete(true);
+        bool moves = false;
+        for (size_t i = 0; i < sortedFrom_.size() && !moves; ++i)
+            moves = sortedFrom_[i] != i;
+        if (!moves) setObsolete(true);
+        showOrder(db, true);
+    }
+
+    // The shown set before a sort of some records (false) or after it
+    // (true). As the last run left it, it takes that order whole; otherwise
+    // (a find or filter since) the records shown now that it holds take its
+    // order among themselves, in the places they have, and the others stay.
+    void showOrder(Zelvobase& db, bool sorted) {
+        const qint64 count = order_.count();
+        const auto before = [&](qint64 i) { return order_[i]; };
+        const auto after = [&](qint64 i) { return order_[qint64(sortedFrom_[size_t(i - 1)]) + 1]; };
+        const auto wanted = [&](qint64 i) { return sorted ? after(i) : before(i); };
+        OneList<qint64>& sel = db.sel;
+        bool asLeft = sel.count() == count;
+        for (qint64 i = 1; i <= count && asLeft; ++i)
+            asLeft = sel[i] == (sorted ? before(i) : after(i));
+        if (asLeft) {
+            for (qint64 i = 1; i <= count; ++i)
+                sel[i] = wanted(i);
+            return;
+        }
+        const qint64 n = db.record.count();
+        std::vector<quint32> rank(size_t(n) + 1, 0);
+        for (qint64 i = count; i >= 1; --i)
+            if (const qint64 s = wanted(i); s >= 1 && s <= n) rank[size_t(s)] = quint32(i);
+        orderInPlaces(sel, quint32(count),
+                      [&](qint64 s) { return s >= 1 && s <= n ? rank[size_t(s)] : quint32(0); });
     }
 
     void sortRecords(Zelvobase& db) {
@@ -423,9 +412,12 @@ private:
     // storage order or in another.
     bool everyRecord_ = false;
     bool storageOrderBefore_ = false;
-    // The order the shown set had before the last run; for a sort of every
-    // record the one it had before the sort, kept when that was not storage order.
+    // The order the shown set had before the sort; for a sort of every
+    // record kept only when that was not storage order.
     OneList<qint64> order_;
+    // For a sort of some records: the positions in order_ (from 0) of the
+    // sorted shown set's entries.
+    std::vector<quint32> sortedFrom_;
     // For a sort of every record: the record numbers before it in the new order.
     std::vector<quint32> moved_;
     bool sorted_ = false;

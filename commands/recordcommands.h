@@ -43,8 +43,11 @@ ShownPos duplicateRecord(Document& doc, ShownPos p);
 // (each once), the records themselves take the sorted order and are shown in
 // storage order: Show all, find, the filter and Save keep it. Otherwise only
 // the shown set is ordered. Undone, the records and the shown records take
-// their order from before back. A sort that leaves the order as it was is no
-// step. False when the user declined a step too large to undo.
+// their order from before back; redone, the sorted order, whatever the views
+// showed in between: the records shown then that the sort ordered take its
+// order among themselves, in the places they have. A sort that leaves the
+// order as it was is no step. False when the user declined a step too large
+// to undo.
 bool sort(Document& doc, const std::array<qint64, 3>& keys, bool ascending);
 
 // The step of deleteHighlighted: the deleted records themselves are kept

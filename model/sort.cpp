@@ -565,12 +565,17 @@ void Zelvobase::qsort(qint64 low, qint64 high) {
 // directions), but each value is read once and the work is spread over the
 // cores. Keys of few values (names, places) split the records by counting;
 // what they leave tied is sorted by comparison in small groups.
-void Zelvobase::zd_sort() {
+std::vector<quint32> Zelvobase::sortedPositions() {
     ZelvobaseOperation op(*this);
     const qint64 n = sel.count();
+    std::vector<quint32> order(static_cast<size_t>(n));
+    const recordscan::Pieces pieces(n);
+    parallel::run(pieces.count(), [&](int p) {
+        for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q)
+            order[size_t(q)] = quint32(q);
+    });
     if (n >= 2) {
         static const Record none;
-        const recordscan::Pieces pieces(n);
         auto recordAt = [&](size_t p) -> const Record& {
             const qint64 s = sel[qint64(p) + 1];
             return record.inRange(s) && record[s] ? *record[s] : none;
@@ -641,11 +646,7 @@ void Zelvobase::zd_sort() {
         for (qint64 k : keys)
             columns.push_back(makeColumn(k));
 
-        std::vector<quint32> order(static_cast<size_t>(n)), spare(static_cast<size_t>(n));
-        parallel::run(pieces.count(), [&](int p) {
-            for (qint64 q = pieces.from(p) - 1; q < pieces.to(p); ++q)
-                order[size_t(q)] = quint32(q);
-        });
+        std::vector<quint32> spare(static_cast<size_t>(n));
         std::vector<Group> groups{{0, size_t(n)}};
         size_t key = 0;
         // Counting pays while a key has fewer ranks than its groups have
@@ -676,8 +677,18 @@ void Zelvobase::zd_sort() {
                 }
             }
         }
+    }
+    return order;
+}
 
+void Zelvobase::zd_sort() {
+    ZelvobaseOperation op(*this);
+    const qint64 n = sel.count();
+    if (n >= 2) {
+        const std::vector<quint32> order = sortedPositions();
         // The record numbers as they stood, then in their new places.
+        const recordscan::Pieces pieces(n);
+        std::vector<quint32> spare(static_cast<size_t>(n));
         std::vector<qint64>& shown = sel.raw();
         parallel::run(pieces.count(), [&](int p) {
             for (qint64 q = pieces.from(p); q <= pieces.to(p); ++q)

@@ -38,6 +38,9 @@ public:
     void makeRecord(QStringView line, const qsizetype* cuts, qsizetype cutCount);
     void deleteRecord(qint64 n);
     void zd_sort();
+    // The order zd_sort gives, as the positions (from 0) of the shown set's
+    // entries in it; the shown set and the current row stay as they are.
+    std::vector<quint32> sortedPositions();
     void qsort(qint64 low, qint64 high);
     void zd_searchRecord(const Record& templ, qint64 mode);
     void bubblesort();

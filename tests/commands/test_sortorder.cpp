@@ -67,9 +67,9 @@ void highlight(Zelvobase& db, const QStringList& names) {
 void showAll(Document& doc) {
     doc.changeShownSet([](Zelvobase& db) { shownset::showAll(db); });
 }
-void find(Document& doc, const char* cityContains) {
+void find(Document& doc, const char* cityContains, const char* op = "contains") {
     doc.changeShownSet([&](Zelvobase& db) {
-        db.zd_search(2, QStringLiteral("contains"), QString::fromUtf8(cityContains), QString(), 0,
+        db.zd_search(2, QString::fromUtf8(op), QString::fromUtf8(cityContains), QString(), 0,
                      QString(), QString());
     });
 }
@@ -203,6 +203,93 @@ TEST(SortOrder, ASortOfSomeRecordsOrdersOnlyTheShownSet) {
                   showAllSince ? kStorageOrder : QStringList({"Ann", "Cid", "Dan", "Eve"}));
         EXPECT_EQ(savedBytes(doc), original);
         EXPECT_FALSE(doc.isModified());
+    }
+}
+
+// Redo gives back the order the sort made, whatever the views showed when it
+// was undone and show when it is redone: the records shown at the redo that
+// the sort ordered take its order among themselves, in the places they have.
+// Save writes the shown order when every record is shown, else storage order.
+TEST(SortOrder, RedoGivesTheSortedOrderWhateverWasShownAtTheUndo) {
+    testsupport::FakeUi ui;
+    const auto findNotBern = [](Document& d) { find(d, "Bern", "does not contain"); };
+    const std::pair<const char*, std::function<void(Document&)>> atUndo[] = {
+        {"nothing", [](Document&) {}},
+        {"Find not Bern", findNotBern},
+        {"the filter", [](Document& d) { typeFilter(d, {"o"}); }},
+        {"Show all", showAll},
+    };
+    const std::pair<const char*, std::function<void(Document&)>> atRedo[] = {
+        {"Find not Bern", findNotBern},
+        {"Show all", showAll},
+    };
+    struct Kind {
+        const char* name;
+        std::function<void(Document&)> shownBeforeTheSort;
+        QStringList sorted;         // the list after the sort
+        QList<QStringList> undone;  // the list once undone, for each of atUndo
+        QList<QStringList> redone;  // the list once redone, for each of atRedo
+        QList<QStringList> written; // what Save then writes, for each of atRedo
+    };
+    const QStringList withoutBern = {"Eve", "Dan", "Cid", "Ann"};
+    const Kind kinds[] = {
+        {"the records found",
+         findNotBern,
+         withoutBern,
+         {{"Ann", "Cid", "Dan", "Eve"},
+          {"Ann", "Cid", "Dan", "Eve"},
+          {"Ann", "Bob", "Cid"},
+          kStorageOrder},
+         {withoutBern, {"Eve", "Bob", "Dan", "Cid", "Ann"}},
+         {kStorageOrder, {"Eve", "Bob", "Dan", "Cid", "Ann"}}},
+        {"every record",
+         showAll,
+         kCityOrder,
+         {kStorageOrder, {"Ann", "Cid", "Dan", "Eve"}, {"Ann", "Bob", "Cid"}, kStorageOrder},
+         {withoutBern, kCityOrder},
+         {kCityOrder, kCityOrder}},
+    };
+    const auto inOrder = [](const QStringList& names) { return names.join(u' ').toStdString(); };
+    const auto bytesInOrder = [](const QStringList& names) {
+        QStringList lines;
+        for (const QString& name : names)
+            for (const QString& line : kPeople)
+                if (line.startsWith(name + u'\t')) lines << line;
+        return bytesOf(lines);
+    };
+    const QByteArray original = bytesOf(kPeople);
+    for (const Kind& kind : kinds) {
+        for (qsizetype u = 0; u < qsizetype(std::size(atUndo)); ++u) {
+            for (qsizetype r = 0; r < qsizetype(std::size(atRedo)); ++r) {
+                SCOPED_TRACE(QStringLiteral("sort of %1, %2 at the undo, %3 at the redo")
+                                 .arg(kind.name, atUndo[u].first, atRedo[r].first)
+                                 .toStdString());
+                Document doc;
+                fill(doc, kPeople);
+                Zelvobase& db = doc.db();
+                kind.shownBeforeTheSort(doc);
+                ASSERT_TRUE(sortByCity(doc));
+                ASSERT_EQ(shownNames(db), kind.sorted);
+
+                atUndo[u].second(doc);
+                doc.undoStack().undo();
+                EXPECT_EQ(inOrder(shownNames(db)), inOrder(kind.undone[u]));
+                EXPECT_EQ(savedBytes(doc), original);
+                EXPECT_FALSE(doc.isModified());
+
+                atRedo[r].second(doc);
+                doc.undoStack().redo();
+                EXPECT_EQ(inOrder(shownNames(db)), inOrder(kind.redone[r]));
+                EXPECT_EQ(savedBytes(doc), bytesInOrder(kind.written[r]))
+                    << "Save writes " << inOrder(kind.written[r]);
+
+                // Once more: each undo and redo keeps both orders.
+                doc.undoStack().undo();
+                atRedo[r].second(doc);
+                doc.undoStack().redo();
+                EXPECT_EQ(inOrder(shownNames(db)), inOrder(kind.redone[r]));
+            }
+        }
     }
 }
 
