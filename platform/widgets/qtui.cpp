@@ -15,8 +15,10 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
@@ -336,8 +338,18 @@ bool QtUi::pageSetupDialog(PrinterSetup& setup) {
     ReturnActivation returnActivation;
     auto* qt = dynamic_cast<QtPrinterSetup*>(&setup);
     if (!qt) return false;
-    QPageSetupDialog dialog(&qt->printer(), nullptr);
-    return dialog.exec() == QDialog::Accepted;
+    QPrinter& printer = qt->printer();
+    const QPageLayout opened = printer.pageLayout();
+    QPageSetupDialog dialog(&printer, nullptr);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    // The dialog hands back the margins in the unit it shows, rounded to
+    // hundredths of it: a page left as it was shown keeps its exact margins.
+    const QPageLayout chosen = printer.pageLayout();
+    if (chosen.orientation() == opened.orientation() &&
+        chosen.pageSize().isEquivalentTo(opened.pageSize()) &&
+        chosen.margins() == opened.margins(chosen.units()))
+        printer.setPageLayout(opened);
+    return true;
 }
 
 bool QtUi::printDialog(PrinterSetup& setup) {

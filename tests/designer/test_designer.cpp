@@ -11,6 +11,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/printersetup.h"
+#include "printing/printout.h"
 #include "tests/support/fakeui.h"
 #include "designfixture.h"
 
@@ -41,6 +42,13 @@
 #include <optional>
 
 namespace {
+
+// The page the document has before any page setup.
+QString defaultPageSettings() {
+    platform::QtPrinterSetup s;
+    s.printer().setPageLayout(printing::defaultPage());
+    return s.settingsString();
+}
 
 // A drop as Qt delivers it: the drag enters first, and only a surface that
 // accepted the entry receives the drop.
@@ -952,7 +960,6 @@ TEST_F(Designer, PrintableArea) {
     landscape.printer().setPageOrientation(QPageLayout::Landscape);
     ui.pageSetupAnswers.push_back(std::nullopt);
     ui.pageSetupAnswers.push_back(landscape.settingsString());
-    platform::QtPrinterSetup defaults;
     d->PushButton1()->click();
     EXPECT_EQ(d->s_printarea()->text(), "w: ? h: ?");
     d->PushButton1()->click();
@@ -960,9 +967,8 @@ TEST_F(Designer, PrintableArea) {
                                             .arg(landscape.printableWidth())
                                             .arg(landscape.printableHeight()));
     EXPECT_GT(landscape.printableWidth(), landscape.printableHeight());
-    // Without page settings given, it starts from the defaults.
-    EXPECT_EQ(ui.printSettingsShown,
-              QStringList({defaults.settingsString(), defaults.settingsString()}));
+    // Without page settings given, it starts from the default page.
+    EXPECT_EQ(ui.printSettingsShown, QStringList({defaultPageSettings(), defaultPageSettings()}));
     EXPECT_EQ(l->LayoutToString(), before);
     EXPECT_EQ(d->e_width()->text(), "550");
 }
@@ -985,7 +991,7 @@ TEST_F(Designer, PrintableAreaIsTheDocumentsPageSetup) {
     const QString a4Wide = settings(QPageSize::A4, QPageLayout::Landscape, {30, 40, 30, 40});
     const QString letter = settings(QPageSize::Letter, QPageLayout::Portrait, {10, 10, 10, 10});
     EXPECT_EQ(area(a4Wide), "w: 672,h: 369");
-    const QString defaults = platform::QtPrinterSetup().settingsString();
+    const QString defaults = defaultPageSettings();
 
     struct Case {
         const char* name;

@@ -1,13 +1,15 @@
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/qtui.h"
+#include "tests/support/whenshown.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -17,12 +19,12 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 
 using platform::PrintJob;
 using platform::QtPrinterSetup;
+using testsupport::whenShown;
 
 namespace {
 
@@ -217,24 +219,6 @@ TEST(PrinterSetup, JobOnAFullDiskSaysSo) {
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
 }
 
-namespace {
-
-// Answers the next modal dialog from inside its own event loop.
-template <class Dialog, class F> void whenShown(F answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(d);
-        }
-    });
-    timer->start();
-}
-
-} // namespace
-
 TEST(PrinterSetup, RealDialogsStandAloneAndOfferPageRanges) {
     platform::QtUi ui;
     QtPrinterSetup setup;
@@ -261,6 +245,64 @@ TEST(PrinterSetup, RealDialogsStandAloneAndOfferPageRanges) {
     EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection));
     EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintCurrentPage));
+}
+
+// Qt's page-setup dialog gives the margins back in the unit it shows (the
+// locale's: millimetres here), rounded to hundredths of it.
+TEST(PrinterSetup, APageLeftAsThePageSetupDialogShowedItKeepsItsExactForm) {
+    platform::QtUi ui;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QMarginsF halfInch(36, 36, 36, 36);
+    const struct {
+        const char* name;
+        QPageLayout opened;
+        std::function<void(QPageSetupDialog*)> change;
+        QPageLayout chosen; // what OK leaves
+    } cases[] = {
+        {"half an inch in points, shown in millimetres",
+         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, halfInch, QPageLayout::Point),
+         {},
+         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, halfInch,
+                     QPageLayout::Point)},
+        {"margins that hundredths of a millimetre do not hold",
+         QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                     QMarginsF(7.55, 11, 13, 17.3), QPageLayout::Point),
+         {},
+         QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                     QMarginsF(7.55, 11, 13, 17.3), QPageLayout::Point)},
+        {"a margin changed: the dialog's page",
+         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, halfInch, QPageLayout::Point),
+         [](QPageSetupDialog* d) {
+             d->findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"))->setValue(20);
+         },
+         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                     QMarginsF(12.7, 20, 12.7, 12.7), QPageLayout::Millimeter)},
+        {"turned: the dialog's page",
+         QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, halfInch,
+                     QPageLayout::Point),
+         [](QPageSetupDialog* d) {
+             d->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+         },
+         QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                     QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtPrinterSetup setup;
+        setup.printer().setPageLayout(c.opened);
+        whenShown<QPageSetupDialog>([&](QPageSetupDialog* d) {
+            if (c.change) c.change(d);
+            d->accept();
+        });
+        ASSERT_TRUE(ui.pageSetupDialog(setup));
+        const QPageLayout got = setup.printer().pageLayout();
+        EXPECT_EQ(got.pageSize().id(), c.chosen.pageSize().id());
+        EXPECT_EQ(got.orientation(), c.chosen.orientation());
+        EXPECT_EQ(got.units(), c.chosen.units());
+        EXPECT_EQ(got.margins(), c.chosen.margins());
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(PrinterSetup, ThePrintDialogsPagesAndCopiesAreReadBack) {

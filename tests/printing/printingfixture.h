@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QPointer>
 #include <QTest>
 
@@ -94,6 +95,14 @@ protected:
 
     void makeBase(int n) { fillBase(*w, n); }
     void open(int n) { showWith(*w, n); }
+    // A new window of n records in place of the one before, under that locale
+    // (which the test sets back).
+    void freshWindow(const QLocale& locale, int n) {
+        QLocale::setDefault(locale);
+        if (w) delete w.data();
+        w = newWindow();
+        open(n);
+    }
     // Appends a layout and makes it current.
     LayoutRef addLayout(const QString& name, qint64 head, qint64 detail, qint64 foot,
                         qint64 width = 550) {

@@ -158,20 +158,20 @@ protected:
     }
 };
 
-TEST_F(PrintCommands, PageSetupOpensOnTheDefaultsAndKeepsOnlyWhatOKConfirms) {
+TEST_F(PrintCommands, PageSetupOpensOnTheWindowsSettingsAndKeepsOnlyWhatOKConfirms) {
     open(3);
-    const QString defaults = platform::QtPrinterSetup().settingsString();
     const QString landscape = settingsFor(QPageSize::Letter, QPageLayout::Landscape, 18);
     w->document().setPageSettings(letter());
 
-    ui.pageSetupAnswers = {std::nullopt, landscape};
+    ui.pageSetupAnswers = {std::nullopt, landscape, QString()};
     EXPECT_FALSE(w->actions().FilePageSetup_Action());
     EXPECT_EQ(w->document().pageSettings(), letter()) << "Cancel keeps the settings";
     EXPECT_FALSE(w->actions().FilePageSetup_Action());
     EXPECT_EQ(w->document().pageSettings(), landscape);
-    EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup"}));
-    EXPECT_EQ(ui.printSettingsShown, QStringList({defaults, defaults}))
-        << "the dialog never opens on the stored settings";
+    EXPECT_FALSE(w->actions().FilePageSetup_Action());
+    EXPECT_EQ(w->document().pageSettings(), landscape) << "OK as it opened changes nothing";
+    EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup", "pageSetup", "pageSetup"}));
+    EXPECT_EQ(ui.printSettingsShown, QStringList({letter(), letter(), landscape}));
     EXPECT_FALSE(w->document().isModified());
 }
 
@@ -183,6 +183,8 @@ TEST_F(PrintCommands, PrintAsksForThePageSetupUntilOneIsConfirmed) {
     ui.pageSetupAnswers = {std::nullopt};
     w->actions().FilePrint_Action();
     EXPECT_EQ(ui.printDialogsShown, QStringList({"pageSetup"}));
+    EXPECT_EQ(ui.printSettingsShown, QStringList({letter()}))
+        << "the default page: Letter with half-inch margins in the US";
     EXPECT_TRUE(w->document().pageSettings().isEmpty());
 
     ui.pageSetupAnswers = {letter()};
@@ -948,10 +950,7 @@ TEST_F(PrintPreviewTest, OpensOnTheDefaultPageWithoutAsking) {
     const QLocale before;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QLocale::setDefault(c.locale);
-        if (w) delete w.data();
-        w = newWindow();
-        open(90); // 4 pages upright on Letter, 5 across
+        freshWindow(c.locale, 90); // 4 pages upright on Letter, 5 across
         if (c.labels) {
             addLayout(QStringLiteral("Standard"), 0, 0, 0);
             addLayout(QStringLiteral("Labels"), 0, 72, 0, 180)

@@ -9,6 +9,7 @@
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/printersetup.h"
+#include "ui/printing/pagesetup.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -303,11 +304,7 @@ void w_Layouter::init(const ZelvobaseRef& database, const LayoutRef& layout) {
 
 void w_Layouter::setPageSettings(const QString& settings) {
     pageSettings_ = settings;
-    if (settings.isEmpty()) return;
-    // Settings whose printer is gone print on the defaults, as they show here.
-    QtPrinterSetup setup;
-    setup.setSettingsString(settings);
-    showPrintableArea(setup);
+    if (!settings.isEmpty()) showPrintableArea();
 }
 
 bool w_Layouter::nameRefused() {
@@ -854,15 +851,17 @@ void w_Layouter::e_overH_LostFocus() {
 
 void w_Layouter::PushButton1_Action() {
     // The document's page setup, which this changes as Page setup does.
-    QtPrinterSetup setup;
-    if (!pageSettings_.isEmpty()) setup.setSettingsString(pageSettings_);
-    if (!ui().pageSetupDialog(setup)) return;
-    pageSettings_ = setup.settingsString();
-    showPrintableArea(setup);
+    const auto chosen = choosePageSettings(pageSettings_);
+    if (!chosen) return;
+    pageSettings_ = *chosen;
+    showPrintableArea();
     emit pageSettingsChosen(pageSettings_);
 }
 
-void w_Layouter::showPrintableArea(const PrinterSetup& setup) {
+void w_Layouter::showPrintableArea() {
+    // Settings whose printer is gone print on the default page, as they show here.
+    QtPrinterSetup setup;
+    loadPageSettings(setup, pageSettings_);
     s_printarea_->setText(QStringLiteral("w: ") + QString::number(setup.printableWidth()) +
                           QStringLiteral(",h: ") + QString::number(setup.printableHeight()));
 }

@@ -28,7 +28,6 @@ class QTimer;
 
 namespace platform {
 class Graphics;
-class PrinterSetup;
 } // namespace platform
 
 class DesignCanvas;
@@ -181,7 +180,8 @@ private:
     bool nameRefused();
     // Cancel and Escape drop the work: asked first when there is any.
     bool discardWanted();
-    void showPrintableArea(const platform::PrinterSetup& setup);
+    // The printable size of the page settings held, beside "Printable area:".
+    void showPrintableArea();
     // The lost-focus handler of a panel field; anything else is ignored.
     void fieldLostFocus(const QObject* field);
     // Stores the field's number, or puts the old one back and says why.

@@ -17,6 +17,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/widgets/printersetup.h"
 #include "ui/printing/labelwindow.h"
+#include "ui/printing/pagesetup.h"
 #include "printing/printout.h"
 #include "ui/printing/printpreview.h"
 
@@ -53,13 +54,12 @@ bool printDialog(Document& doc, platform::QtPrinterSetup& setup) {
 // The page settings to print with: the window's, or the page-setup dialog's
 // while the window has none (its choice is then kept). False when the window
 // still has none.
-bool usePageSettings(Document& doc, platform::PrinterSetup& setup) {
-    if (doc.pageSettings().isEmpty()) {
-        if (platform::ui().pageSetupDialog(setup)) doc.setPageSettings(setup.settingsString());
-    } else {
-        setup.setSettingsString(doc.pageSettings());
-    }
-    return !doc.pageSettings().isEmpty();
+bool usePageSettings(Document& doc, platform::QtPrinterSetup& setup) {
+    if (doc.pageSettings().isEmpty())
+        if (const auto chosen = choosePageSettings(QString())) doc.setPageSettings(*chosen);
+    if (doc.pageSettings().isEmpty()) return false;
+    loadPageSettings(setup, doc.pageSettings());
+    return true;
 }
 
 // Shows the preview of a printout on the window's page settings, or on the
@@ -67,8 +67,7 @@ bool usePageSettings(Document& doc, platform::PrinterSetup& setup) {
 // it becomes the window's. True when it ended with Print.
 bool runPreview(Document& doc, platform::QtPrinterSetup& setup, PrintPreview::Make make,
                 bool wideChoice) {
-    if (doc.pageSettings().isEmpty() || !setup.setSettingsString(doc.pageSettings()))
-        setup.printer().setPageLayout(printing::defaultPage());
+    loadPageSettings(setup, doc.pageSettings());
     PrintPreview preview(setup, std::move(make), wideChoice);
     QObject::connect(&preview, &PrintPreview::pageSettingsChosen, &preview,
                      [&doc](const QString& settings) { doc.setPageSettings(settings); });
@@ -163,8 +162,7 @@ void warnLabelTooWide(const printing::LabelPrintout& out) {
 }
 
 bool DocumentActions::FilePageSetup_Action() {
-    platform::QtPrinterSetup setup;
-    if (platform::ui().pageSetupDialog(setup)) doc_.setPageSettings(setup.settingsString());
+    if (const auto chosen = choosePageSettings(doc_.pageSettings())) doc_.setPageSettings(*chosen);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/ui.h"
 #include "platform/widgets/printersetup.h"
 #include "platform/widgets/widelayoutchoice.h"
+#include "ui/printing/pagesetup.h"
 #include "ui/printing/pageview.h"
 
 #include <QHBoxLayout>
@@ -68,8 +69,10 @@ PrintPreview::PrintPreview(platform::QtPrinterSetup& setup, Make make, bool wide
     connect(wholePage_, &QPushButton::clicked, view_, &PageView::fitInView);
     connect(pageSetup_, &QPushButton::clicked, this, [this] {
         // From the page shown; Cancel leaves it.
-        if (!platform::ui().pageSetupDialog(setup_)) return;
-        emit pageSettingsChosen(setup_.settingsString());
+        const auto chosen = choosePageSettings(setup_.settingsString());
+        if (!chosen) return;
+        setup_.setSettingsString(*chosen);
+        emit pageSettingsChosen(*chosen);
         load();
     });
     connect(printButton_, &QPushButton::clicked, this, [this] {
