@@ -56,6 +56,16 @@ std::unique_ptr<Progress> silentProgress() {
     return std::make_unique<QuietProgress>();
 }
 
+bool discardWanted(const QString& question) {
+    MessageDialogInfo info;
+    info.icon = MessageDialogInfo::Icon::Caution;
+    info.message = question;
+    info.actionCaption = QStringLiteral("Discard");
+    info.cancelCaption = QStringLiteral("Keep editing");
+    info.defaultButton = DialogButton::Cancel;
+    return ui().messageDialog(info) == DialogButton::Action;
+}
+
 QString filterExtension(const QString& filter) {
     static const QRegularExpression firstPattern(QStringLiteral("\\(\\*\\.([^*?\\[\\] ()]+)[ )]"));
     const QRegularExpressionMatch m = firstPattern.match(filter);

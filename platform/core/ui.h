@@ -109,6 +109,11 @@ public:
                                                const QString& cancelCaption) = 0;
 };
 
+// Asks `question` before typed work is dropped: true when the user chose
+// "Discard". "Keep editing" answers Return and Escape, so the key that brought
+// the question up, pressed once more, loses nothing.
+bool discardWanted(const QString& question);
+
 // The extension of the first pattern of a name filter, "zd" of
 // "ZelvoData document (*.zd)"; "" when the filter names no single extension.
 QString filterExtension(const QString& filter);

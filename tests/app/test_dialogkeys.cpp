@@ -271,23 +271,9 @@ TEST_F(DialogKeys, TheDesignersQuestionKeepsEditingUnlessDiscardIsChosen) {
         d.e_head()->setFocus(Qt::TabFocusReason);
         d.e_head()->selectAll();
         QTest::keyClicks(d.e_head(), QStringLiteral("40"));
-        QStringList asked;
-        int tries = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            if (++tries > 50) return box->done(-1); // never hang: the case fails instead
-            // Once: Alt presses its button after a moment, as a click shows itself.
-            if (!asked.isEmpty() || !box->isActiveWindow()) return;
-            asked << box->text() + QLatin1Char('|') + box->defaultButton()->text();
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, c.key, c.modifiers);
-        });
-        timer.start();
-        QTest::keyClick(d.e_head(), Qt::Key_Escape);
-        timer.stop();
-        EXPECT_EQ(asked, QStringList{"Discard the changes to layout Untitled?|&Keep editing"});
+        EXPECT_EQ(answerDesktopBox([&] { QTest::keyClick(d.e_head(), Qt::Key_Escape); }, c.key,
+                                   c.modifiers),
+                  "Discard the changes to layout Untitled?|&Keep editing");
         EXPECT_EQ(d.isVisible(), !c.discards);
         EXPECT_FALSE(d.wasAccepted());
         EXPECT_EQ(copy->headheight, 40);

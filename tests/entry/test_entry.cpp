@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace {
@@ -82,6 +83,37 @@ protected:
             f(in);
         });
     }
+    // The next question whether to drop typed work is answered "Discard".
+    void discardWhenAsked() { ui.dialogAnswers.push_back(platform::DialogButton::Action); }
+    // How the user answers whether typed work is to be dropped.
+    enum class Answer { Discard, KeepEditing, Return, SecondEscape };
+    // Runs `end`, which may ask; Discard and Keep editing are chosen through
+    // the scripted desktop, Return and a second Escape by real keys in the
+    // desktop's own message box. Returns the question asked, "" for none.
+    QString endAndAnswer(const std::function<void()>& end, std::optional<Answer> answer) {
+        using platform::DialogButton;
+        if (answer == Answer::Return || answer == Answer::SecondEscape) {
+            const QString asked =
+                answerDesktopBox(end, answer == Answer::Return ? Qt::Key_Return : Qt::Key_Escape);
+            if (asked.isEmpty()) return asked;
+            EXPECT_TRUE(asked.endsWith("|&Keep editing")) << asked.toStdString();
+            return asked.section(QLatin1Char('|'), 0, 0);
+        }
+        ui.dialogs.clear();
+        if (answer)
+            ui.dialogAnswers.push_back(answer == Answer::Discard ? DialogButton::Action
+                                                                 : DialogButton::Cancel);
+        end();
+        EXPECT_TRUE(ui.dialogAnswers.empty());
+        ui.dialogAnswers.clear();
+        if (ui.dialogs.isEmpty()) return QString();
+        const platform::MessageDialogInfo& q = ui.dialogs.last();
+        EXPECT_EQ(q.actionCaption, "Discard");
+        EXPECT_EQ(q.cancelCaption, "Keep editing");
+        EXPECT_TRUE(q.alternateCaption.isEmpty());
+        EXPECT_EQ(q.defaultButton, DialogButton::Cancel);
+        return q.message;
+    }
     void editorScript(std::function<void(w_Text*)> f) {
         ui.modalScripts.push_back([f](QWidget* d) {
             auto* t = qobject_cast<w_Text*>(d);
@@ -99,6 +131,13 @@ protected:
         d->show();
         d->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    }
+    // Shown and given the keys, as a window manager gives them to a window
+    // shown over another or left on top when one closes.
+    static void takeKeys(QWidget* d) {
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
     }
     static void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
     static void wheel(QWidget* target, int angleY, int angleX = 0) {
@@ -144,8 +183,9 @@ TEST_F(Entry, OkWritesTheRecordCancelDropsTheEdit) {
     EXPECT_TRUE(selectedRows().isEmpty());
     EXPECT_EQ(w->base()->CrGet(), 2); // still the record number; the caller converts
 
-    edit(2, [](w_Input* in) {
+    edit(2, [this](w_Input* in) {
         in->Field(1)->setText("dropped");
+        discardWhenAsked();
         QTest::keyClick(in, Qt::Key_Escape);
     });
     EXPECT_EQ(value(2, 2), "edited");
@@ -179,6 +219,7 @@ TEST_F(Entry, PlusEntersRecordsInASeriesUntilCancel) {
         EXPECT_TRUE(lastRowInView());
         EXPECT_TRUE(selectedRows().isEmpty());
         in->Field(0)->setText("never");
+        discardWhenAsked();
         click(in->bCancel());
     });
     w->listPage().bNewRecord_Action();
@@ -684,6 +725,7 @@ TEST_F(Entry, PopupsBuiltWhenOpenedShowWhatPopupsBuiltAtOnceShow) {
                 trace << closed(in);
                 trace << opened(in, 0) << opened(in, 1);
                 trace << QString::number(in.isInPopField(1, QStringLiteral("banana")));
+                discardWhenAsked();
                 click(in.bCancel());
             }
             for (qint64 r = 1; r <= w->base()->record.count(); ++r)
@@ -737,6 +779,7 @@ TEST_F(Entry, TypingInAPopupRowStoresWhatWasTyped) {
         {"End takes the proposal, typing goes on", true, "alp\x03s", "Alpines", "", "Alpines"},
         {"Escape over a proposal", true, "Alp\x1b", "Alp", "", "Alp"},
         {"Escape with nothing proposed", true, "Gam\x1b", "Gam", "", nullptr},
+        {"Escape over a proposal, then again", true, "Alp\x1b\x1b", "Alp", "", nullptr},
         {"an empty popup", false, "Alpha", "Alpha", "", "Alpha"},
     };
     for (const Case& c : cases) {
@@ -759,6 +802,7 @@ TEST_F(Entry, TypingInAPopupRowStoresWhatWasTyped) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 EntryPopup* group = in->PopField(1);
                 ASSERT_EQ(QApplication::focusWidget(), group);
+                if (!c.stored) discardWhenAsked();
                 typeKeys(group, QString::fromUtf8(c.keys));
                 if (!c.stored) {
                     EXPECT_FALSE(in->isVisible());
@@ -792,6 +836,9 @@ TEST_F(Entry, TypingInAPopupRowStoresWhatWasTyped) {
             w->actions().DatabaseNewRecord_Action(); // Ctrl+N
             EXPECT_TRUE(ui.modalScripts.empty());
             ui.modalScripts.clear();
+            // Typed work went only after "Discard".
+            EXPECT_TRUE(ui.dialogAnswers.empty());
+            ui.dialogAnswers.clear();
             if (!c.stored) {
                 EXPECT_EQ(w->base()->record.count(), 2);
                 continue;
@@ -901,6 +948,7 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
         click(in->bNext());
         EXPECT_EQ(in->windowTitle(), "Record 1 from 9");
         in->Field(0)->setText("lost");
+        discardWhenAsked();
         click(in->bCancel());
     });
     EXPECT_EQ(value(7, 1), "seven");
@@ -1016,6 +1064,7 @@ TEST_F(Entry, NameLabelOpensTheRowsTextAsALink) {
         click(in->FieldName(0));
         click(in->FieldName(1));
         click(in->FieldName(2));
+        discardWhenAsked();
         click(in->bCancel());
     });
     EXPECT_EQ(ui.urls, QStringList{"https://zelvo.invalid/x"});
@@ -1091,6 +1140,7 @@ TEST_F(Entry, UserEditsMarkTheDocumentOnlyThroughTheStepOfOk) {
                     c.act(in);
                     // The window has written nothing yet.
                     EXPECT_FALSE(w->document().isModified());
+                    if (!ok && QString::fromUtf8(c.after) != "a1") discardWhenAsked();
                     click(ok ? in->bOK() : in->bCancel());
                 },
                 0);
@@ -1164,14 +1214,16 @@ TEST_F(Entry, EditorTakesBackOnlyWhatTheUserEdited) {
     const Case cases[] = {
         {"OK without a key", [](w_Text* t) { click(t->b_OK()); }, "a1", false},
         {"typing then Cancel",
-         [](w_Text* t) {
+         [this](w_Text* t) {
              QTest::keyClicks(t->tw_text(), "zz");
+             discardWhenAsked();
              click(t->b_cancel());
          },
          "a1", false},
         {"typing then Escape",
-         [](w_Text* t) {
+         [this](w_Text* t) {
              QTest::keyClicks(t->tw_text(), "zz");
+             discardWhenAsked();
              QTest::keyClick(t->tw_text(), Qt::Key_Escape);
              EXPECT_FALSE(t->isVisible());
          },
@@ -1458,6 +1510,170 @@ TEST_F(Entry, PopupShowsTheStartOfALongValue) {
     EXPECT_EQ(value(2, 1), longText);
 }
 
+// ---- Leaving without OK ----------------------------------------------------------
+
+// Escape or Cancel, in the entry window and in the long-text editor, with
+// and without typed changes: a change is dropped only after "Discard".
+TEST_F(Entry, EscapeAndCancelAskBeforeTheyDropTypedText) {
+    enum class Window { Record, NewRecord, RecordAfterAMove, Editor };
+    enum class Typed { Nothing, Text, TypedBack };
+    struct Case {
+        Window window;
+        bool escape; // else the Cancel button
+        Typed typed;
+        std::optional<Answer> answer;
+    };
+    std::vector<Case> cases;
+    for (Window window :
+         {Window::Record, Window::NewRecord, Window::RecordAfterAMove, Window::Editor}) {
+        for (bool escape : {true, false}) {
+            cases.push_back({window, escape, Typed::Nothing, std::nullopt});
+            cases.push_back({window, escape, Typed::TypedBack, std::nullopt});
+            for (Answer a :
+                 {Answer::Discard, Answer::KeepEditing, Answer::Return, Answer::SecondEscape})
+                cases.push_back({window, escape, Typed::Text, a});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "window " << int(c.window) << (c.escape ? ", Escape" : ", Cancel")
+                     << ", typed " << int(c.typed) << ", answer "
+                     << (c.answer ? int(*c.answer) : -1));
+        makeBase({{"Name", 0, false}, {"Group", 0, true}, {"Notes", 0, false}},
+                 {"Anna\tAlpine\tsee notes", "Bert\tBeta\tmore"});
+        saved();
+        const bool asks = c.typed == Typed::Text;
+        const bool kept = asks && c.answer != Answer::Discard;
+        const auto end = [&c](QWidget* cancel) {
+            if (c.escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                click(cancel);
+        };
+        if (c.window == Window::Editor) {
+            script([&](w_Input* in) {
+                showActive(in);
+                click(in->FieldTriangle(2));
+                // However the editor ended, typing goes on after the row's text.
+                ValueField* notes = in->Field(2);
+                EXPECT_EQ(in->focusWidget(), notes);
+                EXPECT_FALSE(notes->hasSelectedText());
+                EXPECT_EQ(notes->cursorPosition(), notes->text().size());
+                click(in->bOK());
+            });
+            editorScript([&](w_Text* t) {
+                takeKeys(t);
+                QPlainTextEdit* area = t->tw_text();
+                ASSERT_EQ(QApplication::focusWidget(), area);
+                if (c.typed == Typed::Text) QTest::keyClicks(area, ", more");
+                if (c.typed == Typed::TypedBack) {
+                    QTest::keyClicks(area, "x");
+                    QTest::keyClick(area, Qt::Key_Backspace);
+                }
+                const QString asked = endAndAnswer([&] { end(t->b_cancel()); }, c.answer);
+                EXPECT_EQ(asked, asks ? "Discard the text you typed?" : "");
+                EXPECT_EQ(t->isVisible(), kept);
+                if (kept) click(t->b_OK());
+            });
+            w->base()->CrSet(1);
+            w->editRecord(-1);
+        } else {
+            script([&](w_Input* in) {
+                showActive(in);
+                ValueField* name = in->Field(0);
+                ASSERT_EQ(QApplication::focusWidget(), name);
+                if (c.window == Window::RecordAfterAMove) {
+                    name->selectAll();
+                    QTest::keyClicks(name, "Moved");
+                    click(in->bNext());
+                    ASSERT_EQ(in->windowTitle(), "Record 2 from 2");
+                }
+                if (c.typed == Typed::Text) {
+                    // A name, and a group that nothing is proposed for.
+                    name->selectAll();
+                    QTest::keyClicks(name, "Zed");
+                    QTest::keyClick(name, Qt::Key_Tab);
+                    ASSERT_EQ(QApplication::focusWidget(), in->PopField(1));
+                    QTest::keyClicks(in->PopField(1), "Qu");
+                    ASSERT_FALSE(in->PopField(1)->proposing());
+                }
+                if (c.typed == Typed::TypedBack) {
+                    QTest::keyClick(name, Qt::Key_End);
+                    QTest::keyClicks(name, "x");
+                    QTest::keyClick(name, Qt::Key_Backspace);
+                }
+                const QString asked = endAndAnswer([&] { end(in->bCancel()); }, c.answer);
+                EXPECT_EQ(asked, asks ? "Discard the changes to this record?" : "");
+                EXPECT_EQ(in->isVisible(), kept);
+                if (kept) click(in->bOK());
+            });
+            if (c.window == Window::NewRecord) {
+                if (kept) {
+                    // The next new record of the series, left untouched: Escape closes it.
+                    script([&](w_Input* in) {
+                        showActive(in);
+                        end(in->bCancel());
+                        EXPECT_FALSE(in->isVisible());
+                    });
+                }
+                w->actions().DatabaseNewRecord_Action(); // Ctrl+N
+            } else {
+                w->base()->CrSet(1);
+                w->editRecord(-1);
+            }
+        }
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        EXPECT_TRUE(ui.messages.isEmpty());
+        const bool moved = c.window == Window::RecordAfterAMove;
+        ASSERT_EQ(w->base()->record.count(), c.window == Window::NewRecord && kept ? 3 : 2);
+        // The record the move left keeps what the move wrote.
+        if (moved) {
+            EXPECT_EQ(value(1, 1), "Moved");
+        }
+        if (c.window == Window::Editor) {
+            EXPECT_EQ(value(1, 1) + "|" + value(1, 3),
+                      kept ? "Anna|see notes, more" : "Anna|see notes");
+        } else if (c.window != Window::NewRecord || kept) {
+            const qint64 edited = moved ? 2 : c.window == Window::NewRecord ? 3 : 1;
+            const QString before = moved ? "Bert|Beta" : "Anna|Alpine";
+            EXPECT_EQ(value(edited, 1) + "|" + value(edited, 2), kept ? "Zed|Qu" : before);
+        }
+        EXPECT_EQ(w->document().isModified(), kept || moved);
+    }
+}
+
+// The keys of a hurried user in the long-text editor: Tab to OK, a space
+// presses it, and typing goes on at once. It lands after the text of the row
+// just edited, not over the row the window opened on.
+TEST_F(Entry, TypingAfterTheEditorGoesOnInTheRowItEdited) {
+    makeBase({{"Name", 0, false}, {"Group", 0, true}, {"Notes", 0, false}},
+             {"Anna\tAlpine\tsee notes"});
+    script([](w_Input* in) {
+        showActive(in);
+        ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+        ASSERT_EQ(in->Field(0)->selectedText(), "Anna");
+        click(in->FieldTriangle(2));
+        takeKeys(in);
+        QTest::keyClicks(QApplication::focusWidget(), "one");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    editorScript([](w_Text* t) {
+        takeKeys(t);
+        QTest::keyClicks(t->tw_text(), ", see list:");
+        QTest::keyClick(t->tw_text(), Qt::Key_Return);
+        QTest::keyClick(t->tw_text(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), t->b_OK());
+        QTest::keyClicks(QApplication::focusWidget(), "item ");
+        EXPECT_FALSE(t->isVisible());
+    });
+    w->base()->CrSet(1);
+    w->editRecord(0); // as a double click on the name opens it
+    EXPECT_TRUE(ui.modalScripts.empty());
+    EXPECT_EQ(value(1, 1), "Anna");
+    EXPECT_EQ(value(1, 3), "see notes, see list:\none");
+}
+
 // ---- Faults ----------------------------------------------------------------------
 
 TEST_F(Entry, PastedTabInANewRecordStaysInItsField) {
@@ -1498,27 +1714,36 @@ TEST_F(Entry, ShortRecordIsWrittenWithoutReadingPastItsValues) {
     EXPECT_EQ(value(1, 3), "third");
 }
 
-TEST_F(Entry, WindowManagerCloseCountsAsCancel) {
+// The entry window's is Cancel; the editor's takes the text back, as OK does.
+TEST_F(Entry, WindowManagerCloseCancelsTheEntryWindowAndKeepsTheEditorsText) {
     makeText(1);
-    edit(1, [](w_Input* in) {
+    edit(1, [this](w_Input* in) {
+        showActive(in);
         in->Field(0)->setText("gone");
+        discardWhenAsked();
         in->close();
+        EXPECT_FALSE(in->isVisible());
         EXPECT_FALSE(in->wasAccepted());
     });
     EXPECT_EQ(value(1, 1), "a1");
     script([](w_Input* in) {
+        showActive(in);
         click(in->FieldTriangle(0));
+        EXPECT_EQ(in->focusWidget(), in->Field(0));
+        EXPECT_FALSE(in->Field(0)->hasSelectedText());
+        EXPECT_EQ(in->Field(0)->cursorPosition(), 3);
         click(in->bOK());
     });
     editorScript([](w_Text* t) {
         showActive(t);
         QTest::keyClicks(t->tw_text(), "x");
         t->close();
-        EXPECT_FALSE(t->wasAccepted());
+        EXPECT_TRUE(t->wasAccepted());
     });
     w->base()->CrSet(1);
     w->editRecord(-1);
-    EXPECT_EQ(value(1, 1), "a1");
+    EXPECT_EQ(value(1, 1), "a1x");
+    EXPECT_EQ(ui.dialogs.size(), 1);
 }
 
 } // namespace

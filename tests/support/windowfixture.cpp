@@ -2,12 +2,16 @@
 
 #include "model/filetype.h"
 #include "ui/docwindow/yesno.h"
+#include "platform/widgets/qtui.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -75,6 +79,31 @@ void WindowTest::answerQuestion(bool yes) {
         questions << d->st_question()->text();
         (yes ? d->b_OK() : d->b_cancel())->click();
     });
+}
+
+QString WindowTest::answerDesktopBox(const std::function<void()>& ask, Qt::Key key,
+                                     Qt::KeyboardModifiers modifiers) {
+    platform::QtUi desktop;
+    platform::Ui* scripted = platform::setUi(&desktop);
+    QString asked;
+    int tries = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (++tries > 100) return box->done(-1); // never hang: the caller's check fails instead
+        // Once: Alt presses its button after a moment, as a click shows itself.
+        if (!asked.isEmpty() || !box->isActiveWindow()) return;
+        asked = box->text() + QLatin1Char('|') +
+                (box->defaultButton() ? box->defaultButton()->text() : QString());
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key, modifiers);
+    });
+    timer.start();
+    ask();
+    timer.stop();
+    platform::setUi(scripted);
+    return asked;
 }
 
 } // namespace testsupport

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace testsupport {
 
 class WindowTest : public ::testing::Test {
@@ -45,6 +47,12 @@ protected:
     // Queues the answer to the next yes/no question; its text is kept in questions.
     QStringList questions;
     void answerQuestion(bool yes);
+
+    // Runs `ask` with the desktop's own message boxes, and answers the first
+    // that comes up by the key. Returns its text and the caption of its
+    // default button as "text|caption", or "" when none came up.
+    static QString answerDesktopBox(const std::function<void()>& ask, Qt::Key key,
+                                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 private:
     platform::MenuRegistry* previousMenus_ = nullptr;

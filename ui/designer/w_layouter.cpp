@@ -328,15 +328,9 @@ bool w_Layouter::discardWanted() {
     // What is typed in a field is work too.
     commitFocusedField();
     if (!lay || lay->LayoutToString() == openedAs_) return true;
-    MessageDialogInfo question;
-    question.icon = MessageDialogInfo::Icon::Caution;
-    question.message = QStringLiteral("Discard the changes to layout ") +
-                       (lay->name.isEmpty() ? openedName_ : lay->name) + QStringLiteral("?");
-    question.actionCaption = QStringLiteral("Discard");
-    question.cancelCaption = QStringLiteral("Keep editing");
-    // An Escape brought the question up: neither a second one nor Return loses the work.
-    question.defaultButton = DialogButton::Cancel;
-    return ui().messageDialog(question) == DialogButton::Action;
+    return platform::discardWanted(QStringLiteral("Discard the changes to layout ") +
+                                   (lay->name.isEmpty() ? openedName_ : lay->name) +
+                                   QStringLiteral("?"));
 }
 
 bool w_Layouter::Event_Close() {

@@ -555,6 +555,7 @@ void w_Input::initContent() {
     bPrev_->setEnabled(back);
     bNext_->setEnabled(forward);
     bLast_->setEnabled(forward);
+    loaded_ = rowValues();
 }
 
 void w_Input::refreshPopupLists() {
@@ -723,6 +724,12 @@ void w_Input::FieldTriangle_Action(QToolButton* member) {
     }
     member->setArrowType(Qt::RightArrow);
     member->setChecked(false);
+    // Typing on goes on in the row just edited, after its text: a row
+    // focused before with its text selected would be typed over.
+    ValueField* f = Field(i);
+    moveFocus(f);
+    f->end(false);
+    startfield = -1;
 }
 
 // ---- Scrolling and size ------------------------------------------------------
@@ -755,10 +762,18 @@ void w_Input::wheelEvent(QWheelEvent* event) {
 // ---- OK, Cancel and navigation -----------------------------------------------
 
 void w_Input::takeFocusAway() {
+    moveFocus(nullptr);
+}
+
+void w_Input::moveFocus(QWidget* to) {
     QWidget* f = focusWidget();
-    if (!f) return;
+    if (f == to) return;
     lostFocusRan_ = false;
-    f->clearFocus();
+    if (to)
+        to->setFocus(Qt::OtherFocusReason);
+    else
+        f->clearFocus();
+    if (!f) return;
     // Without an active window Qt sends no focus-out; the field is left all the same.
     if (lostFocusRan_) return;
     if (const int i = field_.indexOf(f); i >= 0) {
@@ -802,6 +817,10 @@ void w_Input::bOK_Action() {
 }
 
 void w_Input::bCancel_Action() {
+    // The moves wrote the records left before; only the rows shown are at stake.
+    if (rowValues() != loaded_ &&
+        !platform::discardWanted(QStringLiteral("Discard the changes to this record?")))
+        return;
     // What the moves wrote stays, as a step of its own; a step declined as
     // too large to undo leaves nothing.
     if (edits_ && !edits_->commit()) edits_->discard();

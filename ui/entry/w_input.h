@@ -200,6 +200,9 @@ private:
     ShownPos currentPosition() const;
     void goTo(RecordNo target, const char* error);
     void takeFocusAway();
+    // The focus goes to `to` (nullptr: to no control); the row it leaves is
+    // left as a focus-out leaves it.
+    void moveFocus(QWidget* to);
     // The user left row i: a Date field's text is normalised.
     void leaveRow(qint64 i);
     // The value a popup row proposes for the typed text, or a null text.
@@ -226,4 +229,6 @@ private:
     bool redrawing_ = false;     // focus moves of the layout pass are not the user's
     bool lostFocusRan_ = false;
     int wheelRest_ = 0; // wheel movement not yet worth a row
+    // The rows' values as the record was loaded into them.
+    QStringList loaded_;
 };

@@ -1,5 +1,6 @@
 #include "ui/entry/w_text.h"
 
+#include "platform/core/ui.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/textarea.h"
@@ -13,9 +14,12 @@
 namespace {
 
 platform::DialogFrame textFrame() {
-    // Escape, Ctrl+period and a window manager's close are Cancel.
-    return platform::resizableFrame(QStringLiteral("w_Text"), QStringLiteral("Textwindow"),
-                                    QSize(500, 400), platform::kNoCloseBoxFlags);
+    // Escape and Ctrl+period are Cancel; a window manager's close keeps the text.
+    platform::DialogFrame f =
+        platform::resizableFrame(QStringLiteral("w_Text"), QStringLiteral("Textwindow"),
+                                 QSize(500, 400), platform::kNoCloseBoxFlags);
+    f.closeBox = platform::DialogKey::Accept;
+    return f;
 }
 
 } // namespace
@@ -58,6 +62,8 @@ void w_Text::setText(const QString& text) {
     QScopedValueRollback guard(filling_, true);
     tw_text_->setPlainText(text);
     tw_text_->moveCursor(QTextCursor::End);
+    // As the area holds it, line ends and all: only the user's edits differ.
+    opened_ = tw_text_->toPlainText();
 }
 
 QString w_Text::tw_text_Text() const {
@@ -74,6 +80,9 @@ void w_Text::b_OK_Action() {
 }
 
 void w_Text::b_cancel_Action() {
+    if (tw_text_->toPlainText() != opened_ &&
+        !platform::discardWanted(QStringLiteral("Discard the text you typed?")))
+        return;
     done(QDialog::Rejected);
 }
 
@@ -82,8 +91,7 @@ void w_Text::Event_Open() {
 }
 
 void w_Text::Event_Close() {
-    // The window manager's close counts as Cancel, like Escape.
-    setResult(QDialog::Rejected);
+    setResult(QDialog::Accepted);
 }
 
 void w_Text::showEvent(QShowEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The long-text editor: one value of the record entry window in a resizable
 // multi-line text area. The text goes back into the row only after the user
-// edited it and pressed OK.
+// edited it and pressed OK or closed the window; Cancel asks before it drops
+// typed text.
 
 #include "platform/widgets/buttondialog.h"
 
@@ -41,4 +42,5 @@ private:
     QPushButton* b_OK_ = nullptr;
     QPushButton* b_cancel_ = nullptr;
     bool filling_ = false;
+    QString opened_; // the text the editor opened with
 };
