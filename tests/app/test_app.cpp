@@ -1,4 +1,5 @@
 #include "app/aboutwindow.h"
+#include "app/links.h"
 #include "app/menu.h"
 #include "app/zelvodata.h"
 #include "ui/docwindow/recordlist.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QStandardPaths>
@@ -206,6 +208,44 @@ TEST_F(AppTest, MenuBarHoldsEveryItemAsDefined) {
                 EXPECT_FALSE(a->text().isEmpty());
         }
     }
+}
+
+// The short reference's table of menus and keys is what a user checks a key
+// against: each row names an item of that menu with the keys it answers, and
+// every item of the File, Database and Help menus has its row.
+TEST_F(AppTest, ShortReferenceListsTheMenuItemsWithTheirKeys) {
+    ensureAppResources();
+    QFile page(QStringLiteral(":/help/reference.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    static const QRegularExpression rowPattern(
+        QStringLiteral("<tr><td>(\\w+)</td><td>([^<]+)</td><td>(.*?)</td></tr>"));
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+
+    QSet<QString> listed;
+    for (const QRegularExpressionMatch& m : rowPattern.globalMatch(html)) {
+        const QString menuName = m.captured(1) + QStringLiteral("Menu");
+        const QString caption = m.captured(2);
+        SCOPED_TRACE((menuName + QLatin1Char(' ') + caption).toStdString());
+        platform::MenuItem* menu = registry.item(menuName);
+        ASSERT_NE(menu, nullptr);
+        const QList<platform::MenuItem*> items = menu->items();
+        const auto it = std::find_if(items.cbegin(), items.cend(), [&](platform::MenuItem* i) {
+            return i->caption() == caption;
+        });
+        ASSERT_NE(it, items.cend());
+        QStringList keys;
+        for (const QKeySequence& k : (*it)->action()->shortcuts())
+            keys << k.toString(QKeySequence::PortableText);
+        EXPECT_EQ(m.captured(3).remove(tags).toStdString(),
+                  keys.join(QStringLiteral(" or ")).toStdString());
+        listed << (*it)->name();
+    }
+    for (const char* menuName : {"FileMenu", "DatabaseMenu", "HelpMenu"})
+        for (platform::MenuItem* it : registry.item(menuName)->items()) {
+            if (it->isSeparator()) continue;
+            EXPECT_TRUE(listed.contains(it->name())) << it->name().toStdString();
+        }
 }
 
 TEST_F(AppTest, AccessorsFindTheirItemsAndNothingWithoutTheMenuBar) {
