@@ -2,6 +2,7 @@
 
 #include "app/version.h"
 #include "document/document.h"
+#include "model/globals.h"
 #include "model/shownset.h"
 #include "platform/core/outputfile.h"
 #include "platform/gui/pdfjob.h"
@@ -204,9 +205,7 @@ int print(const QStringList& args, QTextStream& err) {
     }
 
     platform::PdfOptions options;
-    const QString name = doc.db().dbname;
-    options.title =
-        name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name;
+    options.title = Globals::withoutZd(doc.db().dbname);
     options.creator = QStringLiteral("ZelvoData ") + version::number();
     platform::PdfJob job(out, *page, options);
     if (!job.started()) return writeFailed(err, out, writeFailureMessage(out, job.errorString()));

@@ -97,4 +97,10 @@ QString addZd(const QString& name) {
     return name + QStringLiteral(".zd");
 }
 
+QString withoutZd(const QString& name) {
+    return name.size() > 3 && name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive)
+               ? name.chopped(3)
+               : name;
+}
+
 } // namespace Globals

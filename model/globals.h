@@ -47,4 +47,8 @@ bool openURL(const QString& text);
 // The name with the document extension ".zd" unless it already ends in it.
 QString addZd(const QString& name);
 
+// The name without a final ".zd" (any letter case), for the names of what is
+// made from a document; a name that is only ".zd" stays whole.
+QString withoutZd(const QString& name);
+
 } // namespace Globals

@@ -1551,6 +1551,22 @@ TEST_F(Entry, EscapeAndCancelAskBeforeTheyDropTypedText) {
             else
                 click(cancel);
         };
+        // A letter typed at the end of the text and taken back.
+        const auto typeBack = [](QWidget* field) {
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, "x");
+            QTest::keyClick(field, Qt::Key_Backspace);
+        };
+        // Ends the window, answers the question it asks, and checks that it
+        // asked only after typing and stays open only while kept; a window
+        // kept open ends with OK.
+        const auto endAndCheck = [&](QWidget* window, QWidget* cancel, QWidget* ok,
+                                     const char* question) {
+            const QString asked = endAndAnswer([&] { end(cancel); }, c.answer);
+            EXPECT_EQ(asked, asks ? question : "");
+            EXPECT_EQ(window->isVisible(), kept);
+            if (kept) click(ok);
+        };
         if (c.window == Window::Editor) {
             script([&](w_Input* in) {
                 showActive(in);
@@ -1567,14 +1583,8 @@ TEST_F(Entry, EscapeAndCancelAskBeforeTheyDropTypedText) {
                 QPlainTextEdit* area = t->tw_text();
                 ASSERT_EQ(QApplication::focusWidget(), area);
                 if (c.typed == Typed::Text) QTest::keyClicks(area, ", more");
-                if (c.typed == Typed::TypedBack) {
-                    QTest::keyClicks(area, "x");
-                    QTest::keyClick(area, Qt::Key_Backspace);
-                }
-                const QString asked = endAndAnswer([&] { end(t->b_cancel()); }, c.answer);
-                EXPECT_EQ(asked, asks ? "Discard the text you typed?" : "");
-                EXPECT_EQ(t->isVisible(), kept);
-                if (kept) click(t->b_OK());
+                if (c.typed == Typed::TypedBack) typeBack(area);
+                endAndCheck(t, t->b_cancel(), t->b_OK(), "Discard the text you typed?");
             });
             w->base()->CrSet(1);
             w->editRecord(-1);
@@ -1598,15 +1608,8 @@ TEST_F(Entry, EscapeAndCancelAskBeforeTheyDropTypedText) {
                     QTest::keyClicks(in->PopField(1), "Qu");
                     ASSERT_FALSE(in->PopField(1)->proposing());
                 }
-                if (c.typed == Typed::TypedBack) {
-                    QTest::keyClick(name, Qt::Key_End);
-                    QTest::keyClicks(name, "x");
-                    QTest::keyClick(name, Qt::Key_Backspace);
-                }
-                const QString asked = endAndAnswer([&] { end(in->bCancel()); }, c.answer);
-                EXPECT_EQ(asked, asks ? "Discard the changes to this record?" : "");
-                EXPECT_EQ(in->isVisible(), kept);
-                if (kept) click(in->bOK());
+                if (c.typed == Typed::TypedBack) typeBack(name);
+                endAndCheck(in, in->bCancel(), in->bOK(), "Discard the changes to this record?");
             });
             if (c.window == Window::NewRecord) {
                 if (kept) {

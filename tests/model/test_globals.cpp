@@ -2,6 +2,8 @@
 #include "model/globals.h"
 #include "modelfixture.h"
 
+#include <utility>
+
 using namespace modeltest;
 
 namespace {
@@ -69,6 +71,13 @@ TEST_F(GlobalsTest, AddZdAndRectInclude) {
     EXPECT_EQ(Globals::addZd("Untitled.ZD"), "Untitled.ZD");
     EXPECT_EQ(Globals::addZd(""), ".zd");
     EXPECT_EQ(Globals::addZd("notes.zd.txt"), "notes.zd.txt.zd");
+
+    const std::pair<const char*, const char*> stems[] = {
+        {"Addresses.zd", "Addresses"}, {"LIST.ZD", "LIST"}, {"Addresses", "Addresses"},
+        {".zd", ".zd"},                {"a.zd", "a"},       {"notes.zd.txt", "notes.zd.txt"},
+        {"", ""}};
+    for (const auto& [name, stem] : stems)
+        EXPECT_EQ(Globals::withoutZd(name), stem) << name;
 
     EXPECT_TRUE(Globals::rectInclude(0, 0, 10, 10, 10, 0, 20, 10, true)); // shared edge
     EXPECT_FALSE(Globals::rectInclude(0, 0, 10, 10, 11, 0, 20, 10, true));

@@ -347,27 +347,10 @@ TEST_F(FileChanges, EscapeInTheDamagedFileQuestionWritesNothing) {
         SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Return");
         DesktopQuestionUi desktop;
         desktop.saveAnswers.push_back(""); // cancelled
-        platform::Ui* const scripted = platform::setUi(&desktop);
-        QPointer<QMessageBox> answered;
-        bool pressed = false;
-        int tries = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            if (++tries > 500) return box->done(0); // never hang
-            if (!box->isActiveWindow() || box == answered) return;
-            answered = box;
-            pressed = true;
-            QTest::keyClick(box, key);
-        });
-        timer.start();
-        w->actions().FileSave_Action();
-        timer.stop();
-        platform::setUi(scripted);
+        const QString asked = answerDesktopBox([&] { w->actions().FileSave_Action(); }, key,
+                                               Qt::NoModifier, &desktop);
 
-        EXPECT_TRUE(pressed) << "the question was shown";
+        EXPECT_FALSE(asked.isEmpty()) << "the question was shown";
         ASSERT_EQ(desktop.dialogs.size(), 1);
         EXPECT_EQ(desktop.dialogs[0].message, kDamaged);
         EXPECT_EQ(desktop.saveTitles,

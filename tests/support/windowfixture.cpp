@@ -82,9 +82,9 @@ void WindowTest::answerQuestion(bool yes) {
 }
 
 QString WindowTest::answerDesktopBox(const std::function<void()>& ask, Qt::Key key,
-                                     Qt::KeyboardModifiers modifiers) {
-    platform::QtUi desktop;
-    platform::Ui* scripted = platform::setUi(&desktop);
+                                     Qt::KeyboardModifiers modifiers, platform::Ui* desktop) {
+    platform::QtUi qt;
+    platform::Ui* scripted = platform::setUi(desktop ? desktop : &qt);
     QString asked;
     int tries = 0;
     QTimer timer;

@@ -48,11 +48,13 @@ protected:
     QStringList questions;
     void answerQuestion(bool yes);
 
-    // Runs `ask` with the desktop's own message boxes, and answers the first
-    // that comes up by the key. Returns its text and the caption of its
-    // default button as "text|caption", or "" when none came up.
+    // Runs `ask` with the desktop's own message boxes (or those `desktop`
+    // shows), and answers the first that comes up by the key. Returns its text
+    // and the caption of its default button as "text|caption", or "" when none
+    // came up.
     static QString answerDesktopBox(const std::function<void()>& ask, Qt::Key key,
-                                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+                                    Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                                    platform::Ui* desktop = nullptr);
 
 private:
     platform::MenuRegistry* previousMenus_ = nullptr;

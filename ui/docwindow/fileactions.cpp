@@ -339,10 +339,7 @@ QString DocumentActions::saveProposal(const QString& name) const {
 
 QString DocumentActions::exportProposal(qint64 mode) const {
     const QString& dbname = base()->dbname;
-    const QString stem =
-        dbname.size() > 3 && dbname.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive)
-            ? dbname.chopped(3)
-            : dbname;
+    const QString stem = Globals::withoutZd(dbname);
     if (mode == storage::ModeTabText) return saveProposal(stem + QStringLiteral(".txt"));
     if (mode == storage::ModeHtml) return saveProposal(stem + QStringLiteral(".html"));
     if (mode == storage::ModeCsv) return saveProposal(stem + QStringLiteral(".csv"));

@@ -43,9 +43,7 @@ void keepWideChoice(Document& doc, const platform::PrinterSetup& setup) {
 // The print dialog, offering a PDF named after the database. A wide-layout
 // choice made there is kept with the page settings.
 bool printDialog(Document& doc, platform::QtPrinterSetup& setup) {
-    const QString name = doc.db().dbname;
-    setup.printer().setDocName(
-        name.endsWith(QLatin1String(".zd"), Qt::CaseInsensitive) ? name.chopped(3) : name);
+    setup.printer().setDocName(Globals::withoutZd(doc.db().dbname));
     if (!platform::ui().printDialog(setup)) return false;
     keepWideChoice(doc, setup);
     return true;
