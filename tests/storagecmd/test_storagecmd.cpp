@@ -1557,6 +1557,59 @@ TEST_F(StorageCommands, ExportProposesACopyInTheDocumentsFolder) {
     }
 }
 
+// Save and Save as never write into the file of another open document,
+// whose window would go on as if its file were still its own; the
+// document's own file is written, also while a second window has it open.
+TEST_F(StorageCommands, SavesNeverReplaceAnotherOpenDocument) {
+    const QByteArray ownBytes = handWritten06();
+    const QByteArray otherBytes = ownBytes + "Other\t" + QByteArray(1, '\0');
+    enum How { SaveAs, SaveRenamed };
+    const struct {
+        const char* what;
+        How how;
+        QString target; // typed in Save as, or the database's new name
+        bool refused;
+    } cases[] = {
+        {"Save as another open document", SaveAs, "other.zd", true},
+        {"Save as it, typed without the extension", SaveAs, "other", true},
+        {"Save renamed as another open document", SaveRenamed, "other.zd", true},
+        {"Save as its own file", SaveAs, "s.zd", false},
+        {"Save as a new name", SaveAs, "new.zd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("new.zd"));
+        write("s.zd", ownBytes);
+        write("other.zd", otherBytes);
+        Window own = open("s.zd");
+        Window other = open("other.zd");
+        own->base()->record[1]->setValue(1, "Changed");
+        own->document().setModifiedApart(true);
+        ui.messages.clear();
+        if (c.how == SaveAs) {
+            ui.saveAnswers.push_back(path(c.target));
+            own->actions().FileSaveAs_Action();
+        } else {
+            own->document().setDatabaseName(c.target);
+            answerReplaceDamaged();
+            answerQuestion(true); // replace the file of that name
+            own->actions().FileSave_Action();
+        }
+        EXPECT_EQ(read("other.zd"), otherBytes);
+        if (c.refused) {
+            EXPECT_EQ(ui.messages, QStringList{"The file other.zd is an open ZelvoData document.\r"
+                                               "Please save under another name."});
+            EXPECT_EQ(read("s.zd"), ownBytes);
+            EXPECT_TRUE(own->document().isModified());
+            EXPECT_EQ(own->document().filePath(), path("s.zd"));
+        } else {
+            EXPECT_EQ(ui.messages, QStringList());
+            EXPECT_FALSE(own->document().isModified());
+            EXPECT_TRUE(read(c.target).contains("Changed"));
+        }
+    }
+}
+
 TEST_F(StorageCommands, ExportFailureIsReported) {
     write("plain", "x");
     Window w = smallDatabase();

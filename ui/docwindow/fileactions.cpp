@@ -288,6 +288,10 @@ bool DocumentActions::fSave() {
 }
 
 bool DocumentActions::saveTo(const QString& path) {
+    // Another document's file would be replaced behind its window's back; the
+    // document's own file may be open in a second window, as the user chose.
+    if (!samePath(path, doc_.filePath()) && refusedAsOpenDocument(path, QStringLiteral("save")))
+        return false;
     storeWindowNumbers();
     platform::LongWork work(QStringLiteral("Saving"), QFileInfo(path).fileName());
     // A pipe or device takes the document's bytes but keeps nothing to open

@@ -29,7 +29,8 @@ bool samePath(const QString& a, const QString& b);
 // A document window holds the file at path.
 bool isOpenDocument(const QString& path);
 // Writing into the file of an open document would replace that document: true,
-// after saying so and asking to `verb` ("export", "print") under another name.
+// after saying so and asking to `verb` ("export", "print", "save") under
+// another name.
 bool refusedAsOpenDocument(const QString& path, const QString& verb);
 // The status line: "Selected records: " N " of " M " out of " T " Current: " C.
 QString statusLine(qint64 highlighted, qint64 shown, qint64 records, qint64 current);
