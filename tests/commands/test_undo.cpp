@@ -4,6 +4,7 @@
 
 #include "app/menu.h"
 #include "ui/commands/sortwindow.h"
+#include "ui/commands/w_setvalue.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,9 @@
 #include <QRadioButton>
 #include <QMenuBar>
 #include <QTableView>
+
+#include <functional>
+#include <string>
 
 using namespace commandstest;
 
@@ -24,11 +28,14 @@ public:
     QPoint rowPoint(int row) const {
         return list()->visualRect(list()->model()->index(row, 0)).center();
     }
-    // A document of five records saved to People.zd and opened in a shown
-    // window with the menu bar; the file's bytes as this window writes them.
-    QByteArray openSaved() {
+    // A document of two fields (five records unless given) saved to People.zd
+    // and opened in a shown window with the menu bar; the file's bytes as this
+    // window writes them.
+    QByteArray openSaved(const QStringList& fields = {"Name", "N"},
+                         const QList<QStringList>& rows = {
+                             {"r1", "1"}, {"r2", "2"}, {"r3", "0"}, {"r4", "1"}, {"r5", "2"}}) {
         Menu_();
-        makeBase({"Name", "N"}, {{"r1", "1"}, {"r2", "2"}, {"r3", "0"}, {"r4", "1"}, {"r5", "2"}});
+        makeBase(fields, rows);
         // A layout whose field objects name both fields, one of them both at once.
         auto l = std::make_shared<Layout>();
         l->name = QStringLiteral("Cards");
@@ -69,6 +76,65 @@ public:
         return out;
     }
     QString redoCaption() const { return registry.item("EditRedo")->action()->text(); }
+    // Ann fruit, Bob veg, Cyd fruit, Dan nut, Eve veg, Fay fruit.
+    QByteArray openFruit() {
+        return openSaved({"Name", "Kind"}, {{"Ann", "fruit"},
+                                            {"Bob", "veg"},
+                                            {"Cyd", "fruit"},
+                                            {"Dan", "nut"},
+                                            {"Eve", "veg"},
+                                            {"Fay", "fruit"}});
+    }
+    // A fresh desktop and window for the next case of a table; the last
+    // window goes, so that People.zd is open nowhere.
+    void nextCase() {
+        delete w;
+        w = newWindow();
+        restart();
+    }
+    // Edit > Undo and Edit > Redo as the menu shows them: "Undo Typing|Redo (off)".
+    std::string editItems() {
+        registry.enablePass();
+        QStringList out;
+        for (const char* name : {"EditUndo", "EditRedo"}) {
+            const platform::MenuItem* it = registry.item(QString::fromLatin1(name));
+            out << it->action()->text() + (it->enabled() ? "" : " (off)");
+        }
+        return out.join('|').toStdString();
+    }
+    // Database > Set value…: `text` replaces field 2 of the shown records.
+    void setValue(const QString& text) {
+        ui.modalScripts.push_back([text](QWidget* d) {
+            auto* s = qobject_cast<w_setvalue*>(d);
+            ASSERT_NE(s, nullptr);
+            s->p_field()->setCurrentIndex(1);
+            s->e_content()->setText(text);
+            s->b_overwrite()->setChecked(true);
+            s->b_OK()->click();
+        });
+        registry.item(QStringLiteral("DatabaseSetvalue"))->action()->trigger();
+        EXPECT_TRUE(ui.modalScripts.empty()) << "Set value did not ask";
+    }
+    // Database > Delete… of the shown row `row`, answered "Do it!".
+    void deleteRow(int row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(row));
+        answerQuestion(true);
+        QTest::keyClick(list(), Qt::Key_D, Qt::ControlModifier);
+    }
+    // Edit > Undo and Edit > Redo, by their keys in `box` or from the menu.
+    enum class Way { Keys, Menu };
+    void undo(QWidget* box, Way way) {
+        if (way == Way::Keys)
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        else
+            registry.item(QStringLiteral("EditUndo"))->action()->trigger();
+    }
+    void redo(QWidget* box, Way way) {
+        if (way == Way::Keys)
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            registry.item(QStringLiteral("EditRedo"))->action()->trigger();
+    }
 };
 
 TEST_F(Undo, DeleteUndoSaveGivesTheOriginalFileAndRedoDeletesAgain) {
@@ -127,7 +193,7 @@ TEST_F(Undo, WhileATextFieldHasTheFocusUndoActsOnItsText) {
     QTest::keyClicks(filter, "r3");
     ASSERT_EQ(w->base()->sel.count(), 1);
     registry.enablePass();
-    EXPECT_EQ(undoCaption(), "Undo") << "the text's undo has no step name";
+    EXPECT_EQ(undoCaption(), "Undo Typing");
     EXPECT_TRUE(registry.item("EditUndo")->enabled());
 
     QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
@@ -161,7 +227,7 @@ TEST_F(Undo, FieldEditsOnTheSettingsPageAreUndoneByKeys) {
     EXPECT_EQ(names(), (QStringList{"Name", "City", "N"}));
     EXPECT_EQ(cards(), (QList<QList<qint64>>{{1}, {3}, {3, 1}}));
     registry.enablePass();
-    EXPECT_EQ(undoCaption(), "Undo") << "the name box's own typing first";
+    EXPECT_EQ(undoCaption(), "Undo Typing") << "the name box's own typing first";
 
     // The name box undoes its typing; the renames it made go with it.
     QTest::keyClick(w->settingsPage().e_fieldname(), Qt::Key_Z, Qt::ControlModifier);
@@ -210,6 +276,172 @@ TEST_F(Undo, FieldEditsOnTheSettingsPageAreUndoneByKeys) {
     EXPECT_EQ(cards(), (QList<QList<qint64>>{{2}, {2}}));
     EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+}
+
+// Type `fruit` in the filter, take a step, click into the filter box: the
+// first Undo takes back the typing, the next one the step, also while the box
+// still has the typing to redo. Redo then retraces the undos backwards: the
+// step first, then the typing. The Edit menu names what its keys will do.
+TEST_F(Undo, TheFilterBoxLeavesUndoAndRedoToTheDocumentWhenItHasNothingLeft) {
+    struct Step {
+        const char* name;
+        std::function<void(Undo&)> take;
+        QStringList names, kinds; // all records' after the step
+        QStringList shown;        // the names shown after it with the filter `fruit`
+    };
+    const QStringList names{"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"};
+    const QStringList kinds{"fruit", "veg", "fruit", "nut", "veg", "fruit"};
+    const Step steps[] = {
+        {"Set value", [](Undo& t) { t.setValue(QStringLiteral("dried fruit")); }, names,
+         QStringList{"dried fruit", "veg", "dried fruit", "nut", "veg", "dried fruit"},
+         QStringList{"Ann", "Cyd", "Fay"}},
+        {"Delete 1 record", [](Undo& t) { t.deleteRow(1); },
+         QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"},
+         QStringList{"fruit", "veg", "nut", "veg", "fruit"}, QStringList{"Ann", "Fay"}},
+    };
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    for (const Step& step : steps)
+        for (Way way : {Way::Keys, Way::Menu}) {
+            SCOPED_TRACE(std::string(step.name) + (way == Way::Keys ? " by keys" : " by menu"));
+            nextCase();
+            openFruit();
+            QLineEdit* filter = w->listPage().e_filter();
+            QTest::mouseClick(filter, Qt::LeftButton);
+            QTest::keyClicks(filter, "fruit");
+            ASSERT_EQ(shownColumn(1), (QStringList{"Ann", "Cyd", "Fay"}));
+            step.take(*this);
+            ASSERT_EQ(column(1), step.names);
+            ASSERT_EQ(column(2), step.kinds);
+            const std::string undoStep = "Undo " + std::string(step.name);
+            const std::string redoStep = "Redo " + std::string(step.name);
+
+            QTest::mouseClick(filter, Qt::LeftButton);
+            ASSERT_TRUE(filter->hasFocus());
+            EXPECT_EQ(editItems(), "Undo Typing|Redo (off)");
+            undo(filter, way);
+            EXPECT_EQ(filter->text(), "");
+            EXPECT_EQ(column(2), step.kinds) << "the step stays";
+            EXPECT_EQ(shownColumn(1), step.names);
+            EXPECT_EQ(editItems(), undoStep + "|Redo Typing");
+
+            undo(filter, way);
+            EXPECT_EQ(sorted(column(1)), names);
+            EXPECT_EQ(column(2), kinds);
+            EXPECT_EQ(filter->text(), "");
+            EXPECT_FALSE(w->document().isModified());
+            EXPECT_EQ(editItems(), "Undo (off)|" + redoStep);
+
+            redo(filter, way);
+            EXPECT_EQ(column(1), step.names);
+            EXPECT_EQ(column(2), step.kinds);
+            EXPECT_EQ(filter->text(), "") << "the step first";
+            EXPECT_EQ(editItems(), undoStep + "|Redo Typing");
+
+            redo(filter, way);
+            EXPECT_EQ(filter->text(), "fruit");
+            EXPECT_EQ(column(2), step.kinds);
+            EXPECT_EQ(shownColumn(1), step.shown);
+            EXPECT_EQ(editItems(), "Undo Typing|Redo (off)");
+
+            // Nothing left to redo: the keys and the item do nothing.
+            redo(filter, way);
+            EXPECT_EQ(filter->text(), "fruit");
+            EXPECT_EQ(column(1), step.names);
+            EXPECT_EQ(column(2), step.kinds);
+            EXPECT_TRUE(filter->hasFocus());
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+        }
+}
+
+// Undos made in the list and in the filter box, one after the other: Redo in
+// the box makes them again newest first, whichever history each went to.
+TEST_F(Undo, RedoInTheFilterBoxRetracesTheUndosBackwards) {
+    openFruit();
+    QLineEdit* filter = w->listPage().e_filter();
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, "fruit");
+    setValue(QStringLiteral("dried fruit"));
+    deleteRow(1); // Cyd
+    ASSERT_EQ(column(1), (QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"}));
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(w->base()->record.count(), 6);
+
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(filter->text(), "");
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(column(2), (QStringList{"fruit", "veg", "fruit", "nut", "veg", "fruit"}));
+    EXPECT_EQ(editItems(), "Undo (off)|Redo Set value");
+
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(column(2),
+              (QStringList{"dried fruit", "veg", "dried fruit", "nut", "veg", "dried fruit"}));
+    EXPECT_EQ(filter->text(), "");
+    EXPECT_EQ(editItems(), "Undo Set value|Redo Typing");
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(filter->text(), "fruit");
+    EXPECT_EQ(w->base()->record.count(), 6);
+    EXPECT_EQ(editItems(), "Undo Typing|Redo Delete 1 record");
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(column(1), (QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"}));
+    EXPECT_EQ(shownColumn(1), (QStringList{"Ann", "Fay"}));
+    EXPECT_EQ(editItems(), "Undo Typing|Redo (off)");
+
+    // New typing ends the box's redo, not the document's.
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(w->base()->record.count(), 6);
+    QTest::keyClicks(filter, "Ann");
+    EXPECT_EQ(editItems(), "Undo Typing|Redo Delete 1 record");
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(filter->text(), "");
+    EXPECT_EQ(editItems(), "Undo Set value|Redo Typing");
+}
+
+// The Settings page's field-name box: its typing is a rename of the field,
+// taken back with it; with no typing left, Undo and Redo reach the document,
+// and Redo retraces the undos backwards.
+TEST_F(Undo, TheFieldNameBoxLeavesUndoAndRedoToTheDocumentWhenItHasNothingLeft) {
+    for (Way way : {Way::Keys, Way::Menu}) {
+        SCOPED_TRACE(way == Way::Keys ? "by keys" : "by menu");
+        nextCase();
+        openSaved();
+        setValue(QStringLiteral("7"));
+        w->TabPanel1()->setCurrentIndex(w_Base::SettingsPage);
+        clickField(1);
+        QLineEdit* box = w->settingsPage().e_fieldname();
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_EQ(editItems(), "Undo Set value|Redo (off)") << "the box was only filled";
+        QTest::keyClicks(box, QStringLiteral("Count"));
+        ASSERT_EQ(names(), (QStringList{"Name", "Count"}));
+        EXPECT_EQ(editItems(), "Undo Typing|Redo (off)");
+
+        undo(box, way);
+        EXPECT_EQ(names(), (QStringList{"Name", "N"}));
+        EXPECT_EQ(column(2), (QStringList{"7", "7", "7", "7", "7"}));
+        EXPECT_EQ(editItems(), "Undo Set value|Redo Typing");
+
+        undo(box, way);
+        EXPECT_EQ(column(2), (QStringList{"1", "2", "0", "1", "2"}));
+        EXPECT_EQ(box->text(), "N");
+        EXPECT_FALSE(w->document().isModified());
+        EXPECT_EQ(editItems(), "Undo (off)|Redo Set value");
+
+        redo(box, way);
+        EXPECT_EQ(column(2), (QStringList{"7", "7", "7", "7", "7"}));
+        EXPECT_EQ(names(), (QStringList{"Name", "N"})) << "the step first";
+        EXPECT_EQ(editItems(), "Undo Set value|Redo Typing");
+
+        redo(box, way);
+        EXPECT_EQ(names(), (QStringList{"Name", "Count"}));
+        EXPECT_EQ(box->text(), "Count");
+        EXPECT_EQ(editItems(), "Undo Typing|Redo (off)");
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+    }
 }
 
 // Sorting all records changes the order Save writes; Ctrl+Z gives the file

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -30,15 +31,8 @@
 
 namespace {
 
-// A text field with a history of its own takes Undo and Redo; one with none
-// (just filled, or typed into only to be undone) leaves them to the document,
-// so that Ctrl+Z after a field edit that left the focus in the name box undoes
-// that edit.
-bool hasOwnHistory(const QLineEdit* e) {
-    return e && !e->isReadOnly() && (e->isUndoAvailable() || e->isRedoAvailable());
-}
-
-// The undo keys in the window's text fields.
+// The undo keys in the window's text fields go to the Edit menu's items,
+// which decide between the field's typing and the document's history.
 class UndoKeys : public QObject {
 public:
     using QObject::QObject;
@@ -46,11 +40,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride) {
-            // A text field claims the undo keys for itself; without a history
-            // of its own it lets the menu's shortcut have them.
             auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) &&
-                !hasOwnHistory(qobject_cast<QLineEdit*>(watched))) {
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+                // Unclaimed, the key goes to the shortcut map. With the item
+                // off (nothing to undo anywhere) the field gets it, and it has
+                // nothing to undo either.
                 event->ignore();
                 return true;
             }
@@ -274,14 +268,39 @@ void w_Base::Event_EnableMenuItems() {
 
 QLineEdit* w_Base::focusedTextField() const {
     auto* e = qobject_cast<QLineEdit*>(focusWidget());
-    return hasOwnHistory(e) ? e : nullptr;
+    return e && !e->isReadOnly() ? e : nullptr;
+}
+
+QLineEdit* w_Base::undoField() const {
+    QLineEdit* text = focusedTextField();
+    return text && text->isUndoAvailable() ? text : nullptr;
+}
+
+QLineEdit* w_Base::redoField() const {
+    QLineEdit* text = focusedTextField();
+    if (!text || !text->isRedoAvailable()) return nullptr;
+    if (!doc_.undoStack().canRedo()) return text;
+    // Both could redo: the one undone last goes first, so that Redo retraces
+    // the undos backwards.
+    for (auto it = undone_.crbegin(); it != undone_.crend(); ++it) {
+        if (*it == text) return text;
+        if (*it == &doc_) return nullptr;
+    }
+    return text;
+}
+
+void w_Base::forgetEndedRedos() {
+    // A new step or new typing dropped what its history could redo.
+    undone_.removeIf([this](const QPointer<QObject>& o) {
+        if (o == &doc_) return !doc_.undoStack().canRedo();
+        const auto* text = qobject_cast<const QLineEdit*>(o.data());
+        return !text || !text->isRedoAvailable();
+    });
 }
 
 void w_Base::enableUndoItems() {
-    // While a text field with a history of its own has the focus, the items
-    // act on its text, as its own keys and context menu do; otherwise on the
-    // document's history.
-    QLineEdit* text = focusedTextField();
+    // The keys and the items go where these say: the focused text field while
+    // it has typing to undo (redo), otherwise the document's history.
     const UndoStack& history = doc_.undoStack();
     auto show = [](const char* name, bool enabled, const QString& step) {
         platform::MenuItem* it = platform::menus().item(QString::fromLatin1(name));
@@ -289,28 +308,42 @@ void w_Base::enableUndoItems() {
         it->action()->setText(step.isEmpty() ? it->caption() : it->caption() + u' ' + step);
         it->setEnabled(enabled);
     };
-    if (text) {
-        show("EditUndo", text->isUndoAvailable(), QString());
-        show("EditRedo", text->isRedoAvailable(), QString());
-    } else {
+    const QString typing = QStringLiteral("Typing");
+    if (undoField())
+        show("EditUndo", true, typing);
+    else
         show("EditUndo", history.canUndo(), history.undoText());
+    if (redoField())
+        show("EditRedo", true, typing);
+    else
         show("EditRedo", history.canRedo(), history.redoText());
-    }
 }
 
 bool w_Base::EditUndo_Action() {
-    if (QLineEdit* text = focusedTextField())
+    forgetEndedRedos();
+    if (QLineEdit* text = undoField()) {
         text->undo();
-    else
+        undone_.append(text);
+    } else if (doc_.undoStack().canUndo()) {
         doc_.undoStack().undo();
+        undone_.append(&doc_);
+    }
     return true;
 }
 
 bool w_Base::EditRedo_Action() {
-    if (QLineEdit* text = focusedTextField())
+    forgetEndedRedos();
+    QObject* done = nullptr;
+    if (QLineEdit* text = redoField()) {
         text->redo();
-    else
+        done = text;
+    } else if (doc_.undoStack().canRedo()) {
         doc_.undoStack().redo();
+        done = &doc_;
+    }
+    // The undo this redo retraces is done with.
+    if (const qsizetype i = undone_.lastIndexOf(QPointer<QObject>(done)); done && i >= 0)
+        undone_.removeAt(i);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -90,7 +91,8 @@ public:
     // The close request: true keeps the window open.
     bool Event_CancelClose(bool appQuitting);
     void Event_EnableMenuItems();
-    // Undo and Redo: the text field that has the focus, else the document's history.
+    // Undo and Redo: the focused text field's typing while it has some to
+    // undo (redo), else the document's history.
     bool EditUndo_Action();
     bool EditRedo_Action();
 
@@ -114,9 +116,13 @@ private:
     // Moves a control onto a tab page (the filter goes with the list and the layout view).
     void putOnPage(QWidget* control, int page);
     void tabPanel1_Change();
-    // The focused text field that takes Undo and Redo (one with a history of
-    // its own), if any.
+    // The focused text field that can be typed into, if any.
     QLineEdit* focusedTextField() const;
+    // Where Undo and Redo go, keys and menu items alike: the focused text
+    // field while it has typing to undo (redo), else the document (nullptr).
+    QLineEdit* undoField() const;
+    QLineEdit* redoField() const;
+    void forgetEndedRedos();
     void enableUndoItems();
     // Refreshes what the window shows of the parts that changed.
     void documentChanged(Document::Changes what);
@@ -135,4 +141,7 @@ private:
     ::LayoutPage* layoutPage_ = nullptr;
     ::SettingsPage* settingsPage_ = nullptr;
     DocumentActions* actions_ = nullptr;
+    // Where each undo not yet redone went, the last one last: &doc_ or a text
+    // field of this window.
+    QList<QPointer<QObject>> undone_;
 };
