@@ -150,14 +150,15 @@ protected:
             QTest::mouseClick(w->layoutPage().layoutCanvas(), Qt::LeftButton, {}, QPoint(50, y));
     }
 
-    // The list highlights the record at position p alone, shows it, and it is current.
-    void expectListShows(int records, int p, const QString& what) {
+    // The list highlights the record at position p alone, shows it (when
+    // inView), and it is current.
+    void expectListShows(int records, int p, const QString& what, bool inView = true) {
         SCOPED_TRACE(what.toStdString());
         if (w->TabPanel1()->currentIndex() != w_Base::ListPage)
             w->TabPanel1()->setCurrentIndex(w_Base::ListPage);
         EXPECT_EQ(selectedRows(), QList<int>{p - 1});
         EXPECT_EQ(highlightedRows(), QList<int>{p - 1});
-        EXPECT_TRUE(rowInView(p - 1));
+        if (inView) EXPECT_TRUE(rowInView(p - 1));
         EXPECT_EQ(w->base()->CrGet(), p);
         EXPECT_EQ(w->Status()->text(), status(records, p));
     }
@@ -209,17 +210,20 @@ TEST_F(EntryEnd, DuplicateDeleteAndUndoActOnTheRecordTheEntryWindowEndedOn) {
         EXPECT_EQ(kind(p), endedKind);
         expectListShows(c.records, p, "after the entry window");
 
-        // Duplicate record (Ctrl+Alt+N) copies it; the copy is highlighted then.
+        // Duplicate record (Ctrl+Alt+N) copies it; the copy is highlighted then,
+        // and in view.
         QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
         ASSERT_EQ(w->base()->record.count(), c.records + 1);
         EXPECT_EQ(name(c.records + 1), endedName);
         EXPECT_EQ(kind(c.records + 1), endedKind);
         EXPECT_EQ(highlightedRows(), QList<int>{c.records});
+        EXPECT_TRUE(rowInView(c.records)) << "the copy is out of view";
 
-        // Undo gives the highlight back; Delete (Ctrl+D, "Do it!") deletes it.
+        // Undo gives the highlight back (the list stays where the copy was);
+        // Delete (Ctrl+D, "Do it!") deletes it.
         QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
         ASSERT_EQ(w->base()->record.count(), c.records);
-        expectListShows(c.records, p, "after Undo of the duplicate");
+        expectListShows(c.records, p, "after Undo of the duplicate", false);
         answerQuestion(true);
         QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
         EXPECT_TRUE(ui.modalScripts.empty()) << "Delete asked nothing";

@@ -166,6 +166,9 @@ void RecordListPage::copyListSelection() {
 void RecordListPage::showRow(qint64 position) {
     const QModelIndex row = listModel_->index(int(position - 1), 0);
     if (!row.isValid()) return;
+    // The scroll range follows a refresh only when the view next lays out
+    // its rows; a row just added needs it now.
+    recordList_->doItemsLayout();
     // Only the rows scroll: the columns stay where the user left them.
     QScrollBar* sideways = recordList_->horizontalScrollBar();
     const int x = sideways->value();
