@@ -657,10 +657,10 @@ TEST_F(DocWindow, ASecondClickWithinTheDoubleClickIntervalOpensTheRecord) {
     EXPECT_EQ(w->base()->CrGet(), 1);
 
     // Within the interval the second click opens the record; it ends current,
-    // as a position, and no longer highlighted.
+    // as a position, and highlighted alone.
     ui.tick += interval - 1;
     click(w->layoutPage().layoutCanvas(), {50, 55});
-    EXPECT_FALSE(highlighted(2));
+    EXPECT_EQ(highlightedPositions(), QList<qint64>{2});
     EXPECT_EQ(w->base()->CrGet(), 2);
 }
 

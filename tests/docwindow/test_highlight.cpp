@@ -248,7 +248,12 @@ TEST_F(Highlight, ListShowsTheHighlightAfterEveryCommand) {
          [](Highlight& t) {
              t.w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
              t.endNext(End::Escape, "bOK");
-             QTest::mouseDClick(t.w->layoutPage().layoutCanvas(), Qt::LeftButton, {}, QPoint(50, 60));
+             // The view opens a record on its second click within the
+             // double-click interval (QTest's double click sends no clicks).
+             for (int i = 0; i < 2; ++i)
+                 QTest::mouseClick(t.w->layoutPage().layoutCanvas(), Qt::LeftButton, {},
+                                   QPoint(50, 60));
+             EXPECT_TRUE(t.ui.modalScripts.empty()) << "the entry window did not open";
          }},
     };
     for (const Case& c : cases) {

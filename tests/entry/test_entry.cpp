@@ -180,8 +180,9 @@ TEST_F(Entry, OkWritesTheRecordCancelDropsTheEdit) {
     });
     EXPECT_EQ(value(2, 2), "edited");
     EXPECT_EQ(ui.modalShown, QStringList{"w_Input"});
-    EXPECT_TRUE(selectedRows().isEmpty());
-    EXPECT_EQ(w->base()->CrGet(), 2); // still the record number; the caller converts
+    // The record the window ended on is highlighted and current (a position).
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    EXPECT_EQ(w->base()->CrGet(), 2);
 
     edit(2, [this](w_Input* in) {
         in->Field(1)->setText("dropped");
@@ -954,7 +955,9 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
     });
     EXPECT_EQ(value(7, 1), "seven");
     EXPECT_EQ(value(1, 1), "a1");
-    EXPECT_EQ(w->base()->CrGet(), 1);
+    // The window ended on record 1, which is current at its place in the shown set.
+    EXPECT_EQ(w->base()->CrGet(), 3);
+    EXPECT_EQ(selectedRows(), QList<int>{2});
     // What the move wrote is a step, which marks the document.
     EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(w->document().undoStack().count(), 1);
@@ -975,7 +978,7 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
         click(in->bCancel());
     });
     EXPECT_EQ(ui.messages, (QStringList{"Error in bNext", "Error in bNext"}));
-    EXPECT_EQ(w->base()->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 3);
 }
 
 TEST_F(Entry, GeometryIsStoredOnOkOnlyAndReopensInPlace) {

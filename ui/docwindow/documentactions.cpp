@@ -44,7 +44,11 @@ bool DocumentActions::DatabaseDuplicateRecord_Action() {
         platform::ui().msgBox(QStringLiteral("Can't duplicate: No record selected."));
         return false;
     }
-    if (const ShownPos p = recordcommands::duplicateRecord(doc_, current)) layout_.DrawSelRecord(p);
+    // The copy, highlighted alone, is what Delete would act on next: it comes into view.
+    if (const ShownPos p = recordcommands::duplicateRecord(doc_, current)) {
+        list_.showRow(p);
+        layout_.DrawSelRecord(p);
+    }
     return false;
 }
 

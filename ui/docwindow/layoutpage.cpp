@@ -324,19 +324,10 @@ void LayoutPage::layoutCanvas_MouseUp(int, int y) {
                 SetCr(p);
                 const qint64 now = platform::ui().ticks();
                 if (!extend && now - clickTicks_ <= QApplication::doubleClickInterval()) {
-                    const qint64 nr = db().sel[p];
-                    // The entry window reads the current row as a record number.
-                    db().CrSet(nr);
+                    // The entry window reads the current row as a record number;
+                    // the document window shows the record it ends on.
+                    db().CrSet(db().sel[p]);
                     emit recordOpened(-1);
-                    const qint64 q = shownset::positionOf(db(), db().CrGet());
-                    if (q == p && db().sel[p] == nr) {
-                        SetCr(p);
-                    } else {
-                        // Another record is current now (or none is shown): its
-                        // position, so later commands act on the record the user sees.
-                        db().CrSet(q);
-                        if (q > 0) DrawSelRecord(q);
-                    }
                 } else {
                     clickTicks_ = now;
                 }

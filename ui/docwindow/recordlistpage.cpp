@@ -4,7 +4,6 @@
 #include "ui/docwindow/recordlistpage.h"
 
 #include "document/document.h"
-#include "model/shownset.h"
 #include "platform/widgets/edgelocks.h"
 #include "ui/docwindow/pageplace.h"
 #include "ui/docwindow/recordlist.h"
@@ -14,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <vector>
@@ -163,8 +163,17 @@ void RecordListPage::copyListSelection() {
     }
 }
 
-void RecordListPage::currentRowToPosition() {
-    db().CrSet(shownset::positionOf(db(), db().CrGet()));
+void RecordListPage::showRow(qint64 position) {
+    const QModelIndex row = listModel_->index(int(position - 1), 0);
+    if (!row.isValid()) return;
+    // The scroll range follows a refresh only when the view next lays out
+    // its rows; a row just added needs it now.
+    recordList_->doItemsLayout();
+    // Only the rows scroll: the columns stay where the user left them.
+    QScrollBar* sideways = recordList_->horizontalScrollBar();
+    const int x = sideways->value();
+    recordList_->scrollTo(row);
+    sideways->setValue(x);
 }
 
 void RecordListPage::recordList_DoubleClick(int column) {
@@ -174,11 +183,11 @@ void RecordListPage::recordList_DoubleClick(int column) {
     for (const QItemSelectionRange& range : recordList_->selectionModel()->selection())
         if (row < 0 || range.top() < row) row = range.top();
     const qint64 position = row + 1;
-    // The entry window reads the current row as a record number.
+    // The entry window reads the current row as a record number; the
+    // document window shows the record it ends on.
     db().CrSet(db().sel.inRange(position) ? db().sel[position] : 0);
     emit recordOpened(column);
     mouseSelected_ = false;
-    currentRowToPosition();
     emit statusChanged();
 }
 
@@ -204,7 +213,6 @@ void RecordListPage::e_filter_TextChange() {
 void RecordListPage::bNewRecord_Action() {
     db().CrSet(0);
     emit recordOpened(0);
-    currentRowToPosition();
     emit statusChanged();
 }
 

@@ -39,6 +39,8 @@ public:
     void setColumnWidthsText(const QString& text);
     // The layout "Standard" rebuilt from the list's columns and their widths.
     void buildStandardLayout();
+    // Scrolls the row of the record at position of the shown set into view.
+    void showRow(qint64 position);
 
     // Events of the page's controls (column: the list column under the
     // pointer, -1 for none).
@@ -67,9 +69,6 @@ private:
     // The highlighted shown records become the list's selection.
     void setListSelection(bool noHighlights = false);
     void copyListSelection(); // the list's selection becomes the highlight and current row
-    // After the record entry window: the current row holds a record number; make it
-    // that record's position in the shown set again (0 when it is not shown).
-    void currentRowToPosition();
 
     Document& doc_;
     RecordListView* recordList_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/core/ui.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
+#include "model/shownset.h"
 #include "storage/inputfile.h"
 #include "ui/docwindow/documentactions.h"
 #include "ui/docwindow/layoutpage.h"
@@ -400,8 +401,27 @@ void w_Base::editRecord(qint64 startField) {
             newRecord = newRecord && window->wasAccepted();
         }
         // What the window wrote has refreshed the window already.
-        if (!newRecord) return;
+        if (!newRecord) break;
         // The series goes on: the record just made is the list's last row.
         listPage_->recordList()->scrollToBottom();
     }
+    showEndedRecord();
+}
+
+void w_Base::showEndedRecord() {
+    // A series of new records ends on none: the highlight stays as it was.
+    const RecordNo ended = base()->CrGet();
+    if (ended <= 0) return;
+    qint64 position = 0;
+    doc_.changeShownSet([&](Zelvobase& db) {
+        position = shownset::positionOf(db, ended);
+        if (position > 0 && db.record.inRange(ended) && db.record[ended]) {
+            shownset::deselectAll(db);
+            db.record[ended]->doselect();
+        }
+        db.CrSet(position);
+    });
+    if (position < 1) return;
+    listPage_->showRow(position);
+    layoutPage_->DrawSelRecord(position);
 }

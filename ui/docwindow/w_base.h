@@ -84,8 +84,11 @@ public:
     void writeStatus();
     // lay(currLay), or nullptr when currLay names no layout.
     LayoutRef currentLayout() const;
-    // The record entry window for the current row (0: new records until
-    // Cancel), starting in field startField (-1 and 0: the first).
+    // The record entry window for the current row, a record number (0: new
+    // records until Cancel), starting in field startField (-1 and 0: the
+    // first). However it ends, the record it showed last is then highlighted
+    // alone, current (a position again) and in view on the list and in the
+    // layout view; after new records the highlight stays and no row is current.
     void editRecord(qint64 startField);
 
     // The close request: true keeps the window open.
@@ -127,6 +130,8 @@ private:
     // Refreshes what the window shows of the parts that changed.
     void documentChanged(Document::Changes what);
     void applyContentSize();
+    // After the record entry window: what editRecord promises of the record it ended on.
+    void showEndedRecord();
 
     Document doc_;
     bool initPageRunning_ = false;
