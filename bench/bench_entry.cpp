@@ -282,6 +282,20 @@ void BM_EntryNextWideMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_EntryNextWideMixed)->Apply(wideSizes);
 
+// The same with a row typed into before every step, which the step writes.
+void BM_EntryNextWideEdited(benchmark::State& state) {
+    const std::unique_ptr<w_Input> in = shownWide(wideWindow(state.range(0), Wide::Mixed));
+    bool forward = true;
+    qint64 edit = 0;
+    for (auto _ : state) {
+        in->Field(0)->setText(QStringLiteral("e%1").arg(++edit));
+        step(*in, forward);
+        benchmark::DoNotOptimize(in->grab());
+    }
+    state.counters["fields"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryNextWideEdited)->Apply(wideSizes);
+
 // Scrolling the rows: one row down, the bar's thumb dropped at the far end,
 // then back at the top, each with the rows painted again.
 void BM_EntryScrollWide(benchmark::State& state) {

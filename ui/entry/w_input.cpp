@@ -294,8 +294,8 @@ platform::DialogFrame inputFrame() {
                                     QSize(kDesignWidth, kDesignHeight), platform::kNoCloseBoxFlags);
 }
 
-// Where the focused control of a row out of view waits: inside the window,
-// which keeps the focus in it, but above its top edge, out of sight.
+// Where the focused control of a row out of view waits: still shown, so that
+// it keeps the focus, but above the window's top edge, out of sight.
 constexpr int kParkedTop = -1000;
 
 // The load of a row whose controls were just made (0 is a row without controls).
