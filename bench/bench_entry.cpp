@@ -1,19 +1,27 @@
 // The record entry window on large databases with three popup fields: City
-// (a few dozen values), Street (some thousands) and ID (one per record).
+// (a few dozen values), Street (some thousands) and ID (one per record); and
+// on wide documents of two records and thousands of fields.
+#include "benchui.h"
 #include "benchwindow.h"
+#include "commands/recordcommands.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/entry/w_input.h"
 #include "tools/sampledata.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,5 +159,156 @@ void BM_EntryPopupTyping(benchmark::State& state) {
     state.counters["records"] = double(state.range(0));
 }
 BENCHMARK(BM_EntryPopupTyping)->Apply(sizes);
+
+// ---- Wide documents ---------------------------------------------------------
+
+enum class Wide { Text, Mixed };
+
+// A document window of two records and n fields: all Text, or (Mixed) every
+// seventh field a popup and every eleventh a Boolean, with the records sorted
+// through the Sort step, as the menu's sort of every record does.
+w_Base& wideWindow(qint64 n, Wide kind) {
+    static auto* windows = new std::map<std::pair<qint64, Wide>, w_Base*>;
+    w_Base*& w = (*windows)[{n, kind}];
+    if (w) return *w;
+    w = new w_Base;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    for (qint64 f = 1; f <= n; ++f) {
+        const bool boolean = kind == Wide::Mixed && f % 11 == 0;
+        const bool popup = kind == Wide::Mixed && !boolean && f % 7 == 0;
+        db->addfield(0, QStringLiteral("Column %1").arg(f), boolean ? 3 : 0, popup);
+    }
+    for (int r : {2, 1}) {
+        QStringList values;
+        values.reserve(n);
+        for (qint64 f = 1; f <= n; ++f)
+            values << (f % 11 == 0 ? QStringLiteral("yes")
+                                   : QStringLiteral("r%1 v%2").arg(r).arg(f));
+        db->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+    }
+    w->document().setBase(db);
+    if (kind == Wide::Mixed) recordcommands::sort(w->document(), {1, 0, 0}, true);
+    w->resize(600, 440);
+    w->TabPanel1()->setCurrentIndex(0);
+    w->initPage();
+    return *w;
+}
+
+void wideSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
+// What the user waits for after a double click on record 1 (or New record,
+// when `record` is 0): the entry window built, shown and painted. It is then
+// cancelled, as part of the loop.
+void openWide(benchmark::State& state, Wide kind, qint64 record) {
+    w_Base& w = wideWindow(state.range(0), kind);
+    bench::InstalledUi installed;
+    installed.ui.script = bench::on<w_Input>([](w_Input& in) {
+        in.show();
+        benchmark::DoNotOptimize(in.grab());
+        in.bCancel()->click();
+    });
+    for (auto _ : state) {
+        w.base()->CrSet(record);
+        w.editRecord(-1);
+    }
+    state.counters["fields"] = double(state.range(0));
+}
+
+void BM_EntryOpenWide(benchmark::State& state) {
+    openWide(state, Wide::Text, 1);
+}
+BENCHMARK(BM_EntryOpenWide)->Apply(wideSizes);
+
+// With popups and Booleans among the fields, after a sort of every record.
+void BM_EntryOpenWideMixed(benchmark::State& state) {
+    openWide(state, Wide::Mixed, 1);
+}
+BENCHMARK(BM_EntryOpenWideMixed)->Apply(wideSizes);
+
+void BM_EntryNewWide(benchmark::State& state) {
+    openWide(state, Wide::Mixed, 0);
+}
+BENCHMARK(BM_EntryNewWide)->Apply(wideSizes);
+
+// Database > Duplicate record on the first record, then the list; each copy
+// is undone outside the timing.
+void BM_DuplicateWide(benchmark::State& state) {
+    w_Base& w = wideWindow(state.range(0), Wide::Mixed);
+    UndoStack& history = w.document().undoStack();
+    for (auto _ : state) {
+        w.base()->CrSet(1);
+        w.actions().DatabaseDuplicateRecord_Action();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        history.undo();
+        state.ResumeTiming();
+    }
+    state.counters["fields"] = double(state.range(0));
+}
+BENCHMARK(BM_DuplicateWide)->Apply(wideSizes);
+
+// An entry window shown on record 1 of a wide document, painted once.
+std::unique_ptr<w_Input> shownWide(w_Base& w) {
+    w.base()->CrSet(1);
+    auto in = std::make_unique<w_Input>(&w);
+    in->init(&w.document(), 0, 0, 0, 0, -1);
+    in->show();
+    benchmark::DoNotOptimize(in->grab());
+    return in;
+}
+
+// ">" and "<" in turn, each with the rows painted again.
+void nextWide(benchmark::State& state, Wide kind) {
+    const std::unique_ptr<w_Input> in = shownWide(wideWindow(state.range(0), kind));
+    bool forward = true;
+    for (auto _ : state) {
+        step(*in, forward);
+        benchmark::DoNotOptimize(in->grab());
+    }
+    state.counters["fields"] = double(state.range(0));
+}
+
+void BM_EntryNextWide(benchmark::State& state) {
+    nextWide(state, Wide::Text);
+}
+BENCHMARK(BM_EntryNextWide)->Apply(wideSizes);
+
+void BM_EntryNextWideMixed(benchmark::State& state) {
+    nextWide(state, Wide::Mixed);
+}
+BENCHMARK(BM_EntryNextWideMixed)->Apply(wideSizes);
+
+// The same with a row typed into before every step, which the step writes.
+void BM_EntryNextWideEdited(benchmark::State& state) {
+    const std::unique_ptr<w_Input> in = shownWide(wideWindow(state.range(0), Wide::Mixed));
+    bool forward = true;
+    qint64 edit = 0;
+    for (auto _ : state) {
+        in->Field(0)->setText(QStringLiteral("e%1").arg(++edit));
+        step(*in, forward);
+        benchmark::DoNotOptimize(in->grab());
+    }
+    state.counters["fields"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryNextWideEdited)->Apply(wideSizes);
+
+// Scrolling the rows: one row down, the bar's thumb dropped at the far end,
+// then back at the top, each with the rows painted again.
+void BM_EntryScrollWide(benchmark::State& state) {
+    const std::unique_ptr<w_Input> in = shownWide(wideWindow(state.range(0), Wide::Mixed));
+    QScrollBar* bar = in->nameScroll();
+    for (auto _ : state) {
+        for (int value : {1, bar->maximum(), 0}) {
+            bar->setValue(value);
+            benchmark::DoNotOptimize(in->grab());
+        }
+    }
+    state.counters["fields"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryScrollWide)->Apply(wideSizes);
 
 } // namespace

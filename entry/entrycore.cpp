@@ -33,11 +33,33 @@ bool RowPlan::inView(qint64 row) const {
     return 0 < t && t < height - 55;
 }
 
-qint64 RowPlan::rowsInView() const {
-    qint64 n = 0;
-    for (qint64 i = 0; i < fields; ++i)
-        n += inView(i);
-    return n;
+namespace {
+
+// Rows a scrolled window shows: those whose field top t = 25k + 10 (k rows
+// below the first) keeps t < H - 55.
+qint64 scrolledRows(qint64 height) {
+    const qint64 room = height - 55 - kFieldOffset;
+    return room <= 0 ? 0 : (room + kRowPitch - 1) / kRowPitch;
+}
+
+} // namespace
+
+qint64 RowPlan::firstInView() const {
+    return scrollBar ? std::min(value, fields) : 0;
+}
+
+qint64 RowPlan::endOfView() const {
+    return scrollBar ? std::min(fields, value + scrolledRows(height)) : fields;
+}
+
+qint64 RowPlan::valueShowing(qint64 row) const {
+    if (!scrollBar || row < 0 || row >= fields) return value;
+    qint64 v = value;
+    if (row < v)
+        v = row;
+    else if (const qint64 shown = scrolledRows(height); row >= v + shown)
+        v = row - std::max<qint64>(shown, 1) + 1;
+    return std::clamp<qint64>(v, 0, maximum);
 }
 
 int wheelRows(int& accumulator, int angleDeltaY) {

@@ -36,7 +36,12 @@ struct RowPlan {
     // Whether row i shows its controls. With every row fitting all are shown;
     // while scrolling a row is shown when 0 < its field's top < H - 55.
     bool inView(qint64 row) const;
-    qint64 rowsInView() const;
+    // The rows in view are firstInView() up to, not including, endOfView().
+    qint64 firstInView() const;
+    qint64 endOfView() const;
+    qint64 rowsInView() const { return endOfView() - firstInView(); }
+    // The scroll value nearest to this plan's at which the row is in view.
+    qint64 valueShowing(qint64 row) const;
 };
 
 RowPlan planRows(qint64 fields, qint64 height, qint64 scrollValue);

@@ -5,6 +5,7 @@
 // next free one. Handlers bound to the set also reach members added later.
 
 #include <QEvent>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,9 @@ public:
     void addAt(int index, T* control) {
         if (!control || members_.contains(index)) return;
         members_.insert(index, control);
+        indexOf_.insert(control, index);
+        QObject::connect(control, &QObject::destroyed, context_.get(),
+                         [this](QObject* gone) { indexOf_.remove(gone); });
         for (auto& bind : binders_)
             bind(control);
     }
@@ -50,11 +54,7 @@ public:
     // The member with this index, or nullptr when the set has none.
     T* operator()(int index) const { return members_.value(index).data(); }
     // The index of a member, -1 for a control outside the set.
-    int indexOf(const QObject* control) const {
-        for (auto it = members_.cbegin(); it != members_.cend(); ++it)
-            if (it.value() == control) return it.key();
-        return -1;
-    }
+    int indexOf(const QObject* control) const { return indexOf_.value(control, -1); }
     qsizetype count() const { return members_.size(); }
     QList<int> indexes() const { return members_.keys(); }
 
@@ -81,6 +81,8 @@ private:
     }
 
     QMap<int, QPointer<T>> members_;
+    // Handlers ask for their member's index on every event: no search.
+    QHash<const QObject*, int> indexOf_;
     std::vector<std::function<void(T*)>> binders_;
     // Owns the connections and relays, so they end with the set.
     std::unique_ptr<QObject> context_;

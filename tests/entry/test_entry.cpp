@@ -7,6 +7,7 @@
 #include "ui/entry/w_input.h"
 #include "ui/entry/w_text.h"
 #include "platform/spell/spellchecker.h"
+#include "platform/widgets/mnemonic.h"
 #include "platform/widgets/textarea.h"
 #include "tests/support/windowfixture.h"
 
@@ -151,6 +152,42 @@ protected:
         const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
         return list->viewport()->rect().contains(list->visualRect(last));
     }
+    // A wide document: n fields "Column k", every popEvery-th a popup and
+    // every boolEvery-th a Boolean (0: none), and two records. Text and popup
+    // values are "r<record> c<k>"; Boolean ones "maybe" (neither true nor
+    // false) in record 1 and "yes" in record 2.
+    void makeWide(qint64 n, qint64 popEvery, qint64 boolEvery) {
+        popEvery_ = popEvery;
+        boolEvery_ = boolEvery;
+        w->document().setBase(std::make_shared<Zelvobase>());
+        Zelvobase& db = *w->base();
+        db.init();
+        for (qint64 k = 1; k <= n; ++k)
+            db.addfield(0, QStringLiteral("Column %1").arg(k), isBoolean(k) ? 3 : 0, isPopup(k));
+        for (int r : {1, 2}) {
+            QStringList values;
+            for (qint64 k = 1; k <= n; ++k)
+                values << (isBoolean(k) ? QString(r == 1 ? "maybe" : "yes")
+                                        : QStringLiteral("r%1 c%2").arg(r).arg(k));
+            db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+        }
+        w->initPage();
+    }
+    bool isBoolean(qint64 k) const { return boolEvery_ > 0 && k % boolEvery_ == 0; }
+    bool isPopup(qint64 k) const { return !isBoolean(k) && popEvery_ > 0 && k % popEvery_ == 0; }
+    // The control that row i of a wide document shows.
+    QWidget* rowControl(w_Input* in, qint64 i) const {
+        const qint64 k = i + 1;
+        return isBoolean(k) ? static_cast<QWidget*>(in->CheckField(i))
+               : isPopup(k) ? static_cast<QWidget*>(in->PopField(i))
+                            : static_cast<QWidget*>(in->Field(i));
+    }
+    // Shown among the rows, where the user sees it.
+    static bool inRows(const w_Input* in, const QWidget* c) {
+        return c->isVisible() && c->y() > 0 && c->y() < in->height() - 55;
+    }
+    qint64 popEvery_ = 0;
+    qint64 boolEvery_ = 0;
     QList<int> selectedRows() const {
         auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
         QList<int> rows;
@@ -463,6 +500,267 @@ TEST_F(Entry, TabMovesRowByRowAndButtonsTakeNoFocus) {
             EXPECT_TRUE(in->wasAccepted());
         },
         0);
+}
+
+// Tab and Shift+Tab, real keys, through more rows than the window shows:
+// each row reached comes into view with its value selected, typing lands in
+// it, the last row goes on to the first and the first back to the last.
+// Escape asks about what was typed in rows long scrolled away; OK stores it.
+TEST_F(Entry, TabAndShiftTabGoThroughRowsOutOfView) {
+    makeWide(40, 5, 7);
+    saved();
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            ASSERT_EQ(in->nameScroll()->maximum(), 26);
+            for (qint64 row = 0; row < 40; ++row) {
+                QWidget* c = QApplication::focusWidget();
+                ASSERT_EQ(c, rowControl(in, row)) << row;
+                EXPECT_TRUE(inRows(in, c)) << row;
+                EXPECT_TRUE(inRows(in, in->FieldName(row))) << row;
+                if (row == 17) {
+                    EXPECT_EQ(in->Field(17)->selectedText(), "r1 c18");
+                    QTest::keyClicks(c, "typed 18");
+                } else if (row == 24) {
+                    EXPECT_EQ(in->PopField(24)->lineEdit()->selectedText(), "r1 c25");
+                    QTest::keyClicks(c, "Qz");
+                } else if (row == 20) {
+                    QTest::keyClick(c, Qt::Key_Space);
+                }
+                QTest::keyClick(c, Qt::Key_Tab);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+            EXPECT_EQ(in->nameScroll()->value(), 0);
+            for (qint64 row = 39; row >= 10; --row) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                ASSERT_EQ(QApplication::focusWidget(), rowControl(in, row)) << row;
+                EXPECT_TRUE(inRows(in, QApplication::focusWidget())) << row;
+            }
+            EXPECT_EQ(in->nameScroll()->value(), 10);
+            const QString asked =
+                endAndAnswer([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+                             Answer::KeepEditing);
+            EXPECT_EQ(asked, "Discard the changes to this record?");
+            // Typing goes on in the row the keys reached.
+            QTest::keyClicks(QApplication::focusWidget(), "ten");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(in->wasAccepted());
+        },
+        0);
+    EXPECT_EQ(value(1, 18), "typed 18");
+    EXPECT_EQ(value(1, 25), "Qz");
+    EXPECT_EQ(value(1, 21), "yes"); // the third state, then Space
+    EXPECT_EQ(value(1, 11), "ten");
+    EXPECT_EQ(value(1, 19), "r1 c19");
+    EXPECT_EQ(w->document().undoStack().count(), 1);
+}
+
+// The wheel and the scroll bar over two thousand rows: the rows shown follow
+// with their names and values, a row at the far end takes typing, and the
+// window makes controls only for the rows that came into view.
+TEST_F(Entry, WheelAndScrollBarOverThousandsOfRows) {
+    makeWide(2000, 0, 0);
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        QScrollBar* bar = in->nameScroll();
+        ASSERT_EQ(bar->maximum(), 2000 - 14);
+        wheel(in->Field(0), -360);
+        EXPECT_EQ(bar->value(), 3);
+        EXPECT_EQ(in->Field(3)->geometry().top(), 10);
+        EXPECT_TRUE(inRows(in, in->Field(16)));
+        EXPECT_FALSE(in->FieldName(17)->isVisible());
+        EXPECT_EQ(platform::withoutMnemonic(in->FieldName(3)->text()), "Column 4");
+        // The thumb let go at the bottom.
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(bar->value(), 1986);
+        ValueField* last = in->Field(1999);
+        EXPECT_TRUE(inRows(in, last));
+        EXPECT_EQ(last->geometry().top(), 335);
+        EXPECT_EQ(platform::withoutMnemonic(in->FieldName(1999)->text()), "Column 2000");
+        EXPECT_EQ(last->text(), "r1 c2000");
+        QTest::mouseClick(last, Qt::LeftButton);
+        last->selectAll();
+        QTest::keyClicks(last, "last");
+        wheel(last, 120);
+        EXPECT_EQ(bar->value(), 1985);
+        bar->setValue(1000);
+        EXPECT_TRUE(inRows(in, in->Field(1000)));
+        EXPECT_EQ(in->Field(1000)->text(), "r1 c1001");
+        bar->setValue(0);
+        EXPECT_TRUE(inRows(in, in->Field(0)));
+        // Rows 0 to 16, 1985 to 1999 and 1000 to 1013, and the one asked for.
+        EXPECT_LE(in->rowsWithControls(), 17 + 15 + 14 + 1);
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 2000), "last");
+    EXPECT_EQ(value(1, 1999), "r1 c1999");
+}
+
+// Popup and Boolean rows far down: the popup offers the values in use and
+// the box its three states, and after a move to another record and back the
+// rows scrolled away show that record's values when they come into view.
+TEST_F(Entry, PopupAndBooleanRowsFarDownFollowTheRecord) {
+    makeWide(60, 5, 7);
+    saved();
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        QScrollBar* bar = in->nameScroll();
+        bar->setValue(40);
+        EntryPopup* popup = in->PopField(44); // field 45
+        QCheckBox* box = in->CheckField(48);  // field 49
+        ASSERT_TRUE(inRows(in, popup));
+        ASSERT_TRUE(inRows(in, box));
+        EXPECT_EQ(popup->lineEdit()->text(), "r1 c45");
+        EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+        popup->showPopup();
+        QStringList rows;
+        for (int r = 0; r < popup->count(); ++r)
+            rows << popup->itemText(r);
+        popup->hidePopup();
+        EXPECT_EQ(rows, (QStringList{"", "r1 c45", "r2 c45", "", "New entry..."}));
+        popup->setFocus();
+        QTest::keyClick(popup, Qt::Key_Down);
+        EXPECT_EQ(popup->lineEdit()->text(), "r2 c45");
+        click(box);
+        EXPECT_EQ(box->checkState(), Qt::Checked);
+        bar->setValue(0);
+        click(in->bNext());
+        ASSERT_EQ(in->windowTitle(), "Record 2 from 2");
+        bar->setValue(40);
+        EXPECT_EQ(popup->lineEdit()->text(), "r2 c45");
+        EXPECT_EQ(in->Field(40)->text(), "r2 c41");
+        EXPECT_EQ(box->checkState(), Qt::Checked);
+        EXPECT_FALSE(box->isTristate());
+        in->Field(40)->selectAll();
+        QTest::keyClicks(in->Field(40), "second");
+        bar->setValue(0);
+        click(in->bPrev());
+        bar->setValue(40);
+        EXPECT_EQ(popup->lineEdit()->text(), "r2 c45");
+        EXPECT_EQ(in->Field(40)->text(), "r1 c41");
+        EXPECT_EQ(box->checkState(), Qt::Checked);
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 45), "r2 c45");
+    EXPECT_EQ(value(1, 49), "yes");
+    EXPECT_EQ(value(2, 41), "second");
+    EXPECT_EQ(value(2, 49), "yes");
+}
+
+// Ten thousand fields: the window makes controls only for the rows in view
+// and those the keys and the scroll bar reach, never for every field.
+TEST_F(Entry, AWideWindowMakesControlsOnlyForTheRowsInView) {
+    makeWide(10000, 10, 13);
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        EXPECT_EQ(in->rowsWithControls(), 14);
+        EXPECT_LT(in->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 14 * 3 + 10);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), rowControl(in, 20));
+        EXPECT_EQ(in->rowsWithControls(), 21);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        in->nameScroll()->setValue(in->nameScroll()->maximum());
+        EXPECT_EQ(in->rowsWithControls(), 35);
+        EXPECT_EQ(platform::withoutMnemonic(in->FieldName(9999)->text()), "Column 10000");
+        EXPECT_TRUE(inRows(in, in->CheckField(9996))); // field 9997 = 13 * 769
+        EXPECT_LT(in->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 35 * 3 + 10);
+        click(in->bCancel());
+    });
+}
+
+// The start row (the column double-clicked in the list) out of view: the
+// window opens scrolled to it, its control focused with its value selected.
+TEST_F(Entry, TheStartRowOutOfViewComesIntoView) {
+    makeWide(40, 5, 7);
+    for (qint64 start : {25, 29, 34, 39, 3}) {
+        SCOPED_TRACE(start);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                QWidget* c = QApplication::focusWidget();
+                ASSERT_EQ(c, rowControl(in, start));
+                EXPECT_TRUE(inRows(in, c));
+                if (auto* field = dynamic_cast<QLineEdit*>(c)) {
+                    EXPECT_EQ(field->selectedText(), field->text());
+                }
+                if (auto* popup = dynamic_cast<EntryPopup*>(c)) {
+                    EXPECT_EQ(popup->lineEdit()->selectedText(), popup->lineEdit()->text());
+                }
+                click(in->bCancel());
+            },
+            start);
+    }
+}
+
+// A row with the focus scrolled out of view by the wheel keeps it, out of
+// sight; a key typed there brings the row back into view and lands in it.
+TEST_F(Entry, TypingInAFocusedRowScrolledAwayBringsItBack) {
+    makeWide(40, 0, 0);
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        ValueField* row2 = in->Field(2);
+        QTest::mouseClick(row2, Qt::LeftButton);
+        QTest::keyClick(row2, Qt::Key_End);
+        QTest::keyClicks(row2, " ab");
+        wheel(row2, -1200);
+        EXPECT_EQ(in->nameScroll()->value(), 10);
+        EXPECT_EQ(QApplication::focusWidget(), row2);
+        EXPECT_FALSE(inRows(in, row2));
+        EXPECT_FALSE(in->FieldName(2)->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), "c");
+        EXPECT_TRUE(inRows(in, row2));
+        EXPECT_EQ(in->nameScroll()->value(), 2);
+        EXPECT_EQ(row2->text(), "r1 c3 abc");
+        // Scrolled away again, Tab goes on from it to the next row.
+        in->nameScroll()->setValue(20);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(3));
+        EXPECT_TRUE(inRows(in, in->Field(3)));
+        EXPECT_FALSE(row2->isVisible());
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 3), "r1 c3 abc");
+}
+
+// Alt and a name's letter reach a row out of view too: the rows scroll to
+// it. A Boolean row's box is clicked, as the letter of a row in view does.
+TEST_F(Entry, MnemonicOfARowOutOfViewScrollsToIt) {
+    makeBase({{"Ready", 3, false}, {"Xenon", 0, false}}, {});
+    for (int i = 3; i <= 30; ++i)
+        w->base()->addfield(0, QStringLiteral("Item %1").arg(i), 0, false);
+    w->base()->addfield(0, "Zebra", 0, false);
+    w->base()->addfield(0, "Quiet", 3, false);
+    w->base()->makeRecord(QStringList(32, "no").join(u'\t'), "\t");
+    w->initPage();
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        EXPECT_EQ(in->FieldName(0)->text(), "&Ready");
+        EXPECT_EQ(in->FieldName(30)->text(), "&Zebra");
+        EXPECT_EQ(in->FieldName(31)->text(), "&Quiet");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(30));
+        EXPECT_TRUE(inRows(in, in->Field(30)));
+        EXPECT_EQ(in->Field(30)->selectedText(), "no");
+        EXPECT_FALSE(inRows(in, in->CheckField(31)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), in->CheckField(31));
+        EXPECT_TRUE(inRows(in, in->CheckField(31)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return in->CheckField(31)->isChecked(); }));
+        // Rows in view: the labels' own shortcuts.
+        in->nameScroll()->setValue(0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), in->CheckField(0));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return in->CheckField(0)->isChecked(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(1));
+        EXPECT_EQ(in->nameScroll()->value(), 0);
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 1), "yes");
+    EXPECT_EQ(value(1, 32), "yes");
 }
 
 // ---- Content -----------------------------------------------------------------------

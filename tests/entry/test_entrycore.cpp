@@ -48,6 +48,40 @@ TEST(EntryRows, PlacementByFieldsHeightAndScrollValue) {
     }
 }
 
+// The rows in view, counted without visiting every row, and the scroll value
+// that brings a row into view by scrolling least, against the placement rule.
+TEST(EntryRows, RowsInViewAndTheValueThatShowsARow) {
+    for (qint64 fields : {1, 6, 7, 14, 15, 40, 3000}) {
+        for (qint64 height : {200, 224, 225, 230, 249, 250, 400, 401, 1000}) {
+            const qint64 maximum = planRows(fields, height, 0).maximum;
+            for (qint64 value :
+                 {qint64(-3), qint64(0), qint64(1), qint64(5), maximum - 1, maximum, maximum + 4}) {
+                SCOPED_TRACE(testing::Message()
+                             << fields << " fields, H " << height << ", v " << value);
+                const entry::RowPlan p = planRows(fields, height, value);
+                qint64 first = -1, end = -1;
+                for (qint64 row = 0; row < fields; ++row) {
+                    if (!p.inView(row)) continue;
+                    if (first < 0) first = row;
+                    ASSERT_TRUE(end < 0 || end == row) << "rows in view are one run";
+                    end = row + 1;
+                }
+                EXPECT_EQ(p.firstInView(), first);
+                EXPECT_EQ(p.endOfView(), end);
+                if (fields > 60) continue;
+                for (qint64 row = 0; row < fields; ++row) {
+                    const qint64 v = p.valueShowing(row);
+                    EXPECT_TRUE(planRows(fields, height, v).inView(row)) << row;
+                    for (qint64 other = 0; other <= p.maximum; ++other) {
+                        if (!planRows(fields, height, other).inView(row)) continue;
+                        EXPECT_LE(std::abs(v - p.value), std::abs(other - p.value)) << row;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(EntryRows, Tops) {
     const entry::RowPlan fits = planRows(14, 400, 0);
     EXPECT_EQ(fits.fit, 14);

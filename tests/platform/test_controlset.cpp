@@ -36,6 +36,12 @@ TEST(ControlSet, MembersByIndexAndOneHandlerPerEvent) {
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(set(1), &out);
     EXPECT_EQ(focusOuts, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(set.indexOf(set(i)), i);
+    const QObject* gone = set(1);
+    delete set(1);
+    EXPECT_EQ(set.indexOf(gone), -1);
+    EXPECT_EQ(set(1), nullptr);
 
     platform::ControlSet<QCheckBox> designed; // the sort dialog's kind: all members by design
     for (int i = 2; i >= 0; --i)

@@ -3,15 +3,27 @@
 #include "platform/gui/linestart.h"
 
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 #include <limits>
 
 ValueField::ValueField(QWidget* parent) : QLineEdit(parent) {
     // Qt's default limit would cut a long value merely by showing it.
     setMaxLength(std::numeric_limits<int>::max());
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!setting_ && changed_) changed_();
+    });
 }
 
 void ValueField::setValue(const QString& value) {
+    {
+        QScopedValueRollback guard(setting_, true);
+        setValueQuietly(value);
+    }
+    if (changed_) changed_();
+}
+
+void ValueField::setValueQuietly(const QString& value) {
     if (value.size() <= kWholeInRow) {
         whole_ = QString();
         setReadOnly(false);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <functional>
+
 class ValueField : public QLineEdit {
 public:
     // Values up to this length stay in the row whole and editable there.
@@ -15,6 +17,9 @@ public:
     explicit ValueField(QWidget* parent = nullptr);
 
     void setValue(const QString& value);
+    // Runs after every change of value(): by setValue, also one that leaves
+    // the start shown as it was, and by typing.
+    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
     // The row's value: what the user typed, or the whole value of a row that
     // shows only its start.
     QString value() const;
@@ -26,6 +31,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setValueQuietly(const QString& value);
     void showStart();
     QString whole_; // null unless the row shows only the start of it
+    std::function<void()> changed_;
+    bool setting_ = false; // within setValue, which reports once
 };

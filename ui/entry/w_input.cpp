@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -293,6 +294,37 @@ platform::DialogFrame inputFrame() {
                                     QSize(kDesignWidth, kDesignHeight), platform::kNoCloseBoxFlags);
 }
 
+// Where the focused control of a row out of view waits: still shown, so that
+// it keeps the focus, but above the window's top edge, out of sight.
+constexpr int kParkedTop = -1000;
+
+// The load of a row whose controls were just made (0 is a row without controls).
+constexpr quint32 kNeverLoaded = std::numeric_limits<quint32>::max();
+
+// Keys that act on the window or move to another row rather than edit the
+// focused one.
+bool editsTheRow(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
@@ -339,7 +371,7 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
                platform::LockTop | platform::LockBottom | platform::LockRight);
     connect(nameScroll_, &QScrollBar::valueChanged, this, &w_Input::nameScroll_ValueChanged);
 
-    // One handler per event for every member of a set, present or added later.
+    // One handler per event for every member of a set, whenever it is made.
     fieldName_.onEvent(QEvent::MouseButtonPress, [this](QLabel* m, QEvent* e) {
         const auto* me = static_cast<QMouseEvent*>(e);
         return FieldName_MouseDown(m, int(me->position().x()), int(me->position().y()));
@@ -358,13 +390,6 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
         return false;
     });
     popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
-    // A popup row shows what its text field holds, however that was set
-    // (loading a record shows it once its popup is filled).
-    field_.on(&QLineEdit::textChanged, [this](ValueField* m) {
-        const int i = field_.indexOf(m);
-        if (!typingInPopup_ && !ignoreChange && i >= 0 && base && isPopupField(i + 1))
-            PopField(i)->showValue(m->value());
-    });
     checkField_.on(&QCheckBox::stateChanged, [this](QCheckBox* m) { CheckField_Action(m); });
     fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
     // A wheel anywhere over the rows scrolls them; no row control takes it,
@@ -378,26 +403,77 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
     popField_.onEvent(QEvent::Wheel, wheel);
     checkField_.onEvent(QEvent::Wheel, wheel);
     fieldTriangle_.onEvent(QEvent::Wheel, wheel);
-
-    addRow();
+    auto keys = [this](QWidget* m, QEvent* e) { return rowKey(m, e); };
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::InputMethod}) {
+        field_.onEvent(type, keys);
+        popField_.onEvent(type, keys);
+        checkField_.onEvent(type, keys);
+    }
 }
 
 w_Input::~w_Input() = default;
 
-void w_Input::addRow() {
-    auto* name = new QLabel(QStringLiteral("Field 1"), this);
-    name->setGeometry(20, 12, 120, 16);
+// ---- Rows and their controls ---------------------------------------------------
+
+w_Input::RowKind w_Input::kindOf(qint64 row) const {
+    const qint64 k = row + 1;
+    return isBooleanField(k) ? RowKind::Boolean : isPopupField(k) ? RowKind::Popup : RowKind::Text;
+}
+
+bool w_Input::ensureRow(qint64 i) {
+    if (!base || i < 0 || i >= fieldCount) return false;
+    if (rowLoad_[size_t(i)] == 0) {
+        makeRow(i);
+        // Out of view it stays hidden, as the layout leaves such a row.
+        if (!rowInView(i)) hideRow(i, currentPlan().scrollBar);
+    }
+    if (rowLoad_[size_t(i)] != load_) loadRows({i});
+    return true;
+}
+
+void w_Input::makeRow(qint64 i) {
+    const int at = int(i);
+    auto* name = new QLabel(this);
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     name->setTextFormat(Qt::PlainText);
+    name->setText(nameText(i));
+    name->setGeometry(20, 12, 120, 16);
     name->hide();
-    fieldName_.add(name);
+    fieldName_.addAt(at, name);
 
     auto* text = new ValueField(this);
     text->setGeometry(150, 10, 220, 21);
-    field_.add(text);
+    text->hide();
+    text->setChanged([this, i] { Field_Changed(i); });
+    field_.addAt(at, text);
 
+    QWidget* control = text;
+    switch (kindOf(i)) {
+    case RowKind::Text:
+        addTriangle(i);
+        break;
+    case RowKind::Popup: {
+        EntryPopup* popup = addPopup(i);
+        // A line to type into, only where a popup is shown: it is not free.
+        popup->makeEditable();
+        control = popup;
+        break;
+    }
+    case RowKind::Boolean:
+        control = addCheck(i);
+        break;
+    }
+    // Alt and the name's letter go to the row's control.
+    name->setBuddy(control);
+    // Out of date: the values are loaded before the row is shown.
+    rowLoad_[size_t(i)] = kNeverLoaded;
+    ++rowsMade_;
+}
+
+EntryPopup* w_Input::addPopup(qint64 i) {
     auto* popup = new EntryPopup(this);
     popup->setGeometry(150, 40, 220, 20);
+    popup->hide();
     popup->setFill([this, popup] { fillPopup(popField_.indexOf(popup)); });
     popup->setPropose([this, popup](const QString& typed) {
         return proposalFor(popField_.indexOf(popup), typed);
@@ -406,19 +482,88 @@ void w_Input::addRow() {
     popup->setLeft([this, popup] {
         if (!redrawing_) PopField_LostFocus(popup);
     });
-    popField_.add(popup);
+    popField_.addAt(int(i), popup);
+    return popup;
+}
 
+QCheckBox* w_Input::addCheck(qint64 i) {
     auto* check = new QCheckBox(this);
     check->setGeometry(150, 70, 16, 16);
-    checkField_.add(check);
+    check->hide();
+    checkField_.addAt(int(i), check);
+    return check;
+}
 
+QToolButton* w_Input::addTriangle(qint64 i) {
     auto* triangle = new QToolButton(this);
     triangle->setGeometry(375, 12, 12, 12);
     triangle->setCheckable(true);
     triangle->setArrowType(Qt::RightArrow);
     triangle->setAutoRaise(true);
     triangle->setFocusPolicy(Qt::NoFocus);
-    fieldTriangle_.add(triangle);
+    triangle->hide();
+    fieldTriangle_.addAt(int(i), triangle);
+    return triangle;
+}
+
+QLabel* w_Input::FieldName(qint64 index) {
+    return ensureRow(index) ? fieldName_(int(index)) : nullptr;
+}
+
+ValueField* w_Input::Field(qint64 index) {
+    return ensureRow(index) ? field_(int(index)) : nullptr;
+}
+
+EntryPopup* w_Input::PopField(qint64 index) {
+    if (!ensureRow(index)) return nullptr;
+    EntryPopup* p = popField_(int(index));
+    return p ? p : addPopup(index);
+}
+
+QCheckBox* w_Input::CheckField(qint64 index) {
+    if (!ensureRow(index)) return nullptr;
+    QCheckBox* c = checkField_(int(index));
+    return c ? c : addCheck(index);
+}
+
+QToolButton* w_Input::FieldTriangle(qint64 index) {
+    if (!ensureRow(index)) return nullptr;
+    QToolButton* t = fieldTriangle_(int(index));
+    return t ? t : addTriangle(index);
+}
+
+QWidget* w_Input::rowControl(qint64 i) {
+    if (!ensureRow(i)) return nullptr;
+    switch (kindOf(i)) {
+    case RowKind::Popup:
+        return popField_(int(i));
+    case RowKind::Boolean:
+        return checkField_(int(i));
+    case RowKind::Text:
+        break;
+    }
+    return field_(int(i));
+}
+
+qint64 w_Input::rowOf(const QObject* control) const {
+    if (!control) return -1;
+    if (const int i = field_.indexOf(control); i >= 0) return i;
+    if (const int i = checkField_.indexOf(control); i >= 0) return i;
+    if (const int i = popField_.indexOf(control); i >= 0) return i;
+    // The line of an editable popup.
+    return qobject_cast<const QLineEdit*>(control) ? popField_.indexOf(control->parent()) : -1;
+}
+
+const QString& w_Input::nameText(qint64 i) {
+    while (names_.size() <= i) {
+        const qint64 row = names_.size();
+        const qint64 k = row + 1;
+        names_ << platform::withMnemonic(
+            base->fieldName.inRange(k) ? base->fieldName[k] : QString(), namesTaken_);
+        if (const QChar c = platform::mnemonicOf(names_.last()); !c.isNull())
+            mnemonicRows_.insert(c, row);
+    }
+    return names_[i];
 }
 
 void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint64 height,
@@ -429,21 +574,11 @@ void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint
     fieldCount = base ? base->fieldName.count() : 0;
     startfield = start;
     lazyPopups_ = base && base->record.count() > entry::eagerPopupRecords();
-    for (qint64 i = 1; i < fieldCount; ++i)
-        addRow();
-    // A line to type into, only where a popup is shown: it is not free.
-    for (qint64 i = 0; i < fieldCount; ++i)
-        if (isPopupField(i + 1)) PopField(i)->makeEditable();
-    // The keyboard moves row by row through text fields, popups and check
-    // boxes; labels, triangles, buttons and the scroll bar take no focus.
-    QWidget* previous = nullptr;
-    for (qint64 i = 0; i < fieldCount; ++i) {
-        for (QWidget* w : {static_cast<QWidget*>(Field(i)), static_cast<QWidget*>(PopField(i)),
-                           static_cast<QWidget*>(CheckField(i))}) {
-            if (previous) setTabOrder(previous, w);
-            previous = w;
-        }
-    }
+    rowLoad_.assign(size_t(std::max<qint64>(fieldCount, 0)), 0);
+    // Each name takes the first of its letters that the buttons and the rows
+    // above left; a name with none left gets no mnemonic.
+    for (const QPushButton* b : {bOK_, bCancel_})
+        if (const QChar c = platform::mnemonicOf(b->text()); !c.isNull()) namesTaken_ += c;
     initContent();
     if (top > 0) {
         // Remembered geometry may come from another screen or be empty after
@@ -452,6 +587,13 @@ void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint
                                                  int(std::clamp<qint64>(width, 0, 32000)),
                                                  int(std::clamp<qint64>(height, 0, 32000))),
                                            minimumSize(), this));
+    }
+    if (base && startfield >= 0 && startfield < fieldCount) {
+        // The rows open scrolled to the start field's row.
+        const entry::RowPlan plan = currentPlan();
+        const QSignalBlocker blocker(nameScroll_);
+        nameScroll_->setMaximum(int(plan.maximum));
+        nameScroll_->setValue(int(plan.valueShowing(startfield)));
     }
     redraw();
 }
@@ -466,15 +608,21 @@ bool w_Input::isPopupField(qint64 k) const {
 
 Record* w_Input::currentRecord() const {
     const RecordNo currentNo = base->CrGet();
-    return currentNo > 0 && base->record.inRange(currentNo) ? base->record[currentNo].get() : nullptr;
+    return currentNo > 0 && base->record.inRange(currentNo) ? base->record[currentNo].get()
+                                                            : nullptr;
 }
+
+entry::RowPlan w_Input::currentPlan() const {
+    return entry::planRows(fieldCount, height(), nameScroll_->value());
+}
+
+// ---- Layout --------------------------------------------------------------------
 
 void w_Input::redraw() {
     if (!base) return;
     QScopedValueRollback guard(redrawing_, true);
-    const int H = height();
     const int widen = width() - kDesignWidth;
-    entry::RowPlan plan = entry::planRows(fieldCount, H, nameScroll_->value());
+    entry::RowPlan plan = currentPlan();
     {
         // The pass itself sets the value it lays the rows out for.
         const QSignalBlocker blocker(nameScroll_);
@@ -483,68 +631,173 @@ void w_Input::redraw() {
         nameScroll_->setVisible(plan.scrollBar);
     }
     plan.value = nameScroll_->value();
-    for (qint64 i = 0; i < fieldCount; ++i) {
-        const qint64 k = i + 1;
-        const bool boolean = isBooleanField(k);
-        const bool popup = isPopupField(k);
-        const bool text = !boolean && !popup;
-        const bool shown = plan.inView(i);
-        FieldName(i)->move(20, int(plan.labelTop(i)));
-        Field(i)->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 21);
-        PopField(i)->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 20);
-        CheckField(i)->move(150, int(plan.labelTop(i)));
-        FieldTriangle(i)->move(375 + widen, int(plan.labelTop(i)));
-        // Set once: switching a focused field off and on would move the focus away.
-        if (plan.scrollBar)
-            Field(i)->setEnabled(text && shown);
-        else if (text)
-            Field(i)->setEnabled(true);
-        FieldName(i)->setVisible(shown);
-        // Alt and the name's letter go to the row's control.
-        QWidget* control = boolean ? static_cast<QWidget*>(CheckField(i))
-                           : popup ? static_cast<QWidget*>(PopField(i))
-                                   : static_cast<QWidget*>(Field(i));
-        if (FieldName(i)->buddy() != control) FieldName(i)->setBuddy(control);
-        Field(i)->setVisible(shown && text);
-        FieldTriangle(i)->setVisible(shown && text);
-        PopField(i)->setVisible(shown && popup);
-        CheckField(i)->setVisible(shown && boolean);
+    const qint64 first = plan.firstInView();
+    const qint64 end = plan.endOfView();
+    // Only the rows that were in view and those in view now are visited.
+    const qint64 wasParked = parked_;
+    parked_ = -1;
+    for (qint64 i = viewFirst_; i < viewEnd_; ++i)
+        if (i < first || i >= end) hideRow(i, plan.scrollBar);
+    if (wasParked >= 0 && (wasParked < first || wasParked >= end))
+        hideRow(wasParked, plan.scrollBar);
+    std::vector<qint64> outOfDate;
+    for (qint64 i = first; i < end; ++i) {
+        if (rowLoad_[size_t(i)] == 0) makeRow(i);
+        if (rowLoad_[size_t(i)] != load_) outOfDate.push_back(i);
     }
-    if (startfield >= 0 && startfield < fieldCount) {
-        ValueField* f = Field(startfield);
-        f->setFocus(Qt::OtherFocusReason);
-        f->selectValue();
+    loadRows(outOfDate);
+    viewFirst_ = first;
+    viewEnd_ = end;
+    for (qint64 i = first; i < end; ++i)
+        placeRow(i, plan, widen);
+    if (startfield >= 0 && startfield < fieldCount && rowInView(startfield)) focusStart();
+}
+
+void w_Input::placeRow(qint64 i, const entry::RowPlan& plan, int widen) {
+    const RowKind kind = kindOf(i);
+    const bool text = kind == RowKind::Text;
+    const int at = int(i);
+    QLabel* name = fieldName_(at);
+    ValueField* field = field_(at);
+    EntryPopup* popup = popField_(at);
+    QCheckBox* check = checkField_(at);
+    QToolButton* triangle = fieldTriangle_(at);
+    QWidget* control = rowControl(i);
+    // A text field that a popup row showed for a new entry gives the focus
+    // back to the popup before it hides; the row is not left.
+    if (!text && focusWidget() == field) control->setFocus(Qt::TabFocusReason);
+    name->move(20, int(plan.labelTop(i)));
+    field->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 21);
+    if (popup) popup->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 20);
+    if (check) check->move(150, int(plan.labelTop(i)));
+    if (triangle) triangle->move(375 + widen, int(plan.labelTop(i)));
+    // Set once: switching a focused field off and on would move the focus away.
+    if (plan.scrollBar || text) field->setEnabled(text);
+    name->setVisible(true);
+    if (name->buddy() != control) name->setBuddy(control);
+    field->setVisible(text);
+    if (triangle) triangle->setVisible(text);
+    if (popup) popup->setVisible(kind == RowKind::Popup);
+    if (check) check->setVisible(kind == RowKind::Boolean);
+}
+
+void w_Input::hideRow(qint64 i, bool scrolling) {
+    const int at = int(i);
+    const QWidget* focused = focusWidget();
+    const qint64 focusedRow = rowOf(focused);
+    for (QWidget* w : {static_cast<QWidget*>(fieldName_(at)), static_cast<QWidget*>(field_(at)),
+                       static_cast<QWidget*>(popField_(at)), static_cast<QWidget*>(checkField_(at)),
+                       static_cast<QWidget*>(fieldTriangle_(at))}) {
+        if (!w) continue;
+        if (focusedRow == i && (w == focused || w->isAncestorOf(focused))) {
+            // Hiding it would move the focus to another row; the user has not
+            // left this one, and typing brings it back into view.
+            w->move(w->x(), kParkedTop);
+            parked_ = i;
+            continue;
+        }
+        w->hide();
+    }
+    ValueField* field = field_(at);
+    if (scrolling && field && field->isHidden()) field->setEnabled(false);
+}
+
+void w_Input::focusStart() {
+    QWidget* control = rowControl(startfield);
+    if (!control) return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (control == field_(int(startfield)))
+        field_(int(startfield))->selectValue();
+    else if (EntryPopup* p = popField_(int(startfield)); p && control == p && p->lineEdit())
+        p->lineEdit()->selectAll();
+}
+
+void w_Input::goToRow(qint64 i, Qt::FocusReason why) {
+    if (!base || i < 0 || i >= fieldCount) return;
+    const qint64 v = currentPlan().valueShowing(i);
+    if (v != nameScroll_->value())
+        nameScroll_->setValue(int(v)); // lays the rows out
+    else if (!rowInView(i))
+        redraw();
+    if (QWidget* control = rowControl(i)) control->setFocus(why);
+    // The row left behind out of view gives up its place out of sight.
+    if (parked_ >= 0 && parked_ != i && !rowInView(parked_)) {
+        const qint64 left = std::exchange(parked_, -1);
+        hideRow(left, currentPlan().scrollBar);
     }
 }
+
+bool w_Input::focusNextPrevChild(bool next) {
+    // The layout pass moves no focus of its own; Qt's order serves it.
+    if (!base || fieldCount < 1 || redrawing_) return ButtonDialog::focusNextPrevChild(next);
+    const qint64 row = rowOf(focusWidget());
+    qint64 target;
+    if (row < 0)
+        target = next ? viewFirst_ : std::max<qint64>(viewEnd_ - 1, 0);
+    else
+        target = (row + (next ? 1 : fieldCount - 1)) % fieldCount;
+    goToRow(target, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool w_Input::mnemonicKey(const QKeyEvent* e) {
+    if (!base || e->modifiers() != Qt::AltModifier) return false;
+    QChar c;
+    if (e->key() > 0 && e->key() <= 0xFFFF && QChar(char16_t(e->key())).isLetterOrNumber())
+        c = QChar(char16_t(e->key()));
+    else if (!e->text().isEmpty())
+        c = e->text().at(0);
+    c = c.toCaseFolded();
+    if (c.isNull() || !c.isLetterOrNumber()) return false;
+    qint64 row = mnemonicRows_.value(c, -1);
+    if (row < 0 && names_.size() < fieldCount) {
+        nameText(fieldCount - 1);
+        row = mnemonicRows_.value(c, -1);
+    }
+    if (row < 0) return false;
+    goToRow(row, Qt::ShortcutFocusReason);
+    // As the name's own shortcut does for a check box.
+    if (QCheckBox* box = checkField_(int(row)); box && kindOf(row) == RowKind::Boolean)
+        box->animateClick();
+    return true;
+}
+
+bool w_Input::rowKey(QWidget* member, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (mnemonicKey(key)) return true;
+        if (!editsTheRow(key)) return false;
+    }
+    if (const qint64 i = rowOf(member); i >= 0 && i == parked_) goToRow(i, Qt::OtherFocusReason);
+    return false;
+}
+
+void w_Input::keyPressEvent(QKeyEvent* event) {
+    if (mnemonicKey(event)) return;
+    ButtonDialog::keyPressEvent(event);
+}
+
+// ---- Content -------------------------------------------------------------------
 
 void w_Input::initContent() {
     if (!base) return;
     const RecordNo currentNo = base->CrGet();
-    setWindowTitle(QStringLiteral("Record ") + QString::number(currentNo) + QStringLiteral(" from ") +
-                   QString::number(base->record.count()));
+    setWindowTitle(QStringLiteral("Record ") + QString::number(currentNo) +
+                   QStringLiteral(" from ") + QString::number(base->record.count()));
     const Record* rec = currentRecord();
-    refreshPopupLists();
-    {
-        QScopedValueRollback guard(ignoreChange, true);
-        // Each name takes the first of its letters that the buttons and the
-        // rows above left; a name with none left gets no mnemonic.
-        QString taken;
-        for (const QPushButton* b : {bOK_, bCancel_})
-            if (const QChar c = platform::mnemonicOf(b->text()); !c.isNull()) taken += c;
-        for (qint64 i = 0; i < fieldCount; ++i) {
-            const qint64 k = i + 1;
-            FieldName(i)->setText(platform::withMnemonic(base->fieldName[k], taken));
-            Field(i)->setValue(rec ? valueOf(*rec, k).toString()
-                                   : entry::newRecordValue(base->typeOf(k)));
-            if (isBooleanField(k)) {
-                const Qt::CheckState state = entry::checkStateOf(Field(i)->value());
-                // The third state shows a value that reads as neither; no click leads back to it.
-                CheckField(i)->setTristate(state == Qt::PartiallyChecked);
-                CheckField(i)->setCheckState(state);
-            } else if (isPopupField(k))
-                initPopField(i, k);
-        }
-    }
+    QStringList values;
+    values.reserve(fieldCount);
+    for (qint64 k = 1; k <= fieldCount; ++k)
+        values << (rec ? valueOf(*rec, k).toString() : entry::newRecordValue(base->typeOf(k)));
+    values_ = values;
+    loaded_ = values;
+    // Rows out of view load when they come into view again.
+    ++load_;
+    std::vector<qint64> shown;
+    for (qint64 i = viewFirst_; i < viewEnd_; ++i)
+        shown.push_back(i);
+    if (parked_ >= 0 && !rowInView(parked_)) shown.push_back(parked_);
+    loadRows(shown);
     bool back = false, forward = false;
     if (currentNo > 0) {
         const ShownPos u = currentPosition();
@@ -555,14 +808,43 @@ void w_Input::initContent() {
     bPrev_->setEnabled(back);
     bNext_->setEnabled(forward);
     bLast_->setEnabled(forward);
-    loaded_ = rowValues();
 }
 
-void w_Input::refreshPopupLists() {
+void w_Input::loadRows(const std::vector<qint64>& rows) {
+    if (rows.empty()) return;
+    // A list built anew chooses its first row for a while: no change of the user's.
+    QScopedValueRollback guard(ignoreChange, true);
+    refreshPopupLists(rows);
+    for (qint64 i : rows) {
+        const qint64 k = i + 1;
+        const int at = int(i);
+        rowLoad_[size_t(i)] = load_;
+        field_(at)->setValue(values_[i]);
+        switch (kindOf(i)) {
+        case RowKind::Boolean: {
+            QCheckBox* box = checkField_(at);
+            const Qt::CheckState state = entry::checkStateOf(values_[i]);
+            // The third state shows a value that reads as neither; no click leads back to it.
+            box->setTristate(state == Qt::PartiallyChecked);
+            box->setCheckState(state);
+            break;
+        }
+        case RowKind::Popup:
+            initPopField(i, k);
+            break;
+        case RowKind::Text:
+            break;
+        }
+    }
+}
+
+void w_Input::refreshPopupLists(const std::vector<qint64>& candidates) {
     if (lazyPopups_) return;
     std::vector<qint64> rows;
-    for (qint64 i = 0; i < fieldCount; ++i) {
-        if (isPopupField(i + 1) && !PopField(i)->rows()->upToDate()) rows.push_back(i);
+    for (qint64 i : candidates) {
+        if (kindOf(i) != RowKind::Popup) continue;
+        const PopupRows* list = popField_(int(i))->rows();
+        if (!list->upToDate() || list->field() != i + 1) rows.push_back(i);
     }
     if (rows.empty()) return;
     const auto& records = base->record;
@@ -573,7 +855,7 @@ void w_Input::refreshPopupLists() {
                 out[j] = rec ? valueOf(*rec, rows[j] + 1) : ValueView();
         });
     for (size_t j = 0; j < rows.size(); ++j)
-        PopField(rows[j])->rows()->reset(base, rows[j] + 1, std::move(lists[j]));
+        popField_(int(rows[j]))->rows()->reset(base, rows[j] + 1, std::move(lists[j]));
 }
 
 void w_Input::initPopField(qint64 row, qint64 field) {
@@ -590,7 +872,7 @@ void w_Input::initPopField(qint64 row, qint64 field) {
         showInWholeList(p, field, rec);
     }
     // Choosing the row put the row's spelling in the line.
-    p->showValue(Field(row)->value());
+    p->showValue(values_[row]);
 }
 
 void w_Input::showInWholeList(EntryPopup* p, qint64 field, const Record* rec) {
@@ -611,7 +893,7 @@ void w_Input::showInWholeList(EntryPopup* p, qint64 field, const Record* rec) {
 }
 
 void w_Input::fillPopup(qint64 row) {
-    EntryPopup* p = PopField(row);
+    EntryPopup* p = popField_(int(row));
     if (!p || !base || !p->rows()->provisional()) return;
     const PopupRows* rows = p->rows();
     const auto& records = base->record;
@@ -622,10 +904,10 @@ void w_Input::fillPopup(qint64 row) {
     // Provisional rows are never up to date: the whole list is built.
     showInWholeList(p, rows->field(),
                     records.inRange(holder) && records[holder] ? records[holder].get() : nullptr);
-    p->showValue(Field(row)->value());
+    p->showValue(values_[row]);
 }
 
-bool w_Input::isInPopField(qint64 row, const QString& text) const {
+bool w_Input::isInPopField(qint64 row, const QString& text) {
     EntryPopup* p = PopField(row);
     if (!p) return false;
     p->ensureFilled();
@@ -642,10 +924,18 @@ bool w_Input::FieldName_MouseDown(QLabel*, int, int) {
 
 void w_Input::FieldName_MouseUp(QLabel* member, int, int) {
     const int i = fieldName_.indexOf(member);
-    if (i < 0) return;
-    const QString v = Field(i)->value();
+    if (i < 0 || i >= values_.size()) return;
+    const QString v = values_[i];
     if (!v.isEmpty()) Globals::openURL(v);
     redraw();
+}
+
+void w_Input::Field_Changed(qint64 i) {
+    // Loading a record shows the value in a popup row once its popup is filled.
+    if (ignoreChange || i < 0 || i >= values_.size()) return;
+    values_[i] = field_(int(i))->value();
+    if (!typingInPopup_ && kindOf(i) == RowKind::Popup)
+        if (EntryPopup* p = popField_(int(i))) p->showValue(values_[i]);
 }
 
 void w_Input::Field_LostFocus(QLineEdit* member) {
@@ -694,11 +984,13 @@ void w_Input::PopField_Change(EntryPopup* member) {
     } else {
         ValueField* f = Field(i);
         f->setValue(QString());
-        member->hide();
+        // The text field takes the focus before the popup hides, which would
+        // hand it on to the next row.
         FieldName(i)->setBuddy(f);
         f->setVisible(true);
         f->setEnabled(true);
         f->setFocus(Qt::OtherFocusReason);
+        member->hide();
     }
 }
 
@@ -718,7 +1010,7 @@ void w_Input::FieldTriangle_Action(QToolButton* member) {
     {
         w_Text editor(this);
         editor.setWindowTitle(base->fieldName.inRange(i + 1) ? base->fieldName[i + 1] : QString());
-        editor.setText(Field(i)->value());
+        editor.setText(values_[i]);
         platform::ui().runModal(&editor);
         if (editor.wasAccepted() && editor.changed) Field(i)->setValue(editor.tw_text_Text());
     }
@@ -771,7 +1063,7 @@ void w_Input::moveFocus(QWidget* to) {
     lostFocusRan_ = false;
     if (to)
         to->setFocus(Qt::OtherFocusReason);
-    else
+    else if (f)
         f->clearFocus();
     if (!f) return;
     // Without an active window Qt sends no focus-out; the field is left all the same.
@@ -779,25 +1071,17 @@ void w_Input::moveFocus(QWidget* to) {
     if (const int i = field_.indexOf(f); i >= 0) {
         leaveRow(i);
     } else if (const int r = popField_.indexOf(f); r >= 0) {
-        PopField(r)->acceptProposal();
+        popField_(r)->acceptProposal();
         leaveRow(r);
     }
-}
-
-QStringList w_Input::rowValues() const {
-    QStringList values;
-    values.reserve(fieldCount);
-    for (qint64 i = 0; i < fieldCount; ++i)
-        values << Field(i)->value();
-    return values;
 }
 
 void w_Input::writeBack() {
     const RecordNo currentNo = base->CrGet();
     if (!edits_ || currentNo <= 0) return;
-    const QList<qint64> changed = edits_->write(currentNo, rowValues());
+    const QList<qint64> changed = edits_->write(currentNo, values_);
     for (qint64 k : changed)
-        PopField(k - 1)->rows()->markStale();
+        if (EntryPopup* p = popField_(int(k - 1))) p->rows()->markStale();
     if (!changed.isEmpty()) completion_.forget();
 }
 
@@ -808,7 +1092,7 @@ void w_Input::bOK_Action() {
         writeBack();
         // Declined as too large to undo: the window stays open with its work.
         if (!edits_->commit()) return;
-    } else if (!entry::newRecord(*wBase, rowValues())) {
+    } else if (!entry::newRecord(*wBase, values_)) {
         return;
     }
     const QRect g = geometry();
@@ -818,7 +1102,7 @@ void w_Input::bOK_Action() {
 
 void w_Input::bCancel_Action() {
     // The moves wrote the records left before; only the rows shown are at stake.
-    if (rowValues() != loaded_ &&
+    if (values_ != loaded_ &&
         !platform::discardWanted(QStringLiteral("Discard the changes to this record?")))
         return;
     // What the moves wrote stays, as a step of its own; a step declined as

@@ -1,7 +1,9 @@
 #pragma once
 // The record entry window: one row of controls per field (name label, text
 // field, value popup, check box, long-text triangle), navigation through the
-// shown records, writing back and making new records.
+// shown records, writing back and making new records. A row gets its
+// controls when it first comes into view, so that a document of thousands of
+// fields opens as fast as one of a few; the rows' values live in the window.
 
 #include "entry/entrycore.h"
 #include "entry/recordedits.h"
@@ -14,13 +16,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QKeyEvent;
 class QPushButton;
 class QScrollBar;
 class Document;
@@ -133,23 +138,31 @@ public:
     bool ignoreChange = false;
     qint64 startfield = -1;
 
-    // Control accessors; a row index without members gives nullptr.
-    QLabel* FieldName(qint64 index) const { return fieldName_(int(index)); }
-    ValueField* Field(qint64 index) const { return field_(int(index)); }
-    EntryPopup* PopField(qint64 index) const { return popField_(int(index)); }
-    QCheckBox* CheckField(qint64 index) const { return checkField_(int(index)); }
+    // Control accessors; a row index without members gives nullptr. Asked for
+    // a row that has not been in view, they make its controls, hidden, its
+    // text field disabled while the rows scroll, showing the row's value; a
+    // control the row does not show is made hidden.
+    QLabel* FieldName(qint64 index);
+    ValueField* Field(qint64 index);
+    EntryPopup* PopField(qint64 index);
+    QCheckBox* CheckField(qint64 index);
     QPushButton* bOK() const { return bOK_; }
     QPushButton* bCancel() const { return bCancel_; }
-    QToolButton* FieldTriangle(qint64 index) const { return fieldTriangle_(int(index)); }
+    QToolButton* FieldTriangle(qint64 index);
     QScrollBar* nameScroll() const { return nameScroll_; }
     QPushButton* bFirst() const { return bFirst_; }
     QPushButton* bPrev() const { return bPrev_; }
     QPushButton* bNext() const { return bNext_; }
     QPushButton* bLast() const { return bLast_; }
+    // The rows that have controls; the others have only their values.
+    qint64 rowsWithControls() const { return rowsMade_; }
 
     // Handlers.
     bool FieldName_MouseDown(QLabel* member, int x, int y);
     void FieldName_MouseUp(QLabel* member, int x, int y);
+    // The text field of row i, which holds the row's value whatever the row
+    // shows, changed: so does the value, and a popup row shows it.
+    void Field_Changed(qint64 i);
     void Field_LostFocus(QLineEdit* member);
     void PopField_Change(EntryPopup* member);
     // The user typed in a popup row, or left it.
@@ -169,7 +182,7 @@ public:
 
     // Methods.
     void initPopField(qint64 row, qint64 field);
-    bool isInPopField(qint64 row, const QString& text) const;
+    bool isInPopField(qint64 row, const QString& text);
     void init(Document* wBase, qint64 top, qint64 left, qint64 width, qint64 height,
               qint64 startfield);
     void redraw();
@@ -178,17 +191,54 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab go to the next and previous row, wrapping around at
+    // the ends, and scroll it into view.
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    void addRow();
+    enum class RowKind { Text, Popup, Boolean };
+    RowKind kindOf(qint64 row) const;
+    // Makes row i's controls if it has none yet and loads an out-of-date row;
+    // false for an index without a row.
+    bool ensureRow(qint64 i);
+    void makeRow(qint64 i);
+    EntryPopup* addPopup(qint64 i);
+    QCheckBox* addCheck(qint64 i);
+    QToolButton* addTriangle(qint64 i);
+    // Loads the rows' values into their controls, the popup lists that are out
+    // of date built in one pass over the records.
+    void loadRows(const std::vector<qint64>& rows);
+    // Places a row in view and shows the controls its field needs.
+    void placeRow(qint64 i, const entry::RowPlan& plan, int widen);
+    // Hides a row that left the view; its control that has the focus keeps
+    // it, out of sight.
+    void hideRow(qint64 i, bool scrolling);
+    bool rowInView(qint64 i) const { return i >= viewFirst_ && i < viewEnd_; }
+    entry::RowPlan currentPlan() const;
+    // The control the row shows: its text field, popup or check box.
+    QWidget* rowControl(qint64 i);
+    // The row of a row control (a popup's line counts as the popup), else -1.
+    qint64 rowOf(const QObject* control) const;
+    // Scrolls the row into view and gives its control the focus.
+    void goToRow(qint64 i, Qt::FocusReason why);
+    // The start field's row takes the focus with its value selected.
+    void focusStart();
+    // Name i with its mnemonic: the first of its letters that the buttons and
+    // the rows above left.
+    const QString& nameText(qint64 i);
+    // Alt and a name's letter for a row out of view: the label's own shortcut
+    // serves only a row in view. True when it went to a row.
+    bool mnemonicKey(const QKeyEvent* event);
+    // A key for a focused row out of view brings it back into view.
+    bool rowKey(QWidget* member, QEvent* event);
     // Every popup list that is out of date, in one pass over the records.
-    void refreshPopupLists();
+    void refreshPopupLists(const std::vector<qint64>& rows);
     // Builds the whole list of a popup that shows provisional rows.
     void fillPopup(qint64 row);
     // The popup shows the whole list of the field's values (built when out of
     // date) with the row of rec's value chosen (none without rec).
     void showInWholeList(EntryPopup* p, qint64 field, const Record* rec);
-    QStringList rowValues() const;
     // Writes the rows into the current record (none for a new record).
     void writeBack();
     bool isBooleanField(qint64 k) const;
@@ -229,6 +279,23 @@ private:
     bool redrawing_ = false;     // focus moves of the layout pass are not the user's
     bool lostFocusRan_ = false;
     int wheelRest_ = 0; // wheel movement not yet worth a row
+    // The rows' values: what OK writes and Cancel compares, whether or not a
+    // row has controls.
+    QStringList values_;
     // The rows' values as the record was loaded into them.
     QStringList loaded_;
+    // Per row, the load its controls show: 0 for a row without controls, else
+    // the value of load_ when they were last loaded.
+    std::vector<quint32> rowLoad_;
+    quint32 load_ = 1;
+    qint64 rowsMade_ = 0;
+    // The rows laid out in view: viewFirst_ up to, not including, viewEnd_.
+    qint64 viewFirst_ = 0;
+    qint64 viewEnd_ = 0;
+    // A row out of view whose control keeps the focus, out of sight; -1 for none.
+    qint64 parked_ = -1;
+    // The names with their mnemonics, made down to the lowest row asked for.
+    QStringList names_;
+    QString namesTaken_;                // the letters the buttons and names took
+    QHash<QChar, qint64> mnemonicRows_; // the row each name's letter leads to
 };
