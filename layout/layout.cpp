@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -34,13 +35,65 @@ QList<QStringView> pieces(QStringView text, QStringView sep) {
 
 } // namespace
 
-QString layoutSafeText(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if (u == u'\t' || u == 0 || u == u'\r' || u == 1) c = u' ';
+namespace {
+
+bool separatorChar(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\t' || u == 0 || u == u'\r' || u == 1;
+}
+
+// The text form written straight into one buffer: the designer and its undo
+// step compare the text forms of layouts of tens of thousands of objects.
+class TextFormWriter {
+public:
+    explicit TextFormWriter(qsizetype expected) { out_.resize(std::max<qsizetype>(expected, 64)); }
+    void put(QStringView s) {
+        room(s.size());
+        std::copy(s.begin(), s.end(), out_.data() + used_);
+        used_ += s.size();
     }
-    return out;
+    void put(QChar c) {
+        room(1);
+        out_.data()[used_++] = c;
+    }
+    // A text with the separators of the text form replaced by blanks.
+    void putSafe(QStringView s) {
+        room(s.size());
+        QChar* at = out_.data() + used_;
+        for (QChar c : s)
+            *at++ = separatorChar(c) ? QChar(u' ') : c;
+        used_ += s.size();
+    }
+    void number(qint64 v) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        room(end - digits);
+        QChar* at = out_.data() + used_;
+        for (const char* d = digits; d < end; ++d)
+            *at++ = QLatin1Char(*d);
+        used_ += end - digits;
+    }
+    QString take() {
+        out_.truncate(used_);
+        return std::move(out_);
+    }
+
+private:
+    void room(qsizetype n) {
+        if (out_.size() - used_ < n) out_.resize(std::max(2 * out_.size(), used_ + n));
+    }
+    QString out_;
+    qsizetype used_ = 0;
+};
+
+} // namespace
+
+QString layoutSafeText(const QString& text) {
+    // Most texts are safe as they are: those are shared, not copied.
+    if (std::none_of(text.cbegin(), text.cend(), separatorChar)) return text;
+    TextFormWriter out(text.size());
+    out.putSafe(text);
+    return out.take();
 }
 
 qint64 layoutNumber(QStringView value) {
@@ -151,28 +204,39 @@ QString Layout::LayoutToString() const {
     const QString tab = fieldSeparator(base.get());
     const QString nul = recordSeparator(base.get());
 
-    QString out = layoutSafeText(name);
-    for (qint64 v : {headheight, detailheight, footheight, width, overlapW, overlapH})
-        out += tab + QString::number(v);
-    out += tab + nul;
+    TextFormWriter out(64 + 48 * lo.count());
+    out.putSafe(name);
+    for (qint64 v : {headheight, detailheight, footheight, width, overlapW, overlapH}) {
+        out.put(tab);
+        out.number(v);
+    }
+    out.put(tab);
+    out.put(nul);
 
     for (const LayoutObjectRef& o : lo) {
-        out += QString::number(o->area) + tab + QString::number(o->x) + tab +
-               QString::number(o->y) + tab + QString::number(o->w) + tab + QString::number(o->h);
+        out.number(o->area);
+        for (qint64 v : {o->x, o->y, o->w, o->h}) {
+            out.put(tab);
+            out.number(v);
+        }
         if (auto t = dynamic_cast<const TextObject*>(o.get())) {
-            out += tab + layoutSafeText(t->font) + tab + QString::number(t->size) + tab +
-                   layoutSafeText(t->text);
+            out.put(tab);
+            out.putSafe(t->font);
+            out.put(tab);
+            out.number(t->size);
+            out.put(tab);
+            out.putSafe(t->text);
             if (auto f = dynamic_cast<const FieldObject*>(t)) {
-                out += tab;
+                out.put(tab);
                 for (qsizetype i = 1; i <= f->fieldnr.count(); ++i) {
-                    if (i > 1) out += u'+';
-                    out += QString::number(f->fieldnr[i]);
+                    if (i > 1) out.put(u'+');
+                    out.number(f->fieldnr[i]);
                 }
             }
         }
-        out += nul;
+        out.put(nul);
     }
-    return out;
+    return out.take();
 }
 
 void Layout::StringToLayout(const QString& text) {

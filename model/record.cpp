@@ -881,6 +881,28 @@ void Record::insertValue(qint64 i, ValueView v) {
     }
     const Record old = std::move(*this);
     selected = old.selected;
+    if (old.n_ > 0 && qint64(old.n_) < kMaxValues && (old.wide_ || fitsLatin1(v)) &&
+        qint64(old.totalChars()) + v.size() <= kMaxChars) {
+        // A new buffer of the same form: the characters move over in two
+        // blocks and the ends in one pass. A field added to a document of
+        // many wide records comes here once for every record.
+        const quint32 from = i == 1 ? 0 : old.endAt(i - 2);
+        const quint32 len = quint32(v.size());
+        const quint32 total = old.totalChars();
+        adopt(qint64(old.n_) + 1, qint64(total) + len, old.wide_);
+        const size_t cb = charBytes();
+        char* d = text();
+        const char* s = old.text();
+        std::memcpy(d, s, size_t(from) * cb);
+        putChars(d + size_t(from) * cb, wide_, v, 0, len);
+        std::memcpy(d + size_t(from + len) * cb, s + size_t(from) * cb, size_t(total - from) * cb);
+        for (qint64 k = 0; k < i - 1; ++k)
+            setEnd(k, old.endAt(k));
+        setEnd(i - 1, from + len);
+        for (qint64 k = i; k < qint64(n_); ++k)
+            setEnd(k, old.endAt(k - 1) + len);
+        return;
+    }
     rebuild(qint64(old.n_) + 1, [&](qint64 k) {
         return k < i ? old.value(k) : k == i ? v : old.value(k - 1);
     });

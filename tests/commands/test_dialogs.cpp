@@ -11,8 +11,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 
 using namespace commandstest;
@@ -52,6 +54,89 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     }
 };
+
+// ---- A wide document ---------------------------------------------------------
+
+// Fields "Q1" to "Q<fields>", all Text, and two records.
+ZelvobaseRef wideBase(int fields) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    QStringList first, second;
+    for (int f = 1; f <= fields; ++f) {
+        db->addfield(0, QStringLiteral("Q%1").arg(f), 0, false);
+        first << QStringLiteral("a%1").arg(f);
+        second << QStringLiteral("b%1").arg(f);
+    }
+    db->makeRecord(first.join(QLatin1Char('\t')), QStringLiteral("\t"));
+    db->makeRecord(second.join(QLatin1Char('\t')), QStringLiteral("\t"));
+    return db;
+}
+
+// Every field popup lists the fields of a wide document in one insert, and its
+// list takes the rows' height from the first row: filled or shown one row at
+// a time, thousands of fields took seconds.
+TEST_F(Dialogs, FieldPopupsTakeThousandsOfFieldsInOneInsertWithRowsAlike) {
+    const int fields = 3000;
+    const ZelvobaseRef db = wideBase(fields);
+    const QStringList names(db->fieldName.begin(), db->fieldName.end());
+    // Each popup of a dialog after `fill` (a dialog reused for the next
+    // command is filled again).
+    auto check = [&](const char* name, const std::function<void()>& fill,
+                     const QList<QComboBox*>& popups, int fills) {
+        SCOPED_TRACE(name);
+        QList<std::shared_ptr<QSignalSpy>> inserts;
+        for (QComboBox* p : popups)
+            inserts << std::make_shared<QSignalSpy>(p->model(), &QAbstractItemModel::rowsInserted);
+        for (int i = 0; i < fills; ++i)
+            fill();
+        for (qsizetype k = 0; k < popups.size(); ++k) {
+            QComboBox* p = popups[k];
+            EXPECT_EQ(inserts[k]->count(), fills) << k;
+            const auto* list = qobject_cast<QListView*>(p->view());
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(list->uniformItemSizes()) << k;
+            ASSERT_EQ(p->count(), fields) << k;
+            EXPECT_EQ(p->itemText(0), names.first()) << k;
+            EXPECT_EQ(p->itemText(fields / 2), names[fields / 2]) << k;
+            EXPECT_EQ(p->itemText(fields - 1), names.last()) << k;
+        }
+    };
+    w_Search find;
+    const auto fillFind = [&] { find.init(*db); };
+    check("Find", fillFind, {find.p_Field1(), find.p_Field2()}, 1);
+    Sortwindow sort;
+    const auto fillSort = [&] { sort.init(*db, 0); };
+    check("Sort", fillSort, {sort.p_field(0), sort.p_field(1), sort.p_field(2)}, 2);
+    w_setvalue setValue;
+    const auto fillSetValue = [&] { setValue.init(*db); };
+    check("Set value", fillSetValue, {setValue.p_field()}, 1);
+    w_serial serial;
+    const auto fillSerial = [&] { serial.init(*db); };
+    check("Serial numbers", fillSerial, {serial.p_field()}, 1);
+}
+
+// The popup of a wide document as the user meets it: a click opens it, End
+// goes to the last field, Return chooses it, and the value goes there.
+TEST_F(Dialogs, SetValueIntoTheLastOfThousandsOfFieldsByKeys) {
+    const int fields = 2000;
+    w->document().setBase(wideBase(fields));
+    show();
+    script<w_setvalue>([&](w_setvalue& d) {
+        showActive(d);
+        QTest::mouseClick(d.p_field(), Qt::LeftButton);
+        QAbstractItemView* popup = d.p_field()->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+        QTest::keyClick(popup, Qt::Key_End);
+        QTest::keyClick(popup, Qt::Key_Return);
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(d.p_field()->currentIndex(), fields - 1);
+        QTest::keyClicks(d.e_content(), QStringLiteral("-x"));
+        QTest::mouseClick(d.b_OK(), Qt::LeftButton);
+    });
+    w->actions().DatabaseSetValue_Action();
+    EXPECT_EQ(column(fields), (QStringList{"a2000-x", "b2000-x"}));
+    EXPECT_EQ(column(fields - 1), (QStringList{"a1999", "b1999"}));
+}
 
 // ---- Find -------------------------------------------------------------------
 

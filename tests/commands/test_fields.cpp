@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 
 using namespace commandstest;
 
@@ -280,6 +281,47 @@ TEST_F(FieldEditor, EditsByClicksAndTyping) {
             EXPECT_TRUE(w->settingsPage().e_fieldname()->text().isEmpty());
         }
     }
+}
+
+// A document of thousands of fields: the list takes its rows' height from the
+// first row and is filled in one insert whenever the fields change, so that
+// showing, scrolling and each edit cost the rows in sight (measured one by one
+// and added one at a time, they took seconds).
+TEST_F(FieldEditor, ThousandsOfFieldsFillTheListInOneInsertWithRowsAlike) {
+    const int fields = 2000;
+    QStringList fieldNames, values;
+    for (int f = 1; f <= fields; ++f) {
+        fieldNames << QStringLiteral("Q%1").arg(f);
+        values << QStringLiteral("v%1").arg(f);
+    }
+    makeBase(fieldNames, {values});
+    show(2);
+    EXPECT_TRUE(list()->uniformItemSizes());
+    ASSERT_EQ(listTexts(), names());
+    QSignalSpy inserts(list()->model(), &QAbstractItemModel::rowsInserted);
+
+    list()->scrollToBottom();
+    clickRow(fields - 1);
+    EXPECT_EQ(w->settingsPage().e_fieldname()->text(), "Q2000");
+    QTest::keyClicks(w->settingsPage().e_fieldname(), QStringLiteral("X"));
+    EXPECT_EQ(names().last(), "X");
+    QTest::mouseClick(w->settingsPage().b_add(), Qt::LeftButton);
+    ASSERT_EQ(names().size(), fields + 1);
+    EXPECT_EQ(names()[fields - 1], QStringLiteral("Field 2001"));
+    EXPECT_EQ(listTexts(), names());
+    EXPECT_EQ(selectedRow(), fields - 1);
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_EQ(list()->visualItemRect(list()->item(fields)).height(), 16);
+
+    w->document().undoStack().undo();
+    EXPECT_EQ(listTexts(), names());
+    EXPECT_EQ(names().size(), fields);
+    EXPECT_EQ(inserts.count(), 2);
+    w->document().undoStack().redo();
+    EXPECT_EQ(listTexts(), names());
+    EXPECT_EQ(names().size(), fields + 1);
+    EXPECT_EQ(inserts.count(), 3);
+    EXPECT_EQ(w->base()->record[1]->valueString(fields + 1), "v2000");
 }
 
 TEST_F(FieldEditor, DeleteAsksWithTheFieldsName) {

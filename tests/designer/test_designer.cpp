@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1887,6 +1888,35 @@ TEST_F(DesignerAsUser, ReturnOnTheFieldListPlacesInsideTheWidth) {
         }
         EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
     }
+}
+
+// The field list of a document of thousands of fields is filled in one insert
+// and takes its rows' height from the first row (measured one by one, the
+// rows took most of the designer's opening); End and Return place the last.
+TEST_F(DesignerAsUser, ThousandsOfFieldsFillTheFieldListInOneInsertWithRowsAlike) {
+    const qint64 fields = 3000;
+    for (qint64 f = 3; f <= fields; ++f)
+        w->base()->addfield(0, QStringLiteral("Q%1").arg(f), 0, false);
+    auto l = copyOf(2);
+    auto d = std::make_unique<w_Layouter>();
+    QSignalSpy inserts(d->l_fields()->model(), &QAbstractItemModel::rowsInserted);
+    d->init(w->base(), l);
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_TRUE(d->l_fields()->uniformItemSizes());
+    ASSERT_EQ(d->l_fields()->count(), fields);
+    EXPECT_EQ(d->l_fields()->item(1)->text(), "City");
+    EXPECT_EQ(d->l_fields()->item(int(fields) - 1)->text(), "Q3000");
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(tabTo(d.get(), d->l_fields()));
+    press(d.get(), Qt::Key_End);
+    press(d.get(), Qt::Key_Return);
+    ASSERT_EQ(l->lo.count(), 3);
+    const auto placed = asFieldObject(l->lo[3]);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(QList<qint64>(placed->fieldnr.begin(), placed->fieldnr.end()), QList<qint64>{fields});
+    EXPECT_TRUE(inSight(d.get(), 3));
 }
 
 TEST_F(DesignerAsUser, ToolsPlaceIntoABandWithHeight) {

@@ -246,6 +246,46 @@ TEST(TextFormTest, SeparatorsInTextsBecomeBlanksWhenWritten) {
     EXPECT_EQ(l.name, QString("My\tlay") + NUL + "out\rX" + QChar(1));
 }
 
+// A layout of thousands of objects with long texts and large numbers is
+// written whole, piece for piece as the text form has it.
+TEST(TextFormTest, ManyObjectsAndLongTextsAreWrittenWhole) {
+    auto db = makeBase({"A", "B"});
+    Layout l;
+    l.base = db;
+    l.name = QString(3000, u'n') + "\t" + QString::fromUtf8("Ω");
+    l.headheight = -2147483647, l.detailheight = 2147483647, l.width = 9000000000;
+    QString expected =
+        QString(3000, u'n') + " " + QString::fromUtf8("Ω") +
+        form("[Tab]-2147483647[Tab]2147483647[Tab]0[Tab]9000000000[Tab]0[Tab]0[Tab][NUL]");
+    for (int i = 0; i < 3000; ++i) {
+        const QString text = i % 500 == 0 ? QString(2000 + i, u'x') : QStringLiteral("t%1").arg(i);
+        l.lo.append(textObj(i % 3, i, -i, 100, 20, "DejaVu Sans", 12, text));
+        expected += QStringLiteral("%1\t%2\t%3\t100\t20\tDejaVu Sans\t12\t%4")
+                        .arg(i % 3)
+                        .arg(i)
+                        .arg(-i)
+                        .arg(text) +
+                    NUL;
+        auto f = fieldObj(db, {i % 2 + 1, 2});
+        l.lo.append(f);
+        expected += QStringLiteral("2\t1\t2\t100\t20\tLucida Grande\t12\t%1\t%2+2")
+                        .arg(f->text)
+                        .arg(i % 2 + 1) +
+                    NUL;
+    }
+    EXPECT_EQ(l.LayoutToString(), expected);
+}
+
+// A text without separators is taken as it is, not copied: a layout's text
+// form makes thousands of them.
+TEST(TextFormTest, SafeTextsAreSharedNotCopied) {
+    const QString safe = QStringLiteral("Question ") + QString::number(17);
+    EXPECT_TRUE(layoutSafeText(safe).isSharedWith(safe));
+    const QString unsafe = QStringLiteral("Q\t17");
+    EXPECT_EQ(layoutSafeText(unsafe), "Q 17");
+    EXPECT_EQ(unsafe, "Q\t17");
+}
+
 TEST(TextFormTest, SeparatorsInTextsBecomeBlanksWhenRead) {
     auto db = makeBase({"A"});
     Layout l;

@@ -133,6 +133,51 @@ TEST(RecordForm, ComparisonsAcrossFormsAgreeWithQString) {
     }
 }
 
+// A value inserted into a record without room for it (as opening leaves
+// every record) gives the values and bytes of a record made with it, at the
+// first, a middle and the last place, in either form, also where the ends
+// must widen.
+TEST(RecordForm, InsertingIntoARecordWithoutRoomEqualsARecordMadeWithIt) {
+    struct Case {
+        const char* name;
+        QStringList values;
+        QString inserted;
+    };
+    QStringList many;
+    for (int k = 1; k <= 10000; ++k)
+        many << QStringLiteral("v%1").arg(k);
+    const Case cases[] = {
+        {"one byte each", {"ab", "", "cde"}, "xy"},
+        {"an empty value", {"ab", "cd"}, ""},
+        {"into UTF-16", {QStringLiteral("aΩ"), "b"}, QStringLiteral("é")},
+        {"UTF-16 into one byte each", {"ab", "c"}, QStringLiteral("ж")},
+        {"the ends widen past 255", {QString(200, u'a'), QString(50, u'b')}, QString(10, u'c')},
+        {"the ends widen past 65535", {QString(65530, u'a')}, QString(10, u'c')},
+        {"ten thousand values", many, "new"},
+    };
+    for (const Case& c : cases) {
+        for (qint64 at :
+             {qint64(1), qint64(c.values.size()) / 2 + 1, qint64(c.values.size()) + 1}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+            Record r;
+            r.setFromLine(c.values.join(QLatin1Char('\t')), u"\t", 0);
+            r.doselect();
+            r.insertValue(at, c.inserted);
+            QStringList expected = c.values;
+            expected.insert(at - 1, c.inserted);
+            ASSERT_EQ(r.values(), expected);
+            EXPECT_TRUE(r.sel());
+            const Record made(expected);
+            EXPECT_TRUE(r.sameValues(made));
+            EXPECT_EQ(r.isLatin1(), made.isLatin1());
+            // And again, now into the record that just grew.
+            r.insertValue(at, c.inserted);
+            expected.insert(at - 1, c.inserted);
+            EXPECT_EQ(r.values(), expected);
+        }
+    }
+}
+
 // Random operations on records of each alphabet and of short and long values,
 // held against a plain list; sameValues also compares across the forms.
 TEST(RecordForm, OperationsEqualAPlainListInEveryForm) {

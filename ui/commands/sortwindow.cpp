@@ -2,6 +2,7 @@
 
 #include "commands/commandinput.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/longlists.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,11 +62,11 @@ void Sortwindow::b_ok_Action() {
 
 void Sortwindow::init(const Zelvobase& base, qint64 field) {
     const std::array<int, 3> rows = commandinput::sortPresetRows(base, field);
+    const QStringList names(base.fieldName.begin(), base.fieldName.end());
     for (int i = 0; i < 3; ++i) {
         QComboBox* p = p_field_[size_t(i)];
         p->clear();
-        for (const QString& name : base.fieldName)
-            p->addItem(name);
+        platform::fillPopup(p, names);
         p->setCurrentIndex(rows[size_t(i)]);
     }
     if (!ascending_->isChecked() && !descending_->isChecked()) ascending_->setChecked(true);

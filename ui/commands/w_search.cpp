@@ -3,6 +3,7 @@
 #include "commands/commandinput.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/longlists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,10 +101,9 @@ void w_Search::init(const Zelvobase& database) {
         // Filling the popups is set-up; the rows are filled once below.
         const QSignalBlocker b1(p_Field1_);
         const QSignalBlocker b2(p_Field2_);
-        for (const QString& name : base_->fieldName) {
-            p_Field1_->addItem(name);
-            p_Field2_->addItem(name);
-        }
+        const QStringList names(base_->fieldName.begin(), base_->fieldName.end());
+        platform::fillPopup(p_Field1_, names);
+        platform::fillPopup(p_Field2_, names);
         p_Field1_->setCurrentIndex(p_Field1_->count() > 0 ? 0 : -1);
         p_Field2_->setCurrentIndex(p_Field2_->count() > 0 ? 0 : -1);
     }

@@ -1,6 +1,7 @@
 #include "ui/commands/w_setvalue.h"
 
 #include "platform/widgets/controls.h"
+#include "platform/widgets/longlists.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -61,8 +62,7 @@ void FieldValueDialog::b_cancel_Action() {
 }
 
 void FieldValueDialog::init(const Zelvobase& base) {
-    for (const QString& name : base.fieldName)
-        p_field_->addItem(name);
+    platform::fillPopup(p_field_, QStringList(base.fieldName.begin(), base.fieldName.end()));
     p_field_->setCurrentIndex(p_field_->count() > 0 ? 0 : -1);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/ui.h"
 #include "platform/gui/graphics.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/longlists.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/printersetup.h"
@@ -161,6 +162,7 @@ void w_Layouter::CreateControls() {
                        "the arrow keys move them, Delete deletes them. Ctrl+Tab leaves."));
 
     l_fields_ = new FieldList(this);
+    alikeRows(l_fields_);
     connect(l_fields_, &FieldList::rowDragged, this, &w_Layouter::l_fields_DragRow);
     place(l_fields_, "l_fields", 13, 43, 150, 330, LockLeft | LockTop | LockBottom);
     connect(l_fields_, &QListWidget::itemSelectionChanged, this, &w_Layouter::l_fields_Change);
@@ -266,13 +268,7 @@ void w_Layouter::CreateControls() {
 
 void w_Layouter::init(const ZelvobaseRef& database, const LayoutRef& layout) {
     db = database;
-    if (db) {
-        QStringList names;
-        names.reserve(db->fieldName.count());
-        for (qint64 i = 1; i <= db->fieldName.count(); ++i)
-            names << db->fieldName[i];
-        l_fields_->addItems(names);
-    }
+    if (db) l_fields_->addItems(QStringList(db->fieldName.begin(), db->fieldName.end()));
     lay = layout;
     if (lay) e_LayoutName_->setText(lay->name);
 

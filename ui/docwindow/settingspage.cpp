@@ -14,6 +14,7 @@
 #include "model/globals.h"
 #include "platform/core/ui.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/longlists.h"
 #include "platform/widgets/edgelocks.h"
 #include "ui/docwindow/pageplace.h"
 #include "ui/docwindow/yesno.h"
@@ -120,6 +121,7 @@ SettingsPage::SettingsPage(Document& doc, const PagePlace& place, int page, QObj
         [this](int row) { Fieldlist_DragReorderRows(row, -1); });
     setPixelFont(fieldlist_, 12);
     fieldlist_->setItemDelegate(new FixedRowHeight(16, fieldlist_));
+    platform::alikeRows(fieldlist_);
     fieldlist_->setSelectionMode(QAbstractItemView::SingleSelection);
     fieldlist_->setDragDropMode(QAbstractItemView::InternalMove);
     fieldlist_->setDefaultDropAction(Qt::MoveAction);
@@ -200,6 +202,10 @@ const Zelvobase& SettingsPage::db() const {
     return doc_.db();
 }
 
+QStringList SettingsPage::fieldNames() const {
+    return QStringList(db().fieldName.begin(), db().fieldName.end());
+}
+
 void SettingsPage::refresh(bool followingChange) {
     if (!followingChange) {
         // Turning to the page starts it afresh: no field chosen.
@@ -208,8 +214,7 @@ void SettingsPage::refresh(bool followingChange) {
             e_dbname_->setText(db().dbname);
         }
         fieldlist_->clear();
-        for (const QString& name : db().fieldName)
-            fieldlist_->addItem(name);
+        fieldlist_->addItems(fieldNames());
         return;
     }
     // A change, often made on this page: what it already shows stays, so
@@ -224,8 +229,7 @@ void SettingsPage::refresh(bool followingChange) {
         const QList<QListWidgetItem*> chosen = fieldlist_->selectedItems();
         const int selected = chosen.isEmpty() ? -1 : fieldlist_->row(chosen.first());
         fieldlist_->clear();
-        for (const QString& name : names)
-            fieldlist_->addItem(name);
+        fieldlist_->addItems(fieldNames());
         if (selected >= 0 && selected < fieldlist_->count())
             fieldlist_->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
     } else {

@@ -4,6 +4,7 @@
 // on the document's history; the page refreshes from the document.
 
 #include <QObject>
+#include <QStringList>
 
 class Document;
 class QCheckBox;
@@ -49,6 +50,7 @@ protected:
 
 private:
     const Zelvobase& db() const;
+    QStringList fieldNames() const;
     // The field editors show the field of the list's selected row; focus: the
     // name box takes the focus with its text selected, for typing.
     void showSelectedField(bool focus);
