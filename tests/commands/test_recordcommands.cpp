@@ -435,6 +435,40 @@ TEST(RecordCommands, AWriteOfNothingMarksTheDocumentButIsNoStep) {
     }
 }
 
+// The history's limit follows the document's size; a command that makes no
+// step (a sort whose keys are all blank) must not trim it to the smaller
+// document a Delete left.
+TEST(RecordCommands, ACommandThatMakesNoStepKeepsTheHistory) {
+    testsupport::FakeUi ui;
+    Document doc;
+    Zelvobase& db = doc.db();
+    db.addfield(1, QStringLiteral("Name"), 0, false);
+    db.addfield(2, QStringLiteral("Text"), 0, false);
+    const QString text(66000, u'x');
+    for (int i = 1; i <= 48; ++i)
+        db.makeRecord(QStringLiteral("r%1\t").arg(i) + text, QStringLiteral("\t"));
+    const QByteArray original = savedBytes(doc);
+    const auto deleteRecords = [&](qint64 from, qint64 to) {
+        for (qint64 n = from; n <= to; ++n)
+            db.record[n]->doselect();
+        return recordcommands::deleteHighlighted(doc);
+    };
+    ASSERT_EQ(deleteRecords(1, 1), 1);
+    ASSERT_EQ(deleteRecords(1, 10), 10);
+    ASSERT_EQ(doc.undoStack().count(), 2);
+    ASSERT_LT(doc.undoStack().memory(), doc.undoStack().memoryLimit());
+    ASSERT_GT(doc.undoStack().memory(), doc.historyLimit()) << "the document is smaller now";
+
+    EXPECT_TRUE(recordcommands::sort(doc, {0, 0, 0}, true));
+    EXPECT_EQ(doc.undoStack().count(), 2);
+    EXPECT_EQ(doc.undoStack().undoText(), "Delete 10 records");
+    doc.undoStack().undo();
+    doc.undoStack().undo();
+    EXPECT_EQ(db.record.count(), 48);
+    EXPECT_EQ(savedBytes(doc), original);
+    EXPECT_FALSE(doc.isModified());
+}
+
 TEST(RecordCommands, NothingToDoIsNoStep) {
     testsupport::FakeUi ui;
     Document doc;
