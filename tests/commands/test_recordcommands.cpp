@@ -342,6 +342,55 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
     }
 }
 
+// Undone, a Delete shows each record it took out again where it belongs in
+// what is shown then: where the list is as the deletion left it, at its
+// place from before; where it lists records in storage order, by its number;
+// in another sorted view, at its place from before as far as that reaches.
+TEST(RecordCommands, UndoOfADeleteShowsTheRecordsWhereTheyBelong) {
+    testsupport::FakeUi ui;
+    const struct {
+        const char* name;
+        std::vector<qint64> shownBefore; // the list when deleting
+        std::vector<qint64> deleted;     // record numbers, all shown
+        std::vector<qint64> shownSince;  // the list at the undo; empty: as left, {0}: none
+        QStringList shownUndone;
+    } cases[] = {
+        {"a sorted list, as left", {5, 3, 1}, {1, 3}, {}, {"r5", "r3", "r1"}},
+        {"a sorted list, then Show all",
+         {5, 3, 1},
+         {3},
+         {1, 2, 3, 4},
+         {"r1", "r2", "r3", "r4", "r5"}},
+        {"a sorted list, then a filter", {5, 3, 1}, {3}, {2, 4}, {"r2", "r3", "r5"}},
+        {"a filter, then Show all", {1, 3, 5}, {3}, {1, 2, 3, 4}, {"r1", "r2", "r3", "r4", "r5"}},
+        {"a filter, then another sorted list", {1, 3, 5}, {3}, {4, 2, 1}, {"r5", "r3", "r2", "r1"}},
+        {"every record, then nothing shown", {1, 2, 3, 4, 5}, {2, 4}, {0}, {"r2", "r4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        Zelvobase& db = doc.db();
+        named(db, 5);
+        db.sel.raw() = {0};
+        db.sel.raw().insert(db.sel.raw().end(), c.shownBefore.begin(), c.shownBefore.end());
+        for (qint64 n : c.deleted)
+            db.record[n]->doselect();
+        const QByteArray before = savedBytes(doc);
+        ASSERT_EQ(recordcommands::deleteHighlighted(doc), qint64(c.deleted.size()));
+        if (!c.shownSince.empty()) {
+            db.sel.raw() = {0};
+            for (qint64 n : c.shownSince)
+                if (n > 0) db.sel.append(n);
+        }
+        doc.undoStack().undo();
+        QStringList names;
+        for (qint64 s : db.sel)
+            names << db.record[s]->valueString(1);
+        EXPECT_EQ(names, c.shownUndone);
+        EXPECT_EQ(savedBytes(doc), before);
+    }
+}
+
 TEST(RecordCommands, ASortThatKeepsTheOrderIsNoStep) {
     testsupport::FakeUi ui;
     Document doc;
