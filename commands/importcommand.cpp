@@ -50,11 +50,14 @@ void Import::redo() {
 void Import::undo() {
     Zelvobase& db = doc_.db();
     const qint64 total = db.record.count();
+    const qint64 shownBefore = db.sel.count();
     records_.reserve(size_t(total - recordsBefore_));
     for (qint64 n = recordsBefore_ + 1; n <= total; ++n)
         records_.push_back(std::move(db.record[n]));
     db.record.truncate(recordsBefore_);
     shownset::dropLastRecords(db, recordsBefore_ + 1, total);
+    // A view that listed every record once lost just the imported ones.
+    if (shownBefore - db.sel.count() != total - recordsBefore_) shownset::keepDocumentOrder(db);
     if (addedFields_ > 0)
         for (qint64 n = 1; n <= recordsBefore_; ++n)
             if (Record* r = db.record[n].get()) r->resize(r->count() - addedFields_);

@@ -3,6 +3,7 @@
 #include "model/shownset.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace recordcommands {
@@ -11,6 +12,23 @@ namespace {
 
 QString deleteText(qsizetype n) {
     return n == 1 ? QStringLiteral("Delete 1 record") : QStringLiteral("Delete %1 records").arg(n);
+}
+
+// A fingerprint of a shown set: whether the views changed it since a step left it.
+quint64 fingerprint(const OneList<qint64>& sel) {
+    quint64 h = 14695981039346656037ULL;
+    for (qint64 s : sel)
+        h = (h ^ quint64(s)) * 1099511628211ULL;
+    return h;
+}
+
+bool ascending(const OneList<qint64>& sel) {
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (qint64 s : sel) {
+        if (s <= last) return false;
+        last = s;
+    }
+    return true;
 }
 
 } // namespace
@@ -27,13 +45,30 @@ void DeleteRecords::redo() {
     currentRow_ = db.CrGet();
     // The places in the shown set are read anew each time: the views may have
     // changed it since the step was last undone.
+    const qint64 shownBefore = db.sel.count();
     db.deleteRecords(numbers_, runsOnce() ? nullptr : &gone_);
+    // A view changed since the undo may leave every record shown, in its own
+    // order; one that listed every record once lost just the deleted ones.
+    if (shownBefore - db.sel.count() != numbers_.size()) shownset::keepDocumentOrder(db);
     db.CrSet(0);
+    if (!runsOnce()) {
+        leftCount_ = db.sel.count();
+        leftShown_ = fingerprint(db.sel);
+    }
     doc_.notify(Document::Records | Document::ShownSet);
 }
 
 void DeleteRecords::undo() {
     Zelvobase& db = doc_.db();
+    // The deleted records that were shown go back into the shown set: at
+    // their places from before where it is as the deletion left it; by
+    // number where it lists records in storage order (a filter, Find or Show
+    // all since); otherwise (another sorted view since) at their places from
+    // before as far as it reaches. Only then could it come to list every
+    // record in another order than theirs.
+    const bool asLeft = db.sel.count() == leftCount_ && fingerprint(db.sel) == leftShown_;
+    const bool byNumber = !asLeft && ascending(db.sel);
+    const bool keepOrder = !asLeft && !byNumber && !shownset::showsEveryRecordOnce(db);
     const qint64 kept = db.record.count();
     const qint64 total = kept + qint64(gone_.size());
     // Records back in their places, in one pass from the end; oldNumber maps
@@ -56,25 +91,29 @@ void DeleteRecords::undo() {
         }
     }
 
-    // The shown set: its records renumbered, the deleted ones back at their places.
+    // The shown set: its records renumbered, the deleted ones back in it
+    // (gone_ is in ascending number).
     std::vector<const Zelvobase::Removed*> shown;
     for (const Zelvobase::Removed& x : gone_)
         if (x.position > 0) shown.push_back(&x);
     const auto byPosition = [](const auto* a, const auto* b) { return a->position < b->position; };
-    if (!std::is_sorted(shown.begin(), shown.end(), byPosition))
+    if (!byNumber && !std::is_sorted(shown.begin(), shown.end(), byPosition))
         std::sort(shown.begin(), shown.end(), byPosition);
     OneList<qint64> sel;
     sel.reserve(db.sel.count() + qsizetype(shown.size()));
     size_t next = 0;
     for (qint64 s : db.sel) {
-        while (next < shown.size() && shown[next]->position <= sel.count() + 1)
+        if (s >= 1 && s <= kept) s = oldNumber[size_t(s)];
+        while (next < shown.size() &&
+               (byNumber ? shown[next]->number < s : shown[next]->position <= sel.count() + 1))
             sel.append(shown[next++]->number);
-        sel.append(s >= 1 && s <= kept ? oldNumber[size_t(s)] : s);
+        sel.append(s);
     }
     while (next < shown.size())
         sel.append(shown[next++]->number);
     db.sel = std::move(sel);
     db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
+    if (keepOrder) shownset::keepDocumentOrder(db);
     gone_.clear();
     doc_.notify(Document::Records | Document::ShownSet);
 }
@@ -212,8 +251,11 @@ public:
         Zelvobase& db = doc_.db();
         // The newest record: later steps that added records are undone already.
         const qint64 n = db.record.count();
+        const qint64 shownBefore = db.sel.count();
         db.record.truncate(n - 1);
         shownset::dropLastRecords(db, n, n);
+        // A view that listed every record once lost just the copy.
+        if (shownBefore - db.sel.count() != 1) shownset::keepDocumentOrder(db);
         for (qint64 lit : lit_)
             if (db.record.inRange(lit) && db.record[lit]) db.record[lit]->doselect();
         db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
@@ -317,9 +359,11 @@ private:
     }
 
     // The shown set before a sort of some records (false) or after it
-    // (true). As the last run left it, it takes that order whole; otherwise
-    // (a find or filter since) the records shown now that it holds take its
-    // order among themselves, in the places they have, and the others stay.
+    // (true). As the last run left it, it takes that order whole; so it does
+    // where every record is shown now, which is the order Save writes and
+    // which a sort of some records leaves alone. Otherwise (a find or filter
+    // since) the records shown now that it holds take its order among
+    // themselves, in the places they have, and the others stay.
     void showOrder(Zelvobase& db, bool sorted) {
         const qint64 count = order_.count();
         const auto before = [&](qint64 i) { return order_[i]; };
@@ -329,7 +373,8 @@ private:
         bool asLeft = sel.count() == count;
         for (qint64 i = 1; i <= count && asLeft; ++i)
             asLeft = sel[i] == (sorted ? before(i) : after(i));
-        if (asLeft) {
+        if (asLeft || shownset::showsEveryRecordOnce(db)) {
+            sel.raw().resize(size_t(count) + 1);
             for (qint64 i = 1; i <= count; ++i)
                 sel[i] = wanted(i);
             return;

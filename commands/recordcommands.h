@@ -45,13 +45,19 @@ ShownPos duplicateRecord(Document& doc, ShownPos p);
 // the shown set is ordered. Undone, the records and the shown records take
 // their order from before back; redone, the sorted order, whatever the views
 // showed in between: the records shown then that the sort ordered take its
-// order among themselves, in the places they have. A sort that leaves the
-// order as it was is no step. False when the user declined a step too large
-// to undo.
+// order among themselves, in the places they have. A sort of some records
+// never changes the order Save writes: where every record is shown at its
+// undo or redo, it shows the records as they were shown right before it or
+// right after it. A sort that leaves the order as it was is no step. False
+// when the user declined a step too large to undo.
 bool sort(Document& doc, const std::array<qint64, 3>& keys, bool ascending);
 
 // The step of deleteHighlighted: the deleted records themselves are kept
 // (shared, not copied) with their numbers and places in the shown set.
+// Undone, each record is back at its place among all records and shown again
+// where it belongs in what is shown then: at its place from before where the
+// shown set is as the deletion left it or in another sorted view, by its
+// number where it lists records in storage order.
 class DeleteRecords : public UndoCommand {
 public:
     // numbers: the records to delete, in ascending order, each existing.
@@ -66,6 +72,9 @@ private:
     std::vector<Zelvobase::Removed> gone_; // filled while done
     qint64 currentRow_ = 0;                // before the deletion
     qint64 memory_ = 0;
+    // The shown set as the last run left it: its length and a fingerprint.
+    qint64 leftCount_ = -1;
+    quint64 leftShown_ = 0;
 };
 
 // A step that writes one field of the shown records: it keeps the old values

@@ -233,8 +233,10 @@ bool Document::push(std::unique_ptr<UndoCommand> step) {
         changedApart({});
         return true;
     }
-    undo_.setMemoryLimit(limit);
-    undo_.push(step.release());
+    // A step that turns out to change nothing must not cost the history a
+    // step: the limit, reckoned from the document as it is, applies only
+    // once a step is kept.
+    undo_.push(step.release(), limit);
     return true;
 }
 

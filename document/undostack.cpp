@@ -35,10 +35,19 @@ void UndoStack::emitChanges(const State& b) {
     if (a.redoText != b.redoText) emit redoTextChanged(a.redoText);
 }
 
-void UndoStack::push(QUndoCommand* cmd) {
+bool UndoStack::push(QUndoCommand* cmd) {
+    return push(cmd, limit_);
+}
+
+bool UndoStack::push(QUndoCommand* cmd, qint64 memoryLimit) {
     std::unique_ptr<QUndoCommand> owned(cmd);
     const State before = state();
     owned->redo();
+    if (owned->isObsolete()) {
+        emitChanges(before);
+        return false;
+    }
+    limit_ = memoryLimit;
 
     // The steps that were undone can no longer be redone.
     for (int i = count() - 1; i >= index_; --i)
@@ -62,7 +71,7 @@ void UndoStack::push(QUndoCommand* cmd) {
             --index_;
             if (clean_ > index_) clean_ = -1;
         }
-    } else if (!owned->isObsolete()) {
+    } else {
         stepMemory_.push_back(memoryOf(owned.get()));
         memory_ += stepMemory_.back();
         steps_.push_back(std::move(owned));
@@ -70,6 +79,7 @@ void UndoStack::push(QUndoCommand* cmd) {
     }
     trim();
     emitChanges(before);
+    return true;
 }
 
 void UndoStack::dropObsolete(int i) {

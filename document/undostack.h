@@ -41,8 +41,13 @@ public:
 
     // Runs cmd's redo and keeps it as the newest step (or merges it into the
     // newest one, as QUndoStack does). Steps that were undone are dropped.
-    // Takes ownership.
-    void push(QUndoCommand* cmd);
+    // A step that made itself obsolete in its redo changed nothing: it goes,
+    // and the history stays as it was. Takes ownership. Returns whether the
+    // history took the step (kept or merged).
+    bool push(QUndoCommand* cmd);
+    // The same, the memory limit becoming memoryLimit once the history took
+    // the step; a step that changed nothing leaves the limit alone too.
+    bool push(QUndoCommand* cmd, qint64 memoryLimit);
     void undo();
     void redo();
     // Drops every step; the document as it is counts as clean.

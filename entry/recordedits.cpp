@@ -121,9 +121,12 @@ void NewRecord::redo() {
 void NewRecord::undo() {
     Zelvobase& db = doc_.db();
     // The newest record: later steps that added records are undone already.
+    const qint64 shownBefore = db.sel.count();
     record_ = db.record[number_];
     db.record.truncate(number_ - 1);
     shownset::dropLastRecords(db, number_, number_);
+    // A view that listed every record once lost just this one.
+    if (shownBefore - db.sel.count() != 1) shownset::keepDocumentOrder(db);
     doc_.notify(Document::Records | Document::ShownSet);
 }
 

@@ -90,6 +90,16 @@ bool showsStorageOrder(const Zelvobase& db) {
     return true;
 }
 
+bool keepDocumentOrder(Zelvobase& db) {
+    if (db.sel.count() != db.record.count() || showsStorageOrder(db) || !showsEveryRecordOnce(db))
+        return false;
+    const qint64 current = currentPosition(db);
+    const qint64 currentRecord = current > 0 ? db.sel[current] : 0;
+    showAll(db);
+    db.CrSet(currentRecord);
+    return true;
+}
+
 void hideSelection(Zelvobase& db) {
     auto& raw = db.sel.raw();
     size_t kept = 1;

@@ -49,6 +49,13 @@ bool showsEveryRecordOnce(const Zelvobase& db);
 // Whether the shown set lists every record in storage order.
 bool showsStorageOrder(const Zelvobase& db);
 
+// A shown set that lists every record once is the order Save writes. A step
+// that did not find it so and leaves it so in another order than storage
+// order (a view changed since the step was undone) would have reordered the
+// document: such a step calls this, and it becomes storage order, the current
+// row staying on its record. Returns whether it changed.
+bool keepDocumentOrder(Zelvobase& db);
+
 // Highlighted shown records leave the shown set and lose their highlight, in
 // one stable pass; the others keep their order. No current row afterwards.
 void hideSelection(Zelvobase& db);

@@ -342,6 +342,55 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
     }
 }
 
+// Undone, a Delete shows each record it took out again where it belongs in
+// what is shown then: where the list is as the deletion left it, at its
+// place from before; where it lists records in storage order, by its number;
+// in another sorted view, at its place from before as far as that reaches.
+TEST(RecordCommands, UndoOfADeleteShowsTheRecordsWhereTheyBelong) {
+    testsupport::FakeUi ui;
+    const struct {
+        const char* name;
+        std::vector<qint64> shownBefore; // the list when deleting
+        std::vector<qint64> deleted;     // record numbers, all shown
+        std::vector<qint64> shownSince;  // the list at the undo; empty: as left, {0}: none
+        QStringList shownUndone;
+    } cases[] = {
+        {"a sorted list, as left", {5, 3, 1}, {1, 3}, {}, {"r5", "r3", "r1"}},
+        {"a sorted list, then Show all",
+         {5, 3, 1},
+         {3},
+         {1, 2, 3, 4},
+         {"r1", "r2", "r3", "r4", "r5"}},
+        {"a sorted list, then a filter", {5, 3, 1}, {3}, {2, 4}, {"r2", "r3", "r5"}},
+        {"a filter, then Show all", {1, 3, 5}, {3}, {1, 2, 3, 4}, {"r1", "r2", "r3", "r4", "r5"}},
+        {"a filter, then another sorted list", {1, 3, 5}, {3}, {4, 2, 1}, {"r5", "r3", "r2", "r1"}},
+        {"every record, then nothing shown", {1, 2, 3, 4, 5}, {2, 4}, {0}, {"r2", "r4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        Zelvobase& db = doc.db();
+        named(db, 5);
+        db.sel.raw() = {0};
+        db.sel.raw().insert(db.sel.raw().end(), c.shownBefore.begin(), c.shownBefore.end());
+        for (qint64 n : c.deleted)
+            db.record[n]->doselect();
+        const QByteArray before = savedBytes(doc);
+        ASSERT_EQ(recordcommands::deleteHighlighted(doc), qint64(c.deleted.size()));
+        if (!c.shownSince.empty()) {
+            db.sel.raw() = {0};
+            for (qint64 n : c.shownSince)
+                if (n > 0) db.sel.append(n);
+        }
+        doc.undoStack().undo();
+        QStringList names;
+        for (qint64 s : db.sel)
+            names << db.record[s]->valueString(1);
+        EXPECT_EQ(names, c.shownUndone);
+        EXPECT_EQ(savedBytes(doc), before);
+    }
+}
+
 TEST(RecordCommands, ASortThatKeepsTheOrderIsNoStep) {
     testsupport::FakeUi ui;
     Document doc;
@@ -433,6 +482,40 @@ TEST(RecordCommands, AWriteOfNothingMarksTheDocumentButIsNoStep) {
         EXPECT_TRUE(doc.isModified());
         EXPECT_EQ(doc.undoStack().count(), 0);
     }
+}
+
+// The history's limit follows the document's size; a command that makes no
+// step (a sort whose keys are all blank) must not trim it to the smaller
+// document a Delete left.
+TEST(RecordCommands, ACommandThatMakesNoStepKeepsTheHistory) {
+    testsupport::FakeUi ui;
+    Document doc;
+    Zelvobase& db = doc.db();
+    db.addfield(1, QStringLiteral("Name"), 0, false);
+    db.addfield(2, QStringLiteral("Text"), 0, false);
+    const QString text(66000, u'x');
+    for (int i = 1; i <= 48; ++i)
+        db.makeRecord(QStringLiteral("r%1\t").arg(i) + text, QStringLiteral("\t"));
+    const QByteArray original = savedBytes(doc);
+    const auto deleteRecords = [&](qint64 from, qint64 to) {
+        for (qint64 n = from; n <= to; ++n)
+            db.record[n]->doselect();
+        return recordcommands::deleteHighlighted(doc);
+    };
+    ASSERT_EQ(deleteRecords(1, 1), 1);
+    ASSERT_EQ(deleteRecords(1, 10), 10);
+    ASSERT_EQ(doc.undoStack().count(), 2);
+    ASSERT_LT(doc.undoStack().memory(), doc.undoStack().memoryLimit());
+    ASSERT_GT(doc.undoStack().memory(), doc.historyLimit()) << "the document is smaller now";
+
+    EXPECT_TRUE(recordcommands::sort(doc, {0, 0, 0}, true));
+    EXPECT_EQ(doc.undoStack().count(), 2);
+    EXPECT_EQ(doc.undoStack().undoText(), "Delete 10 records");
+    doc.undoStack().undo();
+    doc.undoStack().undo();
+    EXPECT_EQ(db.record.count(), 48);
+    EXPECT_EQ(savedBytes(doc), original);
+    EXPECT_FALSE(doc.isModified());
 }
 
 TEST(RecordCommands, NothingToDoIsNoStep) {

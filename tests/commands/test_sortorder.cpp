@@ -177,7 +177,9 @@ TEST(SortOrder, CommandsAfterASortOfEveryRecordKeepItsOrder) {
 }
 
 // With a record hidden the sort orders the shown records only: the records
-// keep their order, Show all lists them in it and Save writes it.
+// keep their order, Show all lists them in it and Save writes it. Undone or
+// redone while every record is shown, it shows the records it ordered as
+// they were before or after it, and the order Save writes stays.
 TEST(SortOrder, ASortOfSomeRecordsOrdersOnlyTheShownSet) {
     testsupport::FakeUi ui;
     const QByteArray original = bytesOf(kPeople);
@@ -199,17 +201,23 @@ TEST(SortOrder, ASortOfSomeRecordsOrdersOnlyTheShownSet) {
             EXPECT_EQ(shownNames(db), kStorageOrder);
         }
         doc.undoStack().undo();
-        EXPECT_EQ(shownNames(db),
-                  showAllSince ? kStorageOrder : QStringList({"Ann", "Cid", "Dan", "Eve"}));
+        EXPECT_EQ(shownNames(db), (QStringList{"Ann", "Cid", "Dan", "Eve"}));
         EXPECT_EQ(savedBytes(doc), original);
         EXPECT_FALSE(doc.isModified());
+        if (showAllSince) showAll(doc);
+        doc.undoStack().redo();
+        EXPECT_EQ(shownNames(db), (QStringList{"Eve", "Dan", "Cid", "Ann"}));
+        EXPECT_EQ(savedBytes(doc), original);
     }
 }
 
 // Redo gives back the order the sort made, whatever the views showed when it
 // was undone and show when it is redone: the records shown at the redo that
 // the sort ordered take its order among themselves, in the places they have.
-// Save writes the shown order when every record is shown, else storage order.
+// Where every record is shown at the undo or redo of a sort of some records,
+// which would make that the order Save writes, it shows the records as they
+// were before the sort or right after it instead. Save writes the shown order
+// when every record is shown, else storage order.
 TEST(SortOrder, RedoGivesTheSortedOrderWhateverWasShownAtTheUndo) {
     testsupport::FakeUi ui;
     const auto findNotBern = [](Document& d) { find(d, "Bern", "does not contain"); };
@@ -239,9 +247,9 @@ TEST(SortOrder, RedoGivesTheSortedOrderWhateverWasShownAtTheUndo) {
          {{"Ann", "Cid", "Dan", "Eve"},
           {"Ann", "Cid", "Dan", "Eve"},
           {"Ann", "Bob", "Cid"},
-          kStorageOrder},
-         {withoutBern, {"Eve", "Bob", "Dan", "Cid", "Ann"}},
-         {kStorageOrder, {"Eve", "Bob", "Dan", "Cid", "Ann"}}},
+          {"Ann", "Cid", "Dan", "Eve"}},
+         {withoutBern, withoutBern},
+         {kStorageOrder, kStorageOrder}},
         {"every record",
          showAll,
          kCityOrder,
@@ -291,6 +299,40 @@ TEST(SortOrder, RedoGivesTheSortedOrderWhateverWasShownAtTheUndo) {
             }
         }
     }
+}
+
+// A view changed between an undo and a redo can leave every record shown in
+// the order a sort of some records gave them; the redo must not make that the
+// order Save writes.
+TEST(SortOrder, ARedoThatLeavesEveryRecordShownKeepsTheirOrder) {
+    testsupport::FakeUi ui;
+    Document doc;
+    fill(doc, kPeople);
+    Zelvobase& db = doc.db();
+    highlight(db, {"Cid"});
+    doc.changeShownSet([](Zelvobase& d) { shownset::hideSelection(d); });
+    ASSERT_TRUE(sortByCity(doc));
+    ASSERT_EQ(shownNames(db), (QStringList{"Eve", "Dan", "Bob", "Ann"}));
+    showAll(doc);
+    highlight(db, {"Cid"});
+    ASSERT_EQ(recordcommands::deleteHighlighted(doc), 1);
+    const QByteArray withoutCid = savedBytes(doc);
+    EXPECT_EQ(withoutCid, bytesOf({"Ann\tRome", "Bob\tBern", "Dan\tBerlin", "Eve\tAthens"}));
+
+    doc.undoStack().undo();
+    doc.undoStack().undo();
+    EXPECT_EQ(shownNames(db), (QStringList{"Ann", "Bob", "Dan", "Eve"})) << "as before the sort";
+    doc.undoStack().redo();
+    EXPECT_EQ(shownNames(db), (QStringList{"Eve", "Dan", "Bob", "Ann"})) << "as after the sort";
+    // Cid goes, and the four shown are every record.
+    doc.undoStack().redo();
+    EXPECT_EQ(shownNames(db), (QStringList{"Ann", "Bob", "Dan", "Eve"}));
+    EXPECT_EQ(savedBytes(doc), withoutCid);
+    doc.undoStack().undo();
+    EXPECT_EQ(savedBytes(doc), bytesOf(kPeople));
+    doc.undoStack().undo();
+    EXPECT_EQ(savedBytes(doc), bytesOf(kPeople));
+    EXPECT_FALSE(doc.isModified());
 }
 
 // A sort of every record moves the records' memory into the new order, but

@@ -5,6 +5,7 @@
 #include "app/menu.h"
 #include "ui/commands/sortwindow.h"
 #include "ui/commands/w_setvalue.h"
+#include "tests/support/stepcheck.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -48,16 +49,50 @@ public:
         }
         l->base = w->base();
         w->document().layouts().append(l);
-        EXPECT_TRUE(w->document().save(path("People.zd")).ok);
+        return saveAndOpen(QStringLiteral("People.zd"));
+    }
+    // The window's document saved as `name` and opened in a new shown window
+    // with the menu bar; the file's bytes as that window writes them.
+    QByteArray saveAndOpen(const QString& name) {
+        EXPECT_TRUE(w->document().save(path(name)).ok);
         restart();
-        w->init(w_Base::InitOpenFile, path("People.zd"));
+        w->init(w_Base::InitOpenFile, path(name));
         registry.buildMenuBar(w);
         show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         // The window stores its own place and column widths: the original is
         // the file as this window saves it.
         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
-        return read("People.zd");
+        return read(name);
+    }
+    // Name and Kind: Ann fruit, Bob veg, Cyd fruit, Dan nut, Eve veg, Fay fruit.
+    QByteArray openFood() {
+        Menu_();
+        makeBase({"Name", "Kind"}, {{"Ann", "fruit"},
+                                    {"Bob", "veg"},
+                                    {"Cyd", "fruit"},
+                                    {"Dan", "nut"},
+                                    {"Eve", "veg"},
+                                    {"Fay", "fruit"}});
+        return saveAndOpen(QStringLiteral("Food.zd"));
+    }
+    // The names the list shows, top to bottom.
+    QStringList rows() const {
+        QStringList out;
+        for (int r = 0; r < list()->model()->rowCount(); ++r)
+            out << list()->model()->index(r, 0).data().toString();
+        return out;
+    }
+    QLineEdit* filterBox() const { return w->listPage().e_filter(); }
+    void typeFilter(const QString& text) {
+        QTest::mouseClick(filterBox(), Qt::LeftButton);
+        QTest::keyClicks(filterBox(), text);
+    }
+    void clearFilter() {
+        QTest::mouseClick(filterBox(), Qt::LeftButton);
+        QTest::keyClick(filterBox(), Qt::Key_End);
+        while (!filterBox()->text().isEmpty())
+            QTest::keyClick(filterBox(), Qt::Key_Backspace);
     }
     QString undoCaption() const { return registry.item("EditUndo")->action()->text(); }
     QStringList names() const { return {w->base()->fieldName.begin(), w->base()->fieldName.end()}; }
@@ -469,6 +504,88 @@ TEST_F(Undo, SortIsUndoneAndSaveWritesTheOldOrder) {
     EXPECT_EQ(read("People.zd"), original);
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shownColumn(1), (QStringList{"r2", "r5", "r1", "r4", "r3"}));
+}
+
+// Undo of a Delete made under the filter puts the record back at its place
+// among all records, also once the filter is cleared; Save then writes the
+// file as it was opened, and Redo deletes the same record again.
+TEST_F(Undo, UndoOfADeleteUnderTheFilterPutsTheRecordBackInItsPlace) {
+    const QByteArray original = openFood();
+    const QStringList all = {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"};
+    ASSERT_EQ(rows(), all);
+    typeFilter(QStringLiteral("fruit"));
+    ASSERT_EQ(rows(), (QStringList{"Ann", "Cyd", "Fay"}));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    ASSERT_EQ(highlightedPositions(), QList<qint64>{2});
+    answerQuestion(true);
+    registry.dispatch(QStringLiteral("DatabaseDeleteSelection"));
+    ASSERT_EQ(questions.size(), 1);
+    ASSERT_EQ(rows(), (QStringList{"Ann", "Fay"}));
+
+    clearFilter();
+    EXPECT_EQ(rows(), (QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"}));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), all);
+    EXPECT_FALSE(w->document().isModified());
+    QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(read("Food.zd"), original);
+
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(rows(), (QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"}));
+    QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(testsupport::firstValuesWritten(read("Food.zd")),
+              (QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"}));
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), all);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
+}
+
+// A sort of the records the filter shows orders those alone: cleared, the
+// filter shows every record in the file's order, and neither Undo nor Redo
+// changes it; Redo shows the sorted records in their sorted order again.
+TEST_F(Undo, UndoAndRedoOfASortUnderTheFilterLeaveTheOtherRecordsInPlace) {
+    const QByteArray original = openFood();
+    const QStringList all = {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"};
+    typeFilter(QStringLiteral("fruit"));
+    ASSERT_EQ(rows(), (QStringList{"Ann", "Cyd", "Fay"}));
+    ui.modalScripts.push_back([](QWidget* d) {
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        auto* first = qobject_cast<QComboBox*>(d->focusWidget());
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->currentText(), "Name");
+        QRadioButton* descending = qobject_cast<Sortwindow*>(d)->descending();
+        QTest::mouseClick(descending, Qt::LeftButton);
+        ASSERT_TRUE(descending->isChecked());
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(filterBox(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(ui.modalScripts.empty());
+    const QStringList sorted = {"Fay", "Cyd", "Ann"};
+    ASSERT_EQ(rows(), sorted);
+
+    clearFilter();
+    EXPECT_EQ(rows(), all);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), (QStringList{"Ann", "Cyd", "Fay"})) << "as shown before the sort";
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(rows(), sorted) << "as shown right after the sort";
+    QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(read("Food.zd"), original);
+
+    QTest::keyClick(list(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(rows(), all) << "Show all";
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), (QStringList{"Ann", "Cyd", "Fay"}));
+    QTest::keyClick(list(), Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(rows(), sorted);
+    QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(read("Food.zd"), original);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
 }
 
 } // namespace

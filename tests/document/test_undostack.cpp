@@ -172,4 +172,42 @@ TEST(UndoStack, ALowerLimitDropsDoneStepsFirstThenUndoneOnesFromTheTop) {
     EXPECT_EQ(text, "ab");
 }
 
+// A step that finds in its redo that it changes nothing makes itself
+// obsolete: the history stays as it was, the steps undone and the limit
+// included; the limit given with a step applies once one is kept.
+TEST(UndoStack, AStepThatChangedNothingLeavesTheHistoryAsItWas) {
+    class Nothing : public UndoCommand {
+    public:
+        void redo() override { setObsolete(true); }
+        void undo() override {}
+        qint64 memory() const override { return 10; }
+    };
+    UndoStack s;
+    QString text;
+    for (QChar c : {u'a', u'b', u'c'})
+        s.push(new Step(text, c, 100));
+    s.undo();
+    s.setClean();
+    QSignalSpy index(&s, &UndoStack::indexChanged);
+    QSignalSpy canRedo(&s, &UndoStack::canRedoChanged);
+    EXPECT_FALSE(s.push(new Nothing, 150));
+    EXPECT_EQ(s.count(), 3);
+    EXPECT_EQ(s.index(), 2);
+    EXPECT_EQ(s.memory(), 300);
+    EXPECT_EQ(s.memoryLimit(), 0);
+    EXPECT_TRUE(s.isClean());
+    EXPECT_EQ(s.redoText(), "Add c");
+    EXPECT_EQ(index.count(), 0);
+    EXPECT_EQ(canRedo.count(), 0);
+    s.redo();
+    EXPECT_EQ(text, "abc");
+
+    s.undo();
+    EXPECT_TRUE(s.push(new Step(text, u'd', 100), 150));
+    EXPECT_EQ(text, "abd");
+    EXPECT_EQ(s.memoryLimit(), 150);
+    EXPECT_EQ(s.count(), 1) << "c undone goes, a and b are past the limit";
+    EXPECT_EQ(s.undoText(), "Add d");
+}
+
 } // namespace

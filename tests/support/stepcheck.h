@@ -24,6 +24,17 @@ inline QByteArray savedBytes(Document& doc) {
     return b.data();
 }
 
+// The first value of each record, in the order the bytes of a document file
+// hold the records.
+inline QStringList firstValuesWritten(const QByteArray& bytes) {
+    QStringList out;
+    const qsizetype records = bytes.indexOf('\x01');
+    if (records < 0) return out;
+    for (const QByteArray& row : bytes.mid(records + 1).split('\0'))
+        if (!row.isEmpty()) out << QString::fromUtf8(row.left(row.indexOf('\t')));
+    return out;
+}
+
 // Every record's values, "|" between them, in storage order.
 inline QStringList recordContents(const Zelvobase& db) {
     QStringList out;
