@@ -65,17 +65,6 @@ public:
         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
         return read(name);
     }
-    // Name and Kind: Ann fruit, Bob veg, Cyd fruit, Dan nut, Eve veg, Fay fruit.
-    QByteArray openFood() {
-        Menu_();
-        makeBase({"Name", "Kind"}, {{"Ann", "fruit"},
-                                    {"Bob", "veg"},
-                                    {"Cyd", "fruit"},
-                                    {"Dan", "nut"},
-                                    {"Eve", "veg"},
-                                    {"Fay", "fruit"}});
-        return saveAndOpen(QStringLiteral("Food.zd"));
-    }
     // The names the list shows, top to bottom.
     QStringList rows() const {
         QStringList out;
@@ -510,7 +499,7 @@ TEST_F(Undo, SortIsUndoneAndSaveWritesTheOldOrder) {
 // among all records, also once the filter is cleared; Save then writes the
 // file as it was opened, and Redo deletes the same record again.
 TEST_F(Undo, UndoOfADeleteUnderTheFilterPutsTheRecordBackInItsPlace) {
-    const QByteArray original = openFood();
+    const QByteArray original = openFruit();
     const QStringList all = {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"};
     ASSERT_EQ(rows(), all);
     typeFilter(QStringLiteral("fruit"));
@@ -529,12 +518,12 @@ TEST_F(Undo, UndoOfADeleteUnderTheFilterPutsTheRecordBackInItsPlace) {
     EXPECT_EQ(rows(), all);
     EXPECT_FALSE(w->document().isModified());
     QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(read("Food.zd"), original);
+    EXPECT_EQ(read("People.zd"), original);
 
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(rows(), (QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"}));
     QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(testsupport::firstValuesWritten(read("Food.zd")),
+    EXPECT_EQ(testsupport::firstValuesWritten(read("People.zd")),
               (QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"}));
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rows(), all);
@@ -545,7 +534,7 @@ TEST_F(Undo, UndoOfADeleteUnderTheFilterPutsTheRecordBackInItsPlace) {
 // filter shows every record in the file's order, and neither Undo nor Redo
 // changes it; Redo shows the sorted records in their sorted order again.
 TEST_F(Undo, UndoAndRedoOfASortUnderTheFilterLeaveTheOtherRecordsInPlace) {
-    const QByteArray original = openFood();
+    const QByteArray original = openFruit();
     const QStringList all = {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"};
     typeFilter(QStringLiteral("fruit"));
     ASSERT_EQ(rows(), (QStringList{"Ann", "Cyd", "Fay"}));
@@ -574,7 +563,7 @@ TEST_F(Undo, UndoAndRedoOfASortUnderTheFilterLeaveTheOtherRecordsInPlace) {
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(rows(), sorted) << "as shown right after the sort";
     QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(read("Food.zd"), original);
+    EXPECT_EQ(read("People.zd"), original);
 
     QTest::keyClick(list(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(rows(), all) << "Show all";
@@ -584,7 +573,7 @@ TEST_F(Undo, UndoAndRedoOfASortUnderTheFilterLeaveTheOtherRecordsInPlace) {
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(rows(), sorted);
     QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(read("Food.zd"), original);
+    EXPECT_EQ(read("People.zd"), original);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
 }
 
