@@ -42,7 +42,7 @@ DeleteRecords::DeleteRecords(Document& doc, QList<qint64> numbers)
 
 void DeleteRecords::redo() {
     Zelvobase& db = doc_.db();
-    currentRow_ = db.CrGet();
+    current_ = shownset::currentRecord(db);
     // The places in the shown set are read anew each time: the views may have
     // changed it since the step was last undone.
     const qint64 shownBefore = db.sel.count();
@@ -112,8 +112,8 @@ void DeleteRecords::undo() {
     while (next < shown.size())
         sel.append(shown[next++]->number);
     db.sel = std::move(sel);
-    db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
     if (keepOrder) shownset::keepDocumentOrder(db);
+    shownset::setCurrentRecord(db, current_);
     gone_.clear();
     doc_.notify(Document::Records | Document::ShownSet);
 }
@@ -238,7 +238,7 @@ public:
         Zelvobase& db = doc_.db();
         // The highlight is the views' and may have changed since the last run.
         lit_ = shownset::highlightedShown(db);
-        currentRow_ = db.CrGet();
+        current_ = shownset::currentRecord(db);
         if (!copy_) {
             shownset::duplicateAt(db, position_);
             copy_ = db.record[db.record.count()];
@@ -258,7 +258,7 @@ public:
         if (shownBefore - db.sel.count() != 1) shownset::keepDocumentOrder(db);
         for (qint64 lit : lit_)
             if (db.record.inRange(lit) && db.record[lit]) db.record[lit]->doselect();
-        db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
+        shownset::setCurrentRecord(db, current_);
         doc_.notify(Document::Records | Document::ShownSet);
     }
     qint64 memory() const override { return memory_ + 8 * qint64(lit_.size()); }
@@ -268,7 +268,7 @@ private:
     qint64 position_;
     RecordRef copy_;
     QList<qint64> lit_; // the shown records highlighted before
-    qint64 currentRow_ = 0;
+    const Record* current_ = nullptr;
     qint64 memory_ = 0;
 };
 
@@ -309,7 +309,7 @@ public:
     }
     void redo() override {
         Zelvobase& db = doc_.db();
-        currentRow_ = db.CrGet();
+        current_ = shownset::currentRecord(db);
         db.sortorder = keys_;
         db.sortAscending = ascending_;
         if (everyRecord_)
@@ -327,7 +327,7 @@ public:
             putRecordsBack(db);
         else
             showOrder(db, false);
-        db.CrSet(currentRow_ <= db.sel.count() ? currentRow_ : 0);
+        shownset::setCurrentRecord(db, current_);
         doc_.notify(Document::Records | Document::ShownSet);
     }
     qint64 memory() const override {
@@ -466,7 +466,7 @@ private:
     // For a sort of every record: the record numbers before it in the new order.
     std::vector<quint32> moved_;
     bool sorted_ = false;
-    qint64 currentRow_ = 0;
+    const Record* current_ = nullptr;
 };
 
 } // namespace

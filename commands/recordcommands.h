@@ -70,7 +70,7 @@ private:
     Document& doc_;
     QList<qint64> numbers_;
     std::vector<Zelvobase::Removed> gone_; // filled while done
-    qint64 currentRow_ = 0;                // before the deletion
+    const Record* current_ = nullptr;      // the current record before the deletion
     qint64 memory_ = 0;
     // The shown set as the last run left it: its length and a fingerprint.
     qint64 leftCount_ = -1;

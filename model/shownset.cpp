@@ -50,6 +50,24 @@ qint64 currentPosition(const Zelvobase& db) {
     return current >= 1 && current <= db.sel.count() ? current : 0;
 }
 
+const Record* currentRecord(const Zelvobase& db) {
+    const qint64 p = currentPosition(db);
+    const qint64 nr = p > 0 ? db.sel[p] : 0;
+    return db.record.inRange(nr) ? db.record[nr].get() : nullptr;
+}
+
+void setCurrentRecord(Zelvobase& db, const Record* r) {
+    qint64 position = 0;
+    if (r) {
+        const qint64 n = db.record.count();
+        for (qint64 i = 1; i <= db.sel.count() && position == 0; ++i) {
+            const qint64 nr = db.sel[i];
+            if (nr >= 1 && nr <= n && db.record[nr].get() == r) position = i;
+        }
+    }
+    db.CrSet(position);
+}
+
 namespace {
 
 Record* shownRecord(Zelvobase& db, qint64 recordNumber) {

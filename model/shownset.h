@@ -33,6 +33,13 @@ qint64 positionOf(const Zelvobase& db, qint64 recordNumber);
 // it lies past the shown records.
 qint64 currentPosition(const Zelvobase& db);
 
+// The record at the current row, nullptr for none. A step keeps this rather
+// than the position: by its undo the views may show the records otherwise.
+const Record* currentRecord(const Zelvobase& db);
+// The current row becomes the first position that shows r (0 when none does,
+// or r is nullptr).
+void setCurrentRecord(Zelvobase& db, const Record* r);
+
 // The index of the last entry of a one-based list of named items (layouts)
 // whose name is `name` in any letter case; 0 when there is none.
 template <class Items> qint64 lastNamed(const Items& items, const QString& name) {

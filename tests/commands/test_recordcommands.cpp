@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <random>
@@ -306,6 +307,7 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
         Zelvobase& db = doc.db();
         named(db, 5);
         db.sel.raw() = {0, 3, 1, 5, 2, 4};
+        db.CrSet(2); // r1
         const QByteArray before = savedBytes(doc);
         ASSERT_TRUE(recordcommands::sort(doc, {1, 0, 0}, false));
         ASSERT_EQ(column(db, 1), (QStringList{"r5", "r4", "r3", "r2", "r1"}));
@@ -318,6 +320,7 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
             // Save writes the order from before the sort again.
             EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3", "r4", "r5"}));
             EXPECT_EQ(shown(db), (std::vector<qint64>{3, 1, 5, 2, 4}));
+            EXPECT_EQ(db.CrGet(), 2) << "r1 is current again";
             EXPECT_EQ(savedBytes(doc), before);
             EXPECT_FALSE(doc.isModified());
             doc.undoStack().redo();
@@ -329,6 +332,7 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
             EXPECT_EQ(column(db, 1), (QStringList{"r1", "r2", "r3", "r4", "r5"}));
             // The order the three had before the sort: r5, r2, r4.
             EXPECT_EQ(shown(db), (std::vector<qint64>{5, 2, 4}));
+            EXPECT_EQ(db.CrGet(), 0) << "r1, current before the sort, is not shown";
             EXPECT_TRUE(db.sortorder.isEmpty()) << "the keys from before";
             // A filter after the undo: r2, r4 and r5 in storage order.
             db.sel.raw() = {0, 2, 4, 5};
@@ -375,6 +379,10 @@ TEST(RecordCommands, UndoOfADeleteShowsTheRecordsWhereTheyBelong) {
         db.sel.raw().insert(db.sel.raw().end(), c.shownBefore.begin(), c.shownBefore.end());
         for (qint64 n : c.deleted)
             db.record[n]->doselect();
+        // The list makes the first highlighted row current.
+        const qint64 current = c.deleted.front();
+        db.CrSet(std::find(c.shownBefore.begin(), c.shownBefore.end(), current) -
+                 c.shownBefore.begin() + 1);
         const QByteArray before = savedBytes(doc);
         ASSERT_EQ(recordcommands::deleteHighlighted(doc), qint64(c.deleted.size()));
         if (!c.shownSince.empty()) {
@@ -387,6 +395,13 @@ TEST(RecordCommands, UndoOfADeleteShowsTheRecordsWhereTheyBelong) {
         for (qint64 s : db.sel)
             names << db.record[s]->valueString(1);
         EXPECT_EQ(names, c.shownUndone);
+        // The current row is that record's again, wherever it is shown now.
+        if (c.shownUndone.contains(QStringLiteral("r%1").arg(current))) {
+            ASSERT_TRUE(db.sel.inRange(db.CrGet()));
+            EXPECT_EQ(db.sel[db.CrGet()], current);
+        } else {
+            EXPECT_EQ(db.CrGet(), 0);
+        }
         EXPECT_EQ(savedBytes(doc), before);
     }
 }
