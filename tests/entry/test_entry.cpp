@@ -695,6 +695,21 @@ TEST_F(Entry, TheStartRowOutOfViewComesIntoView) {
     }
 }
 
+// A window made smaller as it opens (fitted to its screen) still shows the
+// start row, focused with its value selected.
+TEST_F(Entry, TheStartRowStaysInViewWhenTheWindowOpensSmaller) {
+    makeWide(40, 0, 0);
+    w->base()->CrSet(1);
+    w_Input in(w);
+    in.init(&w->document(), 0, 0, 0, 0, 20);
+    ASSERT_TRUE(in.Field(20)->geometry().bottom() > 330 - 55);
+    in.resize(420, 330);
+    showActive(&in);
+    EXPECT_EQ(QApplication::focusWidget(), in.Field(20));
+    EXPECT_TRUE(inRows(&in, in.Field(20)));
+    EXPECT_EQ(in.Field(20)->selectedText(), "r1 c21");
+}
+
 // A row with the focus scrolled out of view by the wheel keeps it, out of
 // sight; a key typed there brings the row back into view and lands in it.
 TEST_F(Entry, TypingInAFocusedRowScrolledAwayBringsItBack) {
@@ -723,6 +738,36 @@ TEST_F(Entry, TypingInAFocusedRowScrolledAwayBringsItBack) {
         click(in->bOK());
     });
     EXPECT_EQ(value(1, 3), "r1 c3 abc");
+}
+
+// Typing in the start row goes on after the wheel scrolled the rows, by one
+// row with the start row still in view or far enough that it left the view:
+// the window selected the row's value as it opened, and never again.
+TEST_F(Entry, TypingInTheStartRowGoesOnAfterTheWheel) {
+    struct Case {
+        qint64 start; // a text row, a popup row
+        int angle;
+    } cases[] = {{2, -120}, {2, -1200}, {4, -120}, {4, -1200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.start << ", wheel " << c.angle);
+        makeWide(40, 5, 0);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                QWidget* control = QApplication::focusWidget();
+                ASSERT_EQ(control, rowControl(in, c.start));
+                QTest::keyClick(control, Qt::Key_End);
+                QTest::keyClicks(control, " ab");
+                wheel(control, c.angle);
+                EXPECT_EQ(QApplication::focusWidget(), control);
+                QTest::keyClicks(QApplication::focusWidget(), "c");
+                EXPECT_TRUE(inRows(in, control));
+                click(in->bOK());
+            },
+            c.start);
+        EXPECT_EQ(value(1, c.start + 1), QStringLiteral("r1 c%1 abc").arg(c.start + 1));
+    }
 }
 
 // Alt and a name's letter reach a row out of view too: the rows scroll to

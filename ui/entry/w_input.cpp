@@ -596,6 +596,9 @@ void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint
         nameScroll_->setValue(int(plan.valueShowing(startfield)));
     }
     redraw();
+    // Only the opening selects the start row's value: a later layout pass
+    // would select what the user typed there, and the next key replace it.
+    if (base && startfield >= 0 && startfield < fieldCount) focusStart();
 }
 
 bool w_Input::isBooleanField(qint64 k) const {
@@ -650,7 +653,6 @@ void w_Input::redraw() {
     viewEnd_ = end;
     for (qint64 i = first; i < end; ++i)
         placeRow(i, plan, widen);
-    if (startfield >= 0 && startfield < fieldCount && rowInView(startfield)) focusStart();
 }
 
 void w_Input::placeRow(qint64 i, const entry::RowPlan& plan, int widen) {
@@ -1043,6 +1045,14 @@ bool w_Input::Event_MouseWheel(int, int, int, int deltaY) {
 void w_Input::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Event_Resized();
+}
+
+void w_Input::showEvent(QShowEvent* event) {
+    ButtonDialog::showEvent(event);
+    // A window made smaller as it opened (fitted to its screen) may have
+    // scrolled the start row out of view.
+    if (startfield >= 0 && rowOf(focusWidget()) == startfield && !rowInView(startfield))
+        goToRow(startfield, Qt::OtherFocusReason);
 }
 
 void w_Input::wheelEvent(QWheelEvent* event) {
