@@ -770,6 +770,37 @@ TEST_F(Entry, TypingInTheStartRowGoesOnAfterTheWheel) {
     }
 }
 
+// A popup row's "New entry..." field keeps the focus and what was typed in
+// it when the wheel scrolls the rows, and the next key lands in it.
+TEST_F(Entry, TypingANewEntryGoesOnAfterTheWheel) {
+    for (int angle : {-120, -1200}) {
+        SCOPED_TRACE(angle);
+        makeWide(40, 5, 0);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                EntryPopup* popup = in->PopField(4);
+                ASSERT_EQ(QApplication::focusWidget(), popup);
+                QTest::keyClick(popup, Qt::Key_Down);
+                QTest::keyClick(popup, Qt::Key_Down); // over the separator to "New entry..."
+                ValueField* field = in->Field(4);
+                ASSERT_EQ(QApplication::focusWidget(), field);
+                QTest::keyClicks(field, "xyz");
+                wheel(field, angle);
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                QTest::keyClicks(QApplication::focusWidget(), "w");
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                EXPECT_TRUE(inRows(in, field));
+                EXPECT_FALSE(popup->isVisible());
+                EXPECT_EQ(field->text(), "xyzw");
+                click(in->bOK());
+            },
+            4);
+        EXPECT_EQ(value(1, 5), "xyzw");
+    }
+}
+
 // Alt and a name's letter reach a row out of view too: the rows scroll to
 // it. A Boolean row's box is clicked, as the letter of a row in view does.
 TEST_F(Entry, MnemonicOfARowOutOfViewScrollsToIt) {

@@ -657,17 +657,18 @@ void w_Input::redraw() {
 
 void w_Input::placeRow(qint64 i, const entry::RowPlan& plan, int widen) {
     const RowKind kind = kindOf(i);
-    const bool text = kind == RowKind::Text;
     const int at = int(i);
     QLabel* name = fieldName_(at);
     ValueField* field = field_(at);
     EntryPopup* popup = popField_(at);
     QCheckBox* check = checkField_(at);
     QToolButton* triangle = fieldTriangle_(at);
-    QWidget* control = rowControl(i);
-    // A text field that a popup row showed for a new entry gives the focus
-    // back to the popup before it hides; the row is not left.
-    if (!text && focusWidget() == field) control->setFocus(Qt::TabFocusReason);
+    // The text field a popup row showed for a new entry stays while it has the
+    // focus: the popup taking it would select the typed text for the next key
+    // to replace.
+    const bool newEntry = kind == RowKind::Popup && focusWidget() == field;
+    const bool text = kind == RowKind::Text || newEntry;
+    QWidget* control = newEntry ? field : rowControl(i);
     name->move(20, int(plan.labelTop(i)));
     field->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 21);
     if (popup) popup->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 20);
@@ -678,8 +679,8 @@ void w_Input::placeRow(qint64 i, const entry::RowPlan& plan, int widen) {
     name->setVisible(true);
     if (name->buddy() != control) name->setBuddy(control);
     field->setVisible(text);
-    if (triangle) triangle->setVisible(text);
-    if (popup) popup->setVisible(kind == RowKind::Popup);
+    if (triangle) triangle->setVisible(kind == RowKind::Text);
+    if (popup) popup->setVisible(kind == RowKind::Popup && !newEntry);
     if (check) check->setVisible(kind == RowKind::Boolean);
 }
 
@@ -721,7 +722,9 @@ void w_Input::goToRow(qint64 i, Qt::FocusReason why) {
         nameScroll_->setValue(int(v)); // lays the rows out
     else if (!rowInView(i))
         redraw();
-    if (QWidget* control = rowControl(i)) control->setFocus(why);
+    // A row that has the focus keeps it where it is, in a new entry's field too.
+    if (rowOf(focusWidget()) != i)
+        if (QWidget* control = rowControl(i)) control->setFocus(why);
     // The row left behind out of view gives up its place out of sight.
     if (parked_ >= 0 && parked_ != i && !rowInView(parked_)) {
         const qint64 left = std::exchange(parked_, -1);
