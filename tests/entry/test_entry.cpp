@@ -801,6 +801,32 @@ TEST_F(Entry, TypingANewEntryGoesOnAfterTheWheel) {
     }
 }
 
+// A focused row scrolled out of view waits out of sight; once a click gives
+// the focus to a row in view, it is gone from the window.
+TEST_F(Entry, ARowScrolledAwayGoesWhenAClickTakesTheFocus) {
+    makeWide(40, 5, 7);
+    for (qint64 start : {2, 4, 6}) { // a text, a popup and a Boolean row
+        SCOPED_TRACE(start);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                QWidget* control = QApplication::focusWidget();
+                ASSERT_EQ(control, rowControl(in, start));
+                wheel(control, -1200);
+                ASSERT_EQ(QApplication::focusWidget(), control);
+                ASSERT_FALSE(inRows(in, control));
+                ValueField* other = in->Field(12);
+                QTest::mouseClick(other, Qt::LeftButton);
+                EXPECT_EQ(QApplication::focusWidget(), other);
+                EXPECT_FALSE(control->isVisible());
+                EXPECT_FALSE(in->FieldName(start)->isVisible());
+                click(in->bCancel());
+            },
+            start);
+    }
+}
+
 // Alt and a name's letter reach a row out of view too: the rows scroll to
 // it. A Boolean row's box is clicked, as the letter of a row in view does.
 TEST_F(Entry, MnemonicOfARowOutOfViewScrollsToIt) {

@@ -389,6 +389,14 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
             Field_LostFocus(m);
         return false;
     });
+    // A click that takes the focus from a row parked out of view sends it away.
+    auto leftParked = [this](QWidget* m, QEvent*) {
+        if (parked_ >= 0 && rowOf(m) == parked_) unpark();
+        return false;
+    };
+    field_.onEvent(QEvent::FocusOut, leftParked);
+    popField_.onEvent(QEvent::FocusOut, leftParked);
+    checkField_.onEvent(QEvent::FocusOut, leftParked);
     popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
     checkField_.on(&QCheckBox::stateChanged, [this](QCheckBox* m) { CheckField_Action(m); });
     fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
@@ -636,21 +644,18 @@ void w_Input::redraw() {
     plan.value = nameScroll_->value();
     const qint64 first = plan.firstInView();
     const qint64 end = plan.endOfView();
+    const qint64 wasFirst = std::exchange(viewFirst_, first);
+    const qint64 wasEnd = std::exchange(viewEnd_, end);
     // Only the rows that were in view and those in view now are visited.
-    const qint64 wasParked = parked_;
-    parked_ = -1;
-    for (qint64 i = viewFirst_; i < viewEnd_; ++i)
-        if (i < first || i >= end) hideRow(i, plan.scrollBar);
-    if (wasParked >= 0 && (wasParked < first || wasParked >= end))
-        hideRow(wasParked, plan.scrollBar);
+    unpark();
+    for (qint64 i = wasFirst; i < wasEnd; ++i)
+        if (!rowInView(i)) hideRow(i, plan.scrollBar);
     std::vector<qint64> outOfDate;
     for (qint64 i = first; i < end; ++i) {
         if (rowLoad_[size_t(i)] == 0) makeRow(i);
         if (rowLoad_[size_t(i)] != load_) outOfDate.push_back(i);
     }
     loadRows(outOfDate);
-    viewFirst_ = first;
-    viewEnd_ = end;
     for (qint64 i = first; i < end; ++i)
         placeRow(i, plan, widen);
 }
@@ -705,6 +710,13 @@ void w_Input::hideRow(qint64 i, bool scrolling) {
     if (scrolling && field && field->isHidden()) field->setEnabled(false);
 }
 
+void w_Input::unpark() {
+    if (parked_ < 0) return;
+    const qint64 row = std::exchange(parked_, -1);
+    // A row that still has the focus is parked again.
+    if (!rowInView(row)) hideRow(row, currentPlan().scrollBar);
+}
+
 void w_Input::focusStart() {
     QWidget* control = rowControl(startfield);
     if (!control) return;
@@ -725,11 +737,8 @@ void w_Input::goToRow(qint64 i, Qt::FocusReason why) {
     // A row that has the focus keeps it where it is, in a new entry's field too.
     if (rowOf(focusWidget()) != i)
         if (QWidget* control = rowControl(i)) control->setFocus(why);
-    // The row left behind out of view gives up its place out of sight.
-    if (parked_ >= 0 && parked_ != i && !rowInView(parked_)) {
-        const qint64 left = std::exchange(parked_, -1);
-        hideRow(left, currentPlan().scrollBar);
-    }
+    // Without an active window Qt sends no focus-out to the row left behind.
+    unpark();
 }
 
 bool w_Input::focusNextPrevChild(bool next) {

@@ -215,6 +215,9 @@ private:
     // Hides a row that left the view; its control that has the focus keeps
     // it, out of sight.
     void hideRow(qint64 i, bool scrolling);
+    // The row parked out of view is hidden once the focus has left it, and
+    // placed as any other row once it is in view again.
+    void unpark();
     bool rowInView(qint64 i) const { return i >= viewFirst_ && i < viewEnd_; }
     entry::RowPlan currentPlan() const;
     // The control the row shows: its text field, popup or check box.
