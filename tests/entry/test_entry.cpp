@@ -569,7 +569,9 @@ TEST_F(Entry, WheelAndScrollBarOverThousandsOfRows) {
         EXPECT_EQ(bar->value(), 3);
         EXPECT_EQ(in->Field(3)->geometry().top(), 10);
         EXPECT_TRUE(inRows(in, in->Field(16)));
-        EXPECT_FALSE(in->FieldName(17)->isVisible());
+        // A row that left the view.
+        EXPECT_FALSE(in->FieldName(2)->isVisible());
+        EXPECT_FALSE(in->Field(2)->isVisible());
         EXPECT_EQ(platform::withoutMnemonic(in->FieldName(3)->text()), "Column 4");
         // The thumb let go at the bottom.
         bar->setValue(bar->maximum());
@@ -600,6 +602,8 @@ TEST_F(Entry, WheelAndScrollBarOverThousandsOfRows) {
 // Popup and Boolean rows far down: the popup offers the values in use and
 // the box its three states, and after a move to another record and back the
 // rows scrolled away show that record's values when they come into view.
+// Record 1's rows are changed to values record 2 does not hold, so a row
+// showing the other record's value is caught.
 TEST_F(Entry, PopupAndBooleanRowsFarDownFollowTheRecord) {
     makeWide(60, 5, 7);
     saved();
@@ -622,8 +626,12 @@ TEST_F(Entry, PopupAndBooleanRowsFarDownFollowTheRecord) {
         popup->setFocus();
         QTest::keyClick(popup, Qt::Key_Down);
         EXPECT_EQ(popup->lineEdit()->text(), "r2 c45");
+        popup->lineEdit()->selectAll();
+        QTest::keyClicks(popup, "own 45");
         click(box);
         EXPECT_EQ(box->checkState(), Qt::Checked);
+        click(box);
+        EXPECT_EQ(box->checkState(), Qt::Unchecked);
         bar->setValue(0);
         click(in->bNext());
         ASSERT_EQ(in->windowTitle(), "Record 2 from 2");
@@ -637,13 +645,14 @@ TEST_F(Entry, PopupAndBooleanRowsFarDownFollowTheRecord) {
         bar->setValue(0);
         click(in->bPrev());
         bar->setValue(40);
-        EXPECT_EQ(popup->lineEdit()->text(), "r2 c45");
+        EXPECT_EQ(popup->lineEdit()->text(), "own 45");
         EXPECT_EQ(in->Field(40)->text(), "r1 c41");
-        EXPECT_EQ(box->checkState(), Qt::Checked);
+        EXPECT_EQ(box->checkState(), Qt::Unchecked);
         click(in->bOK());
     });
-    EXPECT_EQ(value(1, 45), "r2 c45");
-    EXPECT_EQ(value(1, 49), "yes");
+    EXPECT_EQ(value(1, 45), "own 45");
+    EXPECT_EQ(value(1, 49), "no");
+    EXPECT_EQ(value(2, 45), "r2 c45");
     EXPECT_EQ(value(2, 41), "second");
     EXPECT_EQ(value(2, 49), "yes");
 }
@@ -825,6 +834,64 @@ TEST_F(Entry, ARowScrolledAwayGoesWhenAClickTakesTheFocus) {
             },
             start);
     }
+}
+
+// The long-text triangle of a row that scrolling brought into view edits
+// that row, and typing goes on after its text.
+TEST_F(Entry, TheTriangleOfARowReachedByScrollingEditsThatRow) {
+    makeWide(40, 0, 0);
+    script([&](w_Input* in) {
+        showActive(in);
+        wheel(in->Field(0), -120 * 24);
+        QToolButton* triangle = in->FieldTriangle(35);
+        ASSERT_TRUE(inRows(in, triangle));
+        click(triangle);
+        takeKeys(in);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(35));
+        EXPECT_TRUE(inRows(in, in->Field(35)));
+        QTest::keyClicks(QApplication::focusWidget(), "!");
+        click(in->bOK());
+    });
+    editorScript([](w_Text* t) {
+        EXPECT_EQ(t->windowTitle(), "Column 36");
+        EXPECT_EQ(t->tw_text()->toPlainText(), "r1 c36");
+        showActive(t);
+        QTest::keyClick(t->tw_text(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(t->tw_text(), " long");
+        click(t->b_OK());
+    });
+    w->base()->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    EXPECT_EQ(value(1, 36), "r1 c36 long!");
+    EXPECT_EQ(value(1, 35), "r1 c35");
+}
+
+// A Date row scrolled out of view with the focus and left by Tab is
+// normalised as a row left in view is, and leaves the window.
+TEST_F(Entry, ADateRowLeftByTabOutOfViewIsNormalised) {
+    makeBase({{"f1", 0, false}}, {});
+    for (int i = 2; i <= 40; ++i)
+        w->base()->addfield(0, QStringLiteral("f%1").arg(i), i == 6 ? 2 : 0, false);
+    w->base()->makeRecord("x", "\t");
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            ValueField* date = in->Field(5);
+            ASSERT_EQ(QApplication::focusWidget(), date);
+            QTest::keyClicks(date, "5/6");
+            wheel(date, -120 * 20);
+            ASSERT_EQ(QApplication::focusWidget(), date);
+            ASSERT_FALSE(inRows(in, date));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(6));
+            EXPECT_EQ(date->text(), "05/06/2024");
+            EXPECT_FALSE(date->isVisible());
+            click(in->bOK());
+        },
+        5);
+    EXPECT_EQ(value(1, 6), "05/06/2024");
 }
 
 // Alt and a name's letter reach a row out of view too: the rows scroll to
