@@ -385,17 +385,24 @@ TEST_F(Entry, ControlsByTypeAndPopupFlag) {
         {2, true, true, false, false},  {3, false, false, false, true},
         {4, false, false, false, true}, {5, false, false, true, false},
     };
+    // A control the row does not show is not made.
+    const auto shown = [&](QWidget* control, bool expected) {
+        if (expected)
+            EXPECT_TRUE(control && control->isVisibleTo(&in));
+        else
+            EXPECT_EQ(control, nullptr);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         EXPECT_TRUE(in.FieldName(c.row)->isVisibleTo(&in));
         EXPECT_EQ(in.Field(c.row)->isVisibleTo(&in), c.field);
-        EXPECT_EQ(in.FieldTriangle(c.row)->isVisibleTo(&in), c.triangle);
-        EXPECT_EQ(in.PopField(c.row)->isVisibleTo(&in), c.popup);
-        EXPECT_EQ(in.CheckField(c.row)->isVisibleTo(&in), c.check);
+        shown(in.FieldTriangle(c.row), c.triangle);
+        shown(in.PopField(c.row), c.popup);
+        shown(in.CheckField(c.row), c.check);
         EXPECT_EQ(in.Field(c.row)->geometry().top(), 25 * c.row + 10);
     }
     EXPECT_EQ(in.FieldName(6), nullptr);
-    EXPECT_EQ(in.PopField(4)->count(), 0); // a Boolean field gets no popup rows
+    EXPECT_EQ(in.PopField(4), nullptr); // a Boolean field gets no popup
     EXPECT_FALSE(in.nameScroll()->isVisibleTo(&in));
 }
 

@@ -523,21 +523,15 @@ ValueField* w_Input::Field(qint64 index) {
 }
 
 EntryPopup* w_Input::PopField(qint64 index) {
-    if (!ensureRow(index)) return nullptr;
-    EntryPopup* p = popField_(int(index));
-    return p ? p : addPopup(index);
+    return ensureRow(index) ? popField_(int(index)) : nullptr;
 }
 
 QCheckBox* w_Input::CheckField(qint64 index) {
-    if (!ensureRow(index)) return nullptr;
-    QCheckBox* c = checkField_(int(index));
-    return c ? c : addCheck(index);
+    return ensureRow(index) ? checkField_(int(index)) : nullptr;
 }
 
 QToolButton* w_Input::FieldTriangle(qint64 index) {
-    if (!ensureRow(index)) return nullptr;
-    QToolButton* t = fieldTriangle_(int(index));
-    return t ? t : addTriangle(index);
+    return ensureRow(index) ? fieldTriangle_(int(index)) : nullptr;
 }
 
 QWidget* w_Input::rowControl(qint64 i) {

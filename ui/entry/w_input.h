@@ -138,10 +138,10 @@ public:
     bool ignoreChange = false;
     qint64 startfield = -1;
 
-    // Control accessors; a row index without members gives nullptr. Asked for
+    // Control accessors; a row index without members gives nullptr, and so
+    // does a control the row does not show (a popup of a text row). Asked for
     // a row that has not been in view, they make its controls, hidden, its
-    // text field disabled while the rows scroll, showing the row's value; a
-    // control the row does not show is made hidden.
+    // text field disabled while the rows scroll, showing the row's value.
     QLabel* FieldName(qint64 index);
     ValueField* Field(qint64 index);
     EntryPopup* PopField(qint64 index);
