@@ -298,9 +298,6 @@ platform::DialogFrame inputFrame() {
 // it keeps the focus, but above the window's top edge, out of sight.
 constexpr int kParkedTop = -1000;
 
-// The load of a row whose controls were just made (0 is a row without controls).
-constexpr quint32 kNeverLoaded = std::numeric_limits<quint32>::max();
-
 // Keys that act on the window or move to another row rather than edit the
 // focused one.
 bool editsTheRow(const QKeyEvent* e) {
@@ -430,88 +427,72 @@ w_Input::RowKind w_Input::kindOf(qint64 row) const {
 
 bool w_Input::ensureRow(qint64 i) {
     if (!base || i < 0 || i >= fieldCount) return false;
-    if (rowLoad_[size_t(i)] == 0) {
-        makeRow(i);
-        // Out of view it stays hidden, as the layout leaves such a row.
-        if (!rowInView(i)) hideRow(i, currentPlan().scrollBar);
-    }
+    if (!field_(int(i))) makeRow(i);
     if (rowLoad_[size_t(i)] != load_) loadRows({i});
     return true;
 }
 
+namespace {
+
+// A control of row i, hidden until the layout places its row.
+template <class Control>
+Control* addControl(QWidget* window, platform::ControlSet<Control>& set, qint64 i) {
+    auto* control = new Control(window);
+    control->hide();
+    set.addAt(int(i), control);
+    return control;
+}
+
+} // namespace
+
 void w_Input::makeRow(qint64 i) {
-    const int at = int(i);
-    auto* name = new QLabel(this);
+    auto* name = addControl(this, fieldName_, i);
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     name->setTextFormat(Qt::PlainText);
     name->setText(nameText(i));
-    name->setGeometry(20, 12, 120, 16);
-    name->hide();
-    fieldName_.addAt(at, name);
+    name->resize(120, 16);
 
-    auto* text = new ValueField(this);
-    text->setGeometry(150, 10, 220, 21);
-    text->hide();
+    auto* text = addControl(this, field_, i);
+    // Off while the rows scroll, as a row out of view is left; the layout
+    // switches it on in view.
+    text->setEnabled(!currentPlan().scrollBar);
     text->setChanged([this, i] { Field_Changed(i); });
-    field_.addAt(at, text);
 
     QWidget* control = text;
     switch (kindOf(i)) {
-    case RowKind::Text:
-        addTriangle(i);
+    case RowKind::Text: {
+        auto* triangle = addControl(this, fieldTriangle_, i);
+        triangle->resize(12, 12);
+        triangle->setCheckable(true);
+        triangle->setArrowType(Qt::RightArrow);
+        triangle->setAutoRaise(true);
+        triangle->setFocusPolicy(Qt::NoFocus);
         break;
+    }
     case RowKind::Popup: {
-        EntryPopup* popup = addPopup(i);
+        auto* popup = addControl(this, popField_, i);
+        popup->setFill([this, popup] { fillPopup(popField_.indexOf(popup)); });
+        popup->setPropose([this, popup](const QString& typed) {
+            return proposalFor(popField_.indexOf(popup), typed);
+        });
+        popup->setEdited([this, popup] { PopField_Edited(popup); });
+        popup->setLeft([this, popup] {
+            if (!redrawing_) PopField_LostFocus(popup);
+        });
         // A line to type into, only where a popup is shown: it is not free.
         popup->makeEditable();
         control = popup;
         break;
     }
-    case RowKind::Boolean:
-        control = addCheck(i);
+    case RowKind::Boolean: {
+        auto* check = addControl(this, checkField_, i);
+        check->resize(16, 16);
+        control = check;
         break;
+    }
     }
     // Alt and the name's letter go to the row's control.
     name->setBuddy(control);
-    // Out of date: the values are loaded before the row is shown.
-    rowLoad_[size_t(i)] = kNeverLoaded;
-    ++rowsMade_;
-}
-
-EntryPopup* w_Input::addPopup(qint64 i) {
-    auto* popup = new EntryPopup(this);
-    popup->setGeometry(150, 40, 220, 20);
-    popup->hide();
-    popup->setFill([this, popup] { fillPopup(popField_.indexOf(popup)); });
-    popup->setPropose([this, popup](const QString& typed) {
-        return proposalFor(popField_.indexOf(popup), typed);
-    });
-    popup->setEdited([this, popup] { PopField_Edited(popup); });
-    popup->setLeft([this, popup] {
-        if (!redrawing_) PopField_LostFocus(popup);
-    });
-    popField_.addAt(int(i), popup);
-    return popup;
-}
-
-QCheckBox* w_Input::addCheck(qint64 i) {
-    auto* check = new QCheckBox(this);
-    check->setGeometry(150, 70, 16, 16);
-    check->hide();
-    checkField_.addAt(int(i), check);
-    return check;
-}
-
-QToolButton* w_Input::addTriangle(qint64 i) {
-    auto* triangle = new QToolButton(this);
-    triangle->setGeometry(375, 12, 12, 12);
-    triangle->setCheckable(true);
-    triangle->setArrowType(Qt::RightArrow);
-    triangle->setAutoRaise(true);
-    triangle->setFocusPolicy(Qt::NoFocus);
-    triangle->hide();
-    fieldTriangle_.addAt(int(i), triangle);
-    return triangle;
 }
 
 QLabel* w_Input::FieldName(qint64 index) {
@@ -646,7 +627,7 @@ void w_Input::redraw() {
         if (!rowInView(i)) hideRow(i, plan.scrollBar);
     std::vector<qint64> outOfDate;
     for (qint64 i = first; i < end; ++i) {
-        if (rowLoad_[size_t(i)] == 0) makeRow(i);
+        if (!field_(int(i))) makeRow(i);
         if (rowLoad_[size_t(i)] != load_) outOfDate.push_back(i);
     }
     loadRows(outOfDate);

@@ -155,7 +155,7 @@ public:
     QPushButton* bNext() const { return bNext_; }
     QPushButton* bLast() const { return bLast_; }
     // The rows that have controls; the others have only their values.
-    qint64 rowsWithControls() const { return rowsMade_; }
+    qint64 rowsWithControls() const { return field_.count(); }
 
     // Handlers.
     bool FieldName_MouseDown(QLabel* member, int x, int y);
@@ -204,9 +204,6 @@ private:
     // false for an index without a row.
     bool ensureRow(qint64 i);
     void makeRow(qint64 i);
-    EntryPopup* addPopup(qint64 i);
-    QCheckBox* addCheck(qint64 i);
-    QToolButton* addTriangle(qint64 i);
     // Loads the rows' values into their controls, the popup lists that are out
     // of date built in one pass over the records.
     void loadRows(const std::vector<qint64>& rows);
@@ -288,11 +285,10 @@ private:
     QStringList values_;
     // The rows' values as the record was loaded into them.
     QStringList loaded_;
-    // Per row, the load its controls show: 0 for a row without controls, else
-    // the value of load_ when they were last loaded.
+    // Per row, the value of load_ when its controls were last loaded; 0 for
+    // never.
     std::vector<quint32> rowLoad_;
     quint32 load_ = 1;
-    qint64 rowsMade_ = 0;
     // The rows laid out in view: viewFirst_ up to, not including, viewEnd_.
     qint64 viewFirst_ = 0;
     qint64 viewEnd_ = 0;
