@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "ui/entry/w_text.h"
 #include "model/globals.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "platform/gui/linestart.h"
 #include "platform/widgets/controls.h"
@@ -541,10 +542,10 @@ const QString& w_Input::nameText(qint64 i) {
     while (names_.size() <= i) {
         const qint64 row = names_.size();
         const qint64 k = row + 1;
+        const qsizetype taken = namesTaken_.size();
         names_ << platform::withMnemonic(
             base->fieldName.inRange(k) ? base->fieldName[k] : QString(), namesTaken_);
-        if (const QChar c = platform::mnemonicOf(names_.last()); !c.isNull())
-            mnemonicRows_.insert(c, row);
+        if (namesTaken_.size() > taken) mnemonicRows_.insert(namesTaken_.back(), row);
     }
     return names_[i];
 }
@@ -789,7 +790,7 @@ void w_Input::initContent() {
     loadRows(shown);
     bool back = false, forward = false;
     if (currentNo > 0) {
-        const ShownPos u = currentPosition();
+        const ShownPos u = shownset::positionOf(*base, base->CrGet());
         back = u > 1;
         forward = u >= 1 && u < base->sel.count();
     }
@@ -920,7 +921,7 @@ void w_Input::FieldName_MouseUp(QLabel* member, int, int) {
 }
 
 void w_Input::Field_Changed(qint64 i) {
-    // Loading a record shows the value in a popup row once its popup is filled.
+    // A row being loaded shows what values_ holds already.
     if (ignoreChange || i < 0 || i >= values_.size()) return;
     values_[i] = field_(int(i))->value();
     if (!typingInPopup_ && kindOf(i) == RowKind::Popup)
@@ -1108,14 +1109,6 @@ void w_Input::bCancel_Action() {
     done(QDialog::Rejected);
 }
 
-ShownPos w_Input::currentPosition() const {
-    const RecordNo currentNo = base->CrGet();
-    const auto& sel = base->sel.raw();
-    for (size_t i = 1; i < sel.size(); ++i)
-        if (sel[i] == currentNo) return ShownPos(i);
-    return 0;
-}
-
 void w_Input::goTo(RecordNo target, const char* error) {
     // An entry of the shown set that names no record is no target: taking it
     // would turn the window into one for a new record.
@@ -1136,14 +1129,14 @@ void w_Input::bFirst_Action() {
 void w_Input::bPrev_Action() {
     if (!base || base->CrGet() == 0) return;
     writeBack();
-    const ShownPos u = currentPosition();
+    const ShownPos u = shownset::positionOf(*base, base->CrGet());
     goTo(u > 1 ? base->sel[u - 1] : 0, "Error in bPrev");
 }
 
 void w_Input::bNext_Action() {
     if (!base || base->CrGet() == 0) return;
     writeBack();
-    const ShownPos u = currentPosition();
+    const ShownPos u = shownset::positionOf(*base, base->CrGet());
     goTo(u >= 1 && u < base->sel.count() ? base->sel[u + 1] : 0, "Error in bNext");
 }
 

@@ -247,8 +247,6 @@ private:
     bool isPopupField(qint64 k) const;
     // The record being edited; nullptr for a new record.
     Record* currentRecord() const;
-    // Position of the current record in the shown set, 0 when not shown.
-    ShownPos currentPosition() const;
     void goTo(RecordNo target, const char* error);
     void takeFocusAway();
     // The focus goes to `to` (nullptr: to no control); the row it leaves is
