@@ -387,7 +387,7 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
             Field_LostFocus(m);
         return false;
     });
-    // A click that takes the focus from a row parked out of view sends it away.
+    // A row parked out of view goes once the focus has left it (a click on another row).
     auto leftParked = [this](QWidget* m, QEvent*) {
         if (parked_ >= 0 && rowOf(m) == parked_) unpark();
         return false;
@@ -790,7 +790,7 @@ void w_Input::initContent() {
     loadRows(shown);
     bool back = false, forward = false;
     if (currentNo > 0) {
-        const ShownPos u = shownset::positionOf(*base, base->CrGet());
+        const ShownPos u = shownset::positionOf(*base, currentNo);
         back = u > 1;
         forward = u >= 1 && u < base->sel.count();
     }
