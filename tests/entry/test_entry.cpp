@@ -385,17 +385,24 @@ TEST_F(Entry, ControlsByTypeAndPopupFlag) {
         {2, true, true, false, false},  {3, false, false, false, true},
         {4, false, false, false, true}, {5, false, false, true, false},
     };
+    // A control the row does not show is not made.
+    const auto shown = [&](QWidget* control, bool expected) {
+        if (expected)
+            EXPECT_TRUE(control && control->isVisibleTo(&in));
+        else
+            EXPECT_EQ(control, nullptr);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         EXPECT_TRUE(in.FieldName(c.row)->isVisibleTo(&in));
         EXPECT_EQ(in.Field(c.row)->isVisibleTo(&in), c.field);
-        EXPECT_EQ(in.FieldTriangle(c.row)->isVisibleTo(&in), c.triangle);
-        EXPECT_EQ(in.PopField(c.row)->isVisibleTo(&in), c.popup);
-        EXPECT_EQ(in.CheckField(c.row)->isVisibleTo(&in), c.check);
+        shown(in.FieldTriangle(c.row), c.triangle);
+        shown(in.PopField(c.row), c.popup);
+        shown(in.CheckField(c.row), c.check);
         EXPECT_EQ(in.Field(c.row)->geometry().top(), 25 * c.row + 10);
     }
     EXPECT_EQ(in.FieldName(6), nullptr);
-    EXPECT_EQ(in.PopField(4)->count(), 0); // a Boolean field gets no popup rows
+    EXPECT_EQ(in.PopField(4), nullptr); // a Boolean field gets no popup
     EXPECT_FALSE(in.nameScroll()->isVisibleTo(&in));
 }
 
@@ -569,7 +576,9 @@ TEST_F(Entry, WheelAndScrollBarOverThousandsOfRows) {
         EXPECT_EQ(bar->value(), 3);
         EXPECT_EQ(in->Field(3)->geometry().top(), 10);
         EXPECT_TRUE(inRows(in, in->Field(16)));
-        EXPECT_FALSE(in->FieldName(17)->isVisible());
+        // A row that left the view.
+        EXPECT_FALSE(in->FieldName(2)->isVisible());
+        EXPECT_FALSE(in->Field(2)->isVisible());
         EXPECT_EQ(platform::withoutMnemonic(in->FieldName(3)->text()), "Column 4");
         // The thumb let go at the bottom.
         bar->setValue(bar->maximum());
@@ -600,6 +609,8 @@ TEST_F(Entry, WheelAndScrollBarOverThousandsOfRows) {
 // Popup and Boolean rows far down: the popup offers the values in use and
 // the box its three states, and after a move to another record and back the
 // rows scrolled away show that record's values when they come into view.
+// Record 1's rows are changed to values record 2 does not hold, so a row
+// showing the other record's value is caught.
 TEST_F(Entry, PopupAndBooleanRowsFarDownFollowTheRecord) {
     makeWide(60, 5, 7);
     saved();
@@ -622,8 +633,12 @@ TEST_F(Entry, PopupAndBooleanRowsFarDownFollowTheRecord) {
         popup->setFocus();
         QTest::keyClick(popup, Qt::Key_Down);
         EXPECT_EQ(popup->lineEdit()->text(), "r2 c45");
+        popup->lineEdit()->selectAll();
+        QTest::keyClicks(popup, "own 45");
         click(box);
         EXPECT_EQ(box->checkState(), Qt::Checked);
+        click(box);
+        EXPECT_EQ(box->checkState(), Qt::Unchecked);
         bar->setValue(0);
         click(in->bNext());
         ASSERT_EQ(in->windowTitle(), "Record 2 from 2");
@@ -637,13 +652,14 @@ TEST_F(Entry, PopupAndBooleanRowsFarDownFollowTheRecord) {
         bar->setValue(0);
         click(in->bPrev());
         bar->setValue(40);
-        EXPECT_EQ(popup->lineEdit()->text(), "r2 c45");
+        EXPECT_EQ(popup->lineEdit()->text(), "own 45");
         EXPECT_EQ(in->Field(40)->text(), "r1 c41");
-        EXPECT_EQ(box->checkState(), Qt::Checked);
+        EXPECT_EQ(box->checkState(), Qt::Unchecked);
         click(in->bOK());
     });
-    EXPECT_EQ(value(1, 45), "r2 c45");
-    EXPECT_EQ(value(1, 49), "yes");
+    EXPECT_EQ(value(1, 45), "own 45");
+    EXPECT_EQ(value(1, 49), "no");
+    EXPECT_EQ(value(2, 45), "r2 c45");
     EXPECT_EQ(value(2, 41), "second");
     EXPECT_EQ(value(2, 49), "yes");
 }
@@ -695,6 +711,21 @@ TEST_F(Entry, TheStartRowOutOfViewComesIntoView) {
     }
 }
 
+// A window made smaller as it opens (fitted to its screen) still shows the
+// start row, focused with its value selected.
+TEST_F(Entry, TheStartRowStaysInViewWhenTheWindowOpensSmaller) {
+    makeWide(40, 0, 0);
+    w->base()->CrSet(1);
+    w_Input in(w);
+    in.init(&w->document(), 0, 0, 0, 0, 20);
+    ASSERT_TRUE(in.Field(20)->geometry().bottom() > 330 - 55);
+    in.resize(420, 330);
+    showActive(&in);
+    EXPECT_EQ(QApplication::focusWidget(), in.Field(20));
+    EXPECT_TRUE(inRows(&in, in.Field(20)));
+    EXPECT_EQ(in.Field(20)->selectedText(), "r1 c21");
+}
+
 // A row with the focus scrolled out of view by the wheel keeps it, out of
 // sight; a key typed there brings the row back into view and lands in it.
 TEST_F(Entry, TypingInAFocusedRowScrolledAwayBringsItBack) {
@@ -723,6 +754,151 @@ TEST_F(Entry, TypingInAFocusedRowScrolledAwayBringsItBack) {
         click(in->bOK());
     });
     EXPECT_EQ(value(1, 3), "r1 c3 abc");
+}
+
+// Typing in the start row goes on after the wheel scrolled the rows, by one
+// row with the start row still in view or far enough that it left the view:
+// the window selected the row's value as it opened, and never again.
+TEST_F(Entry, TypingInTheStartRowGoesOnAfterTheWheel) {
+    struct Case {
+        qint64 start; // a text row, a popup row
+        int angle;
+    } cases[] = {{2, -120}, {2, -1200}, {4, -120}, {4, -1200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.start << ", wheel " << c.angle);
+        makeWide(40, 5, 0);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                QWidget* control = QApplication::focusWidget();
+                ASSERT_EQ(control, rowControl(in, c.start));
+                QTest::keyClick(control, Qt::Key_End);
+                QTest::keyClicks(control, " ab");
+                wheel(control, c.angle);
+                EXPECT_EQ(QApplication::focusWidget(), control);
+                QTest::keyClicks(QApplication::focusWidget(), "c");
+                EXPECT_TRUE(inRows(in, control));
+                click(in->bOK());
+            },
+            c.start);
+        EXPECT_EQ(value(1, c.start + 1), QStringLiteral("r1 c%1 abc").arg(c.start + 1));
+    }
+}
+
+// A popup row's "New entry..." field keeps the focus and what was typed in
+// it when the wheel scrolls the rows, and the next key lands in it.
+TEST_F(Entry, TypingANewEntryGoesOnAfterTheWheel) {
+    for (int angle : {-120, -1200}) {
+        SCOPED_TRACE(angle);
+        makeWide(40, 5, 0);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                EntryPopup* popup = in->PopField(4);
+                ASSERT_EQ(QApplication::focusWidget(), popup);
+                QTest::keyClick(popup, Qt::Key_Down);
+                QTest::keyClick(popup, Qt::Key_Down); // over the separator to "New entry..."
+                ValueField* field = in->Field(4);
+                ASSERT_EQ(QApplication::focusWidget(), field);
+                QTest::keyClicks(field, "xyz");
+                wheel(field, angle);
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                QTest::keyClicks(QApplication::focusWidget(), "w");
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                EXPECT_TRUE(inRows(in, field));
+                EXPECT_FALSE(popup->isVisible());
+                EXPECT_EQ(field->text(), "xyzw");
+                click(in->bOK());
+            },
+            4);
+        EXPECT_EQ(value(1, 5), "xyzw");
+    }
+}
+
+// A focused row scrolled out of view waits out of sight; once a click gives
+// the focus to a row in view, it is gone from the window.
+TEST_F(Entry, ARowScrolledAwayGoesWhenAClickTakesTheFocus) {
+    makeWide(40, 5, 7);
+    for (qint64 start : {2, 4, 6}) { // a text, a popup and a Boolean row
+        SCOPED_TRACE(start);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                QWidget* control = QApplication::focusWidget();
+                ASSERT_EQ(control, rowControl(in, start));
+                wheel(control, -1200);
+                ASSERT_EQ(QApplication::focusWidget(), control);
+                ASSERT_FALSE(inRows(in, control));
+                ValueField* other = in->Field(12);
+                QTest::mouseClick(other, Qt::LeftButton);
+                EXPECT_EQ(QApplication::focusWidget(), other);
+                EXPECT_FALSE(control->isVisible());
+                EXPECT_FALSE(in->FieldName(start)->isVisible());
+                click(in->bCancel());
+            },
+            start);
+    }
+}
+
+// The long-text triangle of a row that scrolling brought into view edits
+// that row, and typing goes on after its text.
+TEST_F(Entry, TheTriangleOfARowReachedByScrollingEditsThatRow) {
+    makeWide(40, 0, 0);
+    script([&](w_Input* in) {
+        showActive(in);
+        wheel(in->Field(0), -120 * 24);
+        QToolButton* triangle = in->FieldTriangle(35);
+        ASSERT_TRUE(inRows(in, triangle));
+        click(triangle);
+        takeKeys(in);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(35));
+        EXPECT_TRUE(inRows(in, in->Field(35)));
+        QTest::keyClicks(QApplication::focusWidget(), "!");
+        click(in->bOK());
+    });
+    editorScript([](w_Text* t) {
+        EXPECT_EQ(t->windowTitle(), "Column 36");
+        EXPECT_EQ(t->tw_text()->toPlainText(), "r1 c36");
+        showActive(t);
+        QTest::keyClick(t->tw_text(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(t->tw_text(), " long");
+        click(t->b_OK());
+    });
+    w->base()->CrSet(1);
+    w->editRecord(-1);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    EXPECT_EQ(value(1, 36), "r1 c36 long!");
+    EXPECT_EQ(value(1, 35), "r1 c35");
+}
+
+// A Date row scrolled out of view with the focus and left by Tab is
+// normalised as a row left in view is, and leaves the window.
+TEST_F(Entry, ADateRowLeftByTabOutOfViewIsNormalised) {
+    makeBase({{"f1", 0, false}}, {});
+    for (int i = 2; i <= 40; ++i)
+        w->base()->addfield(0, QStringLiteral("f%1").arg(i), i == 6 ? 2 : 0, false);
+    w->base()->makeRecord("x", "\t");
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            ValueField* date = in->Field(5);
+            ASSERT_EQ(QApplication::focusWidget(), date);
+            QTest::keyClicks(date, "5/6");
+            wheel(date, -120 * 20);
+            ASSERT_EQ(QApplication::focusWidget(), date);
+            ASSERT_FALSE(inRows(in, date));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(6));
+            EXPECT_EQ(date->text(), "05/06/2024");
+            EXPECT_FALSE(date->isVisible());
+            click(in->bOK());
+        },
+        5);
+    EXPECT_EQ(value(1, 6), "05/06/2024");
 }
 
 // Alt and a name's letter reach a row out of view too: the rows scroll to

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "ui/entry/w_text.h"
 #include "model/globals.h"
+#include "model/shownset.h"
 #include "platform/core/ui.h"
 #include "platform/gui/linestart.h"
 #include "platform/widgets/controls.h"
@@ -298,9 +299,6 @@ platform::DialogFrame inputFrame() {
 // it keeps the focus, but above the window's top edge, out of sight.
 constexpr int kParkedTop = -1000;
 
-// The load of a row whose controls were just made (0 is a row without controls).
-constexpr quint32 kNeverLoaded = std::numeric_limits<quint32>::max();
-
 // Keys that act on the window or move to another row rather than edit the
 // focused one.
 bool editsTheRow(const QKeyEvent* e) {
@@ -389,6 +387,14 @@ w_Input::w_Input(QWidget* parent) : ButtonDialog(parent, inputFrame()) {
             Field_LostFocus(m);
         return false;
     });
+    // A row parked out of view goes once the focus has left it (a click on another row).
+    auto leftParked = [this](QWidget* m, QEvent*) {
+        if (parked_ >= 0 && rowOf(m) == parked_) unpark();
+        return false;
+    };
+    field_.onEvent(QEvent::FocusOut, leftParked);
+    popField_.onEvent(QEvent::FocusOut, leftParked);
+    checkField_.onEvent(QEvent::FocusOut, leftParked);
     popField_.on(&QComboBox::currentIndexChanged, [this](EntryPopup* m) { PopField_Change(m); });
     checkField_.on(&QCheckBox::stateChanged, [this](QCheckBox* m) { CheckField_Action(m); });
     fieldTriangle_.on(&QToolButton::toggled, [this](QToolButton* m) { FieldTriangle_Action(m); });
@@ -422,88 +428,72 @@ w_Input::RowKind w_Input::kindOf(qint64 row) const {
 
 bool w_Input::ensureRow(qint64 i) {
     if (!base || i < 0 || i >= fieldCount) return false;
-    if (rowLoad_[size_t(i)] == 0) {
-        makeRow(i);
-        // Out of view it stays hidden, as the layout leaves such a row.
-        if (!rowInView(i)) hideRow(i, currentPlan().scrollBar);
-    }
+    if (!field_(int(i))) makeRow(i);
     if (rowLoad_[size_t(i)] != load_) loadRows({i});
     return true;
 }
 
+namespace {
+
+// A control of row i, hidden until the layout places its row.
+template <class Control>
+Control* addControl(QWidget* window, platform::ControlSet<Control>& set, qint64 i) {
+    auto* control = new Control(window);
+    control->hide();
+    set.addAt(int(i), control);
+    return control;
+}
+
+} // namespace
+
 void w_Input::makeRow(qint64 i) {
-    const int at = int(i);
-    auto* name = new QLabel(this);
+    auto* name = addControl(this, fieldName_, i);
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     name->setTextFormat(Qt::PlainText);
     name->setText(nameText(i));
-    name->setGeometry(20, 12, 120, 16);
-    name->hide();
-    fieldName_.addAt(at, name);
+    name->resize(120, 16);
 
-    auto* text = new ValueField(this);
-    text->setGeometry(150, 10, 220, 21);
-    text->hide();
+    auto* text = addControl(this, field_, i);
+    // Off while the rows scroll, as a row out of view is left; the layout
+    // switches it on in view.
+    text->setEnabled(!currentPlan().scrollBar);
     text->setChanged([this, i] { Field_Changed(i); });
-    field_.addAt(at, text);
 
     QWidget* control = text;
     switch (kindOf(i)) {
-    case RowKind::Text:
-        addTriangle(i);
+    case RowKind::Text: {
+        auto* triangle = addControl(this, fieldTriangle_, i);
+        triangle->resize(12, 12);
+        triangle->setCheckable(true);
+        triangle->setArrowType(Qt::RightArrow);
+        triangle->setAutoRaise(true);
+        triangle->setFocusPolicy(Qt::NoFocus);
         break;
+    }
     case RowKind::Popup: {
-        EntryPopup* popup = addPopup(i);
+        auto* popup = addControl(this, popField_, i);
+        popup->setFill([this, popup] { fillPopup(popField_.indexOf(popup)); });
+        popup->setPropose([this, popup](const QString& typed) {
+            return proposalFor(popField_.indexOf(popup), typed);
+        });
+        popup->setEdited([this, popup] { PopField_Edited(popup); });
+        popup->setLeft([this, popup] {
+            if (!redrawing_) PopField_LostFocus(popup);
+        });
         // A line to type into, only where a popup is shown: it is not free.
         popup->makeEditable();
         control = popup;
         break;
     }
-    case RowKind::Boolean:
-        control = addCheck(i);
+    case RowKind::Boolean: {
+        auto* check = addControl(this, checkField_, i);
+        check->resize(16, 16);
+        control = check;
         break;
+    }
     }
     // Alt and the name's letter go to the row's control.
     name->setBuddy(control);
-    // Out of date: the values are loaded before the row is shown.
-    rowLoad_[size_t(i)] = kNeverLoaded;
-    ++rowsMade_;
-}
-
-EntryPopup* w_Input::addPopup(qint64 i) {
-    auto* popup = new EntryPopup(this);
-    popup->setGeometry(150, 40, 220, 20);
-    popup->hide();
-    popup->setFill([this, popup] { fillPopup(popField_.indexOf(popup)); });
-    popup->setPropose([this, popup](const QString& typed) {
-        return proposalFor(popField_.indexOf(popup), typed);
-    });
-    popup->setEdited([this, popup] { PopField_Edited(popup); });
-    popup->setLeft([this, popup] {
-        if (!redrawing_) PopField_LostFocus(popup);
-    });
-    popField_.addAt(int(i), popup);
-    return popup;
-}
-
-QCheckBox* w_Input::addCheck(qint64 i) {
-    auto* check = new QCheckBox(this);
-    check->setGeometry(150, 70, 16, 16);
-    check->hide();
-    checkField_.addAt(int(i), check);
-    return check;
-}
-
-QToolButton* w_Input::addTriangle(qint64 i) {
-    auto* triangle = new QToolButton(this);
-    triangle->setGeometry(375, 12, 12, 12);
-    triangle->setCheckable(true);
-    triangle->setArrowType(Qt::RightArrow);
-    triangle->setAutoRaise(true);
-    triangle->setFocusPolicy(Qt::NoFocus);
-    triangle->hide();
-    fieldTriangle_.addAt(int(i), triangle);
-    return triangle;
 }
 
 QLabel* w_Input::FieldName(qint64 index) {
@@ -515,21 +505,15 @@ ValueField* w_Input::Field(qint64 index) {
 }
 
 EntryPopup* w_Input::PopField(qint64 index) {
-    if (!ensureRow(index)) return nullptr;
-    EntryPopup* p = popField_(int(index));
-    return p ? p : addPopup(index);
+    return ensureRow(index) ? popField_(int(index)) : nullptr;
 }
 
 QCheckBox* w_Input::CheckField(qint64 index) {
-    if (!ensureRow(index)) return nullptr;
-    QCheckBox* c = checkField_(int(index));
-    return c ? c : addCheck(index);
+    return ensureRow(index) ? checkField_(int(index)) : nullptr;
 }
 
 QToolButton* w_Input::FieldTriangle(qint64 index) {
-    if (!ensureRow(index)) return nullptr;
-    QToolButton* t = fieldTriangle_(int(index));
-    return t ? t : addTriangle(index);
+    return ensureRow(index) ? fieldTriangle_(int(index)) : nullptr;
 }
 
 QWidget* w_Input::rowControl(qint64 i) {
@@ -558,10 +542,10 @@ const QString& w_Input::nameText(qint64 i) {
     while (names_.size() <= i) {
         const qint64 row = names_.size();
         const qint64 k = row + 1;
+        const qsizetype taken = namesTaken_.size();
         names_ << platform::withMnemonic(
             base->fieldName.inRange(k) ? base->fieldName[k] : QString(), namesTaken_);
-        if (const QChar c = platform::mnemonicOf(names_.last()); !c.isNull())
-            mnemonicRows_.insert(c, row);
+        if (namesTaken_.size() > taken) mnemonicRows_.insert(namesTaken_.back(), row);
     }
     return names_[i];
 }
@@ -596,6 +580,9 @@ void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint
         nameScroll_->setValue(int(plan.valueShowing(startfield)));
     }
     redraw();
+    // Only the opening selects the start row's value: a later layout pass
+    // would select what the user typed there, and the next key replace it.
+    if (base && startfield >= 0 && startfield < fieldCount) focusStart();
 }
 
 bool w_Input::isBooleanField(qint64 k) const {
@@ -633,39 +620,36 @@ void w_Input::redraw() {
     plan.value = nameScroll_->value();
     const qint64 first = plan.firstInView();
     const qint64 end = plan.endOfView();
+    const qint64 wasFirst = std::exchange(viewFirst_, first);
+    const qint64 wasEnd = std::exchange(viewEnd_, end);
     // Only the rows that were in view and those in view now are visited.
-    const qint64 wasParked = parked_;
-    parked_ = -1;
-    for (qint64 i = viewFirst_; i < viewEnd_; ++i)
-        if (i < first || i >= end) hideRow(i, plan.scrollBar);
-    if (wasParked >= 0 && (wasParked < first || wasParked >= end))
-        hideRow(wasParked, plan.scrollBar);
+    unpark();
+    for (qint64 i = wasFirst; i < wasEnd; ++i)
+        if (!rowInView(i)) hideRow(i, plan.scrollBar);
     std::vector<qint64> outOfDate;
     for (qint64 i = first; i < end; ++i) {
-        if (rowLoad_[size_t(i)] == 0) makeRow(i);
+        if (!field_(int(i))) makeRow(i);
         if (rowLoad_[size_t(i)] != load_) outOfDate.push_back(i);
     }
     loadRows(outOfDate);
-    viewFirst_ = first;
-    viewEnd_ = end;
     for (qint64 i = first; i < end; ++i)
         placeRow(i, plan, widen);
-    if (startfield >= 0 && startfield < fieldCount && rowInView(startfield)) focusStart();
 }
 
 void w_Input::placeRow(qint64 i, const entry::RowPlan& plan, int widen) {
     const RowKind kind = kindOf(i);
-    const bool text = kind == RowKind::Text;
     const int at = int(i);
     QLabel* name = fieldName_(at);
     ValueField* field = field_(at);
     EntryPopup* popup = popField_(at);
     QCheckBox* check = checkField_(at);
     QToolButton* triangle = fieldTriangle_(at);
-    QWidget* control = rowControl(i);
-    // A text field that a popup row showed for a new entry gives the focus
-    // back to the popup before it hides; the row is not left.
-    if (!text && focusWidget() == field) control->setFocus(Qt::TabFocusReason);
+    // The text field a popup row showed for a new entry stays while it has the
+    // focus: the popup taking it would select the typed text for the next key
+    // to replace.
+    const bool newEntry = kind == RowKind::Popup && focusWidget() == field;
+    const bool text = kind == RowKind::Text || newEntry;
+    QWidget* control = newEntry ? field : rowControl(i);
     name->move(20, int(plan.labelTop(i)));
     field->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 21);
     if (popup) popup->setGeometry(150, int(plan.fieldTop(i)), 220 + widen, 20);
@@ -676,8 +660,8 @@ void w_Input::placeRow(qint64 i, const entry::RowPlan& plan, int widen) {
     name->setVisible(true);
     if (name->buddy() != control) name->setBuddy(control);
     field->setVisible(text);
-    if (triangle) triangle->setVisible(text);
-    if (popup) popup->setVisible(kind == RowKind::Popup);
+    if (triangle) triangle->setVisible(kind == RowKind::Text);
+    if (popup) popup->setVisible(kind == RowKind::Popup && !newEntry);
     if (check) check->setVisible(kind == RowKind::Boolean);
 }
 
@@ -702,6 +686,13 @@ void w_Input::hideRow(qint64 i, bool scrolling) {
     if (scrolling && field && field->isHidden()) field->setEnabled(false);
 }
 
+void w_Input::unpark() {
+    if (parked_ < 0) return;
+    const qint64 row = std::exchange(parked_, -1);
+    // A row that still has the focus is parked again.
+    if (!rowInView(row)) hideRow(row, currentPlan().scrollBar);
+}
+
 void w_Input::focusStart() {
     QWidget* control = rowControl(startfield);
     if (!control) return;
@@ -719,12 +710,11 @@ void w_Input::goToRow(qint64 i, Qt::FocusReason why) {
         nameScroll_->setValue(int(v)); // lays the rows out
     else if (!rowInView(i))
         redraw();
-    if (QWidget* control = rowControl(i)) control->setFocus(why);
-    // The row left behind out of view gives up its place out of sight.
-    if (parked_ >= 0 && parked_ != i && !rowInView(parked_)) {
-        const qint64 left = std::exchange(parked_, -1);
-        hideRow(left, currentPlan().scrollBar);
-    }
+    // A row that has the focus keeps it where it is, in a new entry's field too.
+    if (rowOf(focusWidget()) != i)
+        if (QWidget* control = rowControl(i)) control->setFocus(why);
+    // Without an active window Qt sends no focus-out to the row left behind.
+    unpark();
 }
 
 bool w_Input::focusNextPrevChild(bool next) {
@@ -800,7 +790,7 @@ void w_Input::initContent() {
     loadRows(shown);
     bool back = false, forward = false;
     if (currentNo > 0) {
-        const ShownPos u = currentPosition();
+        const ShownPos u = shownset::positionOf(*base, currentNo);
         back = u > 1;
         forward = u >= 1 && u < base->sel.count();
     }
@@ -931,7 +921,7 @@ void w_Input::FieldName_MouseUp(QLabel* member, int, int) {
 }
 
 void w_Input::Field_Changed(qint64 i) {
-    // Loading a record shows the value in a popup row once its popup is filled.
+    // A row being loaded shows what values_ holds already.
     if (ignoreChange || i < 0 || i >= values_.size()) return;
     values_[i] = field_(int(i))->value();
     if (!typingInPopup_ && kindOf(i) == RowKind::Popup)
@@ -1045,6 +1035,14 @@ void w_Input::resizeEvent(QResizeEvent* event) {
     Event_Resized();
 }
 
+void w_Input::showEvent(QShowEvent* event) {
+    ButtonDialog::showEvent(event);
+    // A window made smaller as it opened (fitted to its screen) may have
+    // scrolled the start row out of view.
+    if (startfield >= 0 && rowOf(focusWidget()) == startfield && !rowInView(startfield))
+        goToRow(startfield, Qt::OtherFocusReason);
+}
+
 void w_Input::wheelEvent(QWheelEvent* event) {
     const QPoint at = event->position().toPoint();
     Event_MouseWheel(at.x(), at.y(), event->angleDelta().x(), event->angleDelta().y());
@@ -1111,14 +1109,6 @@ void w_Input::bCancel_Action() {
     done(QDialog::Rejected);
 }
 
-ShownPos w_Input::currentPosition() const {
-    const RecordNo currentNo = base->CrGet();
-    const auto& sel = base->sel.raw();
-    for (size_t i = 1; i < sel.size(); ++i)
-        if (sel[i] == currentNo) return ShownPos(i);
-    return 0;
-}
-
 void w_Input::goTo(RecordNo target, const char* error) {
     // An entry of the shown set that names no record is no target: taking it
     // would turn the window into one for a new record.
@@ -1139,14 +1129,14 @@ void w_Input::bFirst_Action() {
 void w_Input::bPrev_Action() {
     if (!base || base->CrGet() == 0) return;
     writeBack();
-    const ShownPos u = currentPosition();
+    const ShownPos u = shownset::positionOf(*base, base->CrGet());
     goTo(u > 1 ? base->sel[u - 1] : 0, "Error in bPrev");
 }
 
 void w_Input::bNext_Action() {
     if (!base || base->CrGet() == 0) return;
     writeBack();
-    const ShownPos u = currentPosition();
+    const ShownPos u = shownset::positionOf(*base, base->CrGet());
     goTo(u >= 1 && u < base->sel.count() ? base->sel[u + 1] : 0, "Error in bNext");
 }
 

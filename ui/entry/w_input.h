@@ -138,10 +138,10 @@ public:
     bool ignoreChange = false;
     qint64 startfield = -1;
 
-    // Control accessors; a row index without members gives nullptr. Asked for
+    // Control accessors; a row index without members gives nullptr, and so
+    // does a control the row does not show (a popup of a text row). Asked for
     // a row that has not been in view, they make its controls, hidden, its
-    // text field disabled while the rows scroll, showing the row's value; a
-    // control the row does not show is made hidden.
+    // text field disabled while the rows scroll, showing the row's value.
     QLabel* FieldName(qint64 index);
     ValueField* Field(qint64 index);
     EntryPopup* PopField(qint64 index);
@@ -155,7 +155,7 @@ public:
     QPushButton* bNext() const { return bNext_; }
     QPushButton* bLast() const { return bLast_; }
     // The rows that have controls; the others have only their values.
-    qint64 rowsWithControls() const { return rowsMade_; }
+    qint64 rowsWithControls() const { return field_.count(); }
 
     // Handlers.
     bool FieldName_MouseDown(QLabel* member, int x, int y);
@@ -190,6 +190,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tab and Shift+Tab go to the next and previous row, wrapping around at
@@ -203,9 +204,6 @@ private:
     // false for an index without a row.
     bool ensureRow(qint64 i);
     void makeRow(qint64 i);
-    EntryPopup* addPopup(qint64 i);
-    QCheckBox* addCheck(qint64 i);
-    QToolButton* addTriangle(qint64 i);
     // Loads the rows' values into their controls, the popup lists that are out
     // of date built in one pass over the records.
     void loadRows(const std::vector<qint64>& rows);
@@ -214,6 +212,9 @@ private:
     // Hides a row that left the view; its control that has the focus keeps
     // it, out of sight.
     void hideRow(qint64 i, bool scrolling);
+    // The row parked out of view is hidden once the focus has left it, and
+    // placed as any other row once it is in view again.
+    void unpark();
     bool rowInView(qint64 i) const { return i >= viewFirst_ && i < viewEnd_; }
     entry::RowPlan currentPlan() const;
     // The control the row shows: its text field, popup or check box.
@@ -246,8 +247,6 @@ private:
     bool isPopupField(qint64 k) const;
     // The record being edited; nullptr for a new record.
     Record* currentRecord() const;
-    // Position of the current record in the shown set, 0 when not shown.
-    ShownPos currentPosition() const;
     void goTo(RecordNo target, const char* error);
     void takeFocusAway();
     // The focus goes to `to` (nullptr: to no control); the row it leaves is
@@ -284,11 +283,10 @@ private:
     QStringList values_;
     // The rows' values as the record was loaded into them.
     QStringList loaded_;
-    // Per row, the load its controls show: 0 for a row without controls, else
-    // the value of load_ when they were last loaded.
+    // Per row, the value of load_ when its controls were last loaded; 0 for
+    // never.
     std::vector<quint32> rowLoad_;
     quint32 load_ = 1;
-    qint64 rowsMade_ = 0;
     // The rows laid out in view: viewFirst_ up to, not including, viewEnd_.
     qint64 viewFirst_ = 0;
     qint64 viewEnd_ = 0;
