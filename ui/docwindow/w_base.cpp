@@ -386,12 +386,15 @@ bool w_Base::fSave() {
 // ---- Record entry ------------------------------------------------------------
 
 void w_Base::editRecord(qint64 startField) {
+    const RecordNo opened = base()->CrGet();
     if (base()->fieldName.count() < 1) {
         platform::ui().msgBox(
             QStringLiteral("You have to define at least one field before you can enter data."));
+        // No window read the record number: the current row is its position again.
+        base()->CrSet(shownset::positionOf(*base(), opened));
         return;
     }
-    bool newRecord = base()->CrGet() == 0;
+    bool newRecord = opened == 0;
     for (;;) {
         {
             auto window = std::make_unique<w_Input>(this);
@@ -405,23 +408,36 @@ void w_Base::editRecord(qint64 startField) {
         // The series goes on: the record just made is the list's last row.
         listPage_->recordList()->scrollToBottom();
     }
-    showEndedRecord();
+    showEndedRecord(opened);
 }
 
-void w_Base::showEndedRecord() {
+void w_Base::showEndedRecord(RecordNo opened) {
     // A series of new records ends on none: the highlight stays as it was.
-    const RecordNo ended = base()->CrGet();
+    Zelvobase& db = *base();
+    const RecordNo ended = db.CrGet();
     if (ended <= 0) return;
-    qint64 position = 0;
-    doc_.changeShownSet([&](Zelvobase& db) {
-        position = shownset::positionOf(db, ended);
-        if (position > 0 && db.record.inRange(ended) && db.record[ended]) {
-            shownset::deselectAll(db);
-            db.record[ended]->doselect();
+    if (ended == opened) {
+        // Mostly the window ends where it opened, on the record highlighted
+        // alone: it only becomes current again, and the views stay as they are.
+        const auto runs = shownset::highlightedRuns(db, db.sel.count(), 1);
+        if (runs && runs->size() == 1 && runs->front().first == runs->front().second &&
+            db.sel[runs->front().first + 1] == ended) {
+            const ShownPos position = runs->front().first + 1;
+            db.CrSet(position);
+            showInView(position);
+            return;
         }
-        db.CrSet(position);
+    }
+    qint64 position = 0;
+    doc_.changeShownSet([&](Zelvobase& changed) {
+        position = shownset::positionOf(changed, ended);
+        if (position > 0) layoutPage_->DeselectAll();
+        layoutPage_->SetCr(position);
     });
-    if (position < 1) return;
+    if (position > 0) showInView(position);
+}
+
+void w_Base::showInView(ShownPos position) {
     listPage_->showRow(position);
     layoutPage_->DrawSelRecord(position);
 }

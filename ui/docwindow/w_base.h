@@ -90,6 +90,9 @@ public:
     // alone, current (a position again) and in view on the list and in the
     // layout view; after new records the highlight stays and no row is current.
     void editRecord(qint64 startField);
+    // The record at position p of the shown set scrolled into view on the
+    // list and in the layout view.
+    void showInView(ShownPos p);
 
     // The close request: true keeps the window open.
     bool Event_CancelClose(bool appQuitting);
@@ -130,8 +133,9 @@ private:
     // Refreshes what the window shows of the parts that changed.
     void documentChanged(Document::Changes what);
     void applyContentSize();
-    // After the record entry window: what editRecord promises of the record it ended on.
-    void showEndedRecord();
+    // After the record entry window opened on record `opened`: what editRecord
+    // promises of the record it ended on.
+    void showEndedRecord(RecordNo opened);
 
     Document doc_;
     bool initPageRunning_ = false;
