@@ -110,23 +110,20 @@ void BM_LayoutViewPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutViewPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Text fields "Field 1" ... and records whose first field alone holds a value.
+ZelvobaseRef fieldsOnly(qint64 fields, qint64 records) {
+    return bench::wideDatabase(
+        fields, records,
+        [](qint64 f) { return bench::WideField{QStringLiteral("Field %1").arg(f)}; },
+        [](qint64 r, qint64 f) { return f == 1 ? QStringLiteral("value %1").arg(r) : QString(); });
+}
+
 // Turning to the layout page of a database with very many fields: the layout
 // "Standard" rebuilt from the list's columns, the scroll ranges, and one paint.
 void BM_StandardLayoutFields(benchmark::State& state) {
     const qint64 fields = state.range(0);
-    auto* w = new w_Base;
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto db = std::make_shared<Zelvobase>();
-    db->init();
-    for (qint64 f = 1; f <= fields; ++f)
-        db->addfield(0, QStringLiteral("Field %1").arg(f), 0, false);
-    for (int r = 1; r <= 20; ++r)
-        db->makeRecord(QStringLiteral("value %1").arg(r), QStringLiteral("\t"));
-    w->document().setBase(db);
-    w->resize(600, 440);
-    w->show();
-    w->TabPanel1()->setCurrentIndex(0);
-    w->initPage(); // the list's columns, as the user left them
+    // The list's columns, as the user left them.
+    w_Base* w = bench::documentWindow(fieldsOnly(fields, 20), true);
     QImage image(570, 325, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         w->TabPanel1()->setCurrentIndex(1);
@@ -146,17 +143,7 @@ void BM_StandardLayoutFields(benchmark::State& state) {
 // list, with the repaint that follows.
 void BM_ColumnWidthsFields(benchmark::State& state) {
     const qint64 fields = state.range(0);
-    auto* w = new w_Base;
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto db = std::make_shared<Zelvobase>();
-    db->init();
-    for (qint64 f = 1; f <= fields; ++f)
-        db->addfield(0, QStringLiteral("Field %1").arg(f), 0, false);
-    w->document().setBase(db);
-    w->resize(600, 440);
-    w->show();
-    w->TabPanel1()->setCurrentIndex(0);
-    w->initPage();
+    w_Base* w = bench::documentWindow(fieldsOnly(fields, 0), true);
     QStringList widths, wide;
     for (qint64 f = 1; f <= fields; ++f) {
         widths << QString::number(40 + f % 50);

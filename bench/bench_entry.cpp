@@ -171,28 +171,21 @@ w_Base& wideWindow(qint64 n, Wide kind) {
     static auto* windows = new std::map<std::pair<qint64, Wide>, w_Base*>;
     w_Base*& w = (*windows)[{n, kind}];
     if (w) return *w;
-    w = new w_Base;
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto db = std::make_shared<Zelvobase>();
-    db->init();
-    for (qint64 f = 1; f <= n; ++f) {
-        const bool boolean = kind == Wide::Mixed && f % 11 == 0;
-        const bool popup = kind == Wide::Mixed && !boolean && f % 7 == 0;
-        db->addfield(0, QStringLiteral("Column %1").arg(f), boolean ? 3 : 0, popup);
-    }
-    for (int r : {2, 1}) {
-        QStringList values;
-        values.reserve(n);
-        for (qint64 f = 1; f <= n; ++f)
-            values << (f % 11 == 0 ? QStringLiteral("yes")
-                                   : QStringLiteral("r%1 v%2").arg(r).arg(f));
-        db->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
-    }
-    w->document().setBase(db);
+    const ZelvobaseRef db = bench::wideDatabase(
+        n, 2,
+        [kind](qint64 f) {
+            const bool boolean = kind == Wide::Mixed && f % 11 == 0;
+            const bool popup = kind == Wide::Mixed && !boolean && f % 7 == 0;
+            return bench::WideField{QStringLiteral("Column %1").arg(f),
+                                    boolean ? FieldType::Boolean : FieldType::Text, popup};
+        },
+        // Record 1 holds the values of row 2, so that the sort moves them.
+        [](qint64 r, qint64 f) {
+            return f % 11 == 0 ? QStringLiteral("yes")
+                               : QStringLiteral("r%1 v%2").arg(3 - r).arg(f);
+        });
+    w = bench::documentWindow(db, false);
     if (kind == Wide::Mixed) recordcommands::sort(w->document(), {1, 0, 0}, true);
-    w->resize(600, 440);
-    w->TabPanel1()->setCurrentIndex(0);
-    w->initPage();
     return *w;
 }
 

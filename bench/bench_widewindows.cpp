@@ -42,35 +42,26 @@ using bench::on;
 
 // Fields of every type in turn, every seventh a popup; values that read as
 // their type.
-ZelvobaseRef wideDatabase(qint64 fields, qint64 records) {
-    auto db = std::make_shared<Zelvobase>();
-    db->init();
+ZelvobaseRef questions(qint64 fields, qint64 records) {
     static const FieldType types[] = {FieldType::Text, FieldType::Number, FieldType::Date,
                                       FieldType::Boolean};
-    for (qint64 f = 1; f <= fields; ++f)
-        db->addfield(0, QStringLiteral("Question %1").arg(f), typeCodeOf(types[f % 4]), f % 7 == 0);
-    for (qint64 r = 1; r <= records; ++r) {
-        QStringList values;
-        values.reserve(fields);
-        for (qint64 f = 1; f <= fields; ++f) {
+    return bench::wideDatabase(
+        fields, records,
+        [](qint64 f) {
+            return bench::WideField{QStringLiteral("Question %1").arg(f), types[f % 4], f % 7 == 0};
+        },
+        [](qint64 r, qint64 f) {
             switch (types[f % 4]) {
-            case FieldType::Text:
-                values << QStringLiteral("answer %1").arg((r * 31 + f) % 97);
-                break;
             case FieldType::Number:
-                values << QString::number((r * 17 + f) % 1000);
-                break;
+                return QString::number((r * 17 + f) % 1000);
             case FieldType::Date:
-                values << QStringLiteral("%1/%2/2020").arg(1 + f % 12).arg(1 + r % 28);
-                break;
+                return QStringLiteral("%1/%2/2020").arg(1 + f % 12).arg(1 + r % 28);
             case FieldType::Boolean:
-                values << ((r + f) % 2 ? QStringLiteral("yes") : QStringLiteral("no"));
-                break;
+                return (r + f) % 2 ? QStringLiteral("yes") : QStringLiteral("no");
+            default:
+                return QStringLiteral("answer %1").arg((r * 31 + f) % 97);
             }
-        }
-        db->makeRecord(values.join(QChar(9)), QStringLiteral("\t"));
-    }
-    return db;
+        });
 }
 
 // One document window per size, shown on the list page, with a copy of the
@@ -79,11 +70,7 @@ w_Base& wideWindow(qint64 fields, qint64 records = 2) {
     static auto* windows = new std::map<std::pair<qint64, qint64>, w_Base*>;
     w_Base*& w = (*windows)[{fields, records}];
     if (!w) {
-        w = new w_Base;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->document().setBase(wideDatabase(fields, records));
-        w->resize(600, 440);
-        w->show();
+        w = bench::documentWindow(questions(fields, records), true);
         w->TabPanel1()->setCurrentIndex(1); // builds the Standard layout
         auto mine = std::make_shared<Layout>();
         mine->initStandard(w->base(), {});
@@ -122,6 +109,31 @@ void chooseLast(QComboBox* popup) {
     popup->setCurrentIndex(popup->count() - 1);
 }
 
+// Every step undone and the history dropped, as in a document just opened.
+void undoAll(w_Base& w) {
+    UndoStack& history = w.document().undoStack();
+    while (history.canUndo())
+        history.undo();
+    history.clear();
+    w.document().setModifiedApart(false);
+}
+
+// The dialog D from `command` on `page`, shown and painted, then its
+// cancel button clicked.
+template <class D, auto cancel>
+void openAndCancel(benchmark::State& state, int page, void (*command)(w_Base&)) {
+    w_Base& w = wideWindow(state.range(0));
+    onPage(w, page);
+    InstalledUi installed;
+    installed.ui.script = on<D>([](D& d) {
+        shownAndPainted(d);
+        (d.*cancel)()->click();
+    });
+    for (auto _ : state)
+        command(w);
+    onPage(w, w_Base::ListPage);
+}
+
 void fieldCounts(benchmark::internal::Benchmark* b) {
     b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }
@@ -129,15 +141,8 @@ void fieldCounts(benchmark::internal::Benchmark* b) {
 // ---- Find --------------------------------------------------------------------
 
 void BM_FindDialogWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0));
-    onPage(w, w_Base::ListPage);
-    InstalledUi installed;
-    installed.ui.script = on<w_Search>([](w_Search& d) {
-        shownAndPainted(d);
-        d.bCancel()->click();
-    });
-    for (auto _ : state)
-        w.actions().DatabaseFind_Action();
+    openAndCancel<w_Search, &w_Search::bCancel>(
+        state, w_Base::ListPage, [](w_Base& w) { w.actions().DatabaseFind_Action(); });
 }
 BENCHMARK(BM_FindDialogWide)->Apply(fieldCounts);
 
@@ -170,15 +175,8 @@ BENCHMARK(BM_FindChooseFieldWide)->Apply(fieldCounts);
 // ---- Sort --------------------------------------------------------------------
 
 void BM_SortDialogWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0));
-    onPage(w, w_Base::ListPage);
-    InstalledUi installed;
-    installed.ui.script = on<Sortwindow>([](Sortwindow& d) {
-        shownAndPainted(d);
-        d.b_cancel()->click();
-    });
-    for (auto _ : state)
-        w.actions().DatabaseSort_Action();
+    openAndCancel<Sortwindow, &Sortwindow::b_cancel>(
+        state, w_Base::ListPage, [](w_Base& w) { w.actions().DatabaseSort_Action(); });
 }
 BENCHMARK(BM_SortDialogWide)->Apply(fieldCounts);
 
@@ -195,32 +193,21 @@ void BM_SortChooseFieldWide(benchmark::State& state) {
         }
         d.b_ok()->click();
     });
-    UndoStack& history = w.document().undoStack();
     for (auto _ : state) {
         state.PauseTiming();
         w.actions().DatabaseSort_Action();
         state.PauseTiming();
-        while (history.canUndo())
-            history.undo();
-        history.clear();
+        undoAll(w);
         state.ResumeTiming();
     }
-    w.document().setModifiedApart(false);
 }
 BENCHMARK(BM_SortChooseFieldWide)->Apply(fieldCounts);
 
 // ---- Set value and Serial numbers -------------------------------------------
 
 void BM_SetValueDialogWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0));
-    onPage(w, w_Base::ListPage);
-    InstalledUi installed;
-    installed.ui.script = on<w_setvalue>([](w_setvalue& d) {
-        shownAndPainted(d);
-        d.b_cancel()->click();
-    });
-    for (auto _ : state)
-        w.actions().DatabaseSetValue_Action();
+    openAndCancel<w_setvalue, &w_setvalue::b_cancel>(
+        state, w_Base::ListPage, [](w_Base& w) { w.actions().DatabaseSetValue_Action(); });
 }
 BENCHMARK(BM_SetValueDialogWide)->Apply(fieldCounts);
 
@@ -238,30 +225,19 @@ void BM_SetValueChooseFieldWide(benchmark::State& state) {
         d.b_overwrite()->setChecked(true);
         d.b_OK()->click();
     });
-    UndoStack& history = w.document().undoStack();
     for (auto _ : state) {
         state.PauseTiming();
         w.actions().DatabaseSetValue_Action();
         state.PauseTiming();
-        while (history.canUndo())
-            history.undo();
-        history.clear();
+        undoAll(w);
         state.ResumeTiming();
     }
-    w.document().setModifiedApart(false);
 }
 BENCHMARK(BM_SetValueChooseFieldWide)->Apply(fieldCounts);
 
 void BM_SerialNumbersDialogWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0));
-    onPage(w, w_Base::ListPage);
-    InstalledUi installed;
-    installed.ui.script = on<w_serial>([](w_serial& d) {
-        shownAndPainted(d);
-        d.b_cancel()->click();
-    });
-    for (auto _ : state)
-        w.actions().DatabaseSerialNumber_Action();
+    openAndCancel<w_serial, &w_serial::b_cancel>(
+        state, w_Base::ListPage, [](w_Base& w) { w.actions().DatabaseSerialNumber_Action(); });
 }
 BENCHMARK(BM_SerialNumbersDialogWide)->Apply(fieldCounts);
 
@@ -277,17 +253,13 @@ void BM_SerialNumbersChooseFieldWide(benchmark::State& state) {
         bench::pressKey(d.e_start(), Qt::Key_5, QStringLiteral("5"));
         d.b_OK()->click();
     });
-    UndoStack& history = w.document().undoStack();
     for (auto _ : state) {
         state.PauseTiming();
         w.actions().DatabaseSerialNumber_Action();
         state.PauseTiming();
-        while (history.canUndo())
-            history.undo();
-        history.clear();
+        undoAll(w);
         state.ResumeTiming();
     }
-    w.document().setModifiedApart(false);
 }
 BENCHMARK(BM_SerialNumbersChooseFieldWide)->Apply(fieldCounts);
 
@@ -315,16 +287,8 @@ BENCHMARK(BM_ExportWide)->Apply(fieldCounts);
 // Edit on the layout page: the designer on "Mine" (the Standard layout's
 // objects, two per field) shown and painted, then Cancel.
 void BM_DesignerOpenWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0));
-    onPage(w, w_Base::LayoutPage);
-    InstalledUi installed;
-    installed.ui.script = on<w_Layouter>([](w_Layouter& d) {
-        shownAndPainted(d);
-        d.b_cancel()->click();
-    });
-    for (auto _ : state)
-        w.layoutPage().LayoutEdit_Action();
-    onPage(w, w_Base::ListPage);
+    openAndCancel<w_Layouter, &w_Layouter::b_cancel>(
+        state, w_Base::LayoutPage, [](w_Base& w) { w.layoutPage().LayoutEdit_Action(); });
 }
 BENCHMARK(BM_DesignerOpenWide)->Apply(fieldCounts);
 
@@ -360,33 +324,21 @@ void BM_DesignerOKWide(benchmark::State& state) {
         d.designCanvas_MoveKey(1, 0);
         d.b_OK()->click();
     });
-    UndoStack& history = w.document().undoStack();
     for (auto _ : state) {
         w.layoutPage().LayoutEdit_Action();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        while (history.canUndo())
-            history.undo();
-        history.clear();
+        undoAll(w);
         state.ResumeTiming();
     }
-    w.document().setModifiedApart(false);
     onPage(w, w_Base::ListPage);
 }
 BENCHMARK(BM_DesignerOKWide)->Apply(fieldCounts);
 
 // "+" on the layout page: the new-layout window shown and cancelled.
 void BM_NewLayoutDialogWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0));
-    onPage(w, w_Base::LayoutPage);
-    InstalledUi installed;
-    installed.ui.script = on<w_newLayout>([](w_newLayout& d) {
-        shownAndPainted(d);
-        d.PushButton2()->click();
-    });
-    for (auto _ : state)
-        w.layoutPage().LayoutNew_Action();
-    onPage(w, w_Base::ListPage);
+    openAndCancel<w_newLayout, &w_newLayout::PushButton2>(
+        state, w_Base::LayoutPage, [](w_Base& w) { w.layoutPage().LayoutNew_Action(); });
 }
 BENCHMARK(BM_NewLayoutDialogWide)->Apply(fieldCounts);
 
@@ -407,19 +359,15 @@ void BM_NewStandardLayoutWide(benchmark::State& state) {
             d->b_OK()->click();
         }
     };
-    UndoStack& history = w.document().undoStack();
     const qint64 mine = w.document().currentLayoutIndex();
     for (auto _ : state) {
         w.layoutPage().LayoutNew_Action();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        while (history.canUndo())
-            history.undo();
-        history.clear();
+        undoAll(w);
         w.document().setCurrentLayoutIndex(mine);
         state.ResumeTiming();
     }
-    w.document().setModifiedApart(false);
     onPage(w, w_Base::ListPage);
 }
 BENCHMARK(BM_NewStandardLayoutWide)->Apply(fieldCounts);
@@ -456,91 +404,62 @@ void BM_SettingsSelectFieldWide(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsSelectFieldWide)->Apply(fieldCounts);
 
-void undoAll(w_Base& w) {
-    UndoStack& history = w.document().undoStack();
-    while (history.canUndo())
-        history.undo();
-    history.clear();
-    w.document().setModifiedApart(false);
+// One edit on the Settings page (of a document of `fields` fields), made
+// on the field list as the user leaves it; each is undone outside the timing.
+void settingsEdit(benchmark::State& state, void (*edit)(SettingsPage& page, int fields)) {
+    w_Base& w = wideWindow(state.range(0), state.range(1));
+    onPage(w, w_Base::SettingsPage);
+    SettingsPage& page = w.settingsPage();
+    InstalledUi installed; // a delete's question answered
+    installed.ui.script = on<YesNo>([](YesNo& d) { d.b_OK()->click(); });
+    for (auto _ : state) {
+        edit(page, int(state.range(0)));
+        state.PauseTiming();
+        undoAll(w);
+        state.ResumeTiming();
+    }
+    onPage(w, w_Base::ListPage);
 }
 
 // A key typed into the name of the field in the middle: one rename step.
 void BM_SettingsRenameWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0), state.range(1));
-    onPage(w, w_Base::SettingsPage);
-    SettingsPage& page = w.settingsPage();
-    for (auto _ : state) {
-        page.Fieldlist()->setCurrentRow(int(state.range(0) / 2));
+    settingsEdit(state, [](SettingsPage& page, int fields) {
+        page.Fieldlist()->setCurrentRow(fields / 2);
         bench::pressKey(page.e_fieldname(), Qt::Key_X, QStringLiteral("x"));
-        state.PauseTiming();
-        undoAll(w);
-        state.ResumeTiming();
-    }
-    onPage(w, w_Base::ListPage);
+    });
 }
 
 // The type of the field in the middle changed.
 void BM_SettingsRetypeWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0), state.range(1));
-    onPage(w, w_Base::SettingsPage);
-    SettingsPage& page = w.settingsPage();
-    for (auto _ : state) {
-        page.Fieldlist()->setCurrentRow(int(state.range(0) / 2));
+    settingsEdit(state, [](SettingsPage& page, int fields) {
+        page.Fieldlist()->setCurrentRow(fields / 2);
         page.p_fieldtype()->setCurrentIndex((page.p_fieldtype()->currentIndex() + 1) % 4);
-        state.PauseTiming();
-        undoAll(w);
-        state.ResumeTiming();
-    }
-    onPage(w, w_Base::ListPage);
+    });
 }
 
 // The first field dragged to the end.
 void BM_SettingsMoveWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0), state.range(1));
-    onPage(w, w_Base::SettingsPage);
-    SettingsPage& page = w.settingsPage();
-    const int last = int(state.range(0) - 1);
-    for (auto _ : state) {
+    settingsEdit(state, [](SettingsPage& page, int fields) {
         page.Fieldlist()->setCurrentRow(0);
         page.Fieldlist_DragRow(0);
-        page.Fieldlist_DragReorderRows(last, -1);
-        state.PauseTiming();
-        undoAll(w);
-        state.ResumeTiming();
-    }
-    onPage(w, w_Base::ListPage);
+        page.Fieldlist_DragReorderRows(fields - 1, -1);
+    });
 }
 
 // The field in the middle deleted (the question answered).
 void BM_SettingsDeleteWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0), state.range(1));
-    onPage(w, w_Base::SettingsPage);
-    SettingsPage& page = w.settingsPage();
-    InstalledUi installed;
-    installed.ui.script = on<YesNo>([](YesNo& d) { d.b_OK()->click(); });
-    for (auto _ : state) {
-        page.Fieldlist()->setCurrentRow(int(state.range(0) / 2));
+    settingsEdit(state, [](SettingsPage& page, int fields) {
+        page.Fieldlist()->setCurrentRow(fields / 2);
         page.b_delete_Action();
-        state.PauseTiming();
-        undoAll(w);
-        state.ResumeTiming();
-    }
-    onPage(w, w_Base::ListPage);
+    });
 }
 
 // A field added before the one in the middle.
 void BM_SettingsAddWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0), state.range(1));
-    onPage(w, w_Base::SettingsPage);
-    SettingsPage& page = w.settingsPage();
-    for (auto _ : state) {
-        page.Fieldlist()->setCurrentRow(int(state.range(0) / 2));
+    settingsEdit(state, [](SettingsPage& page, int fields) {
+        page.Fieldlist()->setCurrentRow(fields / 2);
         page.b_add_Action();
-        state.PauseTiming();
-        undoAll(w);
-        state.ResumeTiming();
-    }
-    onPage(w, w_Base::ListPage);
+    });
 }
 
 // The first field added to a document as opening made it: every record
@@ -552,7 +471,7 @@ void BM_SettingsAddFirstWide(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         undoAll(w);
-        w.document().setBase(wideDatabase(state.range(0), state.range(1)));
+        w.document().setBase(questions(state.range(0), state.range(1)));
         onPage(w, w_Base::ListPage);
         onPage(w, w_Base::SettingsPage);
         page.Fieldlist()->setCurrentRow(int(state.range(0) / 2));
@@ -612,16 +531,8 @@ BENCHMARK(BM_SettingsUndoRedoWide)->Apply(settingsSizes);
 
 // File > Print labels on the layout page: the window shown and cancelled.
 void BM_PrintLabelsDialogWide(benchmark::State& state) {
-    w_Base& w = wideWindow(state.range(0));
-    onPage(w, w_Base::LayoutPage);
-    InstalledUi installed;
-    installed.ui.script = on<LabelWindow>([](LabelWindow& d) {
-        shownAndPainted(d);
-        d.b_cancel()->click();
-    });
-    for (auto _ : state)
-        w.actions().FilePrintLabel_Action();
-    onPage(w, w_Base::ListPage);
+    openAndCancel<LabelWindow, &LabelWindow::b_cancel>(
+        state, w_Base::LayoutPage, [](w_Base& w) { w.actions().FilePrintLabel_Action(); });
 }
 BENCHMARK(BM_PrintLabelsDialogWide)->Apply(fieldCounts);
 

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QStringList>
+#include <QTabWidget>
 
 #include <chrono>
 
@@ -35,6 +37,36 @@ double pressKey(QObject* target, int key, const QString& text) {
     const auto end = std::chrono::steady_clock::now();
     QCoreApplication::sendEvent(target, &up);
     return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+std::shared_ptr<Zelvobase> wideDatabase(qint64 fields, qint64 records,
+                                        const std::function<WideField(qint64 f)>& field,
+                                        const std::function<QString(qint64 r, qint64 f)>& value) {
+    auto db = std::make_shared<Zelvobase>();
+    db->init();
+    for (qint64 f = 1; f <= fields; ++f) {
+        const WideField made = field(f);
+        db->addfield(0, made.name, typeCodeOf(made.type), made.popup);
+    }
+    for (qint64 r = 1; r <= records; ++r) {
+        QStringList values;
+        values.reserve(fields);
+        for (qint64 f = 1; f <= fields; ++f)
+            values << value(r, f);
+        db->makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+    }
+    return db;
+}
+
+w_Base* documentWindow(std::shared_ptr<Zelvobase> db, bool shown) {
+    auto* w = new w_Base;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->document().setBase(std::move(db));
+    w->resize(600, 440);
+    if (shown) w->show();
+    w->TabPanel1()->setCurrentIndex(0);
+    w->initPage();
+    return w;
 }
 
 WindowCache::WindowCache(std::function<void(w_Base&)> prepare)

@@ -9,17 +9,18 @@ namespace layoutcommands {
 namespace {
 
 // About what a layout holds: its objects and their texts, as its text form
-// has them.
-qint64 layoutMemory(const Layout& l) {
-    return qint64(sizeof(Layout)) + 64 * l.lo.count() + 2 * l.LayoutToString().size();
+// (of formSize characters, when the caller has built it already) has them.
+qint64 layoutMemory(const Layout& l, qsizetype formSize = -1) {
+    if (formSize < 0) formSize = l.LayoutToString().size();
+    return qint64(sizeof(Layout)) + 64 * l.lo.count() + 2 * formSize;
 }
 
 } // namespace
 
-ReplaceLayout::ReplaceLayout(Document& doc, qint64 index, LayoutRef other)
+ReplaceLayout::ReplaceLayout(Document& doc, qint64 index, LayoutRef other, qsizetype formSize)
     : doc_(doc), index_(index), other_(std::move(other)), currentBefore_(doc.currentLayoutIndex()) {
     setText(QStringLiteral("Edit layout"));
-    memory_ = layoutMemory(*doc_.layouts()[index_]);
+    memory_ = layoutMemory(*doc_.layouts()[index_], formSize);
 }
 
 void ReplaceLayout::redo() {
@@ -87,8 +88,9 @@ bool takeEdited(Document& doc, qint64 index, LayoutRef edited) {
     if (!edited || !lay.inRange(index) || !lay[index]) return false;
     edited->update();
     // The file holds a layout as its text form: the same text is the same layout.
-    if (edited->LayoutToString() == lay[index]->LayoutToString()) return true;
-    return doc.push(std::make_unique<ReplaceLayout>(doc, index, std::move(edited)));
+    const QString before = lay[index]->LayoutToString();
+    if (edited->LayoutToString() == before) return true;
+    return doc.push(std::make_unique<ReplaceLayout>(doc, index, std::move(edited), before.size()));
 }
 
 bool addLayout(Document& doc, LayoutRef layout) {

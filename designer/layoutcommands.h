@@ -24,7 +24,8 @@ bool deleteLayout(Document& doc, qint64 index);
 // one; undone, the one that was current before.
 class ReplaceLayout : public UndoCommand {
 public:
-    ReplaceLayout(Document& doc, qint64 index, LayoutRef other);
+    // formSize: the size of the text form of layout `index`, when known.
+    ReplaceLayout(Document& doc, qint64 index, LayoutRef other, qsizetype formSize = -1);
     void redo() override;
     void undo() override;
     qint64 memory() const override { return memory_; }

@@ -111,6 +111,10 @@ private:
     qint64 zd_compare(qint64 a, qint64 b);
     bool zd_compare2(qint64 typeCode, const QString& value, const QString& operand,
                      const QString& op);
+
+public:
+    // The field names in order, for a list or popup of the fields.
+    QStringList fieldNames() const { return QStringList(fieldName.begin(), fieldName.end()); }
 };
 
 using ZelvobaseRef = std::shared_ptr<Zelvobase>;

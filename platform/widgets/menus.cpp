@@ -39,12 +39,14 @@ bool isTextInput(const QWidget* w) {
     return combo && combo->isEditable();
 }
 
-// Undo, redo, cut, copy, paste and select all act on the text of the box that
-// has the focus, whatever the menu offers for the same keys.
+// Cut, copy, paste and select all act on the text of the box that has the
+// focus, whatever the menu offers for the same keys. Undo and redo are not
+// among them: an enabled Undo or Redo item takes its keys from the box, and
+// the window behind it decides between the box's typing and its own history
+// (an item that is off leaves the keys to the box).
 bool isTextEditingKey(const QKeyEvent* key) {
     for (QKeySequence::StandardKey k :
-         {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
-          QKeySequence::Paste, QKeySequence::SelectAll})
+         {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll})
         if (key->matches(k)) return true;
     return false;
 }

@@ -13,8 +13,10 @@
 // modal window is open, only that window switches items on.
 //
 // An enabled item's shortcut wins over a text box's own binding of the same
-// key (Ctrl+E, end of line on X11); the editing keys (undo, redo, cut, copy,
-// paste, select all) stay with the box that has the focus.
+// key (Ctrl+E, end of line on X11); the editing keys (cut, copy, paste, select
+// all) stay with the box that has the focus. Undo and redo stay with the box
+// while no enabled item has them: a window that switches its Undo on takes
+// the keys and undoes the box's typing itself where it should.
 
 #include <QHash>
 #include <QList>

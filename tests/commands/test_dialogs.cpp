@@ -134,8 +134,9 @@ TEST_F(Dialogs, SetValueIntoTheLastOfThousandsOfFieldsByKeys) {
         QTest::mouseClick(d.b_OK(), Qt::LeftButton);
     });
     w->actions().DatabaseSetValue_Action();
-    EXPECT_EQ(column(fields), (QStringList{"a2000-x", "b2000-x"}));
-    EXPECT_EQ(column(fields - 1), (QStringList{"a1999", "b1999"}));
+    const QString last = QString::number(fields), before = QString::number(fields - 1);
+    EXPECT_EQ(column(fields), (QStringList{"a" + last + "-x", "b" + last + "-x"}));
+    EXPECT_EQ(column(fields - 1), (QStringList{"a" + before, "b" + before}));
 }
 
 // ---- Find -------------------------------------------------------------------

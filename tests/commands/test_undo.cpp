@@ -425,6 +425,34 @@ TEST_F(Undo, RedoInTheFilterBoxRetracesTheUndosBackwards) {
     EXPECT_EQ(editItems(), "Undo Set value|Redo Typing");
 }
 
+// The box's typing undone, then a new step and its undo: Redo makes the step
+// again first, then the typing, as they were undone.
+TEST_F(Undo, RedoInTheFilterBoxMakesAStepUndoneAfterTheTypingFirst) {
+    openFruit();
+    QLineEdit* filter = w->listPage().e_filter();
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, "fruit");
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(filter->text(), "");
+    setValue(QStringLiteral("dried fruit"));
+    const QStringList dried(6, QStringLiteral("dried fruit"));
+    ASSERT_EQ(column(2), dried);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    EXPECT_EQ(editItems(), "Undo Set value|Redo Typing");
+
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(column(2), (QStringList{"fruit", "veg", "fruit", "nut", "veg", "fruit"}));
+    EXPECT_EQ(editItems(), "Undo (off)|Redo Set value");
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(column(2), dried);
+    EXPECT_EQ(filter->text(), "") << "the step first";
+    EXPECT_EQ(editItems(), "Undo Set value|Redo Typing");
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(filter->text(), "fruit");
+    EXPECT_EQ(column(2), dried);
+    EXPECT_EQ(editItems(), "Undo Typing|Redo (off)");
+}
+
 // The Settings page's field-name box: its typing is a rename of the field,
 // taken back with it; with no typing left, Undo and Redo reach the document,
 // and Redo retraces the undos backwards.

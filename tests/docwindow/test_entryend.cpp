@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -235,6 +236,47 @@ TEST_F(EntryEnd, DuplicateDeleteAndUndoActOnTheRecordTheEntryWindowEndedOn) {
         ui.modalScripts.clear();
         w->hide();
     }
+}
+
+// With every field deleted while records remain, a double click in the
+// layout view opens no window but says why; the record clicked stays current
+// by its position, so the status line and Duplicate record name that record.
+TEST_F(EntryEnd, ADoubleClickWithoutFieldsLeavesTheClickedRecordCurrent) {
+    start(6);
+    ASSERT_FALSE(HasFatalFailure());
+    // Ann hidden (Ctrl+3): the positions are one less than the record numbers.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    QTest::keyClick(w, Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(w->base()->sel.count(), 5);
+    w->TabPanel1()->setCurrentIndex(w_Base::SettingsPage);
+    QListWidget* fields = w->settingsPage().Fieldlist();
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
+                          fields->visualItemRect(fields->item(0)).center());
+        answerQuestion(true);
+        QTest::mouseClick(w->settingsPage().b_delete(), Qt::LeftButton);
+    }
+    ASSERT_EQ(w->base()->fieldName.count(), 0);
+    ASSERT_EQ(w->base()->record.count(), 6);
+
+    doubleClickInLayoutView(1); // Cyd: position 2, record 3
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ui.messages,
+              QStringList{"You have to define at least one field before you can enter data."});
+    ui.messages.clear();
+    EXPECT_EQ(highlightedRows(), QList<int>{1});
+    EXPECT_EQ(w->base()->CrGet(), 2);
+    EXPECT_EQ(w->Status()->text().toStdString(), "Selected records: 1 of 5 out of 6 Current: 2");
+
+    // The fields back (Ctrl+Z twice), Duplicate record (Ctrl+Alt+N) copies Cyd.
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(w->base()->fieldName.count(), 2);
+    ASSERT_EQ(w->base()->CrGet(), 2);
+    QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(w->base()->record.count(), 7);
+    EXPECT_EQ(w->base()->record[7]->valueString(1), "Cyd");
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join('|').toStdString();
 }
 
 } // namespace

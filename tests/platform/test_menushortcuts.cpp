@@ -69,6 +69,8 @@ struct BoxKeys : ::testing::Test {
         platform::MenuItem* edit = registry.addMenu("EditMenu", "Edit");
         edit->addItem("EditCopy", "Copy", "Ctrl+C");
         edit->addItem("EditSelectall", "Select all", "Ctrl+A");
+        edit->addItem("EditUndo", "Undo", "Ctrl+Z");
+        edit->addItem("EditRedo", "Redo", "Ctrl+Shift+Z");
 
         window = std::make_unique<QMainWindow>();
         box = new EmacsLineEdit(QStringLiteral("abcd"));
@@ -86,7 +88,8 @@ struct BoxKeys : ::testing::Test {
         platform::setMenus(previous);
     }
     void record(platform::MenuHandlers& h) {
-        for (const char* name : {"FileSave", "FileExport", "FileQuit", "EditCopy", "EditSelectall"})
+        for (const char* name : {"FileSave", "FileExport", "FileQuit", "EditCopy", "EditSelectall",
+                                 "EditUndo", "EditRedo"})
             h.add(name, [this, name] {
                 ran << name;
                 return true;
@@ -199,6 +202,24 @@ TEST_F(BoxKeys, WhileAModalWindowIsOpenOnlyItsOwnItemsAreOn) {
     EXPECT_EQ(enabledItems(), "FileSave FileExport FileQuit EditSelectall")
         << "the pass when the modal window closes";
     registry.application() = platform::MenuHandlers();
+}
+
+// Undo and redo are the box's own while the menu's Undo and Redo are off; an
+// item that is on takes its key, and its window decides what it undoes.
+TEST_F(BoxKeys, AnEnabledUndoItemTakesTheUndoKeysFromTheBox) {
+    for (bool itemsOn : {false, true}) {
+        SCOPED_TRACE(itemsOn ? "Undo and Redo on" : "Undo and Redo off");
+        on = itemsOn ? QSet<QString>{"EditUndo", "EditRedo"} : QSet<QString>{};
+        ran.clear();
+        box->setText("abcd");
+        box->end(false);
+        QTest::keyClicks(box, "ef");
+        press(box, Qt::Key_Z);
+        EXPECT_EQ(box->text().toStdString(), itemsOn ? "abcdef" : "abcd");
+        press(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(box->text().toStdString(), "abcdef");
+        EXPECT_EQ(ran.join(' ').toStdString(), itemsOn ? "EditUndo EditRedo" : "");
+    }
 }
 
 } // namespace

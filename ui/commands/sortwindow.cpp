@@ -62,7 +62,7 @@ void Sortwindow::b_ok_Action() {
 
 void Sortwindow::init(const Zelvobase& base, qint64 field) {
     const std::array<int, 3> rows = commandinput::sortPresetRows(base, field);
-    const QStringList names(base.fieldName.begin(), base.fieldName.end());
+    const QStringList names = base.fieldNames();
     for (int i = 0; i < 3; ++i) {
         QComboBox* p = p_field_[size_t(i)];
         p->clear();

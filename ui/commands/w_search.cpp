@@ -101,7 +101,7 @@ void w_Search::init(const Zelvobase& database) {
         // Filling the popups is set-up; the rows are filled once below.
         const QSignalBlocker b1(p_Field1_);
         const QSignalBlocker b2(p_Field2_);
-        const QStringList names(base_->fieldName.begin(), base_->fieldName.end());
+        const QStringList names = base_->fieldNames();
         platform::fillPopup(p_Field1_, names);
         platform::fillPopup(p_Field2_, names);
         p_Field1_->setCurrentIndex(p_Field1_->count() > 0 ? 0 : -1);

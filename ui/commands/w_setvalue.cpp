@@ -62,7 +62,7 @@ void FieldValueDialog::b_cancel_Action() {
 }
 
 void FieldValueDialog::init(const Zelvobase& base) {
-    platform::fillPopup(p_field_, QStringList(base.fieldName.begin(), base.fieldName.end()));
+    platform::fillPopup(p_field_, base.fieldNames());
     p_field_->setCurrentIndex(p_field_->count() > 0 ? 0 : -1);
 }
 

@@ -268,7 +268,7 @@ void w_Layouter::CreateControls() {
 
 void w_Layouter::init(const ZelvobaseRef& database, const LayoutRef& layout) {
     db = database;
-    if (db) l_fields_->addItems(QStringList(db->fieldName.begin(), db->fieldName.end()));
+    if (db) l_fields_->addItems(db->fieldNames());
     lay = layout;
     if (lay) e_LayoutName_->setText(lay->name);
 

@@ -45,10 +45,7 @@ bool DocumentActions::DatabaseDuplicateRecord_Action() {
         return false;
     }
     // The copy, highlighted alone, is what Delete would act on next: it comes into view.
-    if (const ShownPos p = recordcommands::duplicateRecord(doc_, current)) {
-        list_.showRow(p);
-        layout_.DrawSelRecord(p);
-    }
+    if (const ShownPos p = recordcommands::duplicateRecord(doc_, current)) window_.showInView(p);
     return false;
 }
 

@@ -90,13 +90,8 @@ void RecordListPage::refresh(bool noHighlights) {
     {
         // The list's own reselection is the program's, never the user's.
         QScopedValueRollback guard(settingListSelection_, true);
-        const qint64 n = db().fieldName.count();
-        if (n > 0) {
-            QStringList headings;
-            headings.reserve(n);
-            for (qint64 j = 1; j <= n; ++j)
-                headings << db().fieldName[j];
-            listModel_->reset(doc_.base(), headings);
+        if (db().fieldName.count() > 0) {
+            listModel_->reset(doc_.base(), db().fieldNames());
         } else {
             listModel_->clearRows();
         }

@@ -202,10 +202,6 @@ const Zelvobase& SettingsPage::db() const {
     return doc_.db();
 }
 
-QStringList SettingsPage::fieldNames() const {
-    return QStringList(db().fieldName.begin(), db().fieldName.end());
-}
-
 void SettingsPage::refresh(bool followingChange) {
     if (!followingChange) {
         // Turning to the page starts it afresh: no field chosen.
@@ -214,7 +210,7 @@ void SettingsPage::refresh(bool followingChange) {
             e_dbname_->setText(db().dbname);
         }
         fieldlist_->clear();
-        fieldlist_->addItems(fieldNames());
+        fieldlist_->addItems(db().fieldNames());
         return;
     }
     // A change, often made on this page: what it already shows stays, so
@@ -229,7 +225,7 @@ void SettingsPage::refresh(bool followingChange) {
         const QList<QListWidgetItem*> chosen = fieldlist_->selectedItems();
         const int selected = chosen.isEmpty() ? -1 : fieldlist_->row(chosen.first());
         fieldlist_->clear();
-        fieldlist_->addItems(fieldNames());
+        fieldlist_->addItems(db().fieldNames());
         if (selected >= 0 && selected < fieldlist_->count())
             fieldlist_->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
     } else {

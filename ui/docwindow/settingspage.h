@@ -50,7 +50,6 @@ protected:
 
 private:
     const Zelvobase& db() const;
-    QStringList fieldNames() const;
     // The field editors show the field of the list's selected row; focus: the
     // name box takes the focus with its text selected, for typing.
     void showSelectedField(bool focus);

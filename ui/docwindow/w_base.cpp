@@ -21,40 +21,14 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
-
-namespace {
-
-// The undo keys in the window's text fields go to the Edit menu's items,
-// which decide between the field's typing and the document's history.
-class UndoKeys : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
-                // Unclaimed, the key goes to the shortcut map. With the item
-                // off (nothing to undo anywhere) the field gets it, and it has
-                // nothing to undo either.
-                event->ignore();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 w_Base::w_Base(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -118,11 +92,6 @@ void w_Base::createControls() {
         showCurrentPage();
         tabPanel1_Change();
     });
-    auto* undoKeys = new UndoKeys(this);
-    for (QLineEdit* e :
-         {settingsPage_->e_dbname(), settingsPage_->e_fieldname(), listPage_->e_filter()})
-        e->installEventFilter(undoKeys);
-
     connect(listPage_, &RecordListPage::statusChanged, this, &w_Base::writeStatus);
     connect(layoutPage_, &::LayoutPage::statusChanged, this, &w_Base::writeStatus);
     connect(listPage_, &RecordListPage::recordOpened, this, [this](int column) { editRecord(column); });
@@ -280,28 +249,14 @@ QLineEdit* w_Base::undoField() const {
 QLineEdit* w_Base::redoField() const {
     QLineEdit* text = focusedTextField();
     if (!text || !text->isRedoAvailable()) return nullptr;
-    if (!doc_.undoStack().canRedo()) return text;
-    // Both could redo: the one undone last goes first, so that Redo retraces
-    // the undos backwards.
-    for (auto it = undone_.crbegin(); it != undone_.crend(); ++it) {
-        if (*it == text) return text;
-        if (*it == &doc_) return nullptr;
-    }
-    return text;
-}
-
-void w_Base::forgetEndedRedos() {
-    // A new step or new typing dropped what its history could redo.
-    undone_.removeIf([this](const QPointer<QObject>& o) {
-        if (o == &doc_) return !doc_.undoStack().canRedo();
-        const auto* text = qobject_cast<const QLineEdit*>(o.data());
-        return !text || !text->isRedoAvailable();
-    });
+    // Redo retraces the undos backwards: the document's steps undone since
+    // the box's last undo come first.
+    const UndoStack& history = doc_.undoStack();
+    return history.canRedo() && history.index() < boxUndoMark_ ? nullptr : text;
 }
 
 void w_Base::enableUndoItems() {
-    // The keys and the items go where these say: the focused text field while
-    // it has typing to undo (redo), otherwise the document's history.
+    // The keys and the items go where these say.
     const UndoStack& history = doc_.undoStack();
     auto show = [](const char* name, bool enabled, const QString& step) {
         platform::MenuItem* it = platform::menus().item(QString::fromLatin1(name));
@@ -321,30 +276,24 @@ void w_Base::enableUndoItems() {
 }
 
 bool w_Base::EditUndo_Action() {
-    forgetEndedRedos();
+    UndoStack& history = doc_.undoStack();
     if (QLineEdit* text = undoField()) {
         text->undo();
-        undone_.append(text);
-    } else if (doc_.undoStack().canUndo()) {
-        doc_.undoStack().undo();
-        undone_.append(&doc_);
+        boxUndoMark_ = history.index();
+    } else if (history.canUndo()) {
+        // With nothing to redo (a new step, or every undo redone) this undo
+        // comes after every undo of a box.
+        if (!history.canRedo()) boxUndoMark_ = std::numeric_limits<int>::max();
+        history.undo();
     }
     return true;
 }
 
 bool w_Base::EditRedo_Action() {
-    forgetEndedRedos();
-    QObject* done = nullptr;
-    if (QLineEdit* text = redoField()) {
+    if (QLineEdit* text = redoField())
         text->redo();
-        done = text;
-    } else if (doc_.undoStack().canRedo()) {
+    else if (doc_.undoStack().canRedo())
         doc_.undoStack().redo();
-        done = &doc_;
-    }
-    // The undo this redo retraces is done with.
-    if (const qsizetype i = undone_.lastIndexOf(QPointer<QObject>(done)); done && i >= 0)
-        undone_.removeAt(i);
     return true;
 }
 
@@ -386,12 +335,15 @@ bool w_Base::fSave() {
 // ---- Record entry ------------------------------------------------------------
 
 void w_Base::editRecord(qint64 startField) {
+    const RecordNo opened = base()->CrGet();
     if (base()->fieldName.count() < 1) {
         platform::ui().msgBox(
             QStringLiteral("You have to define at least one field before you can enter data."));
+        // No window read the record number: the current row is its position again.
+        base()->CrSet(shownset::positionOf(*base(), opened));
         return;
     }
-    bool newRecord = base()->CrGet() == 0;
+    bool newRecord = opened == 0;
     for (;;) {
         {
             auto window = std::make_unique<w_Input>(this);
@@ -405,23 +357,36 @@ void w_Base::editRecord(qint64 startField) {
         // The series goes on: the record just made is the list's last row.
         listPage_->recordList()->scrollToBottom();
     }
-    showEndedRecord();
+    showEndedRecord(opened);
 }
 
-void w_Base::showEndedRecord() {
+void w_Base::showEndedRecord(RecordNo opened) {
     // A series of new records ends on none: the highlight stays as it was.
-    const RecordNo ended = base()->CrGet();
+    Zelvobase& db = *base();
+    const RecordNo ended = db.CrGet();
     if (ended <= 0) return;
-    qint64 position = 0;
-    doc_.changeShownSet([&](Zelvobase& db) {
-        position = shownset::positionOf(db, ended);
-        if (position > 0 && db.record.inRange(ended) && db.record[ended]) {
-            shownset::deselectAll(db);
-            db.record[ended]->doselect();
+    if (ended == opened) {
+        // Mostly the window ends where it opened, on the record highlighted
+        // alone: it only becomes current again, and the views stay as they are.
+        const auto runs = shownset::highlightedRuns(db, db.sel.count(), 1);
+        if (runs && runs->size() == 1 && runs->front().first == runs->front().second &&
+            db.sel[runs->front().first + 1] == ended) {
+            const ShownPos position = runs->front().first + 1;
+            db.CrSet(position);
+            showInView(position);
+            return;
         }
-        db.CrSet(position);
+    }
+    qint64 position = 0;
+    doc_.changeShownSet([&](Zelvobase& changed) {
+        position = shownset::positionOf(changed, ended);
+        if (position > 0) layoutPage_->DeselectAll();
+        layoutPage_->SetCr(position);
     });
-    if (position < 1) return;
+    if (position > 0) showInView(position);
+}
+
+void w_Base::showInView(ShownPos position) {
     listPage_->showRow(position);
     layoutPage_->DrawSelRecord(position);
 }

@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -90,12 +89,16 @@ public:
     // alone, current (a position again) and in view on the list and in the
     // layout view; after new records the highlight stays and no row is current.
     void editRecord(qint64 startField);
+    // The record at position p of the shown set scrolled into view on the
+    // list and in the layout view.
+    void showInView(ShownPos p);
 
     // The close request: true keeps the window open.
     bool Event_CancelClose(bool appQuitting);
     void Event_EnableMenuItems();
-    // Undo and Redo: the focused text field's typing while it has some to
-    // undo (redo), else the document's history.
+    // Undo: the focused text field's typing while it has some, else the
+    // document's history. Redo: whichever of the two was undone last, so that
+    // it retraces the undos backwards.
     bool EditUndo_Action();
     bool EditRedo_Action();
 
@@ -122,16 +125,16 @@ private:
     // The focused text field that can be typed into, if any.
     QLineEdit* focusedTextField() const;
     // Where Undo and Redo go, keys and menu items alike: the focused text
-    // field while it has typing to undo (redo), else the document (nullptr).
+    // field, or the document (nullptr).
     QLineEdit* undoField() const;
     QLineEdit* redoField() const;
-    void forgetEndedRedos();
     void enableUndoItems();
     // Refreshes what the window shows of the parts that changed.
     void documentChanged(Document::Changes what);
     void applyContentSize();
-    // After the record entry window: what editRecord promises of the record it ended on.
-    void showEndedRecord();
+    // After the record entry window opened on record `opened`: what editRecord
+    // promises of the record it ended on.
+    void showEndedRecord(RecordNo opened);
 
     Document doc_;
     bool initPageRunning_ = false;
@@ -146,7 +149,8 @@ private:
     ::LayoutPage* layoutPage_ = nullptr;
     ::SettingsPage* settingsPage_ = nullptr;
     DocumentActions* actions_ = nullptr;
-    // Where each undo not yet redone went, the last one last: &doc_ or a text
-    // field of this window.
-    QList<QPointer<QObject>> undone_;
+    // The history's index at the last undo that went to a text field. Redo
+    // makes the document's steps first while the index is below it: those
+    // were undone after the field's typing.
+    int boxUndoMark_ = 0;
 };
