@@ -159,7 +159,9 @@ protected:
             w->TabPanel1()->setCurrentIndex(w_Base::ListPage);
         EXPECT_EQ(selectedRows(), QList<int>{p - 1});
         EXPECT_EQ(highlightedRows(), QList<int>{p - 1});
-        if (inView) EXPECT_TRUE(rowInView(p - 1));
+        if (inView) {
+            EXPECT_TRUE(rowInView(p - 1));
+        }
         EXPECT_EQ(w->base()->CrGet(), p);
         EXPECT_EQ(w->Status()->text(), status(records, p));
     }
