@@ -42,7 +42,6 @@ DeleteRecords::DeleteRecords(Document& doc, QList<qint64> numbers)
 
 void DeleteRecords::redo() {
     Zelvobase& db = doc_.db();
-    current_ = shownset::currentRecord(db);
     // The places in the shown set are read anew each time: the views may have
     // changed it since the step was last undone.
     const qint64 shownBefore = db.sel.count();
@@ -50,7 +49,6 @@ void DeleteRecords::redo() {
     // A view changed since the undo may leave every record shown, in its own
     // order; one that listed every record once lost just the deleted ones.
     if (shownBefore - db.sel.count() != numbers_.size()) shownset::keepDocumentOrder(db);
-    db.CrSet(0);
     if (!runsOnce()) {
         leftCount_ = db.sel.count();
         leftShown_ = fingerprint(db.sel);
@@ -113,7 +111,6 @@ void DeleteRecords::undo() {
         sel.append(shown[next++]->number);
     db.sel = std::move(sel);
     if (keepOrder) shownset::keepDocumentOrder(db);
-    shownset::setCurrentRecord(db, current_);
     gone_.clear();
     doc_.notify(Document::Records | Document::ShownSet);
 }
@@ -238,7 +235,7 @@ public:
         Zelvobase& db = doc_.db();
         // The highlight is the views' and may have changed since the last run.
         lit_ = shownset::highlightedShown(db);
-        current_ = shownset::currentRecord(db);
+        chosenBefore_ = db.chosenRecord();
         if (!copy_) {
             shownset::duplicateAt(db, position_);
             copy_ = db.record[db.record.count()];
@@ -258,7 +255,9 @@ public:
         if (shownBefore - db.sel.count() != 1) shownset::keepDocumentOrder(db);
         for (qint64 lit : lit_)
             if (db.record.inRange(lit) && db.record[lit]) db.record[lit]->doselect();
-        shownset::setCurrentRecord(db, current_);
+        // The copy was made current by the step, not chosen by the user: the
+        // record chosen before is again, unless the user has chosen since.
+        if (db.chosenRecord() == copy_) db.setChosenRecord(chosenBefore_);
         doc_.notify(Document::Records | Document::ShownSet);
     }
     qint64 memory() const override { return memory_ + 8 * qint64(lit_.size()); }
@@ -267,8 +266,8 @@ private:
     Document& doc_;
     qint64 position_;
     RecordRef copy_;
-    QList<qint64> lit_; // the shown records highlighted before
-    const Record* current_ = nullptr;
+    QList<qint64> lit_;      // the shown records highlighted before
+    RecordRef chosenBefore_; // the record chosen before
     qint64 memory_ = 0;
 };
 
@@ -309,14 +308,12 @@ public:
     }
     void redo() override {
         Zelvobase& db = doc_.db();
-        current_ = shownset::currentRecord(db);
         db.sortorder = keys_;
         db.sortAscending = ascending_;
         if (everyRecord_)
             sortRecords(db);
         else
             sortShownSet(db);
-        db.CrSet(0);
         doc_.notify(Document::Records | Document::ShownSet);
     }
     void undo() override {
@@ -327,7 +324,6 @@ public:
             putRecordsBack(db);
         else
             showOrder(db, false);
-        shownset::setCurrentRecord(db, current_);
         doc_.notify(Document::Records | Document::ShownSet);
     }
     qint64 memory() const override {
@@ -466,7 +462,6 @@ private:
     // For a sort of every record: the record numbers before it in the new order.
     std::vector<quint32> moved_;
     bool sorted_ = false;
-    const Record* current_ = nullptr;
 };
 
 } // namespace

@@ -39,17 +39,15 @@ bool serialNumbers(Document& doc, qint64 field, qint64 first);
 ShownPos duplicateRecord(Document& doc, ShownPos p);
 
 // Stores the sort keys (field numbers, 0 for none) and the direction, then
-// sorts the shown set; no current row afterwards. When every record is shown
-// (each once), the records themselves take the sorted order and are shown in
-// storage order: Show all, find, the filter and Save keep it. Otherwise only
-// the shown set is ordered. Undone, the records and the shown records take
-// their order from before back; redone, the sorted order, whatever the views
-// showed in between: the records shown then that the sort ordered take its
-// order among themselves, in the places they have. A sort of some records
-// never changes the order Save writes: where every record is shown at its
-// undo or redo, it shows the records as they were shown right before it or
-// right after it. A sort that leaves the order as it was is no step. False
-// when the user declined a step too large to undo.
+// sorts the shown set; the current record stays current, at its new place. When every record is
+// shown (each once), the records themselves take the sorted order and are shown in storage order:
+// Show all, find, the filter and Save keep it. Otherwise only the shown set is ordered. Undone, the
+// records and the shown records take their order from before back; redone, the sorted order,
+// whatever the views showed in between: the records shown then that the sort ordered take its order
+// among themselves, in the places they have. A sort of some records never changes the order Save
+// writes: where every record is shown at its undo or redo, it shows the records as they were shown
+// right before it or right after it. A sort that leaves the order as it was is no step. False when
+// the user declined a step too large to undo.
 bool sort(Document& doc, const std::array<qint64, 3>& keys, bool ascending);
 
 // The step of deleteHighlighted: the deleted records themselves are kept
@@ -70,7 +68,6 @@ private:
     Document& doc_;
     QList<qint64> numbers_;
     std::vector<Zelvobase::Removed> gone_; // filled while done
-    const Record* current_ = nullptr;      // the current record before the deletion
     qint64 memory_ = 0;
     // The shown set as the last run left it: its length and a fingerprint.
     qint64 leftCount_ = -1;

@@ -306,5 +306,8 @@ void Document::updateModified() {
 void Document::notify(Changes what) {
     // What the filter found holds only for the values it looked at.
     if (what & (Records | Fields)) filterMemory_.clear();
+    // Whatever changed the shown records or their highlight, the current
+    // record is again one of the highlighted ones, or none.
+    if (what & (Records | ShownSet)) shownset::settleCurrent(*base_, what.testFlag(NoHighlights));
     emit changed(what);
 }

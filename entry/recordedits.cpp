@@ -26,9 +26,9 @@ QList<qint64> RecordEdits::write(RecordNo number, const QStringList& values) {
         if (db.record[number]->value(k) == ValueView(v)) continue;
         if (changed.isEmpty() && seen == entries_.end()) {
             // The first write to this record: the copy takes it, the original stays whole.
-            RecordRef original = db.record[number];
-            db.record[number] = newRecord(*original);
-            entries_.push_back({number, std::move(original)});
+            RecordRef aside = newRecord(*db.record[number]);
+            db.exchangeRecord(number, aside);
+            entries_.push_back({number, std::move(aside)});
         }
         db.record[number]->setValue(k, v);
         changed.append(k);
@@ -39,7 +39,7 @@ QList<qint64> RecordEdits::write(RecordNo number, const QStringList& values) {
 void RecordEdits::exchange() {
     Zelvobase& db = doc_.db();
     for (Entry& e : entries_)
-        std::swap(db.record[e.number], e.other);
+        db.exchangeRecord(e.number, e.other);
 }
 
 bool RecordEdits::commit() {
@@ -79,15 +79,9 @@ EditRecords::EditRecords(Document& doc, std::vector<Exchange> records)
 
 void EditRecords::exchange() {
     Zelvobase& db = doc_.db();
-    for (Exchange& x : records_) {
-        RecordRef& in = db.record[x.number];
-        // The highlight belongs to the views, not to the step.
-        if (in->sel())
-            x.other->doselect();
-        else
-            x.other->dodeselect();
-        std::swap(in, x.other);
-    }
+    // The highlight and the current record belong to the views, not to the step.
+    for (Exchange& x : records_)
+        db.exchangeRecord(x.number, x.other);
     if (runsOnce()) records_.clear();
     doc_.notify(Document::Records);
 }

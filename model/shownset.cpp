@@ -50,22 +50,59 @@ qint64 currentPosition(const Zelvobase& db) {
     return current >= 1 && current <= db.sel.count() ? current : 0;
 }
 
-const Record* currentRecord(const Zelvobase& db) {
-    const qint64 p = currentPosition(db);
-    const qint64 nr = p > 0 ? db.sel[p] : 0;
-    return db.record.inRange(nr) ? db.record[nr].get() : nullptr;
+namespace {
+
+// The position of r in the shown set, looked for where the current row says
+// first; 0 when it is not shown.
+qint64 shownPositionOf(const Zelvobase& db, const Record* r) {
+    if (!r) return 0;
+    const auto at = [&](qint64 p) {
+        const qint64 nr = db.sel[p];
+        return db.record.inRange(nr) && db.record[nr].get() == r;
+    };
+    if (const qint64 hint = db.CrGet(); db.sel.inRange(hint) && at(hint)) return hint;
+    for (qint64 p = 1; p <= db.sel.count(); ++p)
+        if (at(p)) return p;
+    return 0;
 }
 
-void setCurrentRecord(Zelvobase& db, const Record* r) {
-    qint64 position = 0;
-    if (r) {
-        const qint64 n = db.record.count();
-        for (qint64 i = 1; i <= db.sel.count() && position == 0; ++i) {
-            const qint64 nr = db.sel[i];
-            if (nr >= 1 && nr <= n && db.record[nr].get() == r) position = i;
+} // namespace
+
+void settleCurrent(Zelvobase& db, bool noHighlights) {
+    if (noHighlights) {
+        db.CrSet(0);
+        return;
+    }
+    const Record* chosen = db.chosenRecord().get();
+    if (chosen && chosen->sel()) {
+        if (const qint64 p = shownPositionOf(db, chosen)) {
+            db.CrSet(p);
+            return;
         }
     }
-    db.CrSet(position);
+    const qint64 sole = soleHighlighted(db);
+    if (sole > 0) {
+        db.setChosenRecord(db.record[db.sel[sole]]);
+        db.CrSet(sole);
+    } else {
+        db.CrSet(0);
+    }
+}
+
+void chooseCurrent(Zelvobase& db, qint64 p) {
+    const qint64 nr = db.sel.inRange(p) ? db.sel[p] : 0;
+    db.setChosenRecord(db.record.inRange(nr) ? db.record[nr] : RecordRef());
+    // The hint for the lookup: the chosen record is mostly where it was clicked.
+    db.CrSet(db.sel.inRange(p) ? p : 0);
+    settleCurrent(db);
+}
+
+qint64 soleHighlighted(const Zelvobase& db) {
+    const auto runs = highlightedRuns(db, db.sel.count(), 1);
+    if (!runs) return -1;
+    if (runs->empty()) return 0;
+    const auto [first, last] = runs->front();
+    return first == last ? first + 1 : -1;
 }
 
 namespace {
@@ -171,6 +208,7 @@ qint64 duplicateAt(Zelvobase& db, qint64 p) {
 
 qint64 appendHighlighted(Zelvobase& db, RecordRef r) {
     Record& added = *r;
+    db.setChosenRecord(r);
     db.addRecord(std::move(r));
     deselectAll(db);
     added.doselect();

@@ -33,12 +33,22 @@ qint64 positionOf(const Zelvobase& db, qint64 recordNumber);
 // it lies past the shown records.
 qint64 currentPosition(const Zelvobase& db);
 
-// The record at the current row, nullptr for none. A step keeps this rather
-// than the position: by its undo the views may show the records otherwise.
-const Record* currentRecord(const Zelvobase& db);
-// The current row becomes the first position that shows r (0 when none does,
-// or r is nullptr).
-void setCurrentRecord(Zelvobase& db, const Record* r);
+// The current record is one of the highlighted shown records, or none:
+// - the chosen record (Zelvobase::chosenRecord) while it is shown and
+//   highlighted;
+// - else the only highlighted shown record, which becomes the chosen one;
+// - else none.
+// settleCurrent makes the current row its position. Every change of the
+// shown set, the highlight or the records ends with it (Document::notify);
+// noHighlights: the caller knows that no shown record is highlighted.
+void settleCurrent(Zelvobase& db, bool noHighlights = false);
+// The user chose the record at position p (a click, an edit, a record a
+// command made); 0 or a position outside the shown set chooses none. Then
+// settles: a record chosen but not highlighted is not current.
+void chooseCurrent(Zelvobase& db, qint64 p);
+// The position of the only highlighted shown record; 0 when none is, -1 when
+// several are.
+qint64 soleHighlighted(const Zelvobase& db);
 
 // The index of the last entry of a one-based list of named items (layouts)
 // whose name is `name` in any letter case; 0 when there is none.
@@ -48,7 +58,8 @@ template <class Items> qint64 lastNamed(const Items& items, const QString& name)
     return 0;
 }
 
-// Every record, in storage order; no current row. Highlights stay.
+// Every record, in storage order. Highlights stay; the current row is left
+// for settleCurrent to find again.
 void showAll(Zelvobase& db);
 
 // Whether the shown set lists every record exactly once, in any order.
@@ -64,7 +75,8 @@ bool showsStorageOrder(const Zelvobase& db);
 bool keepDocumentOrder(Zelvobase& db);
 
 // Highlighted shown records leave the shown set and lose their highlight, in
-// one stable pass; the others keep their order. No current row afterwards.
+// one stable pass; the others keep their order. The current row is left for
+// settleCurrent.
 void hideSelection(Zelvobase& db);
 
 // Toggles the highlight of every shown record; the current row stays.
@@ -79,8 +91,8 @@ QList<qint64> highlightedShown(const Zelvobase& db);
 std::optional<std::vector<std::pair<qint64, qint64>>>
 highlightedRuns(const Zelvobase& db, qint64 rows, qint64 most = std::numeric_limits<qint64>::max());
 
-// Deletes the highlighted records of the shown set in one pass; no current row
-// afterwards. Returns how many records went.
+// Deletes the highlighted records of the shown set in one pass; the current
+// row is left for settleCurrent. Returns how many records went.
 qint64 deleteHighlightedShown(Zelvobase& db);
 
 // Appends a copy of the record at shown position p (values and highlight) to

@@ -21,6 +21,7 @@ void Zelvobase::reportOnce(const QString& text) {
 void Zelvobase::init() {
     dbname = QStringLiteral("Untitled.zd");
     cr = 0;
+    chosen_ = nullptr;
     fieldDelim = QString(QChar(9));
     recDelim = QString(QChar(0));
     sortAscending = true;
@@ -296,3 +297,16 @@ void Zelvobase::update(qint64 n) {
 }
 
 void Zelvobase::CrSet(qint64 n) { cr = (n >= 0 && n <= record.count()) ? n : 0; }
+
+void Zelvobase::exchangeRecord(qint64 number, RecordRef& other) {
+    if (!record.inRange(number) || !other) return;
+    RecordRef& in = record[number];
+    if (in) {
+        if (in->sel())
+            other->doselect();
+        else
+            other->dodeselect();
+        if (chosen_.get() == in.get()) chosen_ = other;
+    }
+    std::swap(in, other);
+}

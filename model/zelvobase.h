@@ -49,10 +49,21 @@ public:
     QString databaseToString() const;
     void stringToDatabase(const QString& text);
     void update(qint64 n);
-    // The current row: a position in the shown set, except while the record
-    // entry window is open, which reads and leaves a record number there.
+    // The current row: the position in the shown set of the current record
+    // (0 = none), which shownset::settleCurrent keeps up to date. Only the
+    // hand-over to the record entry window puts a record number here, which
+    // the window reads once as it opens.
     void CrSet(qint64 n);
     qint64 CrGet() const { return cr; }
+    // The record the user last chose (clicked, edited, or a command made
+    // current); it is the current record while it is shown and highlighted
+    // (shownset::settleCurrent). Held, not pointed at, so that a sort of
+    // every record moves it whole and it stays this record.
+    const RecordRef& chosenRecord() const { return chosen_; }
+    void setChosenRecord(RecordRef r) { chosen_ = std::move(r); }
+    // Record `number` and `other` change places (an edit puts a copy in a
+    // record's place); the highlight and the choice stay with the place.
+    void exchangeRecord(qint64 number, RecordRef& other);
     // The type of field f; Text for a number that names no field.
     FieldType typeOf(qint64 f) const {
         return fieldType.inRange(f) ? fieldTypeOf(fieldType[f]) : FieldType::Text;
@@ -98,6 +109,7 @@ private:
     friend class ZelvobaseOperation;
 
     qint64 cr = 0;
+    RecordRef chosen_;
     // Messages that a loop over records or comparisons would repeat are shown
     // once per operation; an operation may call others (qsort calls itself).
     int operationDepth_ = 0;

@@ -3,6 +3,8 @@
 #include "commandsfixture.h"
 
 #include "app/menu.h"
+#include "model/shownset.h"
+#include "ui/entry/w_input.h"
 
 #include <QAction>
 #include <QLabel>
@@ -61,7 +63,7 @@ TEST_F(Commands, ShownSetCommands) {
          [](w_Base& b) { return b.actions().DatabaseShowAll_Action(); },
          all,
          {2},
-         0},
+         2},
         {"show selection in storage order",
          {5, 3, 1},
          {5, 1, 2},
@@ -69,7 +71,7 @@ TEST_F(Commands, ShownSetCommands) {
          [](w_Base& b) { return b.actions().DatabaseShowSelection_Action(); },
          {"r1", "r2", "r5"},
          {1, 2, 3},
-         0},
+         3},
         {"show selection with nothing highlighted",
          {1, 2},
          {},
@@ -94,13 +96,21 @@ TEST_F(Commands, ShownSetCommands) {
          {"r1", "r2", "r3"},
          {},
          0},
-        {"invert keeps the current row",
+        {"invert: the current record loses its highlight, two others are lit",
          {1, 2, 3},
          {2},
          3,
          [](w_Base& b) { return b.actions().DatabaseInvertSelection_Action(); },
          {"r1", "r2", "r3"},
          {1, 3},
+         0},
+        {"invert: the one record lit is current",
+         {1, 2, 3},
+         {1, 2},
+         1,
+         [](w_Base& b) { return b.actions().DatabaseInvertSelection_Action(); },
+         {"r1", "r2", "r3"},
+         {3},
          3},
         {"invert with nothing shown",
          {},
@@ -117,7 +127,8 @@ TEST_F(Commands, ShownSetCommands) {
         open(5);
         showOnly(c.shown);
         highlight(c.lit);
-        w->base()->CrSet(c.cr);
+        // The record at c.cr was clicked last; it is current if highlighted.
+        shownset::chooseCurrent(*w->base(), c.cr);
         w->initPage();
         EXPECT_FALSE(c.command(*w));
         EXPECT_EQ(shownColumn(1), c.expectShown);
@@ -255,13 +266,18 @@ TEST_F(Commands, ShortcutsReachTheirCommands) {
     QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(ui.modalShown.last(), "Sortwindow");
 
-    // New record opens the entry window on no current row; its script cancels.
-    w->base()->CrSet(1);
-    ui.modalScripts.push_back([](QWidget* d) { d->close(); });
+    // New record opens the entry window for a new record; its script
+    // cancels, and the copy, highlighted alone, stays current.
+    ui.modalScripts.push_back([](QWidget* d) {
+        auto* in = qobject_cast<w_Input*>(d);
+        ASSERT_NE(in, nullptr);
+        EXPECT_EQ(in->recordNo(), 0);
+        d->close();
+    });
     QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(ui.modalShown.last(), "w_Input");
     EXPECT_EQ(w->base()->record.count(), 5);
-    EXPECT_EQ(w->base()->CrGet(), 0);
+    EXPECT_EQ(w->base()->CrGet(), 2);
     EXPECT_TRUE(ui.modalScripts.empty());
 }
 

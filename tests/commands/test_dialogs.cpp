@@ -2,6 +2,7 @@
 // fake desktop and real key presses, and what the commands do with the answers.
 
 #include "commandsfixture.h"
+#include "model/shownset.h"
 
 #include "ui/commands/sortwindow.h"
 #include "ui/commands/w_search.h"
@@ -265,7 +266,8 @@ TEST_F(Dialogs, FindConditions) {
         w->actions().DatabaseFind_Action();
         EXPECT_EQ(shownColumn(1), c.found);
         EXPECT_EQ(rows(), c.found.size());
-        EXPECT_EQ(w->base()->CrGet(), c.found.isEmpty() ? 0 : 1);
+        // Nothing is highlighted after a find, so no record is current.
+        EXPECT_EQ(w->base()->CrGet(), 0);
         EXPECT_FALSE(w->document().isModified());
     }
 }
@@ -286,7 +288,7 @@ TEST_F(Dialogs, FindBringsBackHiddenRecordsAndClearsHighlights) {
     EXPECT_EQ(shownColumn(1), (QStringList{"r1", "r3", "r4", "r5", "r6"}));
     for (const RecordRef& r : w->base()->record)
         EXPECT_FALSE(r->sel());
-    EXPECT_EQ(w->base()->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 0);
 }
 
 TEST_F(Dialogs, FindKeys) {
@@ -475,7 +477,7 @@ TEST_F(Dialogs, SetValue) {
         for (qint64 n : {4, 1, 2})
             w->base()->sel.append(n); // record 3 hidden
         w->base()->record[2]->doselect();
-        w->base()->CrSet(2);
+        shownset::chooseCurrent(*w->base(), 3);
         w->initPage();
         script<w_setvalue>([&](w_setvalue& d) {
             EXPECT_EQ(d.windowTitle(), "Set value");
@@ -491,7 +493,7 @@ TEST_F(Dialogs, SetValue) {
         w->actions().DatabaseSetValue_Action();
         EXPECT_EQ(column(c.field + 1), c.values);
         EXPECT_TRUE(w->document().isModified());
-        EXPECT_EQ(w->base()->CrGet(), 2);
+        EXPECT_EQ(w->base()->CrGet(), 3);
         EXPECT_EQ(highlightedPositions(), QList<qint64>{3});
     }
 }

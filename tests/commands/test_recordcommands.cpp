@@ -3,6 +3,7 @@
 // the step; the modified state follows; the views hear once per step.
 
 #include "commands/recordcommands.h"
+#include "model/shownset.h"
 #include "tests/support/stepcheck.h"
 #include "tests/support/fakeui.h"
 
@@ -160,7 +161,7 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          {"c1++", "c2+", "c0"}},
         {"serial numbers in display order",
          5,
-         {2},
+         {1},
          {4, 1, 3},
          2,
          numbering(2, -1),
@@ -170,7 +171,7 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          {},
          true,
          std::vector<qint64>{4, 1, 3},
-         std::vector<bool>{false, true, false, false, false},
+         std::vector<bool>{true, false, false, false, false},
          2},
         {"serial numbers pad a short record; undo cuts it again",
          3,
@@ -201,7 +202,7 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          5,
          {4},
          {},
-         3,
+         4,
          sorting({2, 1, 0}, false),
          "Sort",
          {"r5", "r2", "r4", "r1", "r3"},
@@ -209,9 +210,9 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
          {},
          true,
          std::vector<qint64>{1, 2, 3, 4, 5},
-         // The highlight goes with its record.
+         // The highlight goes with its record, and so does the current row.
          std::vector<bool>{false, false, true, false, false},
-         0},
+         3},
         {"sort every record, shown in another order",
          6,
          {},
@@ -269,7 +270,7 @@ TEST(RecordCommands, DoUndoRedoGiveTheSavedBytesBack) {
             for (qint64 n : c.shownSet)
                 db.sel.append(n);
         }
-        db.CrSet(c.currentRow);
+        shownset::chooseCurrent(db, c.currentRow);
 
         testsupport::checkStepExactly(
             doc, c.step, c.undoText,
@@ -307,7 +308,8 @@ TEST(RecordCommands, UndoingASortAfterTheViewsChangedTheShownSet) {
         Zelvobase& db = doc.db();
         named(db, 5);
         db.sel.raw() = {0, 3, 1, 5, 2, 4};
-        db.CrSet(2); // r1
+        db.record[1]->doselect();
+        shownset::chooseCurrent(db, 2); // r1
         const QByteArray before = savedBytes(doc);
         ASSERT_TRUE(recordcommands::sort(doc, {1, 0, 0}, false));
         ASSERT_EQ(column(db, 1), (QStringList{"r5", "r4", "r3", "r2", "r1"}));
@@ -379,10 +381,10 @@ TEST(RecordCommands, UndoOfADeleteShowsTheRecordsWhereTheyBelong) {
         db.sel.raw().insert(db.sel.raw().end(), c.shownBefore.begin(), c.shownBefore.end());
         for (qint64 n : c.deleted)
             db.record[n]->doselect();
-        // The list makes the first highlighted row current.
+        // The first of them was clicked last.
         const qint64 current = c.deleted.front();
-        db.CrSet(std::find(c.shownBefore.begin(), c.shownBefore.end(), current) -
-                 c.shownBefore.begin() + 1);
+        shownset::chooseCurrent(db, std::find(c.shownBefore.begin(), c.shownBefore.end(), current) -
+                                        c.shownBefore.begin() + 1);
         const QByteArray before = savedBytes(doc);
         ASSERT_EQ(recordcommands::deleteHighlighted(doc), qint64(c.deleted.size()));
         if (!c.shownSince.empty()) {
@@ -448,7 +450,7 @@ TEST(RecordCommands, DeleteMatchesOneByOneDeletion) {
             reference.record[i]->doselect();
             db.record[i]->doselect();
         }
-        db.CrSet(1);
+        shownset::chooseCurrent(db, 1);
         for (qint64 p = reference.sel.count(); p >= 1; --p)
             if (reference.record[reference.sel[p]]->sel()) reference.deleteRecord(reference.sel[p]);
 

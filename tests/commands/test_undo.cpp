@@ -555,13 +555,13 @@ TEST_F(Undo, UndoOfADeleteUnderTheFilterPutsTheRecordBackInItsPlace) {
               (QStringList{"Ann", "Bob", "Dan", "Eve", "Fay"}));
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rows(), all);
-    // The record back is highlighted (beside Ann, clicked before) and current
-    // where it is shown now, so Duplicate copies it, not the record at its old
-    // place in the filtered list.
+    // The record back is highlighted beside Ann; Ann, clicked last, stays
+    // current, so Duplicate copies Ann, not the record at Cyd's old place in
+    // the filtered list.
     EXPECT_EQ(highlightedPositions(), (QList<qint64>{1, 3}));
-    EXPECT_EQ(w->base()->CrGet(), 3);
+    EXPECT_EQ(w->base()->CrGet(), 1);
     QTest::keyClick(list(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(rows(), all + QStringList{"Cyd"});
+    EXPECT_EQ(rows(), all + QStringList{"Ann"});
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
 }
 

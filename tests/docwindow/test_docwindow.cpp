@@ -6,6 +6,7 @@
 #include "ui/docwindow/statuslabel.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/docwindow/yesno.h"
+#include "ui/entry/w_input.h"
 #include "model/globals.h"
 #include "platform/widgets/edgelocks.h"
 #include "platform/widgets/menus.h"
@@ -237,7 +238,7 @@ TEST_F(DocWindow, AClickHighlightsThatRowAndMakesItCurrent) {
     EXPECT_EQ(w->Status()->text(),
               QStringLiteral("Selected records: 1 of 10 out of 10 Current: 3"));
 
-    // Ctrl-clicks add rows; the current row is the lowest selected one.
+    // Ctrl-clicks add rows; the current record is the one clicked last.
     click(list()->viewport(), rowPoint(7));
     click(list()->viewport(), rowPoint(5), Qt::ControlModifier);
     click(list()->viewport(), rowPoint(2), Qt::ControlModifier);
@@ -263,13 +264,14 @@ TEST_F(DocWindow, ADragOrShiftClickReachesTheHighlightWhole) {
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, rowPoint(4));
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
-    EXPECT_EQ(w->base()->CrGet(), 2);
+    // The current record is the one the drag or click reached last.
+    EXPECT_EQ(w->base()->CrGet(), 5);
     EXPECT_FALSE(w->listPage().mouseSelected());
 
     click(vp, rowPoint(6));
     click(vp, rowPoint(8), Qt::ShiftModifier);
     EXPECT_EQ(highlightedPositions(), QList<qint64>({7, 8, 9}));
-    EXPECT_EQ(w->base()->CrGet(), 7);
+    EXPECT_EQ(w->base()->CrGet(), 9);
 
     // The keyboard moves the selection as the user's action too.
     click(vp, rowPoint(0));
@@ -288,10 +290,10 @@ TEST_F(DocWindow, TurningThePageKeepsTheHighlightOfAShiftSelection) {
     click(bar, bar->tabRect(1).center());
     ASSERT_EQ(w->TabPanel1()->currentIndex(), 1);
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
-    EXPECT_EQ(w->base()->CrGet(), 2);
+    EXPECT_EQ(w->base()->CrGet(), 5);
     click(bar, bar->tabRect(0).center());
     EXPECT_EQ(highlightedPositions(), QList<qint64>({2, 3, 4, 5}));
-    EXPECT_EQ(w->base()->CrGet(), 2);
+    EXPECT_EQ(w->base()->CrGet(), 5);
 }
 
 TEST_F(DocWindow, TheProgramsOwnSelectionIsNeverCopiedBack) {
@@ -317,14 +319,20 @@ TEST_F(DocWindow, AfterTheEntryWindowTheCurrentRowIsAPositionAgain) {
     click(list()->viewport(), rowPoint(0));
     ASSERT_EQ(w->base()->CrGet(), 1);
 
-    // Should the entry window open, it moves on to record 4 and is cancelled.
+    // The entry window moves on to record 4 (> twice) and is cancelled.
     bool entryShown = false;
-    ui.modalScripts.push_back([&](QWidget*) {
+    ui.modalScripts.push_back([&](QWidget* d) {
         entryShown = true;
-        w->base()->CrSet(4);
+        auto* in = qobject_cast<w_Input*>(d);
+        ASSERT_NE(in, nullptr);
+        QTest::mouseClick(in->bNext(), Qt::LeftButton);
+        QTest::mouseClick(in->bNext(), Qt::LeftButton);
+        QTest::mouseClick(in->bCancel(), Qt::LeftButton);
     });
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
-    EXPECT_EQ(w->base()->CrGet(), entryShown ? 3 : 1);
+    EXPECT_TRUE(entryShown);
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({3}));
+    EXPECT_EQ(w->base()->CrGet(), 3);
     EXPECT_FALSE(w->listPage().mouseSelected());
 }
 
@@ -332,10 +340,11 @@ TEST_F(DocWindow, FilterShowsMatchingRecordsAndWritesTheStatus) {
     open(10);
     w->base()->record[2]->doselect();
     QTest::keyClicks(w->listPage().e_filter(), QStringLiteral("CITY1"));
-    // city1 holds for records 1, 4, 7 and 10; the highlight is cleared.
+    // city1 holds for records 1, 4, 7 and 10; the highlight is cleared, and
+    // with it the current record.
     EXPECT_EQ(list()->model()->rowCount(), 4);
     EXPECT_EQ(list()->model()->index(1, 0).data().toString(), QStringLiteral("rec4"));
-    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 4 out of 10 Current: 1"));
+    EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 4 out of 10 Current: 0"));
     QTest::keyClicks(w->listPage().e_filter(), QStringLiteral("x"));
     EXPECT_EQ(list()->model()->rowCount(), 0);
     EXPECT_EQ(w->Status()->text(), QStringLiteral("Selected records: 0 of 0 out of 10 Current: 0"));
@@ -628,17 +637,29 @@ TEST_F(DocWindow, LayoutViewFootBandAndClicksBelowTheRecords) {
     ui.tick = 10000;
     click(w->layoutPage().layoutCanvas(), {50, 30});
     EXPECT_EQ(w->base()->CrGet(), 1);
-    // Below the last record, even with Ctrl held: every highlight goes, the current row stays.
+    // Below the last record, even with Ctrl held: every highlight goes, and
+    // with it the current record.
     ui.tick += 5000;
     ui.mods.control = true;
     click(w->layoutPage().layoutCanvas(), {50, 200});
     EXPECT_TRUE(highlightedPositions().isEmpty());
-    EXPECT_EQ(w->base()->CrGet(), 1);
+    EXPECT_EQ(w->base()->CrGet(), 0);
     ui.mods.control = false;
-    // The line h - foot is still a detail row, one lower is the foot band.
+
+    // With records down to the foot: the line h - foot is still a detail
+    // row, one lower is the foot band.
+    open(40);
+    toLayoutPage();
+    const LayoutRef l = w->document().layouts()[w->document().currentLayoutIndex()];
+    l->footheight = 25;
+    const qint64 last = (h - 25 - l->headheight) / l->detailheight + 1;
+    ui.tick += 5000;
     click(w->layoutPage().layoutCanvas(), {50, h - 25});
-    EXPECT_EQ(w->base()->CrGet(), 1);
+    EXPECT_EQ(highlightedPositions(), QList<qint64>({last}));
+    EXPECT_EQ(w->base()->CrGet(), last);
+    ui.tick += 5000;
     click(w->layoutPage().layoutCanvas(), {50, h - 24});
+    EXPECT_TRUE(highlightedPositions().isEmpty());
     EXPECT_EQ(w->base()->CrGet(), 0);
 }
 
@@ -784,9 +805,12 @@ TEST_F(DocWindow, DeselectAllAndSetCr) {
         EXPECT_TRUE(highlightedPositions().isEmpty());
     }
     w->layoutPage().SetCr(2);
+    EXPECT_TRUE(highlighted(2));
+    EXPECT_EQ(w->base()->CrGet(), 2);
+    // The second toggle takes the highlight away, and with it the current record.
     w->layoutPage().SetCr(2);
     EXPECT_FALSE(highlighted(2));
-    EXPECT_EQ(w->base()->CrGet(), 2);
+    EXPECT_EQ(w->base()->CrGet(), 0);
     EXPECT_FALSE(w->document().isModified());
     // Off the layout page nothing is checked or scrolled.
     w->layoutPage().DrawSelRecord(99);

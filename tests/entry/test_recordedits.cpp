@@ -3,6 +3,7 @@
 // record as another.
 
 #include "entry/recordedits.h"
+#include "model/shownset.h"
 #include "tests/support/fakeui.h"
 #include "tests/support/stepcheck.h"
 
@@ -99,7 +100,10 @@ TEST(RecordEdits, DoUndoRedoGiveTheSavedBytesBack) {
          "Edit record",
          {"p  q|r|c1", "a2|b2|c2", "a3|b3|c3", "a4|b4|c4"}},
         {"a highlighted record stays highlighted",
-         [](Zelvobase& db) { db.record[3]->doselect(); },
+         [](Zelvobase& db) {
+             db.record[3]->doselect();
+             shownset::chooseCurrent(db, 3);
+         },
          [](Document& doc) {
              entry::RecordEdits edits(doc);
              edits.write(3, row("a3", "b3", "new"));
@@ -117,7 +121,8 @@ TEST(RecordEdits, DoUndoRedoGiveTheSavedBytesBack) {
              db.sel.clear();
              for (qint64 n : {4, 2})
                  db.sel.append(n);
-             db.CrSet(2);
+             db.record[2]->doselect();
+             shownset::chooseCurrent(db, 2);
          },
          [](Document& doc) { return entry::newRecord(doc, row("n\t1", "n2", "n3")); },
          "New record",

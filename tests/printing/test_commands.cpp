@@ -509,18 +509,23 @@ TEST_F(PrintCommands, CopiesOfTheCurrentRecordOnlyWhileThereIsOne) {
     EXPECT_TRUE(offered());
     EXPECT_EQ(twoCopies(), QStringLiteral("rec3 rec3"));
 
-    // A filter that hides it makes the first record shown current.
+    // A filter clears the highlight, and with it the current record; a click
+    // makes one current again.
     QTest::keyClicks(w->listPage().e_filter(), QStringLiteral("city2"));
     ASSERT_EQ(list->model()->rowCount(), 2);
+    EXPECT_FALSE(namesCurrent());
+    EXPECT_FALSE(offered());
+    clickRow(0);
     ASSERT_TRUE(namesCurrent());
     EXPECT_TRUE(offered());
     EXPECT_EQ(twoCopies(), QStringLiteral("rec2 rec2"));
 
-    // Showing all again leaves none current.
+    // Showing all again keeps it highlighted and current.
     w->listPage().e_filter()->clear();
     ASSERT_EQ(list->model()->rowCount(), 5);
-    EXPECT_FALSE(namesCurrent());
-    EXPECT_FALSE(offered());
+    EXPECT_TRUE(namesCurrent());
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(twoCopies(), QStringLiteral("rec2 rec2"));
 
     // Deleting the current record leaves none.
     clickRow(0);

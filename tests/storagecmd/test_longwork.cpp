@@ -6,6 +6,7 @@
 #include "ui/docwindow/w_base.h"
 #include "ui/docwindow/yesno.h"
 #include "ui/storage/w_export.h"
+#include "model/shownset.h"
 #include "tests/storage/storagetest.h"
 #include "tests/support/windowfixture.h"
 
@@ -71,11 +72,11 @@ protected:
             ui.openAnswers.push_back(path("Big.zd"));
             w.reset(new w_Base);
             w->init(1);
-            // Some records highlighted, the second current: what an export of
-            // the selection narrows the shown set to.
+            // Some records highlighted, the second of them current: what an
+            // export of the selection narrows the shown set to.
             for (qint64 i = 1; i <= kRecords; i += 3)
                 w->base()->record[i]->doselect();
-            w->base()->CrSet(2);
+            shownset::chooseCurrent(*w->base(), 4);
         }
         if (work == Work::Save) {
             w->base()->makeRecord("one\tmore", "\t");
@@ -144,7 +145,7 @@ protected:
             if (cancelled) {
                 EXPECT_EQ(content(*w), before);
                 EXPECT_EQ(w->base()->sel.raw(), shownBefore.raw());
-                EXPECT_EQ(w->base()->CrGet(), 2);
+                EXPECT_EQ(w->base()->CrGet(), 4);
                 EXPECT_EQ(w->document().filePath(), path("Big.zd"));
             } else if (work == Work::Import) {
                 EXPECT_EQ(w->base()->record.count(), 2 * kRecords);

@@ -39,9 +39,12 @@ bool DocumentActions::DatabaseDeleteSelection_Action() {
 bool DocumentActions::DatabaseDuplicateRecord_Action() {
     const ShownPos current = base()->CrGet();
     if (!base()->sel.inRange(current)) {
-        // The current row may hold a record number after the entry window, or
-        // nothing: only a position of the shown set is read.
-        platform::ui().msgBox(QStringLiteral("Can't duplicate: No record selected."));
+        // No current record: nothing is highlighted, or several are and the
+        // one chosen last is not among them.
+        platform::ui().msgBox(shownset::soleHighlighted(*base()) < 0
+                                  ? QStringLiteral("Can't duplicate: Several records are "
+                                                   "selected. Select the one to duplicate.")
+                                  : QStringLiteral("Can't duplicate: No record selected."));
         return false;
     }
     // The copy, highlighted alone, is what Delete would act on next: it comes into view.
@@ -50,10 +53,7 @@ bool DocumentActions::DatabaseDuplicateRecord_Action() {
 }
 
 bool DocumentActions::DatabaseHideSelection_Action() {
-    doc_.changeShownSet([](Zelvobase& db) {
-        shownset::hideSelection(db);
-        db.CrSet(0);
-    });
+    doc_.changeShownSet(shownset::hideSelection);
     return false;
 }
 
@@ -120,10 +120,7 @@ bool DocumentActions::DatabaseShowAll_Action() {
 }
 
 bool DocumentActions::DatabaseShowSelection_Action() {
-    doc_.changeShownSet([](Zelvobase& db) {
-        shownset::selectionOnly(db);
-        db.CrSet(0);
-    });
+    doc_.changeShownSet(shownset::selectionOnly);
     return false;
 }
 
@@ -161,10 +158,7 @@ void DocumentActions::DoSort(qint64 column) {
 }
 
 void DocumentActions::ShowAll() {
-    doc_.changeShownSet([](Zelvobase& db) {
-        shownset::showAll(db);
-        db.CrSet(0);
-    });
+    doc_.changeShownSet(shownset::showAll);
 }
 
 void DocumentActions::DeleteSelection() {

@@ -307,7 +307,7 @@ bool DocumentActions::saveTo(const QString& path) {
 
 void DocumentActions::SelectionOnly() {
     shownset::selectionOnly(*base());
-    layout_.SetCr(0);
+    shownset::settleCurrent(*base());
 }
 
 bool DocumentActions::FileSave_Action() {

@@ -170,7 +170,8 @@ void LayoutPage::SetCr(qint64 n) {
                 r.doselect();
         }
     }
-    db().CrSet(n);
+    // The clicked record is the one chosen; it is current only while highlighted.
+    shownset::chooseCurrent(db(), n);
     if (db().CrGet() > 0) DrawSelRecord(db().CrGet());
 }
 
@@ -333,6 +334,7 @@ void LayoutPage::layoutCanvas_MouseUp(int, int y) {
                 }
             } else {
                 DeselectAll();
+                shownset::settleCurrent(db());
             }
         }
         layoutCanvas_->update();

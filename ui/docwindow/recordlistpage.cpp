@@ -4,6 +4,7 @@
 #include "ui/docwindow/recordlistpage.h"
 
 #include "document/document.h"
+#include "model/shownset.h"
 #include "platform/widgets/edgelocks.h"
 #include "ui/docwindow/pageplace.h"
 #include "ui/docwindow/recordlist.h"
@@ -75,6 +76,12 @@ RecordListPage::RecordListPage(Document& doc, const PagePlace& place, int page, 
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!settingListSelection_ && !recordList_->selecting()) recordList_Change();
     });
+    // A drag moves the row the user reaches after the selection it extends.
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!mouseSelected_ || settingListSelection_ || recordList_->selecting()) return;
+        chooseReachedRow();
+        emit statusChanged();
+    });
     connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { recordList_HeaderPressed(column); });
     connect(e_filter_, &QLineEdit::textChanged, this, [this] { e_filter_TextChange(); });
@@ -144,18 +151,27 @@ void RecordListPage::copyListSelection() {
         for (qint64 r = std::max(range.top(), 0); r <= last; ++r)
             selected[size_t(r)] = 1;
     }
-    base.CrSet(0);
     for (qint64 i = 1; i <= shown; ++i) {
         const qint64 nr = base.sel[i];
         if (!base.record.inRange(nr) || !base.record[nr]) continue;
         Record& rec = *base.record[nr];
-        if (selected[size_t(i - 1)]) {
+        if (selected[size_t(i - 1)])
             rec.doselect();
-            if (base.CrGet() == 0) base.CrSet(i);
-        } else {
+        else
             rec.dodeselect();
-        }
     }
+    chooseReachedRow();
+}
+
+void RecordListPage::chooseReachedRow() {
+    // The row the user clicked or moved to last is the record chosen; it is
+    // current while it is highlighted.
+    Zelvobase& base = db();
+    const QModelIndex reached = recordList_->selectionModel()->currentIndex();
+    if (reached.isValid() && reached.row() < base.sel.count())
+        shownset::chooseCurrent(base, reached.row() + 1);
+    else
+        shownset::settleCurrent(base);
 }
 
 void RecordListPage::showRow(qint64 position) {
@@ -174,9 +190,13 @@ void RecordListPage::showRow(qint64 position) {
 void RecordListPage::recordList_DoubleClick(int column) {
     // The entry window's own changes of the list selection are not the user's.
     mouseSelected_ = false;
-    qint64 row = -1;
-    for (const QItemSelectionRange& range : recordList_->selectionModel()->selection())
-        if (row < 0 || range.top() < row) row = range.top();
+    // The row double-clicked, which its press selected; else the topmost selected.
+    const QItemSelectionModel* selection = recordList_->selectionModel();
+    const QModelIndex clicked = selection->currentIndex();
+    qint64 row = clicked.isValid() && selection->isRowSelected(clicked.row()) ? clicked.row() : -1;
+    if (row < 0)
+        for (const QItemSelectionRange& range : selection->selection())
+            if (row < 0 || range.top() < row) row = range.top();
     const qint64 position = row + 1;
     // The entry window reads the current row as a record number; the
     // document window shows the record it ends on.

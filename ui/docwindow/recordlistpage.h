@@ -69,6 +69,8 @@ private:
     // The highlighted shown records become the list's selection.
     void setListSelection(bool noHighlights = false);
     void copyListSelection(); // the list's selection becomes the highlight and current row
+    // The row the user reached last (the list's current row) is chosen.
+    void chooseReachedRow();
 
     Document& doc_;
     RecordListView* recordList_ = nullptr;

@@ -335,15 +335,18 @@ bool w_Base::fSave() {
 // ---- Record entry ------------------------------------------------------------
 
 void w_Base::editRecord(qint64 startField) {
+    // The caller hands over the record to open as the current row's number
+    // (0 for a new record); the window reads it as it opens.
     const RecordNo opened = base()->CrGet();
     if (base()->fieldName.count() < 1) {
         platform::ui().msgBox(
             QStringLiteral("You have to define at least one field before you can enter data."));
-        // No window read the record number: the current row is its position again.
-        base()->CrSet(shownset::positionOf(*base(), opened));
+        // No window read the number: the current row is the current record's place again.
+        shownset::settleCurrent(*base());
         return;
     }
     bool newRecord = opened == 0;
+    RecordNo ended = opened;
     for (;;) {
         {
             auto window = std::make_unique<w_Input>(this);
@@ -351,37 +354,43 @@ void w_Base::editRecord(qint64 startField) {
             window->init(&doc_, g.top, g.left, g.width, g.height, startField);
             platform::ui().runModal(window.get());
             newRecord = newRecord && window->wasAccepted();
+            ended = window->recordNo();
         }
         // What the window wrote has refreshed the window already.
         if (!newRecord) break;
         // The series goes on: the record just made is the list's last row.
         listPage_->recordList()->scrollToBottom();
+        base()->CrSet(0);
     }
-    showEndedRecord(opened);
+    showEndedRecord(opened, ended);
 }
 
-void w_Base::showEndedRecord(RecordNo opened) {
-    // A series of new records ends on none: the highlight stays as it was.
+void w_Base::showEndedRecord(RecordNo opened, RecordNo ended) {
     Zelvobase& db = *base();
-    const RecordNo ended = db.CrGet();
-    if (ended <= 0) return;
+    if (ended <= 0) {
+        // A series of new records ends on none: the highlight, and with it the
+        // current record, stay as they were.
+        shownset::settleCurrent(db);
+        return;
+    }
     if (ended == opened) {
         // Mostly the window ends where it opened, on the record highlighted
         // alone: it only becomes current again, and the views stay as they are.
-        const auto runs = shownset::highlightedRuns(db, db.sel.count(), 1);
-        if (runs && runs->size() == 1 && runs->front().first == runs->front().second &&
-            db.sel[runs->front().first + 1] == ended) {
-            const ShownPos position = runs->front().first + 1;
-            db.CrSet(position);
-            showInView(position);
+        const ShownPos sole = shownset::soleHighlighted(db);
+        if (sole > 0 && db.sel[sole] == ended) {
+            shownset::chooseCurrent(db, sole);
+            showInView(sole);
             return;
         }
     }
     qint64 position = 0;
     doc_.changeShownSet([&](Zelvobase& changed) {
         position = shownset::positionOf(changed, ended);
-        if (position > 0) layoutPage_->DeselectAll();
-        layoutPage_->SetCr(position);
+        if (position > 0) {
+            shownset::deselectAll(changed);
+            changed.record[ended]->doselect();
+        }
+        shownset::chooseCurrent(changed, position);
     });
     if (position > 0) showInView(position);
 }

@@ -83,11 +83,12 @@ public:
     void writeStatus();
     // lay(currLay), or nullptr when currLay names no layout.
     LayoutRef currentLayout() const;
-    // The record entry window for the current row, a record number (0: new
-    // records until Cancel), starting in field startField (-1 and 0: the
-    // first). However it ends, the record it showed last is then highlighted
-    // alone, current (a position again) and in view on the list and in the
-    // layout view; after new records the highlight stays and no row is current.
+    // The record entry window for the record whose number the caller put in
+    // the current row (0: new records until Cancel), starting in field
+    // startField (-1 and 0: the first). However it ends, the record it showed
+    // last is then highlighted alone, current and in view on the list and in
+    // the layout view; after new records the highlight and the current record
+    // stay as they were.
     void editRecord(qint64 startField);
     // The record at position p of the shown set scrolled into view on the
     // list and in the layout view.
@@ -132,9 +133,9 @@ private:
     // Refreshes what the window shows of the parts that changed.
     void documentChanged(Document::Changes what);
     void applyContentSize();
-    // After the record entry window opened on record `opened`: what editRecord
-    // promises of the record it ended on.
-    void showEndedRecord(RecordNo opened);
+    // After the record entry window opened on record `opened` and ended on
+    // record `ended` (0 after new records): what editRecord promises of it.
+    void showEndedRecord(RecordNo opened, RecordNo ended);
 
     Document doc_;
     bool initPageRunning_ = false;

@@ -557,6 +557,9 @@ void w_Input::init(Document* window, qint64 top, qint64 left, qint64 width, qint
     if (window) edits_ = std::make_unique<entry::RecordEdits>(*window);
     fieldCount = base ? base->fieldName.count() : 0;
     startfield = start;
+    // The document window hands over the record to show as the current row's
+    // number; from here on the window keeps it itself.
+    recordNo_ = base ? base->CrGet() : 0;
     lazyPopups_ = base && base->record.count() > entry::eagerPopupRecords();
     rowLoad_.assign(size_t(std::max<qint64>(fieldCount, 0)), 0);
     // Each name takes the first of its letters that the buttons and the rows
@@ -594,8 +597,7 @@ bool w_Input::isPopupField(qint64 k) const {
 }
 
 Record* w_Input::currentRecord() const {
-    const RecordNo currentNo = base->CrGet();
-    return currentNo > 0 && base->record.inRange(currentNo) ? base->record[currentNo].get()
+    return recordNo_ > 0 && base->record.inRange(recordNo_) ? base->record[recordNo_].get()
                                                             : nullptr;
 }
 
@@ -771,8 +773,7 @@ void w_Input::keyPressEvent(QKeyEvent* event) {
 
 void w_Input::initContent() {
     if (!base) return;
-    const RecordNo currentNo = base->CrGet();
-    setWindowTitle(QStringLiteral("Record ") + QString::number(currentNo) +
+    setWindowTitle(QStringLiteral("Record ") + QString::number(recordNo_) +
                    QStringLiteral(" from ") + QString::number(base->record.count()));
     const Record* rec = currentRecord();
     QStringList values;
@@ -789,8 +790,8 @@ void w_Input::initContent() {
     if (parked_ >= 0 && !rowInView(parked_)) shown.push_back(parked_);
     loadRows(shown);
     bool back = false, forward = false;
-    if (currentNo > 0) {
-        const ShownPos u = shownset::positionOf(*base, currentNo);
+    if (recordNo_ > 0) {
+        const ShownPos u = shownset::positionOf(*base, recordNo_);
         back = u > 1;
         forward = u >= 1 && u < base->sel.count();
     }
@@ -855,7 +856,7 @@ void w_Input::initPopField(qint64 row, qint64 field) {
     PopupRows* rows = p->rows();
     if (lazyPopups_ && (!rows->upToDate() || rows->field() != field)) {
         // The list waits until the popup opens; the line shows the value.
-        const qint64 holder = rec && !valueOf(*rec, field).isEmpty() ? base->CrGet() : 0;
+        const qint64 holder = rec && !valueOf(*rec, field).isEmpty() ? recordNo_ : 0;
         rows->showProvisional(base, field, holder);
         p->setCurrentIndex(holder > 0 ? 1 : 0);
     } else {
@@ -1075,9 +1076,8 @@ void w_Input::moveFocus(QWidget* to) {
 }
 
 void w_Input::writeBack() {
-    const RecordNo currentNo = base->CrGet();
-    if (!edits_ || currentNo <= 0) return;
-    const QList<qint64> changed = edits_->write(currentNo, values_);
+    if (!edits_ || recordNo_ <= 0) return;
+    const QList<qint64> changed = edits_->write(recordNo_, values_);
     for (qint64 k : changed)
         if (EntryPopup* p = popField_(int(k - 1))) p->rows()->markStale();
     if (!changed.isEmpty()) completion_.forget();
@@ -1086,7 +1086,7 @@ void w_Input::writeBack() {
 void w_Input::bOK_Action() {
     if (!base || !wBase) return;
     takeFocusAway();
-    if (base->CrGet() > 0) {
+    if (recordNo_ > 0) {
         writeBack();
         // Declined as too large to undo: the window stays open with its work.
         if (!edits_->commit()) return;
@@ -1113,35 +1113,35 @@ void w_Input::goTo(RecordNo target, const char* error) {
     // An entry of the shown set that names no record is no target: taking it
     // would turn the window into one for a new record.
     if (base->record.inRange(target))
-        base->CrSet(target);
+        recordNo_ = target;
     else
         platform::ui().msgBox(QString::fromLatin1(error));
     initContent();
 }
 
 void w_Input::bFirst_Action() {
-    if (!base || base->CrGet() == 0) return;
+    if (!base || recordNo_ == 0) return;
     writeBack();
     const qint64 n = base->sel.count();
     goTo(n >= 1 ? base->sel[1] : 0, "Error in bFirst");
 }
 
 void w_Input::bPrev_Action() {
-    if (!base || base->CrGet() == 0) return;
+    if (!base || recordNo_ == 0) return;
     writeBack();
-    const ShownPos u = shownset::positionOf(*base, base->CrGet());
+    const ShownPos u = shownset::positionOf(*base, recordNo_);
     goTo(u > 1 ? base->sel[u - 1] : 0, "Error in bPrev");
 }
 
 void w_Input::bNext_Action() {
-    if (!base || base->CrGet() == 0) return;
+    if (!base || recordNo_ == 0) return;
     writeBack();
-    const ShownPos u = shownset::positionOf(*base, base->CrGet());
+    const ShownPos u = shownset::positionOf(*base, recordNo_);
     goTo(u >= 1 && u < base->sel.count() ? base->sel[u + 1] : 0, "Error in bNext");
 }
 
 void w_Input::bLast_Action() {
-    if (!base || base->CrGet() == 0) return;
+    if (!base || recordNo_ == 0) return;
     writeBack();
     const qint64 n = base->sel.count();
     goTo(n >= 1 ? base->sel[n] : 0, "Error in bLast");

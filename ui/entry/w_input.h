@@ -156,6 +156,8 @@ public:
     QPushButton* bLast() const { return bLast_; }
     // The rows that have controls; the others have only their values.
     qint64 rowsWithControls() const { return field_.count(); }
+    // The number of the record shown; 0 for a new record.
+    RecordNo recordNo() const { return recordNo_; }
 
     // Handlers.
     bool FieldName_MouseDown(QLabel* member, int x, int y);
@@ -269,6 +271,7 @@ private:
     QPushButton* bNext_ = nullptr;
     QPushButton* bLast_ = nullptr;
     QScrollBar* nameScroll_ = nullptr;
+    RecordNo recordNo_ = 0;
     // What this window has written.
     std::unique_ptr<entry::RecordEdits> edits_;
     // Over many records the popups' lists wait until a popup opens.
