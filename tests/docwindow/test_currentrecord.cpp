@@ -1,0 +1,794 @@
+// The current record is a record, one of the highlighted ones, or none:
+// after every step the status line's "Current", Duplicate record and the
+// next double-click act on the record the user sees highlighted. Real clicks
+// and keys on a shown window.
+
+#include "app/menu.h"
+#include "ui/commands/sortwindow.h"
+#include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
+#include "ui/docwindow/layoutcanvas.h"
+#include "ui/docwindow/w_base.h"
+#include "ui/entry/w_input.h"
+#include "tests/support/windowfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString noRecord = QStringLiteral("Can't duplicate: No record selected.");
+const QString several =
+    QStringLiteral("Can't duplicate: Several records are selected. Select the one to duplicate.");
+
+enum class Move { First, Prev, Next, Last };
+enum class End { Ok, Cancel, Escape };
+
+class CurrentRecord : public testsupport::WindowTest {
+public:
+    w_Base* w = nullptr;
+
+    // Name / Kind: Ann fruit, Bob veg, Cyd fruit, Dan nut, Eve veg, Fay fruit;
+    // the window 600 x 440 with the menu bar.
+    void start() {
+        w = newWindow();
+        Menu_();
+        registry.buildMenuBar(w);
+        w->document().setBase(std::make_shared<Zelvobase>());
+        w->base()->init();
+        w->base()->addfield(0, QStringLiteral("Name"), 0, false);
+        w->base()->addfield(0, QStringLiteral("Kind"), 0, false);
+        for (const char* line :
+             {"Ann\tfruit", "Bob\tveg", "Cyd\tfruit", "Dan\tnut", "Eve\tveg", "Fay\tfruit"})
+            w->base()->makeRecord(QString::fromLatin1(line), QStringLiteral("\t"));
+        w->initPage();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_EQ(w->contentGeometry().size(), QSize(600, 440));
+    }
+
+    QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
+    QPoint rowPoint(int row) const {
+        list()->scrollTo(list()->model()->index(row, 0));
+        return list()->visualRect(list()->model()->index(row, 0)).center();
+    }
+    void toList() {
+        if (w->TabPanel1()->currentIndex() != w_Base::ListPage)
+            w->TabPanel1()->setCurrentIndex(w_Base::ListPage);
+    }
+    void clickRow(int row, Qt::KeyboardModifiers m = {}) {
+        toList();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, m, rowPoint(row));
+    }
+    // A key of the menu bar, pressed in the list.
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) {
+        toList();
+        list()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(list(), k, m);
+    }
+    // A click in the layout view's detail band at row `row` from the top
+    // (scrolled to the first record), or in its head band for -1.
+    void clickInLayoutView(int row, bool extend = false) {
+        w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+        w->layoutPage().s_y()->setValue(0);
+        const LayoutRef l = w->currentLayout();
+        ASSERT_TRUE(l && l->detailheight > 0);
+        const int y = row < 0 ? int(l->headheight / 2)
+                              : int(l->headheight + l->detailheight * row + l->detailheight / 2);
+        // Far from any click before: no double click.
+        ui.tick += 10000;
+        ui.mods.control = extend;
+        QTest::mouseClick(w->layoutPage().layoutCanvas(), Qt::LeftButton, {}, QPoint(50, y));
+        ui.mods.control = false;
+        ui.tick += 10000;
+    }
+
+    const Zelvobase& db() const { return *w->base(); }
+    QString name(qint64 position) const { return db().record[db().sel[position]]->valueString(1); }
+    // Rows (from 0) of the highlighted shown records.
+    QList<int> highlightedRows() const {
+        QList<int> rows;
+        for (qint64 i = 1; i <= db().sel.count(); ++i)
+            if (db().record[db().sel[i]]->sel()) rows << int(i - 1);
+        return rows;
+    }
+    QString statusCurrent() const {
+        return w->Status()->text().section(QStringLiteral("Current: "), 1);
+    }
+
+    void sort(bool descending) {
+        ui.modalScripts.push_back([descending](QWidget* d) {
+            auto* s = qobject_cast<Sortwindow*>(d);
+            ASSERT_NE(s, nullptr);
+            s->p_field(0)->setCurrentIndex(0);
+            (descending ? s->descending() : s->ascending())->setChecked(true);
+            s->b_ok()->click();
+        });
+        key(Qt::Key_R);
+    }
+    // Find with one condition on field `field` (0: Name, 1: Kind).
+    void find(int field, const QString& comparator, const QString& text) {
+        ui.modalScripts.push_back([=](QWidget* d) {
+            auto* s = qobject_cast<w_Search*>(d);
+            ASSERT_NE(s, nullptr);
+            s->p_Field1()->setCurrentIndex(field);
+            s->p_Comparator1()->setCurrentIndex(s->p_Comparator1()->findText(comparator));
+            ASSERT_EQ(s->p_Comparator1()->currentText(), comparator);
+            s->EditField1()->setText(text);
+            s->bSearch()->click();
+        });
+        key(Qt::Key_F);
+    }
+    // Set value: Kind of the shown records becomes `text`. A step too large
+    // for the history is confirmed.
+    void setKind(const QString& text) {
+        ui.modalScripts.push_back([text](QWidget* d) {
+            auto* s = qobject_cast<w_setvalue*>(d);
+            ASSERT_NE(s, nullptr);
+            s->p_field()->setCurrentIndex(1);
+            s->e_content()->setText(text);
+            s->b_overwrite()->setChecked(true);
+            s->b_OK()->click();
+        });
+        ui.dialogAnswers.push_back(platform::DialogButton::Action);
+        registry.item(QStringLiteral("DatabaseSetvalue"))->action()->trigger();
+        ui.dialogAnswers.clear();
+    }
+    void typeFilter(const QString& text) {
+        toList();
+        QLineEdit* box = w->listPage().e_filter();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+    void clearFilter() {
+        toList();
+        QLineEdit* box = w->listPage().e_filter();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        while (!box->text().isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    // Delete…, answered "Do it!" when it asks.
+    void deleteHighlighted() {
+        const bool asks = !highlightedRows().isEmpty();
+        if (asks) answerQuestion(true);
+        key(Qt::Key_D);
+        if (!asks) {
+            EXPECT_EQ(ui.messages, QStringList{"There are no selected records."});
+            ui.messages.clear();
+        }
+    }
+    // A double click on the list's row, then the entry window's moves and
+    // its end; typed: a new Kind typed before OK.
+    void openInEntry(int row, const std::vector<Move>& moves, End end, const QString& typed = {}) {
+        ui.modalScripts.push_back([=](QWidget* d) {
+            auto* in = qobject_cast<w_Input*>(d);
+            ASSERT_NE(in, nullptr);
+            in->show();
+            in->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(in));
+            for (Move m : moves)
+                QTest::mouseClick(m == Move::First  ? in->bFirst()
+                                  : m == Move::Prev ? in->bPrev()
+                                  : m == Move::Next ? in->bNext()
+                                                    : in->bLast(),
+                                  Qt::LeftButton);
+            if (!typed.isEmpty()) {
+                QTest::mouseClick(in->Field(1), Qt::LeftButton);
+                in->Field(1)->selectAll();
+                QTest::keyClicks(in->Field(1), typed);
+            }
+            if (end == End::Ok)
+                QTest::mouseClick(in->bOK(), Qt::LeftButton);
+            else if (end == End::Cancel)
+                QTest::mouseClick(in->bCancel(), Qt::LeftButton);
+            else
+                QTest::keyClick(in->focusWidget() ? in->focusWidget() : in, Qt::Key_Escape);
+        });
+        toList();
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(row));
+        EXPECT_TRUE(ui.modalScripts.empty()) << "the entry window did not open";
+        ui.modalScripts.clear();
+    }
+    // New record: a record named `typed` (OK), then the next window of the
+    // series Escaped; with nothing typed the first window is Escaped.
+    void newRecord(const QString& typed = {}) {
+        ui.modalScripts.push_back([typed](QWidget* d) {
+            auto* in = qobject_cast<w_Input*>(d);
+            ASSERT_NE(in, nullptr);
+            in->show();
+            in->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(in));
+            if (typed.isEmpty()) {
+                QTest::keyClick(in->focusWidget() ? in->focusWidget() : in, Qt::Key_Escape);
+                return;
+            }
+            QTest::mouseClick(in->Field(0), Qt::LeftButton);
+            QTest::keyClicks(in->Field(0), typed);
+            QTest::mouseClick(in->bOK(), Qt::LeftButton);
+        });
+        if (!typed.isEmpty())
+            ui.modalScripts.push_back([](QWidget* d) {
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+            });
+        key(Qt::Key_N);
+        EXPECT_TRUE(ui.modalScripts.empty()) << "the entry window did not open";
+        ui.modalScripts.clear();
+    }
+    // Database > Duplicate record…: the name of the copy, or the message.
+    QString duplicate() {
+        ui.messages.clear();
+        const qint64 before = db().record.count();
+        key(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        if (db().record.count() == before + 1) {
+            EXPECT_TRUE(ui.messages.isEmpty());
+            return db().record[before + 1]->valueString(1);
+        }
+        EXPECT_EQ(db().record.count(), before);
+        const QString said = ui.messages.join(u'|');
+        ui.messages.clear();
+        return said;
+    }
+};
+
+// After a click on Bob (and some Ctrl+clicks), each step leaves the current
+// record one of the highlighted ones: the status line names it and Duplicate
+// copies it, or says why it copies none.
+TEST_F(CurrentRecord, DuplicateCopiesTheHighlightedRecordAfterEveryStep) {
+    using Step = std::function<void(CurrentRecord&)>;
+    const struct Case {
+        const char* name;
+        std::vector<int> ctrlClicks; // rows Ctrl+clicked after the click on Bob
+        Step step;
+        QList<int> highlighted; // rows
+        int current;            // the status line's position; 0 for none
+        QString duplicates;     // the copy's name, or the message
+    } cases[] = {
+        {"New record ended by Escape", {}, [](CurrentRecord& t) { t.newRecord(); }, {1}, 2, "Bob"},
+        {"a new record made", {}, [](CurrentRecord& t) { t.newRecord("Gus"); }, {1}, 2, "Bob"},
+        {"sort of every record, descending",
+         {},
+         [](CurrentRecord& t) { t.sort(true); },
+         {4},
+         5,
+         "Bob"},
+        {"Show all", {}, [](CurrentRecord& t) { t.key(Qt::Key_1); }, {1}, 2, "Bob"},
+        {"Show selection", {}, [](CurrentRecord& t) { t.key(Qt::Key_2); }, {0}, 1, "Bob"},
+        {"Hide selection", {}, [](CurrentRecord& t) { t.key(Qt::Key_3); }, {}, 0, noRecord},
+        {"Invert selection",
+         {},
+         [](CurrentRecord& t) { t.key(Qt::Key_4); },
+         {0, 2, 3, 4, 5},
+         0,
+         several},
+        {"Invert selection twice",
+         {},
+         [](CurrentRecord& t) {
+             t.key(Qt::Key_4);
+             t.key(Qt::Key_4);
+         },
+         {1},
+         2,
+         "Bob"},
+        {"Find Name # Ann",
+         {},
+         [](CurrentRecord& t) { t.find(0, QStringLiteral("#"), QStringLiteral("Ann")); },
+         {},
+         0,
+         noRecord},
+        {"the filter", {}, [](CurrentRecord& t) { t.typeFilter("fruit"); }, {}, 0, noRecord},
+        {"Delete, then Undo",
+         {},
+         [](CurrentRecord& t) {
+             t.deleteHighlighted();
+             t.key(Qt::Key_Z);
+         },
+         {1},
+         2,
+         "Bob"},
+        {"Duplicate, then Undo",
+         {},
+         [](CurrentRecord& t) {
+             EXPECT_EQ(t.duplicate(), "Bob");
+             t.key(Qt::Key_Z);
+         },
+         {1},
+         2,
+         "Bob"},
+        {"Layoutview and back",
+         {},
+         [](CurrentRecord& t) {
+             t.w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+             t.toList();
+         },
+         {1},
+         2,
+         "Bob"},
+        {"Set value", {}, [](CurrentRecord& t) { t.setKind("root"); }, {1}, 2, "Bob"},
+        {"the entry window on Dan ended by Escape",
+         {},
+         [](CurrentRecord& t) { t.openInEntry(3, {}, End::Escape); },
+         {3},
+         4,
+         "Dan"},
+        {"the entry window on Dan, >, OK",
+         {},
+         [](CurrentRecord& t) { t.openInEntry(3, {Move::Next}, End::Ok); },
+         {4},
+         5,
+         "Eve"},
+        {"a click in the layout view on Cyd",
+         {},
+         [](CurrentRecord& t) { t.clickInLayoutView(2); },
+         {2},
+         3,
+         "Cyd"},
+        {"a click in the layout view's head band",
+         {},
+         [](CurrentRecord& t) { t.clickInLayoutView(-1); },
+         {},
+         0,
+         noRecord},
+        // Two highlighted: the one clicked last is current.
+        {"Ctrl+click on Dan", {3}, [](CurrentRecord&) {}, {1, 3}, 4, "Dan"},
+        {"Ctrl+click on Dan and Dan again", {3, 3}, [](CurrentRecord&) {}, {1}, 2, "Bob"},
+        {"Ctrl+click on Dan, Bob again", {3, 1}, [](CurrentRecord&) {}, {3}, 4, "Dan"},
+        {"Ctrl+click on Dan, sort descending",
+         {3},
+         [](CurrentRecord& t) { t.sort(true); },
+         {2, 4},
+         3,
+         "Dan"},
+        {"Ctrl+click on Dan, Show selection",
+         {3},
+         [](CurrentRecord& t) { t.key(Qt::Key_2); },
+         {0, 1},
+         2,
+         "Dan"},
+        {"Ctrl+click on Dan, Invert selection",
+         {3},
+         [](CurrentRecord& t) { t.key(Qt::Key_4); },
+         {0, 2, 4, 5},
+         0,
+         several},
+        {"Ctrl+click on Dan, Ctrl+click in the layout view on Eve",
+         {3},
+         [](CurrentRecord& t) { t.clickInLayoutView(4, true); },
+         {1, 3, 4},
+         5,
+         "Eve"},
+        {"Ctrl+click on Dan, Delete, Undo",
+         {3},
+         [](CurrentRecord& t) {
+             t.deleteHighlighted();
+             t.key(Qt::Key_Z);
+         },
+         {1, 3},
+         4,
+         "Dan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        clickRow(1);
+        ASSERT_EQ(highlightedRows(), QList<int>{1});
+        ASSERT_EQ(statusCurrent(), "2");
+        for (int row : c.ctrlClicks)
+            clickRow(row, Qt::ControlModifier);
+        c.step(*this);
+        toList();
+        EXPECT_EQ(highlightedRows(), c.highlighted);
+        EXPECT_EQ(w->base()->CrGet(), c.current);
+        EXPECT_EQ(statusCurrent(), QString::number(c.current));
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+        ui.messages.clear();
+
+        const qint64 records = db().record.count();
+        EXPECT_EQ(duplicate(), c.duplicates);
+        if (db().record.count() > records) {
+            // The copy alone is highlighted and current, at the end of the list.
+            EXPECT_EQ(highlightedRows(), QList<int>{int(db().sel.count() - 1)});
+            EXPECT_EQ(statusCurrent(), QString::number(db().sel.count()));
+        }
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        w->hide();
+    }
+}
+
+// The history dropping its oldest step between a sort and the sort's undo
+// leaves the record that was current current. Cyd holds a long value, so that
+// its copy's step is the one the history drops: Duplicate Cyd, click Eve,
+// sort every record descending, Set value of Eve's Kind twice (the Duplicate
+// step goes), Undo both, Undo Sort.
+TEST_F(CurrentRecord, TheSameRecordStaysCurrentWhenTheHistoryDropsItsOldest) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    w->base()->record[3]->setValue(2, QString(300000, QLatin1Char('c')));
+    w->initPage();
+    clickRow(2);
+    ASSERT_EQ(duplicate(), "Cyd");
+    clickRow(4);
+    ASSERT_EQ(name(5), "Eve");
+    sort(true);
+    ASSERT_EQ(name(2), "Eve");
+    EXPECT_EQ(statusCurrent(), "2");
+    key(Qt::Key_2); // Show selection: Eve alone
+    const UndoStack& history = w->document().undoStack();
+    setKind(QString(100000, QLatin1Char('x')));
+    setKind(QString(100001, QLatin1Char('y')));
+    key(Qt::Key_1);
+    ASSERT_EQ(history.count(), 3) << "the history should have dropped the Duplicate step alone";
+    ASSERT_EQ(history.text(0), "Sort");
+    key(Qt::Key_Z);
+    key(Qt::Key_Z);
+    ASSERT_EQ(history.undoText(), "Sort");
+    key(Qt::Key_Z);
+    ASSERT_EQ(name(5), "Eve");
+    EXPECT_EQ(highlightedRows(), QList<int>{4});
+    ASSERT_GT(w->base()->CrGet(), 0);
+    EXPECT_EQ(name(w->base()->CrGet()), "Eve");
+    EXPECT_EQ(statusCurrent(), "5");
+    EXPECT_EQ(duplicate(), "Eve");
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+}
+
+// Random steps against a model of which record is current. The model keeps
+// its own numbers for the records in storage order, follows the steps that
+// add, remove and reorder records (and their Undo and Redo), and the record
+// the user chose: clicked, opened in the entry window, or a copy Duplicate
+// made. After every step: the current record is highlighted or none; where
+// exactly one shown record is highlighted it is current; and it is the
+// record the model expects.
+class CurrentRecordWalk : public CurrentRecord {
+protected:
+    struct Step {
+        std::vector<int> before, after; // the model's records in storage order
+        int copy = 0;                   // a Duplicate's copy
+        int chosenBefore = 0;
+    };
+    std::vector<int> order_; // the model's numbers, in storage order
+    std::vector<QString> names_;
+    int chosen_ = 0; // 0: none
+    std::map<const QUndoCommand*, Step> steps_;
+    std::mt19937 rng_;
+    QStringList log_;
+    int made_ = 0;
+
+    size_t pick(size_t n) { return size_t(rng_() % n); }
+    int idAt(qint64 position) const { return order_[size_t(db().sel[position] - 1)]; }
+    int newId(const QString& name) {
+        names_.push_back(name);
+        return int(names_.size()) - 1;
+    }
+    bool shownHighlighted(qint64 position) const { return db().record[db().sel[position]]->sel(); }
+
+    std::vector<const QUndoCommand*> history() const {
+        std::vector<const QUndoCommand*> out;
+        const UndoStack& s = w->document().undoStack();
+        for (int i = 0; i < s.count(); ++i)
+            out.push_back(s.command(i));
+        return out;
+    }
+    // The steps the history holds now: those it dropped go, the one it took
+    // (the newest done) is the step from `before`.
+    void followHistory(const std::vector<int>& before, const Step& made) {
+        const std::vector<const QUndoCommand*> now = history();
+        for (auto it = steps_.begin(); it != steps_.end();)
+            it = std::find(now.begin(), now.end(), it->first) == now.end() ? steps_.erase(it)
+                                                                           : std::next(it);
+        const int index = w->document().undoStack().index();
+        if (index > 0 && !steps_.count(now[size_t(index - 1)])) {
+            Step s = made;
+            s.before = before;
+            s.after = order_;
+            steps_[now[size_t(index - 1)]] = s;
+        }
+    }
+
+    void walkStep() {
+        enum Action {
+            Click,
+            CtrlClick,
+            LayoutClick,
+            Filter,
+            ClearFilter,
+            Find,
+            SortAll,
+            ShowAll,
+            ShowSelection,
+            Hide,
+            Invert,
+            Delete,
+            Duplicate,
+            New,
+            Entry,
+            SetBig,
+            SetSmall,
+            Undo,
+            Redo,
+            Pages
+        };
+        static const Action actions[] = {
+            Click,         Click,     Click,       CtrlClick, CtrlClick, CtrlClick, LayoutClick,
+            Filter,        Filter,    ClearFilter, Find,      SortAll,   SortAll,   ShowAll,
+            ShowSelection, Hide,      Invert,      Invert,    Delete,    Delete,    Duplicate,
+            Duplicate,     Duplicate, New,         Entry,     Entry,     SetBig,    SetBig,
+            SetSmall,      Undo,      Undo,        Undo,      Redo,      Redo,      Pages};
+        const std::vector<int> before = order_;
+        Step made;
+        const qint64 shown = db().sel.count();
+        switch (actions[pick(std::size(actions))]) {
+        case Click:
+        case CtrlClick: {
+            if (shown == 0) break;
+            const qint64 p = qint64(pick(size_t(shown))) + 1;
+            const bool ctrl = pick(2) == 0;
+            log_ << QStringLiteral("%1click %2").arg(ctrl ? "ctrl+" : "").arg(names_[idAt(p)]);
+            chosen_ = idAt(p);
+            clickRow(int(p - 1), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+            break;
+        }
+        case LayoutClick: {
+            const bool head = shown == 0 || pick(4) == 0;
+            const qint64 rows = std::min<qint64>(shown, w->layoutPage().rowsPerPage());
+            const qint64 p = head || rows < 1 ? 0 : qint64(pick(size_t(rows))) + 1;
+            const bool ctrl = pick(2) == 0;
+            log_ << QStringLiteral("layout %1click %2")
+                        .arg(ctrl ? "ctrl+" : "")
+                        .arg(head ? QStringLiteral("head") : names_[idAt(p)]);
+            chosen_ = head ? 0 : idAt(p);
+            clickInLayoutView(int(p - 1), ctrl);
+            toList();
+            break;
+        }
+        case Filter: {
+            static const char* const texts[] = {"fruit", "veg", "nut", "a", "e", "N", "Y"};
+            const QString text = QString::fromLatin1(texts[pick(std::size(texts))]);
+            log_ << QStringLiteral("filter %1").arg(text);
+            typeFilter(text);
+            break;
+        }
+        case ClearFilter:
+            log_ << QStringLiteral("clear the filter");
+            clearFilter();
+            break;
+        case Find:
+            log_ << QStringLiteral("find Kind contains u");
+            find(1, QStringLiteral("contains"), QStringLiteral("u"));
+            break;
+        case SortAll: {
+            const bool descending = pick(2) == 0;
+            log_ << QStringLiteral("sort %1").arg(descending ? "descending" : "ascending");
+            // Every record shown once: the records take the sorted order.
+            std::vector<qint64> sel(db().sel.begin(), db().sel.end());
+            std::vector<qint64> sorted = sel;
+            std::sort(sorted.begin(), sorted.end());
+            const bool every = qint64(sel.size()) == db().record.count() &&
+                               std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+            std::vector<int> shownIds;
+            for (qint64 s : sel)
+                shownIds.push_back(order_[size_t(s - 1)]);
+            sort(descending);
+            if (every) {
+                std::stable_sort(shownIds.begin(), shownIds.end(), [&](int a, int b) {
+                    const int c = names_[a].compare(names_[b], Qt::CaseInsensitive);
+                    return descending ? c > 0 : c < 0;
+                });
+                order_ = shownIds;
+            }
+            break;
+        }
+        case ShowAll:
+            log_ << QStringLiteral("show all");
+            key(Qt::Key_1);
+            break;
+        case ShowSelection:
+            log_ << QStringLiteral("show selection");
+            key(Qt::Key_2);
+            break;
+        case Hide:
+            log_ << QStringLiteral("hide selection");
+            key(Qt::Key_3);
+            break;
+        case Invert:
+            log_ << QStringLiteral("invert");
+            key(Qt::Key_4);
+            break;
+        case Delete: {
+            log_ << QStringLiteral("delete");
+            std::vector<int> gone;
+            for (qint64 p = 1; p <= shown; ++p)
+                if (shownHighlighted(p)) gone.push_back(idAt(p));
+            deleteHighlighted();
+            std::erase_if(order_, [&](int id) {
+                return std::find(gone.begin(), gone.end(), id) != gone.end();
+            });
+            break;
+        }
+        case Duplicate: {
+            const qint64 current = w->base()->CrGet();
+            log_ << QStringLiteral("duplicate");
+            const QString copied = duplicate();
+            if (current > 0) {
+                EXPECT_EQ(copied, names_[idAt(current)]) << "Duplicate copies the current record";
+                made.copy = newId(copied);
+                made.chosenBefore = chosen_;
+                order_.push_back(made.copy);
+                chosen_ = made.copy;
+            } else {
+                EXPECT_TRUE(copied == noRecord || copied == several) << copied.toStdString();
+            }
+            break;
+        }
+        case New: {
+            const QString name = QStringLiteral("N%1").arg(++made_);
+            log_ << QStringLiteral("new record %1").arg(name);
+            newRecord(name);
+            order_.push_back(newId(name));
+            break;
+        }
+        case Entry: {
+            if (shown == 0) break;
+            const qint64 p = qint64(pick(size_t(shown))) + 1;
+            std::vector<Move> moves;
+            qint64 at = p;
+            for (size_t k = pick(3); k > 0; --k) {
+                const Move m = Move(pick(4));
+                moves.push_back(m);
+                if (m == Move::First) at = 1;
+                if (m == Move::Prev && at > 1) --at;
+                if (m == Move::Next && at < shown) ++at;
+                if (m == Move::Last) at = shown;
+            }
+            const End end = End(pick(3));
+            const bool typed = end == End::Ok && pick(2) == 0;
+            log_ << QStringLiteral("entry on %1, %2 moves, ends on %3")
+                        .arg(names_[idAt(p)])
+                        .arg(moves.size())
+                        .arg(names_[idAt(at)]);
+            chosen_ = idAt(at);
+            openInEntry(int(p - 1), moves, end, typed ? QStringLiteral("typed") : QString());
+            break;
+        }
+        case SetBig:
+            log_ << QStringLiteral("set value, 50,000 characters");
+            setKind(QString(50000, QLatin1Char(char('a' + pick(26)))));
+            break;
+        case SetSmall:
+            log_ << QStringLiteral("set value");
+            setKind(QStringLiteral("fruit"));
+            break;
+        case Undo: {
+            log_ << QStringLiteral("undo");
+            const UndoStack& s = w->document().undoStack();
+            if (!s.canUndo()) break;
+            const QUndoCommand* step = s.command(s.index() - 1);
+            key(Qt::Key_Z);
+            ASSERT_TRUE(steps_.count(step)) << "a step the model does not know";
+            const Step& known = steps_[step];
+            order_ = known.before;
+            if (known.copy && chosen_ == known.copy) chosen_ = known.chosenBefore;
+            return settle();
+        }
+        case Redo: {
+            log_ << QStringLiteral("redo");
+            const UndoStack& s = w->document().undoStack();
+            if (!s.canRedo()) break;
+            const QUndoCommand* step = s.command(s.index());
+            key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            ASSERT_TRUE(steps_.count(step)) << "a step the model does not know";
+            Step& known = steps_[step];
+            order_ = known.after;
+            if (known.copy) {
+                known.chosenBefore = chosen_;
+                chosen_ = known.copy;
+            }
+            return settle();
+        }
+        case Pages:
+            log_ << QStringLiteral("layout view and back");
+            w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage);
+            toList();
+            break;
+        }
+        followHistory(before, made);
+        settle();
+    }
+
+    // The model's rule, then the checks against the window.
+    void settle() {
+        const qint64 shown = db().sel.count();
+        QList<qint64> lit;
+        qint64 chosenAt = 0;
+        for (qint64 p = 1; p <= shown; ++p) {
+            if (!shownHighlighted(p)) continue;
+            lit << p;
+            if (idAt(p) == chosen_) chosenAt = p;
+        }
+        int expected = 0;
+        if (chosen_ && chosenAt > 0) {
+            expected = chosen_;
+        } else if (lit.size() == 1) {
+            chosen_ = idAt(lit.front());
+            expected = chosen_;
+        }
+
+        SCOPED_TRACE(log_.join(QStringLiteral(", ")).toStdString());
+        // The model's records are the document's, in the order Save writes.
+        QStringList stored, modelled;
+        for (const RecordRef& r : db().record)
+            stored << r->valueString(1);
+        for (int id : order_)
+            modelled << names_[size_t(id)];
+        ASSERT_EQ(stored, modelled) << "the model lost track of the records";
+
+        const qint64 current = w->base()->CrGet();
+        ASSERT_TRUE(current >= 0 && current <= shown) << current;
+        EXPECT_EQ(statusCurrent(), QString::number(current));
+        if (current > 0) {
+            EXPECT_TRUE(shownHighlighted(current)) << "the current record is not highlighted";
+        }
+        if (lit.size() == 1) {
+            EXPECT_EQ(current, lit.front()) << "the one highlighted record is not current";
+        }
+        EXPECT_EQ(current > 0 ? names_[size_t(idAt(current))] : QString(),
+                  expected ? names_[size_t(expected)] : QString())
+            << "chosen " << chosen_ << " at " << chosenAt << ", " << lit.size() << " highlighted";
+        EXPECT_EQ(current > 0 ? idAt(current) : 0, expected) << "another record of that name";
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+        ui.messages.clear();
+    }
+
+    // A walk of `steps` random steps from the start document, in a window of its own.
+    void walk(unsigned seed, int steps) {
+        rng_.seed(seed);
+        order_.clear();
+        // Numbers from 1: 0 is no record.
+        names_ = {QString()};
+        steps_.clear();
+        log_.clear();
+        chosen_ = 0;
+        made_ = 0;
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const RecordRef& r : db().record)
+            order_.push_back(newId(r->valueString(1)));
+        for (int i = 0; i < steps && !HasFailure(); ++i)
+            walkStep();
+        ui.modalScripts.clear();
+        ui.dialogAnswers.clear();
+        w->hide();
+    }
+};
+
+TEST_F(CurrentRecordWalk, TheCurrentRecordIsOneOfTheHighlightedOrNone) {
+    // The seeds are fixed: a failure names the steps that led to it.
+    for (unsigned seed = 1; seed <= 40 && !HasFailure(); ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        walk(seed, 40);
+    }
+}
+
+} // namespace
