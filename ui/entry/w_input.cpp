@@ -697,9 +697,15 @@ void w_Input::focusStart() {
     QWidget* control = rowControl(startfield);
     if (!control) return;
     control->setFocus(Qt::OtherFocusReason);
-    if (control == field_(int(startfield)))
-        field_(int(startfield))->selectValue();
-    else if (EntryPopup* p = popField_(int(startfield)); p && control == p && p->lineEdit())
+    selectFocusedValue(startfield);
+}
+
+void w_Input::selectFocusedValue(qint64 i) {
+    const QWidget* focused = focusWidget();
+    if (!focused || rowOf(focused) != i) return;
+    if (ValueField* f = field_(int(i)); f && focused == f)
+        f->selectValue();
+    else if (EntryPopup* p = popField_(int(i)); p && p->lineEdit())
         p->lineEdit()->selectAll();
 }
 
@@ -825,6 +831,8 @@ void w_Input::loadRows(const std::vector<qint64>& rows) {
         case RowKind::Text:
             break;
         }
+        // As on opening and after Tab: the next key replaces the value loaded.
+        selectFocusedValue(i);
     }
 }
 
