@@ -2144,7 +2144,8 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
 
     script([&](w_Input* in) {
         click(in->FieldTriangle(1));
-        EXPECT_TRUE(in->Field(1)->showsStart());
+        // The row shows the end, where typing goes on.
+        EXPECT_TRUE(in->Field(1)->showsEnd());
         EXPECT_EQ(in->Field(1)->value(), "head " + longText);
         click(in->bOK());
     });
@@ -2345,6 +2346,127 @@ TEST_F(Entry, TypingAfterTheEditorGoesOnInTheRowItEdited) {
     EXPECT_TRUE(ui.modalScripts.empty());
     EXPECT_EQ(value(1, 1), "Anna");
     EXPECT_EQ(value(1, 3), "see notes, see list:\none");
+}
+
+// However the long-text editor ends, the keys typed next go on at the end of
+// the value it edited, in sight: for a short value, and for one of more than
+// 2,000 characters, whose row then shows its end. A hurried Escape answered
+// Keep editing loses none of them, and Return stores them all.
+TEST_F(Entry, KeysAfterTheEditorGoOnAtTheEndOfTheValue) {
+    enum class Ending { Ok, CloseBox, Cancel, Escape, CancelDiscarding };
+    QString longText;
+    while (longText.size() < 3000)
+        longText += QStringLiteral("many words, ");
+    for (bool isLong : {false, true}) {
+        for (Ending ending :
+             {Ending::Ok, Ending::CloseBox, Ending::Cancel, Ending::Escape, Ending::CancelDiscarding}) {
+            SCOPED_TRACE(testing::Message() << (isLong ? "long" : "short") << ", ending "
+                                            << int(ending));
+            const QString notes = isLong ? longText : QStringLiteral("see notes");
+            makeBase({{"Name", 0, false}, {"Notes", 0, false}}, {"Anna\t" + notes});
+            const bool typed = ending == Ending::Ok || ending == Ending::CloseBox ||
+                               ending == Ending::CancelDiscarding;
+            const bool kept = ending == Ending::Ok || ending == Ending::CloseBox;
+            const QString edited = notes + (kept ? "END" : "");
+            script([&](w_Input* in) {
+                showActive(in);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+                click(in->FieldTriangle(1));
+                takeKeys(in);
+                ValueField* row = in->Field(1);
+                ASSERT_EQ(QApplication::focusWidget(), row);
+                QTest::keyClicks(row, "zz");
+                EXPECT_EQ(row->value(), edited + "zz");
+                EXPECT_TRUE(row->text().endsWith(kept ? "ENDzz" : "zz"));
+                EXPECT_EQ(row->cursorPosition(), row->text().size());
+                EXPECT_FALSE(row->isReadOnly());
+                const QString asked = endAndAnswer(
+                    [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+                    Answer::Return);
+                EXPECT_EQ(asked, "Discard the changes to this record?");
+                takeKeys(in);
+                ASSERT_EQ(QApplication::focusWidget(), row);
+                QTest::keyClicks(row, "!");
+                QTest::keyClick(row, Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+            editorScript([&](w_Text* t) {
+                takeKeys(t);
+                if (typed) QTest::keyClicks(t->tw_text(), "END");
+                switch (ending) {
+                case Ending::Ok:
+                    click(t->b_OK());
+                    break;
+                case Ending::CloseBox:
+                    t->close();
+                    break;
+                case Ending::Cancel:
+                    click(t->b_cancel());
+                    break;
+                case Ending::Escape:
+                    QTest::keyClick(t->tw_text(), Qt::Key_Escape);
+                    break;
+                case Ending::CancelDiscarding:
+                    discardWhenAsked();
+                    click(t->b_cancel());
+                    break;
+                }
+                EXPECT_FALSE(t->isVisible());
+            });
+            w->base()->CrSet(1);
+            w->editRecord(0);
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            EXPECT_EQ(value(1, 1), "Anna");
+            EXPECT_EQ(value(1, 2), edited + "zz!");
+            // Opened again, a long value shows its start once more.
+            edit(1, [&](w_Input* in) {
+                EXPECT_EQ(in->Field(1)->showsStart(), isLong);
+                EXPECT_EQ(in->Field(1)->value(), edited + "zz!");
+                click(in->bCancel());
+            });
+        }
+    }
+}
+
+// In a row that shows the start of a long value, End shows its end, where
+// typing goes on as in any row; Home and leaving the row show the start again,
+// and the value is kept whole throughout.
+TEST_F(Entry, EndShowsTheEndOfALongValueWhereTypingGoesOn) {
+    QString longText;
+    while (longText.size() < 3000)
+        longText += QStringLiteral("many words, ");
+    longText += "last";
+    makeBase({{"Name", 0, false}, {"Notes", 0, false}}, {"Anna\t" + longText});
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        ValueField* row = in->Field(1);
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), row);
+        QTest::keyClicks(row, "x"); // the start cannot be typed into
+        EXPECT_TRUE(row->showsStart());
+        QTest::keyClick(row, Qt::Key_End);
+        EXPECT_FALSE(row->showsStart());
+        EXPECT_FALSE(row->isReadOnly());
+        EXPECT_TRUE(row->text().endsWith("many words, last"));
+        EXPECT_LT(row->text().size(), 1000);
+        QTest::keyClicks(row, " one");
+        QTest::keyClick(row, Qt::Key_Backspace);
+        EXPECT_EQ(row->value(), longText + " on");
+        EXPECT_TRUE(row->text().endsWith("last on"));
+        QTest::keyClick(row, Qt::Key_Home);
+        EXPECT_TRUE(row->showsStart());
+        EXPECT_EQ(row->value(), longText + " on");
+        QTest::keyClick(row, Qt::Key_End);
+        QTest::keyClicks(row, "e");
+        QTest::keyClick(row, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+        EXPECT_TRUE(row->showsStart());
+        EXPECT_EQ(row->value(), longText + " one");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 2), longText + " one");
+    EXPECT_EQ(value(1, 1), "Anna");
 }
 
 // ---- Faults ----------------------------------------------------------------------

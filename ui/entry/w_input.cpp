@@ -945,7 +945,7 @@ void w_Input::leaveRow(qint64 i) {
     if (i < 0 || i >= fieldCount || !base) return;
     const qint64 k = i + 1;
     ValueField* f = Field(i);
-    if (base->typeOf(k) == FieldType::Date && !f->showsStart()) {
+    if (base->typeOf(k) == FieldType::Date && f->showsWhole()) {
         // A text that gives no date ("circa 1900", or a date in another
         // order) is kept: replacing it would destroy the stored value merely
         // because the field was left. StrToDate has beeped.
@@ -1014,11 +1014,12 @@ void w_Input::FieldTriangle_Action(QToolButton* member) {
     }
     member->setArrowType(Qt::RightArrow);
     member->setChecked(false);
-    // Typing on goes on in the row just edited, after its text: a row
-    // focused before with its text selected would be typed over.
+    // Typing on goes on in the row just edited, after its text, also after a
+    // long one, whose end the row then shows: a row focused before with its
+    // text selected would be typed over.
     ValueField* f = Field(i);
     moveFocus(f);
-    f->end(false);
+    f->goToEnd();
     startfield = -1;
 }
 
