@@ -1455,6 +1455,198 @@ TEST_F(Entry, MovesWriteBackAndCancelKeepsWhatWasWritten) {
     EXPECT_EQ(w->base()->CrGet(), 3);
 }
 
+// After a move with any of the four buttons the row that has the focus shows
+// the new record's value selected, as on opening: the next key replaces it.
+// A hurried Escape answered Keep editing by Return loses nothing typed.
+TEST_F(Entry, TypingAfterAMoveReplacesTheFocusedValue) {
+    struct Case {
+        int listRow; // the record double-clicked, by its row in the list
+        int column;  // 0: Name, 1: Kind, a popup
+        const char* button;
+        qint64 target;
+    } cases[] = {
+        {0, 0, ">", 2}, {2, 0, "<", 2},  {2, 0, "|<", 1}, {0, 0, ">|", 6}, {3, 1, ">", 5},
+        {3, 1, "<", 3}, {4, 1, "|<", 1}, {1, 1, ">|", 6}, {2, 1, "|<", 1}, // fruit to fruit: the
+                                                                           // popup's row stays
+    };
+    const QStringList records{"Ann\tfruit", "Bob\tveg", "Cyd\tfruit",
+                              "Dan\tnut",   "Eve\tveg", "Fay\tfruit"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "list row " << c.listRow << ", column " << c.column << ", " << c.button);
+        makeBase({{"Name", 0, false}, {"Kind", 0, true}}, records);
+        w->document().setInputGeometry({60, 40, 600, 440});
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QString loaded = records[int(c.target - 1)].section(u'\t', c.column, c.column);
+        script([&](w_Input* in) {
+            takeKeys(in);
+            QWidget* row = c.column == 0 ? static_cast<QWidget*>(in->Field(0)) : in->PopField(1);
+            QLineEdit* line = c.column == 0 ? in->Field(0) : in->PopField(1)->lineEdit();
+            ASSERT_EQ(QApplication::focusWidget(), row);
+            QPushButton* button = nullptr;
+            for (QPushButton* b : {in->bFirst(), in->bPrev(), in->bNext(), in->bLast()})
+                if (b->text() == c.button) button = b;
+            ASSERT_NE(button, nullptr);
+            click(button);
+            ASSERT_EQ(in->windowTitle(), QStringLiteral("Record %1 from 6").arg(c.target));
+            EXPECT_EQ(QApplication::focusWidget(), row);
+            EXPECT_EQ(line->selectedText(), loaded);
+            QTest::keyClicks(row, "Z");
+            const QString asked =
+                endAndAnswer([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+                             Answer::Return);
+            EXPECT_EQ(asked, "Discard the changes to this record?");
+            takeKeys(in);
+            ASSERT_EQ(QApplication::focusWidget(), row);
+            QTest::keyClicks(row, "a");
+            QTest::keyClick(row, Qt::Key_Return);
+            EXPECT_TRUE(in->wasAccepted());
+        });
+        auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+        const QRect cell = list->visualRect(list->model()->index(c.listRow, c.column));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        for (qint64 r = 1; r <= 6; ++r) {
+            QStringList expected = records[int(r - 1)].split(u'\t');
+            if (r == c.target) expected[c.column] = "Za";
+            EXPECT_EQ(value(r, 1) + "\t" + value(r, 2), expected.join(u'\t')) << r;
+        }
+    }
+}
+
+// The same in every kind of row, near the top and far down a document of ten
+// thousand fields, with the row reached by Tab, by its name's letter or by
+// the scroll bar and a click, then scrolled out of view: the row takes the
+// value of the record moved to, selected, and typing replaces it; a Boolean
+// row keeps its box.
+TEST_F(Entry, AMoveSelectsTheFocusedValueInEveryKindOfRow) {
+    constexpr qint64 n = 10000;
+    // Text, Number, Date, a Text popup and Boolean, in turn.
+    const auto typeOf = [](qint64 k) -> qint64 {
+        switch (k % 5) {
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        case 0:
+            return 3;
+        default:
+            return 0;
+        }
+    };
+    const auto popupAt = [](qint64 k) { return k % 5 == 4; };
+    const QHash<qint64, QString> names{
+        {1, "Bees"},    {2, "Dots"},    {3, "Figs"},    {4, "Gems"},    {5, "Hats"},
+        {9001, "Pegs"}, {9002, "Quay"}, {9003, "Rays"}, {9004, "Skis"}, {9005, "Tins"}};
+    const auto stored = [&](qint64 r, qint64 k) {
+        switch (typeOf(k)) {
+        case 1:
+            return QString::number(r * 100000 + k);
+        case 2:
+            return QStringLiteral("%1/02/2020").arg(r, 2, 10, QLatin1Char('0'));
+        case 3:
+            return QStringLiteral("yes");
+        default:
+            return QStringLiteral("r%1 c%2").arg(r).arg(k);
+        }
+    };
+    w->document().setBase(std::make_shared<Zelvobase>());
+    Zelvobase& db = *w->base();
+    db.init();
+    for (qint64 k = 1; k <= n; ++k)
+        db.addfield(0, names.value(k, QStringLiteral("Column %1").arg(k)), typeOf(k), popupAt(k));
+    for (qint64 r = 1; r <= 5; ++r) {
+        QStringList values;
+        for (qint64 k = 1; k <= n; ++k)
+            values << stored(r, k);
+        db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+    }
+    w->initPage();
+    const auto rowControl = [&](w_Input* in, qint64 row) -> QWidget* {
+        const qint64 k = row + 1;
+        return typeOf(k) == 3 ? static_cast<QWidget*>(in->CheckField(row))
+               : popupAt(k)   ? static_cast<QWidget*>(in->PopField(row))
+                              : static_cast<QWidget*>(in->Field(row));
+    };
+    enum class Reach { Tab, Letter, Scrolled };
+    struct Move {
+        QPushButton* (w_Input::*button)() const;
+        qint64 target;
+    };
+    const Move moves[] = {
+        {&w_Input::bFirst, 1}, {&w_Input::bPrev, 2}, {&w_Input::bNext, 4}, {&w_Input::bLast, 5}};
+    int caseNo = 0;
+    for (qint64 first : {0, 9000}) {
+        for (Reach reach : {Reach::Tab, Reach::Letter, Reach::Scrolled}) {
+            for (qint64 row = first; row < first + 5; ++row, ++caseNo) {
+                const qint64 k = row + 1;
+                const Move move = moves[caseNo % 4];
+                const bool box = typeOf(k) == 3;
+                SCOPED_TRACE(testing::Message() << "row " << row << ", reach " << int(reach)
+                                                << ", to record " << move.target);
+                // Tab from the row above (Shift+Tab from below for the first),
+                // a letter from row 5, or no row focused.
+                const qint64 start = reach == Reach::Tab      ? (row > 0 ? row - 1 : row + 1)
+                                     : reach == Reach::Letter ? 5
+                                                              : -1;
+                edit(
+                    3,
+                    [&](w_Input* in) {
+                        showActive(in);
+                        QWidget* focused = QApplication::focusWidget();
+                        switch (reach) {
+                        case Reach::Tab:
+                            if (row > 0)
+                                QTest::keyClick(focused, Qt::Key_Tab);
+                            else
+                                QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+                            break;
+                        case Reach::Letter:
+                            QTest::keyClick(focused, names[k].at(0).toLatin1(), Qt::AltModifier);
+                            break;
+                        case Reach::Scrolled: {
+                            in->nameScroll()->setValue(int(std::max<qint64>(row - 3, 0)));
+                            QWidget* c = rowControl(in, row);
+                            ASSERT_TRUE(inRows(in, c));
+                            if (auto* p = dynamic_cast<EntryPopup*>(c)) c = p->lineEdit();
+                            QTest::mouseClick(c, Qt::LeftButton);
+                            in->nameScroll()->setValue(int(row + 30));
+                            break;
+                        }
+                        }
+                        QWidget* control = rowControl(in, row);
+                        ASSERT_EQ(QApplication::focusWidget(), control);
+                        EXPECT_EQ(inRows(in, control), reach != Reach::Scrolled);
+                        click((in->*move.button)());
+                        ASSERT_EQ(in->windowTitle(),
+                                  QStringLiteral("Record %1 from 5").arg(move.target));
+                        EXPECT_EQ(QApplication::focusWidget(), control);
+                        if (auto* p = dynamic_cast<EntryPopup*>(control)) {
+                            EXPECT_EQ(p->lineEdit()->selectedText(), stored(move.target, k));
+                        } else if (!box) {
+                            EXPECT_EQ(in->Field(row)->selectedText(), stored(move.target, k));
+                        }
+                        if (box)
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                        else
+                            QTest::keyClicks(QApplication::focusWidget(), "Z");
+                        EXPECT_TRUE(inRows(in, control));
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                        EXPECT_TRUE(in->wasAccepted());
+                    },
+                    start);
+                EXPECT_EQ(value(move.target, k), box ? "no" : "Z");
+                // A box clicked to reach it changed the record moved from.
+                EXPECT_EQ(value(3, k), box && reach == Reach::Scrolled ? "no" : stored(3, k));
+                put(move.target, k, stored(move.target, k));
+                put(3, k, stored(3, k));
+            }
+        }
+    }
+}
+
 TEST_F(Entry, GeometryIsStoredOnOkOnlyAndReopensInPlace) {
     makeText(2);
     w->document().setInputGeometry({50, 10, 500, 300});
@@ -1952,7 +2144,8 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
 
     script([&](w_Input* in) {
         click(in->FieldTriangle(1));
-        EXPECT_TRUE(in->Field(1)->showsStart());
+        // The row shows the end, where typing goes on.
+        EXPECT_TRUE(in->Field(1)->showsEnd());
         EXPECT_EQ(in->Field(1)->value(), "head " + longText);
         click(in->bOK());
     });
@@ -2153,6 +2346,127 @@ TEST_F(Entry, TypingAfterTheEditorGoesOnInTheRowItEdited) {
     EXPECT_TRUE(ui.modalScripts.empty());
     EXPECT_EQ(value(1, 1), "Anna");
     EXPECT_EQ(value(1, 3), "see notes, see list:\none");
+}
+
+// However the long-text editor ends, the keys typed next go on at the end of
+// the value it edited, in sight: for a short value, and for one of more than
+// 2,000 characters, whose row then shows its end. A hurried Escape answered
+// Keep editing loses none of them, and Return stores them all.
+TEST_F(Entry, KeysAfterTheEditorGoOnAtTheEndOfTheValue) {
+    enum class Ending { Ok, CloseBox, Cancel, Escape, CancelDiscarding };
+    QString longText;
+    while (longText.size() < 3000)
+        longText += QStringLiteral("many words, ");
+    for (bool isLong : {false, true}) {
+        for (Ending ending :
+             {Ending::Ok, Ending::CloseBox, Ending::Cancel, Ending::Escape, Ending::CancelDiscarding}) {
+            SCOPED_TRACE(testing::Message() << (isLong ? "long" : "short") << ", ending "
+                                            << int(ending));
+            const QString notes = isLong ? longText : QStringLiteral("see notes");
+            makeBase({{"Name", 0, false}, {"Notes", 0, false}}, {"Anna\t" + notes});
+            const bool typed = ending == Ending::Ok || ending == Ending::CloseBox ||
+                               ending == Ending::CancelDiscarding;
+            const bool kept = ending == Ending::Ok || ending == Ending::CloseBox;
+            const QString edited = notes + (kept ? "END" : "");
+            script([&](w_Input* in) {
+                showActive(in);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+                click(in->FieldTriangle(1));
+                takeKeys(in);
+                ValueField* row = in->Field(1);
+                ASSERT_EQ(QApplication::focusWidget(), row);
+                QTest::keyClicks(row, "zz");
+                EXPECT_EQ(row->value(), edited + "zz");
+                EXPECT_TRUE(row->text().endsWith(kept ? "ENDzz" : "zz"));
+                EXPECT_EQ(row->cursorPosition(), row->text().size());
+                EXPECT_FALSE(row->isReadOnly());
+                const QString asked = endAndAnswer(
+                    [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+                    Answer::Return);
+                EXPECT_EQ(asked, "Discard the changes to this record?");
+                takeKeys(in);
+                ASSERT_EQ(QApplication::focusWidget(), row);
+                QTest::keyClicks(row, "!");
+                QTest::keyClick(row, Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+            editorScript([&](w_Text* t) {
+                takeKeys(t);
+                if (typed) QTest::keyClicks(t->tw_text(), "END");
+                switch (ending) {
+                case Ending::Ok:
+                    click(t->b_OK());
+                    break;
+                case Ending::CloseBox:
+                    t->close();
+                    break;
+                case Ending::Cancel:
+                    click(t->b_cancel());
+                    break;
+                case Ending::Escape:
+                    QTest::keyClick(t->tw_text(), Qt::Key_Escape);
+                    break;
+                case Ending::CancelDiscarding:
+                    discardWhenAsked();
+                    click(t->b_cancel());
+                    break;
+                }
+                EXPECT_FALSE(t->isVisible());
+            });
+            w->base()->CrSet(1);
+            w->editRecord(0);
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            EXPECT_EQ(value(1, 1), "Anna");
+            EXPECT_EQ(value(1, 2), edited + "zz!");
+            // Opened again, a long value shows its start once more.
+            edit(1, [&](w_Input* in) {
+                EXPECT_EQ(in->Field(1)->showsStart(), isLong);
+                EXPECT_EQ(in->Field(1)->value(), edited + "zz!");
+                click(in->bCancel());
+            });
+        }
+    }
+}
+
+// In a row that shows the start of a long value, End shows its end, where
+// typing goes on as in any row; Home and leaving the row show the start again,
+// and the value is kept whole throughout.
+TEST_F(Entry, EndShowsTheEndOfALongValueWhereTypingGoesOn) {
+    QString longText;
+    while (longText.size() < 3000)
+        longText += QStringLiteral("many words, ");
+    longText += "last";
+    makeBase({{"Name", 0, false}, {"Notes", 0, false}}, {"Anna\t" + longText});
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        ValueField* row = in->Field(1);
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), row);
+        QTest::keyClicks(row, "x"); // the start cannot be typed into
+        EXPECT_TRUE(row->showsStart());
+        QTest::keyClick(row, Qt::Key_End);
+        EXPECT_FALSE(row->showsStart());
+        EXPECT_FALSE(row->isReadOnly());
+        EXPECT_TRUE(row->text().endsWith("many words, last"));
+        EXPECT_LT(row->text().size(), 1000);
+        QTest::keyClicks(row, " one");
+        QTest::keyClick(row, Qt::Key_Backspace);
+        EXPECT_EQ(row->value(), longText + " on");
+        EXPECT_TRUE(row->text().endsWith("last on"));
+        QTest::keyClick(row, Qt::Key_Home);
+        EXPECT_TRUE(row->showsStart());
+        EXPECT_EQ(row->value(), longText + " on");
+        QTest::keyClick(row, Qt::Key_End);
+        QTest::keyClicks(row, "e");
+        QTest::keyClick(row, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+        EXPECT_TRUE(row->showsStart());
+        EXPECT_EQ(row->value(), longText + " one");
+        click(in->bOK());
+    });
+    EXPECT_EQ(value(1, 2), longText + " one");
+    EXPECT_EQ(value(1, 1), "Anna");
 }
 
 // ---- Faults ----------------------------------------------------------------------

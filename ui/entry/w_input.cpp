@@ -699,9 +699,15 @@ void w_Input::focusStart() {
     QWidget* control = rowControl(startfield);
     if (!control) return;
     control->setFocus(Qt::OtherFocusReason);
-    if (control == field_(int(startfield)))
-        field_(int(startfield))->selectValue();
-    else if (EntryPopup* p = popField_(int(startfield)); p && control == p && p->lineEdit())
+    selectFocusedValue(startfield);
+}
+
+void w_Input::selectFocusedValue(qint64 i) {
+    const QWidget* focused = focusWidget();
+    if (!focused || rowOf(focused) != i) return;
+    if (ValueField* f = field_(int(i)); f && focused == f)
+        f->selectValue();
+    else if (EntryPopup* p = popField_(int(i)); p && p->lineEdit())
         p->lineEdit()->selectAll();
 }
 
@@ -826,6 +832,8 @@ void w_Input::loadRows(const std::vector<qint64>& rows) {
         case RowKind::Text:
             break;
         }
+        // As on opening and after Tab: the next key replaces the value loaded.
+        selectFocusedValue(i);
     }
 }
 
@@ -938,7 +946,7 @@ void w_Input::leaveRow(qint64 i) {
     if (i < 0 || i >= fieldCount || !base) return;
     const qint64 k = i + 1;
     ValueField* f = Field(i);
-    if (base->typeOf(k) == FieldType::Date && !f->showsStart()) {
+    if (base->typeOf(k) == FieldType::Date && f->showsWhole()) {
         // A text that gives no date ("circa 1900", or a date in another
         // order) is kept: replacing it would destroy the stored value merely
         // because the field was left. StrToDate has beeped.
@@ -1007,11 +1015,12 @@ void w_Input::FieldTriangle_Action(QToolButton* member) {
     }
     member->setArrowType(Qt::RightArrow);
     member->setChecked(false);
-    // Typing on goes on in the row just edited, after its text: a row
-    // focused before with its text selected would be typed over.
+    // Typing on goes on in the row just edited, after its text, also after a
+    // long one, whose end the row then shows: a row focused before with its
+    // text selected would be typed over.
     ValueField* f = Field(i);
     moveFocus(f);
-    f->end(false);
+    f->goToEnd();
     startfield = -1;
 }
 

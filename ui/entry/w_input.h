@@ -227,6 +227,8 @@ private:
     void goToRow(qint64 i, Qt::FocusReason why);
     // The start field's row takes the focus with its value selected.
     void focusStart();
+    // Row i's value all selected, when its text field or popup has the focus.
+    void selectFocusedValue(qint64 i);
     // Name i with its mnemonic: the first of its letters that the buttons and
     // the rows above left.
     const QString& nameText(qint64 i);
