@@ -10,11 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 #include <malloc.h>
 
@@ -303,5 +306,33 @@ void BM_EntryScrollWide(benchmark::State& state) {
     state.counters["fields"] = double(state.range(0));
 }
 BENCHMARK(BM_EntryScrollWide)->Apply(wideSizes);
+
+// Paging through the rows as the user does: a wheel notch, a click in the
+// bar's track, Page Down twice, Ctrl+End, Page Up and Ctrl+Home, each a real
+// event with the rows painted again.
+void BM_EntryPageWide(benchmark::State& state) {
+    const std::unique_ptr<w_Input> in = shownWide(wideWindow(state.range(0), Wide::Mixed));
+    in->Field(0)->setFocus();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QApplication::sendEvent(in->focusWidget(), &press);
+        benchmark::DoNotOptimize(in->grab());
+    };
+    for (auto _ : state) {
+        QWheelEvent notch(QPointF(5, 5), in->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(in.get(), &notch);
+        benchmark::DoNotOptimize(in->grab());
+        in->nameScroll()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        benchmark::DoNotOptimize(in->grab());
+        key(Qt::Key_PageDown);
+        key(Qt::Key_PageDown);
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_PageUp);
+        key(Qt::Key_Home, Qt::ControlModifier);
+    }
+    state.counters["fields"] = double(state.range(0));
+}
+BENCHMARK(BM_EntryPageWide)->Apply(wideSizes);
 
 } // namespace

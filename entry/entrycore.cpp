@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -52,6 +53,10 @@ qint64 RowPlan::endOfView() const {
     return scrollBar ? std::min(fields, value + scrolledRows(height)) : fields;
 }
 
+qint64 RowPlan::pageRows() const {
+    return std::max<qint64>(scrolledRows(height), 1);
+}
+
 qint64 RowPlan::valueShowing(qint64 row) const {
     if (!scrollBar || row < 0 || row >= fields) return value;
     qint64 v = value;
@@ -62,14 +67,16 @@ qint64 RowPlan::valueShowing(qint64 row) const {
     return std::clamp<qint64>(v, 0, maximum);
 }
 
-int wheelRows(int& accumulator, int angleDeltaY) {
+int wheelRows(int& accumulator, int angleDeltaY, int rowsPerStep) {
     // A turn back the other way starts afresh rather than first undoing the rest.
     if ((accumulator > 0 && angleDeltaY < 0) || (accumulator < 0 && angleDeltaY > 0))
         accumulator = 0;
     accumulator += angleDeltaY;
     const int steps = accumulator / 120;
     accumulator -= steps * 120;
-    return -steps;
+    // A desktop set to huge steps scrolls to the end, no further.
+    constexpr qint64 limit = std::numeric_limits<int>::max();
+    return int(std::clamp<qint64>(-qint64(steps) * std::max(rowsPerStep, 1), -limit, limit));
 }
 
 Qt::CheckState checkStateOf(QStringView value) {

@@ -40,6 +40,8 @@ struct RowPlan {
     qint64 firstInView() const;
     qint64 endOfView() const;
     qint64 rowsInView() const { return endOfView() - firstInView(); }
+    // The rows a page moves by: as many as a scrolled window shows, at least one.
+    qint64 pageRows() const;
     // The scroll value nearest to this plan's at which the row is in view.
     qint64 valueShowing(qint64 row) const;
 };
@@ -47,9 +49,10 @@ struct RowPlan {
 RowPlan planRows(qint64 fields, qint64 height, qint64 scrollValue);
 
 // Scroll rows for a wheel movement in Qt's angle units (positive = away from
-// the user = up). Small deltas from touchpads are gathered in accumulator
-// until they make a row; rolling down gives positive rows (value + 1).
-int wheelRows(int& accumulator, int angleDeltaY);
+// the user = up), rowsPerStep for each step of 120 (the desktop's setting).
+// Small deltas from touchpads are gathered in accumulator until they make a
+// step; rolling down gives positive rows (value + rows).
+int wheelRows(int& accumulator, int angleDeltaY, int rowsPerStep);
 
 // The box a Boolean row shows: ticked or unticked for a value that reads as
 // true or false, partly checked for any other text, the empty one included.

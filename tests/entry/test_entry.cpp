@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -40,6 +42,21 @@
 
 namespace {
 
+// The wheel scrolls by the desktop's setting; the tests count with Qt's default
+// of three rows a notch, whatever the desktop running them says.
+class WheelLines {
+public:
+    explicit WheelLines(int lines) : was_(QApplication::wheelScrollLines()) {
+        QApplication::setWheelScrollLines(lines);
+    }
+    ~WheelLines() { QApplication::setWheelScrollLines(was_); }
+    WheelLines(const WheelLines&) = delete;
+    WheelLines& operator=(const WheelLines&) = delete;
+
+private:
+    int was_;
+};
+
 struct FieldDef {
     const char* name;
     qint64 type;
@@ -48,6 +65,7 @@ struct FieldDef {
 
 class Entry : public testsupport::WindowTest {
 protected:
+    WheelLines wheelLines_{3};
     w_Base* w = newWindow();
 
     void makeBase(std::initializer_list<FieldDef> fields, const QStringList& lines) {
@@ -473,7 +491,7 @@ TEST_F(Entry, ScrollingKeepsTheFocusInARowThatStaysInView) {
         in->Field(5)->setFocus();
         QTest::keyClicks(in->Field(5), "typed");
         wheel(in->Field(5), -120);
-        EXPECT_EQ(in->nameScroll()->value(), 1);
+        EXPECT_EQ(in->nameScroll()->value(), 3);
         EXPECT_EQ(QApplication::focusWidget(), in->Field(5));
         QTest::keyClicks(in->Field(5), "!");
         click(in->bOK());
@@ -572,7 +590,7 @@ TEST_F(Entry, WheelAndScrollBarOverThousandsOfRows) {
         showActive(in);
         QScrollBar* bar = in->nameScroll();
         ASSERT_EQ(bar->maximum(), 2000 - 14);
-        wheel(in->Field(0), -360);
+        wheel(in->Field(0), -120); // a notch: three rows
         EXPECT_EQ(bar->value(), 3);
         EXPECT_EQ(in->Field(3)->geometry().top(), 10);
         EXPECT_TRUE(inRows(in, in->Field(16)));
@@ -592,14 +610,14 @@ TEST_F(Entry, WheelAndScrollBarOverThousandsOfRows) {
         last->selectAll();
         QTest::keyClicks(last, "last");
         wheel(last, 120);
-        EXPECT_EQ(bar->value(), 1985);
+        EXPECT_EQ(bar->value(), 1983);
         bar->setValue(1000);
         EXPECT_TRUE(inRows(in, in->Field(1000)));
         EXPECT_EQ(in->Field(1000)->text(), "r1 c1001");
         bar->setValue(0);
         EXPECT_TRUE(inRows(in, in->Field(0)));
-        // Rows 0 to 16, 1985 to 1999 and 1000 to 1013, and the one asked for.
-        EXPECT_LE(in->rowsWithControls(), 17 + 15 + 14 + 1);
+        // Rows 0 to 16, 1983 to 1999 and 1000 to 1013, and the one asked for.
+        EXPECT_LE(in->rowsWithControls(), 17 + 17 + 14 + 1);
         click(in->bOK());
     });
     EXPECT_EQ(value(1, 2000), "last");
@@ -686,6 +704,238 @@ TEST_F(Entry, AWideWindowMakesControlsOnlyForTheRowsInView) {
     });
 }
 
+// A notch of the wheel scrolls the rows by the desktop's setting, over a row,
+// a popup or the window itself; a touchpad's small movements make a notch
+// together.
+TEST_F(Entry, TheWheelScrollsByTheDesktopsSetting) {
+    makeWide(200, 5, 7);
+    for (int lines : {1, 3, 5}) {
+        SCOPED_TRACE(lines);
+        const WheelLines desktop(lines);
+        edit(1, [&](w_Input* in) {
+            showActive(in);
+            QScrollBar* bar = in->nameScroll();
+            wheel(in->Field(0), -120);
+            EXPECT_EQ(bar->value(), lines);
+            EXPECT_TRUE(inRows(in, in->FieldName(lines)));
+            EXPECT_FALSE(in->FieldName(lines - 1)->isVisible());
+            for (int i = 0; i < 2; ++i)
+                wheel(in, -40);
+            EXPECT_EQ(bar->value(), lines);
+            wheel(in, -40);
+            EXPECT_EQ(bar->value(), 2 * lines);
+            EntryPopup* popup = in->PopField(14); // field 15
+            ASSERT_TRUE(inRows(in, popup));
+            wheel(popup, -120);
+            EXPECT_EQ(bar->value(), 3 * lines);
+            EXPECT_EQ(popup->lineEdit()->text(), "r1 c15");
+            wheel(in->FieldName(3 * lines), 240);
+            EXPECT_EQ(bar->value(), lines);
+            click(in->bCancel());
+        });
+    }
+}
+
+// The middle of the scroll bar's track below (SC_ScrollBarAddPage) or above
+// (SC_ScrollBarSubPage) its thumb, as the bar's style draws it.
+QPoint inTrack(const QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+}
+
+// A click in the scroll bar's track moves the rows by as many as are in view;
+// the arrows still move one row.
+TEST_F(Entry, AClickInTheScrollBarsTrackMovesAPage) {
+    makeWide(60, 5, 7);
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            QScrollBar* bar = in->nameScroll();
+            ASSERT_EQ(bar->maximum(), 46);
+            const auto clickTrack = [&](QStyle::SubControl part) {
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, inTrack(bar, part));
+            };
+            clickTrack(QStyle::SC_ScrollBarAddPage);
+            EXPECT_EQ(bar->value(), 14);
+            EXPECT_TRUE(inRows(in, in->FieldName(14)));
+            EXPECT_TRUE(inRows(in, in->FieldName(27)));
+            EXPECT_FALSE(in->FieldName(13)->isVisible());
+            clickTrack(QStyle::SC_ScrollBarAddPage);
+            clickTrack(QStyle::SC_ScrollBarAddPage);
+            EXPECT_EQ(bar->value(), 42);
+            clickTrack(QStyle::SC_ScrollBarAddPage); // the rest of a page at the end
+            EXPECT_EQ(bar->value(), 46);
+            clickTrack(QStyle::SC_ScrollBarSubPage);
+            EXPECT_EQ(bar->value(), 32);
+            clickTrack(QStyle::SC_ScrollBarSubLine);
+            EXPECT_EQ(bar->value(), 31);
+            // The row with the focus, scrolled out of view, keeps it.
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+            QTest::keyClicks(QApplication::focusWidget(), "w");
+            EXPECT_EQ(bar->value(), 0);
+            click(in->bOK());
+        },
+        0);
+    EXPECT_EQ(value(1, 1), "w");
+}
+
+// Page Down and Page Up take the focus a page of rows down and up, the rows
+// with it, from a text row, a popup row and a Boolean row alike; Ctrl+End and
+// Ctrl+Home go to the last and the first row. The row reached shows its value
+// selected, as after Tab, and typing lands in it. No key changes the value of
+// a row it leaves: a popup does not step to a neighbouring value nor a box
+// flip.
+TEST_F(Entry, PageKeysAndCtrlHomeEndGoThroughTheRows) {
+    makeWide(60, 5, 7);
+    for (qint64 start : {2, 4, 6}) { // a text, a popup and a Boolean row
+        SCOPED_TRACE(start);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                QScrollBar* bar = in->nameScroll();
+                ASSERT_EQ(QApplication::focusWidget(), rowControl(in, start));
+                const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+                    QTest::keyClick(QApplication::focusWidget(), key, mods);
+                };
+                const auto at = [&](qint64 row, qint64 barValue) {
+                    QWidget* c = QApplication::focusWidget();
+                    EXPECT_EQ(c, rowControl(in, row)) << row;
+                    EXPECT_EQ(bar->value(), barValue) << row;
+                    EXPECT_TRUE(inRows(in, c)) << row;
+                    if (auto* field = dynamic_cast<ValueField*>(c)) {
+                        EXPECT_EQ(field->selectedText(), field->text()) << row;
+                    }
+                    if (auto* popup = dynamic_cast<EntryPopup*>(c)) {
+                        EXPECT_EQ(popup->lineEdit()->selectedText(), popup->lineEdit()->text())
+                            << row;
+                    }
+                };
+                press(Qt::Key_PageDown);
+                at(start + 14, 14);
+                press(Qt::Key_PageDown);
+                at(start + 28, 28);
+                press(Qt::Key_PageUp);
+                at(start + 14, 14);
+                press(Qt::Key_End, Qt::ControlModifier);
+                at(59, 46);
+                press(Qt::Key_PageDown); // at the last row: nothing moves
+                at(59, 46);
+                press(Qt::Key_PageUp);
+                at(45, 32);
+                press(Qt::Key_Home, Qt::ControlModifier);
+                at(0, 0);
+                press(Qt::Key_PageUp);
+                at(0, 0);
+                QTest::keyClicks(QApplication::focusWidget(), "first");
+                click(in->bOK());
+            },
+            start);
+        EXPECT_EQ(value(1, 1), "first");
+        EXPECT_EQ(value(1, start + 1), isBoolean(start + 1)
+                                           ? QStringLiteral("maybe")
+                                           : QStringLiteral("r1 c%1").arg(start + 1));
+        put(1, 1, "r1 c1");
+    }
+}
+
+// Page Down from a row that the wheel took out of view goes on from that
+// row, which then leaves the window; typing lands in the row reached.
+TEST_F(Entry, PageDownFromARowScrolledAwayGoesOnFromIt) {
+    makeWide(60, 0, 0);
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            ValueField* row2 = in->Field(2);
+            ASSERT_EQ(QApplication::focusWidget(), row2);
+            wheel(row2, -480);
+            ASSERT_EQ(in->nameScroll()->value(), 12);
+            ASSERT_FALSE(inRows(in, row2));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(16));
+            EXPECT_TRUE(inRows(in, in->Field(16)));
+            EXPECT_FALSE(row2->isVisible());
+            QTest::keyClicks(QApplication::focusWidget(), "sixteen");
+            click(in->bOK());
+        },
+        2);
+    EXPECT_EQ(value(1, 17), "sixteen");
+    EXPECT_EQ(value(1, 3), "r1 c3");
+}
+
+// A window whose rows all fit does not scroll: no scroll bar, the wheel
+// moves nothing, and the page keys go to the last and the first row.
+TEST_F(Entry, ASmallWindowPagesToItsEndsWithoutScrolling) {
+    makeWide(5, 0, 0);
+    edit(
+        1,
+        [&](w_Input* in) {
+            showActive(in);
+            EXPECT_FALSE(in->nameScroll()->isVisible());
+            wheel(in->Field(1), -120);
+            EXPECT_EQ(in->nameScroll()->value(), 0);
+            EXPECT_EQ(in->Field(0)->geometry().top(), 10);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(4));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(4));
+            EXPECT_FALSE(in->nameScroll()->isVisible());
+            for (qint64 row = 0; row < 5; ++row) {
+                EXPECT_EQ(in->Field(row)->geometry().top(), 25 * row + 10);
+            }
+            // Home and End without Ctrl stay within the field.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+            QTest::keyClicks(QApplication::focusWidget(), ">");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            QTest::keyClicks(QApplication::focusWidget(), "<");
+            click(in->bOK());
+        },
+        1);
+    EXPECT_EQ(value(1, 5), ">r1 c5<");
+}
+
+// Ten thousand fields: the page keys, Ctrl+End and Ctrl+Home and the track
+// make controls only for the rows they show.
+TEST_F(Entry, PagingTenThousandRowsMakesOnlyTheRowsShown) {
+    makeWide(10000, 10, 13);
+    edit(1, [&](w_Input* in) {
+        showActive(in);
+        QScrollBar* bar = in->nameScroll();
+        ASSERT_EQ(in->rowsWithControls(), 14);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), 9986);
+        EXPECT_EQ(QApplication::focusWidget(), rowControl(in, 9999));
+        EXPECT_EQ(in->rowsWithControls(), 28);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        EXPECT_EQ(bar->value(), 9972);
+        EXPECT_EQ(QApplication::focusWidget(), rowControl(in, 9985));
+        EXPECT_EQ(in->rowsWithControls(), 42);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          inTrack(bar, QStyle::SC_ScrollBarSubPage));
+        EXPECT_EQ(bar->value(), 9958);
+        EXPECT_EQ(in->rowsWithControls(), 56);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), rowControl(in, 0));
+        EXPECT_EQ(in->rowsWithControls(), 56);
+        EXPECT_LT(in->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 56 * 3 + 10);
+        click(in->bCancel());
+    });
+}
+
 // The start row (the column double-clicked in the list) out of view: the
 // window opens scrolled to it, its control focused with its value selected.
 TEST_F(Entry, TheStartRowOutOfViewComesIntoView) {
@@ -736,8 +986,8 @@ TEST_F(Entry, TypingInAFocusedRowScrolledAwayBringsItBack) {
         QTest::mouseClick(row2, Qt::LeftButton);
         QTest::keyClick(row2, Qt::Key_End);
         QTest::keyClicks(row2, " ab");
-        wheel(row2, -1200);
-        EXPECT_EQ(in->nameScroll()->value(), 10);
+        wheel(row2, -480);
+        EXPECT_EQ(in->nameScroll()->value(), 12);
         EXPECT_EQ(QApplication::focusWidget(), row2);
         EXPECT_FALSE(inRows(in, row2));
         EXPECT_FALSE(in->FieldName(2)->isVisible());
@@ -756,14 +1006,15 @@ TEST_F(Entry, TypingInAFocusedRowScrolledAwayBringsItBack) {
     EXPECT_EQ(value(1, 3), "r1 c3 abc");
 }
 
-// Typing in the start row goes on after the wheel scrolled the rows, by one
-// row with the start row still in view or far enough that it left the view:
+// Typing in the start row goes on after the wheel scrolled the rows, by a
+// notch (three rows) that leaves the start row in view (rows 4 and 7) or takes
+// row 2 out of it, or far enough that it left the view:
 // the window selected the row's value as it opened, and never again.
 TEST_F(Entry, TypingInTheStartRowGoesOnAfterTheWheel) {
     struct Case {
         qint64 start; // a text row, a popup row
         int angle;
-    } cases[] = {{2, -120}, {2, -1200}, {4, -120}, {4, -1200}};
+    } cases[] = {{2, -120}, {2, -1200}, {4, -120}, {4, -1200}, {7, -120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.start << ", wheel " << c.angle);
         makeWide(40, 5, 0);
@@ -829,7 +1080,7 @@ TEST_F(Entry, ARowScrolledAwayGoesWhenAClickTakesTheFocus) {
                 showActive(in);
                 QWidget* control = QApplication::focusWidget();
                 ASSERT_EQ(control, rowControl(in, start));
-                wheel(control, -1200);
+                wheel(control, -480);
                 ASSERT_EQ(QApplication::focusWidget(), control);
                 ASSERT_FALSE(inRows(in, control));
                 ValueField* other = in->Field(12);
@@ -1130,10 +1381,19 @@ TEST_F(Entry, PopupOffersDistinctValuesAndNewEntry) {
 // the window moves between records and writes them (spellings that change
 // with them).
 TEST_F(Entry, PopupsBuiltWhenOpenedShowWhatPopupsBuiltAtOnceShow) {
-    const QStringList words = {"Apple", "apple", "APPLE", "banana", "Banana", "", "kiwi",
-                               QString(QChar(0x212A)) + "IWI", QString(QChar(0xC4)) + "pfel",
-                               QString(QChar(0xE4)) + "pfel", QString(QChar(0x17F)) + "un",
-                               "sun", QString::fromUtf8("\xF0\x90\x90\x80x"),
+    const QStringList words = {"Apple",
+                               "apple",
+                               "APPLE",
+                               "banana",
+                               "Banana",
+                               "",
+                               "kiwi",
+                               QString(QChar(0x212A)) + "IWI",
+                               QString(QChar(0xC4)) + "pfel",
+                               QString(QChar(0xE4)) + "pfel",
+                               QString(QChar(0x17F)) + "un",
+                               "sun",
+                               QString::fromUtf8("\xF0\x90\x90\x80x"),
                                QString::fromUtf8("\xF0\x90\x90\xA8X")};
     std::mt19937 rnd(23);
     QStringList lines;

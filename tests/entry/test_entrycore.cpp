@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -99,21 +101,47 @@ TEST(EntryRows, Tops) {
 
 TEST(EntryRows, WheelStepsGatherSmallDeltas) {
     struct Case {
+        int rowsPerStep; // the desktop's setting
         std::vector<int> deltas;
         std::vector<int> rows;
     } cases[] = {
-        {{-120}, {1}}, // rolling down: value + 1
-        {{120}, {-1}},
-        {{-240}, {2}},
-        {{-40, -40, -40}, {0, 0, 1}},  // a touchpad's small steps add up
-        {{-100, 60, -100}, {0, 0, 0}}, // turning back starts afresh
-        {{0}, {0}},
+        {1, {-120}, {1}}, // rolling down: value + 1
+        {1, {120}, {-1}},
+        {1, {-240}, {2}},
+        {1, {-40, -40, -40}, {0, 0, 1}},  // a touchpad's small steps add up
+        {1, {-100, 60, -100}, {0, 0, 0}}, // turning back starts afresh
+        {1, {0}, {0}},
+        {3, {-120, 120}, {3, -3}},
+        {3, {-240}, {6}},
+        {3, {-40, -40, -40, -40}, {0, 0, 3, 0}}, // a step, not a row, is gathered
+        {5, {-100, 60, -100}, {0, 0, 0}},
+        {0, {-120}, {1}}, // at least a row
+        {std::numeric_limits<int>::max(), {-240}, {std::numeric_limits<int>::max()}},
+        {std::numeric_limits<int>::max(), {240}, {-std::numeric_limits<int>::max()}},
     };
     for (const Case& c : cases) {
         int acc = 0;
         for (size_t i = 0; i < c.deltas.size(); ++i)
-            EXPECT_EQ(entry::wheelRows(acc, c.deltas[i]), c.rows[i]) << i;
+            EXPECT_EQ(entry::wheelRows(acc, c.deltas[i], c.rowsPerStep), c.rows[i])
+                << c.rowsPerStep << " " << i;
     }
+}
+
+TEST(EntryRows, APageIsTheRowsAScrolledWindowShows) {
+    struct Case {
+        qint64 fields, height, page;
+    } cases[] = {
+        {10000, 400, 14}, {15, 400, 14}, {7, 224, 7}, {40, 200, 6},
+        {40, 399, 14},    {5, 400, 14}, // every row fits: a page reaches past the last
+    };
+    for (const Case& c : cases) {
+        const entry::RowPlan p = planRows(c.fields, c.height, 0);
+        EXPECT_EQ(p.pageRows(), c.page) << c.fields << " at " << c.height;
+        if (p.scrollBar) {
+            EXPECT_EQ(p.rowsInView(), c.page) << c.fields << " at " << c.height;
+        }
+    }
+    EXPECT_EQ(planRows(40, 60, 0).pageRows(), 1); // no room still moves a row
 }
 
 TEST(EntryContent, BooleanBoxShowsWhatFindReads) {

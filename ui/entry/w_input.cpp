@@ -171,8 +171,6 @@ void EntryPopup::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
         ensureFilled();
         break;
     case Qt::Key_Escape:
@@ -320,6 +318,30 @@ bool editsTheRow(const QKeyEvent* e) {
         return false;
     default:
         return true;
+    }
+}
+
+// Keys that move through the rows rather than within a row, from whatever
+// control has the focus: Page Up and Page Down by a page, Ctrl+Home and
+// Ctrl+End to the first and the last row. A single-line field has Home and End
+// for its ends, and a popup its arrow keys for its values.
+enum class PageMove { None, Up, Down, First, Last };
+
+PageMove pageMoveOf(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
+    const bool ctrl = mods == Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_PageUp:
+        return plain ? PageMove::Up : PageMove::None;
+    case Qt::Key_PageDown:
+        return plain ? PageMove::Down : PageMove::None;
+    case Qt::Key_Home:
+        return ctrl ? PageMove::First : PageMove::None;
+    case Qt::Key_End:
+        return ctrl ? PageMove::Last : PageMove::None;
+    default:
+        return PageMove::None;
     }
 }
 
@@ -616,6 +638,8 @@ void w_Input::redraw() {
         // The pass itself sets the value it lays the rows out for.
         const QSignalBlocker blocker(nameScroll_);
         nameScroll_->setMaximum(int(plan.maximum));
+        // A click in the track moves a page; the thumb shows the part of the rows in view.
+        nameScroll_->setPageStep(int(plan.pageRows()));
         if (!plan.scrollBar) nameScroll_->setValue(0);
         nameScroll_->setVisible(plan.scrollBar);
     }
@@ -763,7 +787,7 @@ bool w_Input::mnemonicKey(const QKeyEvent* e) {
 bool w_Input::rowKey(QWidget* member, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (mnemonicKey(key)) return true;
+        if (mnemonicKey(key) || pageKey(key)) return true;
         if (!editsTheRow(key)) return false;
     }
     if (const qint64 i = rowOf(member); i >= 0 && i == parked_) goToRow(i, Qt::OtherFocusReason);
@@ -771,7 +795,7 @@ bool w_Input::rowKey(QWidget* member, QEvent* event) {
 }
 
 void w_Input::keyPressEvent(QKeyEvent* event) {
-    if (mnemonicKey(event)) return;
+    if (mnemonicKey(event) || pageKey(event)) return;
     ButtonDialog::keyPressEvent(event);
 }
 
@@ -1035,9 +1059,49 @@ void w_Input::Event_Resized() {
 }
 
 bool w_Input::Event_MouseWheel(int, int, int, int deltaY) {
-    const int rows = entry::wheelRows(wheelRest_, deltaY);
-    if (rows != 0) nameScroll_->setValue(nameScroll_->value() + rows);
+    const int rows = entry::wheelRows(wheelRest_, deltaY, QApplication::wheelScrollLines());
+    if (rows != 0)
+        nameScroll_->setValue(int(std::clamp<qint64>(
+            qint64(nameScroll_->value()) + rows, nameScroll_->minimum(), nameScroll_->maximum())));
     return false;
+}
+
+bool w_Input::pageKey(const QKeyEvent* e) {
+    const PageMove move = pageMoveOf(e);
+    if (move == PageMove::None || !base || fieldCount < 1) return false;
+    switch (move) {
+    case PageMove::Up:
+        movePage(-1);
+        break;
+    case PageMove::Down:
+        movePage(1);
+        break;
+    case PageMove::First:
+        goToRow(0, Qt::BacktabFocusReason);
+        break;
+    case PageMove::Last:
+        goToRow(fieldCount - 1, Qt::TabFocusReason);
+        break;
+    case PageMove::None:
+        break;
+    }
+    return true;
+}
+
+void w_Input::movePage(int direction) {
+    const entry::RowPlan plan = currentPlan();
+    const qint64 page = direction * plan.pageRows();
+    qint64 from = rowOf(focusWidget());
+    qint64 value = plan.value;
+    if (from < 0)
+        from = viewFirst_;
+    else if (!rowInView(from))
+        value = plan.valueShowing(from); // a row scrolled away comes back first
+    // The rows move by a page and the focus along with them, to the row that
+    // takes its place; at either end the focus goes on to the first or last row.
+    nameScroll_->setValue(int(std::clamp<qint64>(value + page, 0, plan.maximum)));
+    goToRow(std::clamp<qint64>(from + page, 0, fieldCount - 1),
+            direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 void w_Input::resizeEvent(QResizeEvent* event) {

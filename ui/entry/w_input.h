@@ -237,6 +237,10 @@ private:
     bool mnemonicKey(const QKeyEvent* event);
     // A key for a focused row out of view brings it back into view.
     bool rowKey(QWidget* member, QEvent* event);
+    // Page Up and Page Down, Ctrl+Home and Ctrl+End; true when it was one.
+    bool pageKey(const QKeyEvent* event);
+    // The focus goes a page of rows down (1) or up (-1), the rows with it.
+    void movePage(int direction);
     // Every popup list that is out of date, in one pass over the records.
     void refreshPopupLists(const std::vector<qint64>& rows);
     // Builds the whole list of a popup that shows provisional rows.
