@@ -306,8 +306,9 @@ void Document::updateModified() {
 void Document::notify(Changes what) {
     // What the filter found holds only for the values it looked at.
     if (what & (Records | Fields)) filterMemory_.clear();
-    // Whatever changed the shown records or their highlight, the current
-    // record is again one of the highlighted ones, or none.
-    if (what & (Records | ShownSet)) shownset::settleCurrent(*base_, what.testFlag(NoHighlights));
+    // Whatever changed the shown set or the highlight, the current record is
+    // again one of the highlighted ones, or none. Steps that add, remove or
+    // reorder records say so too; a change of values alone leaves them.
+    if (what & ShownSet) shownset::settleCurrent(*base_, what.testFlag(NoHighlights));
     emit changed(what);
 }

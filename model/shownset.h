@@ -39,7 +39,8 @@ qint64 currentPosition(const Zelvobase& db);
 // - else the only highlighted shown record, which becomes the chosen one;
 // - else none.
 // settleCurrent makes the current row its position. Every change of the
-// shown set, the highlight or the records ends with it (Document::notify);
+// shown set or the highlight, and every step that adds, removes or reorders
+// records, ends with it (Document::notify);
 // noHighlights: the caller knows that no shown record is highlighted.
 void settleCurrent(Zelvobase& db, bool noHighlights = false);
 // The user chose the record at position p (a click, an edit, a record a

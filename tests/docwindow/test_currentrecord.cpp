@@ -52,13 +52,7 @@ public:
         w = newWindow();
         Menu_();
         registry.buildMenuBar(w);
-        w->document().setBase(std::make_shared<Zelvobase>());
-        w->base()->init();
-        w->base()->addfield(0, QStringLiteral("Name"), 0, false);
-        w->base()->addfield(0, QStringLiteral("Kind"), 0, false);
-        for (const char* line :
-             {"Ann\tfruit", "Bob\tveg", "Cyd\tfruit", "Dan\tnut", "Eve\tveg", "Fay\tfruit"})
-            w->base()->makeRecord(QString::fromLatin1(line), QStringLiteral("\t"));
+        fillFruit(*w);
         w->initPage();
         w->show();
         w->activateWindow();

@@ -51,16 +51,7 @@ protected:
         w = newWindow();
         Menu_();
         registry.buildMenuBar(w);
-        w->document().setBase(std::make_shared<Zelvobase>());
-        w->base()->init();
-        w->base()->addfield(0, QStringLiteral("Name"), 0, false);
-        w->base()->addfield(0, QStringLiteral("Kind"), 0, false);
-        const char* six[] = {"Ann\tfruit", "Bob\tveg", "Cyd\tfruit",
-                             "Dan\tnut",   "Eve\tveg", "Fay\tfruit"};
-        for (int i = 1; i <= records; ++i)
-            w->base()->makeRecord(i <= 6 ? QString::fromLatin1(six[i - 1])
-                                         : QStringLiteral("N%1\tmisc").arg(i),
-                                  QStringLiteral("\t"));
+        fillFruit(*w, records);
         w->initPage();
         w->show();
         w->activateWindow();

@@ -49,6 +49,19 @@ void WindowTest::fillBase(w_Base& w, int n) {
                              QStringLiteral("\t"));
 }
 
+void WindowTest::fillFruit(w_Base& w, int n) {
+    w.document().setBase(std::make_shared<Zelvobase>());
+    w.base()->init();
+    w.base()->addfield(0, QStringLiteral("Name"), 0, false);
+    w.base()->addfield(0, QStringLiteral("Kind"), 0, false);
+    const char* six[] = {"Ann\tfruit", "Bob\tveg", "Cyd\tfruit",
+                         "Dan\tnut",   "Eve\tveg", "Fay\tfruit"};
+    for (int i = 1; i <= n; ++i)
+        w.base()->makeRecord(i <= 6 ? QString::fromLatin1(six[i - 1])
+                                    : QStringLiteral("N%1\tmisc").arg(i),
+                             QStringLiteral("\t"));
+}
+
 void WindowTest::showWith(w_Base& w, int n) {
     fillBase(w, n);
     w.initPage();

@@ -38,6 +38,9 @@ protected:
     static void fillBase(w_Base& w, int n);
     // fillBase, then the pages filled and the window shown on the screen.
     static void showWith(w_Base& w, int n);
+    // The window's database becomes Name / Kind: Ann fruit, Bob veg, Cyd
+    // fruit, Dan nut, Eve veg, Fay fruit, then "N<i>" "misc" up to n records.
+    static void fillFruit(w_Base& w, int n = 6);
 
     // Files in the test's folder.
     QString path(const QString& name) const;
