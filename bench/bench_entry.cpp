@@ -4,6 +4,7 @@
 #include "benchui.h"
 #include "benchwindow.h"
 #include "commands/recordcommands.h"
+#include "model/shownset.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/entry/w_input.h"
 #include "tools/sampledata.h"
@@ -236,7 +237,9 @@ void BM_DuplicateWide(benchmark::State& state) {
     w_Base& w = wideWindow(state.range(0), Wide::Mixed);
     UndoStack& history = w.document().undoStack();
     for (auto _ : state) {
-        w.base()->CrSet(1);
+        // Record 1 as a click leaves it: highlighted alone and current.
+        w.base()->record[1]->doselect();
+        shownset::chooseCurrent(*w.base(), 1);
         w.actions().DatabaseDuplicateRecord_Action();
         QCoreApplication::processEvents();
         state.PauseTiming();
