@@ -80,7 +80,8 @@ bool keepDocumentOrder(Zelvobase& db);
 // settleCurrent.
 void hideSelection(Zelvobase& db);
 
-// Toggles the highlight of every shown record; the current row stays.
+// Toggles the highlight of every shown record; the current row is left for
+// settleCurrent.
 void invertSelection(Zelvobase& db);
 
 // The numbers of the highlighted records of the shown set, in display order.

@@ -4,7 +4,6 @@
 
 #include "app/menu.h"
 #include "ui/commands/sortwindow.h"
-#include "ui/commands/w_setvalue.h"
 #include "tests/support/stepcheck.h"
 
 #include <QAction>
@@ -127,18 +126,7 @@ public:
         return out.join('|').toStdString();
     }
     // Database > Set value…: `text` replaces field 2 of the shown records.
-    void setValue(const QString& text) {
-        ui.modalScripts.push_back([text](QWidget* d) {
-            auto* s = qobject_cast<w_setvalue*>(d);
-            ASSERT_NE(s, nullptr);
-            s->p_field()->setCurrentIndex(1);
-            s->e_content()->setText(text);
-            s->b_overwrite()->setChecked(true);
-            s->b_OK()->click();
-        });
-        registry.item(QStringLiteral("DatabaseSetvalue"))->action()->trigger();
-        EXPECT_TRUE(ui.modalScripts.empty()) << "Set value did not ask";
-    }
+    void setValue(const QString& text) { setValueOfShown(2, text); }
     // Database > Delete… of the shown row `row`, answered "Do it!".
     void deleteRow(int row) {
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(row));

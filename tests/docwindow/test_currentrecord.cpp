@@ -3,10 +3,8 @@
 // next double-click act on the record the user sees highlighted. Real clicks
 // and keys on a shown window.
 
-#include "app/menu.h"
 #include "ui/commands/sortwindow.h"
 #include "ui/commands/w_search.h"
-#include "ui/commands/w_setvalue.h"
 #include "ui/docwindow/layoutcanvas.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/entry/w_input.h"
@@ -50,14 +48,7 @@ public:
     // the window 600 x 440 with the menu bar.
     void start() {
         w = newWindow();
-        Menu_();
-        registry.buildMenuBar(w);
-        fillFruit(*w);
-        w->initPage();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        ASSERT_EQ(w->contentGeometry().size(), QSize(600, 440));
+        showFruit(*w);
     }
 
     QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
@@ -135,16 +126,8 @@ public:
     // Set value: Kind of the shown records becomes `text`. A step too large
     // for the history is confirmed.
     void setKind(const QString& text) {
-        ui.modalScripts.push_back([text](QWidget* d) {
-            auto* s = qobject_cast<w_setvalue*>(d);
-            ASSERT_NE(s, nullptr);
-            s->p_field()->setCurrentIndex(1);
-            s->e_content()->setText(text);
-            s->b_overwrite()->setChecked(true);
-            s->b_OK()->click();
-        });
         ui.dialogAnswers.push_back(platform::DialogButton::Action);
-        registry.item(QStringLiteral("DatabaseSetvalue"))->action()->trigger();
+        setValueOfShown(2, text);
         ui.dialogAnswers.clear();
     }
     void typeFilter(const QString& text) {
@@ -533,7 +516,8 @@ protected:
         const std::vector<int> before = order_;
         Step made;
         const qint64 shown = db().sel.count();
-        switch (actions[pick(std::size(actions))]) {
+        const Action action = actions[pick(std::size(actions))];
+        switch (action) {
         case Click:
         case CtrlClick: {
             if (shown == 0) break;
@@ -674,30 +658,22 @@ protected:
             log_ << QStringLiteral("set value");
             setKind(QStringLiteral("fruit"));
             break;
-        case Undo: {
-            log_ << QStringLiteral("undo");
-            const UndoStack& s = w->document().undoStack();
-            if (!s.canUndo()) break;
-            const QUndoCommand* step = s.command(s.index() - 1);
-            key(Qt::Key_Z);
-            ASSERT_TRUE(steps_.count(step)) << "a step the model does not know";
-            const Step& known = steps_[step];
-            order_ = known.before;
-            if (known.copy && chosen_ == known.copy) chosen_ = known.chosenBefore;
-            return settle();
-        }
+        case Undo:
         case Redo: {
-            log_ << QStringLiteral("redo");
+            const bool redo = action == Redo;
+            log_ << QString::fromLatin1(redo ? "redo" : "undo");
             const UndoStack& s = w->document().undoStack();
-            if (!s.canRedo()) break;
-            const QUndoCommand* step = s.command(s.index());
-            key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            if (redo ? !s.canRedo() : !s.canUndo()) break;
+            const QUndoCommand* step = s.command(redo ? s.index() : s.index() - 1);
+            key(Qt::Key_Z, redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
             ASSERT_TRUE(steps_.count(step)) << "a step the model does not know";
             Step& known = steps_[step];
-            order_ = known.after;
-            if (known.copy) {
+            order_ = redo ? known.after : known.before;
+            if (known.copy && redo) {
                 known.chosenBefore = chosen_;
                 chosen_ = known.copy;
+            } else if (known.copy && chosen_ == known.copy) {
+                chosen_ = known.chosenBefore;
             }
             return settle();
         }

@@ -3,7 +3,6 @@
 // the list and in the layout view, so that Duplicate record, Delete and Undo
 // act on the record the user sees. Real clicks and keys throughout.
 
-#include "app/menu.h"
 #include "ui/docwindow/layoutcanvas.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/entry/w_input.h"
@@ -49,14 +48,7 @@ protected:
     // Eve veg, Fay fruit, and more records to `records`; the window 600 x 440.
     void start(int records) {
         w = newWindow();
-        Menu_();
-        registry.buildMenuBar(w);
-        fillFruit(*w, records);
-        w->initPage();
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        ASSERT_EQ(w->contentGeometry().size(), QSize(600, 440));
+        showFruit(*w, records);
     }
 
     QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }

@@ -1,14 +1,20 @@
 #include "tests/support/windowfixture.h"
 
+#include "app/menu.h"
 #include "model/filetype.h"
+#include "ui/commands/w_setvalue.h"
 #include "ui/docwindow/yesno.h"
 #include "platform/widgets/qtui.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -62,6 +68,17 @@ void WindowTest::fillFruit(w_Base& w, int n) {
                              QStringLiteral("\t"));
 }
 
+void WindowTest::showFruit(w_Base& w, int n) {
+    Menu_();
+    registry.buildMenuBar(&w);
+    fillFruit(w, n);
+    w.initPage();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.contentGeometry().size(), QSize(600, 440));
+}
+
 void WindowTest::showWith(w_Base& w, int n) {
     fillBase(w, n);
     w.initPage();
@@ -92,6 +109,19 @@ void WindowTest::answerQuestion(bool yes) {
         questions << d->st_question()->text();
         (yes ? d->b_OK() : d->b_cancel())->click();
     });
+}
+
+void WindowTest::setValueOfShown(int field, const QString& text) {
+    ui.modalScripts.push_back([field, text](QWidget* d) {
+        auto* s = qobject_cast<w_setvalue*>(d);
+        ASSERT_NE(s, nullptr);
+        s->p_field()->setCurrentIndex(field - 1);
+        s->e_content()->setText(text);
+        s->b_overwrite()->setChecked(true);
+        s->b_OK()->click();
+    });
+    registry.item(QStringLiteral("DatabaseSetvalue"))->action()->trigger();
+    EXPECT_TRUE(ui.modalScripts.empty()) << "Set value did not ask";
 }
 
 QString WindowTest::answerDesktopBox(const std::function<void()>& ask, Qt::Key key,

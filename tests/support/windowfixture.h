@@ -41,6 +41,9 @@ protected:
     // The window's database becomes Name / Kind: Ann fruit, Bob veg, Cyd
     // fruit, Dan nut, Eve veg, Fay fruit, then "N<i>" "misc" up to n records.
     static void fillFruit(w_Base& w, int n = 6);
+    // fillFruit, then the window with its menu bar, its pages filled, shown
+    // and active at its 600 x 440.
+    void showFruit(w_Base& w, int n = 6);
 
     // Files in the test's folder.
     QString path(const QString& name) const;
@@ -50,6 +53,9 @@ protected:
     // Queues the answer to the next yes/no question; its text is kept in questions.
     QStringList questions;
     void answerQuestion(bool yes);
+    // Database > Set value… from the menu: field `field` (from 1) of the shown
+    // records becomes `text`.
+    void setValueOfShown(int field, const QString& text);
 
     // Runs `ask` with the desktop's own message boxes (or those `desktop`
     // shows), and answers the first that comes up by the key. Returns its text

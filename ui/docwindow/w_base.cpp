@@ -360,6 +360,7 @@ void w_Base::editRecord(qint64 startField) {
         if (!newRecord) break;
         // The series goes on: the record just made is the list's last row.
         listPage_->recordList()->scrollToBottom();
+        // The next window is for a new record too: the hand-over says so.
         base()->CrSet(0);
     }
     showEndedRecord(opened, ended);

@@ -1069,22 +1069,12 @@ bool w_Input::Event_MouseWheel(int, int, int, int deltaY) {
 bool w_Input::pageKey(const QKeyEvent* e) {
     const PageMove move = pageMoveOf(e);
     if (move == PageMove::None || !base || fieldCount < 1) return false;
-    switch (move) {
-    case PageMove::Up:
-        movePage(-1);
-        break;
-    case PageMove::Down:
-        movePage(1);
-        break;
-    case PageMove::First:
+    if (move == PageMove::Up || move == PageMove::Down)
+        movePage(move == PageMove::Down ? 1 : -1);
+    else if (move == PageMove::First)
         goToRow(0, Qt::BacktabFocusReason);
-        break;
-    case PageMove::Last:
+    else
         goToRow(fieldCount - 1, Qt::TabFocusReason);
-        break;
-    case PageMove::None:
-        break;
-    }
     return true;
 }
 
