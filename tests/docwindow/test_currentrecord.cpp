@@ -45,14 +45,14 @@ class CurrentRecord : public testsupport::WindowTest {
 public:
     w_Base* w = nullptr;
 
-    // Name / Kind: Ann fruit, Bob veg, Cyd fruit, Dan nut, Eve veg, Fay fruit;
-    // the window 600 x 440 with the menu bar.
-    void start() {
+    // Name / Kind: Ann fruit, Bob veg, Cyd fruit, Dan nut, Eve veg, Fay fruit,
+    // then "N7" ... up to `records`; the window 600 x 440 with the menu bar.
+    void start(int records = 6) {
         // One window at a time: the closed ones would slow every look at the
         // application's windows.
         delete w;
         w = newWindow();
-        showFruit(*w);
+        showFruit(*w, records);
     }
 
     QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
@@ -656,8 +656,9 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
         std::function<void(CurrentRecord&)> steps;
         QStringList highlighted;
         QString current;
-        QString duplicates; // empty: Delete, answered "Do it!", instead
-        QStringList left;   // what Delete leaves (the first three names)
+        // What Delete, answered "Do it!", leaves (the first three names);
+        // empty: Duplicate, which copies the current record.
+        QStringList left = {};
     } cases[] = {
         {"click Dan, Show all, Shift+click Fay, Delete",
          6,
@@ -668,7 +669,6 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
          },
          {"Dan", "Eve", "Fay"},
          "Fay",
-         {},
          {"Ann", "Bob", "Cyd"}},
         {"200 records: double-click N125, >, OK, Shift+click N130, Delete",
          200,
@@ -679,7 +679,6 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
          },
          {"N126", "N127", "N128", "N129", "N130"},
          "N130",
-         {},
          {"Ann", "Bob", "Cyd"}},
         {"click Bob, sort descending, Down",
          6,
@@ -689,7 +688,6 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
              t.key(Qt::Key_Down, Qt::NoModifier);
          },
          {"Ann"},
-         "Ann",
          "Ann"},
         {"click Bob, Duplicate, Up",
          6,
@@ -699,7 +697,6 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
              t.key(Qt::Key_Up, Qt::NoModifier);
          },
          {"Fay"},
-         "Fay",
          "Fay"},
         {"click Bob, sort descending, Ctrl+A",
          6,
@@ -709,7 +706,6 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
              t.key(Qt::Key_A);
          },
          {"Fay", "Eve", "Dan", "Cyd", "Bob", "Ann"},
-         "Bob",
          "Bob"},
         {"double-click Bob, >, >, OK, Ctrl+A",
          6,
@@ -718,7 +714,6 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
              t.key(Qt::Key_A);
          },
          {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"},
-         "Dan",
          "Dan"},
         {"click Bob, Ctrl+click Dan, Ctrl+Down",
          6,
@@ -728,20 +723,17 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
              t.key(Qt::Key_Down);
          },
          {"Bob", "Dan"},
-         "Dan",
          "Dan"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        delete w;
-        w = newWindow();
-        showFruit(*w, c.records);
+        start(c.records);
         ASSERT_FALSE(HasFatalFailure());
         c.steps(*this);
         EXPECT_EQ(highlightedNames(), c.highlighted);
         EXPECT_EQ(statusCurrent(), QString::number(shownNames().indexOf(c.current) + 1));
-        if (!c.duplicates.isEmpty()) {
-            EXPECT_EQ(duplicate(), c.duplicates);
+        if (c.left.isEmpty()) {
+            EXPECT_EQ(duplicate(), c.current);
         } else {
             deleteHighlighted();
             EXPECT_EQ(db().record.count(), c.records - c.highlighted.size());
