@@ -795,6 +795,28 @@ TEST_F(CurrentRecord, CtrlMovesTheFocusAloneAndCtrlAKeepsTheCurrentRecord) {
     }
 }
 
+// After a command the keys go on in the column the user clicked: Down does
+// not scroll a list scrolled sideways back to its first column.
+TEST_F(CurrentRecord, TheKeysAfterACommandKeepTheListsSidewaysPlace) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int f = 3; f <= 30; ++f)
+        w->base()->addfield(f - 1, QStringLiteral("F%1").arg(f), 0, false);
+    w->initPage();
+    const QPoint bob(list()->viewport()->width() / 2, rowPoint(1).y());
+    QScrollBar* sideways = list()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    const int at = sideways->value();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, bob);
+    ASSERT_EQ(highlightedNames(), QStringList{"Bob"});
+    ASSERT_EQ(sideways->value(), at);
+    sort(true);
+    key(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(highlightedNames(), QStringList{"Ann"});
+    EXPECT_EQ(sideways->value(), at);
+}
+
 // A double-click opens the record under the pointer whatever the modifier,
 // and what is typed there lands in that record.
 TEST_F(CurrentRecord, ADoubleClickOpensTheRecordUnderThePointerWithAnyModifier) {

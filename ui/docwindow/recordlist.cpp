@@ -148,10 +148,11 @@ void RecordListView::selectRuns(const std::vector<std::pair<qint64, qint64>>& ru
 }
 
 void RecordListView::placeFocus(int row) {
-    const QModelIndex current = currentIndex();
-    const QModelIndex target = row >= 0 && row < model()->rowCount()
-                                   ? model()->index(row, current.isValid() ? current.column() : 0)
-                                   : QModelIndex();
+    // In the column the user was in, so that the next key does not scroll
+    // the list sideways back to the first.
+    const int column = focusColumn_ < model()->columnCount() ? focusColumn_ : 0;
+    const QModelIndex target =
+        row >= 0 && row < model()->rowCount() ? model()->index(row, column) : QModelIndex();
     // Through the view, so that Shift+click and Shift+arrows extend from
     // here too; selectionCommand keeps the selection as it is meanwhile.
     QScopedValueRollback placing(placingFocus_, true);
@@ -159,6 +160,11 @@ void RecordListView::placeFocus(int row) {
     setAutoScroll(false);
     setCurrentIndex(target);
     setAutoScroll(scrolls);
+}
+
+void RecordListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (current.isValid()) focusColumn_ = current.column();
+    QTableView::currentChanged(current, previous);
 }
 
 QItemSelectionModel::SelectionFlags RecordListView::selectionCommand(const QModelIndex& index,

@@ -84,6 +84,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     // Runs of highlighted rows, first and last row; none: too many to select now.
@@ -97,4 +98,5 @@ private:
     bool pending_ = false;
     bool selecting_ = false;
     bool placingFocus_ = false; // placeFocus is moving the focus row
+    int focusColumn_ = 0;       // the focus row's column, kept through refreshes
 };
