@@ -3,6 +3,7 @@
 #include "model/parallel.h"
 #include "model/recordscan.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace shownset {
@@ -116,6 +117,13 @@ const Record* shownRecord(const Zelvobase& db, qint64 recordNumber) {
 }
 
 } // namespace
+
+qint64 firstHighlighted(const Zelvobase& db, qint64 rows) {
+    rows = std::clamp<qint64>(rows, 0, db.sel.count());
+    for (qint64 p = 1; p <= rows; ++p)
+        if (const Record* r = shownRecord(db, db.sel[p]); r && r->sel()) return p;
+    return 0;
+}
 
 void showAll(Zelvobase& db) {
     const qint64 n = db.record.count();

@@ -50,6 +50,9 @@ void chooseCurrent(Zelvobase& db, qint64 p);
 // The position of the only highlighted shown record; 0 when none is, -1 when
 // several are.
 qint64 soleHighlighted(const Zelvobase& db);
+// The position of the first highlighted record among the first `rows`
+// positions of the shown set; 0 when none is. Stops at the first.
+qint64 firstHighlighted(const Zelvobase& db, qint64 rows);
 
 // The index of the last entry of a one-based list of named items (layouts)
 // whose name is `name` in any letter case; 0 when there is none.

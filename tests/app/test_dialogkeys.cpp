@@ -106,14 +106,14 @@ TEST_F(DialogKeys, ReturnAndEscapeInEveryDialog) {
              d->init(*w.base());
              return d;
          },
-         "e_content", "b_cancel", ""},
+         "e_content", "b_cancel", "b_cancel"},
         {"w_serial",
          [](w_Base& w) {
              auto d = std::make_unique<w_serial>();
              d->init(*w.base());
              return d;
          },
-         "e_start", "b_cancel", ""},
+         "e_start", "b_cancel", "b_cancel"},
         {"w_Search",
          [](w_Base& w) {
              auto d = std::make_unique<w_Search>();

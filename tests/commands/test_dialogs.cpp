@@ -556,8 +556,8 @@ TEST_F(Dialogs, SerialNumbers) {
     }
 }
 
-// Both dialogs: Return cancels, also while typing; Escape presses nothing;
-// the close box cancels. Only Serial numbers refreshes after cancel.
+// Both dialogs: Return cancels, also while typing; Escape and the close box
+// cancel. Only Serial numbers refreshes after cancel.
 TEST_F(Dialogs, ValueDialogKeysAndCloseBox) {
     struct Case {
         const char* name;
@@ -570,19 +570,32 @@ TEST_F(Dialogs, ValueDialogKeysAndCloseBox) {
         QTest::keyClick(e, Qt::Key_Return);
         EXPECT_TRUE(d.isHidden());
     };
-    auto escapeThenClose = [](FieldValueDialog& d, QLineEdit* e) {
+    auto escapeWhileTyping = [](FieldValueDialog& d, QLineEdit* e) {
         showActive(d);
+        QTest::keyClicks(e, QStringLiteral("7"));
         QTest::keyClick(e, Qt::Key_Escape);
-        QTest::keyClick(&d, Qt::Key_Escape);
-        EXPECT_TRUE(d.isVisible()) << "Escape presses nothing";
+        EXPECT_TRUE(d.isHidden()) << "Escape cancels";
+    };
+    auto escapeOnTheButtons = [](FieldValueDialog& d, QLineEdit*) {
+        showActive(d);
+        d.b_OK()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.b_OK(), Qt::Key_Escape);
+        EXPECT_TRUE(d.isHidden()) << "Escape cancels";
+    };
+    auto closeBox = [](FieldValueDialog& d, QLineEdit*) {
+        showActive(d);
         d.close();
         EXPECT_TRUE(d.isHidden());
     };
     const Case cases[] = {
         {"set value, Return", false, returnKey},
-        {"set value, Escape then close box", false, escapeThenClose},
+        {"set value, Escape while typing", false, escapeWhileTyping},
+        {"set value, Escape on Do it!", false, escapeOnTheButtons},
+        {"set value, close box", false, closeBox},
         {"serial, Return", true, returnKey},
-        {"serial, Escape then close box", true, escapeThenClose},
+        {"serial, Escape while typing", true, escapeWhileTyping},
+        {"serial, Escape on Do it!", true, escapeOnTheButtons},
+        {"serial, close box", true, closeBox},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -600,6 +613,47 @@ TEST_F(Dialogs, ValueDialogKeysAndCloseBox) {
         EXPECT_EQ(column(2), (QStringList{"1", "2", "0"}));
         EXPECT_FALSE(w->document().isModified());
         EXPECT_EQ(rows(), c.serial ? 0 : 3);
+    }
+}
+
+// Escape answers every dialog of the Database menu as its Cancel does: the
+// dialog closes and the records, the shown set and the highlight stay.
+TEST_F(Dialogs, EscapeCancelsEveryDialogOfTheDatabaseMenu) {
+    const char* const items[] = {"DatabaseNewrecord",    "DatabaseFind",
+                                 "DatabaseSort",         "DatabaseSetvalue",
+                                 "DatabaseSerialNumber", "DatabaseDeleteSelection"};
+    for (const char* item : items) {
+        SCOPED_TRACE(item);
+        restart();
+        showFruit(*w);
+        ASSERT_FALSE(HasFatalFailure());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualRect(list()->model()->index(1, 0)).center());
+        ASSERT_EQ(highlightedPositions(), QList<qint64>{2});
+        QString shown;
+        bool closed = false;
+        ui.modalScripts.push_back([&](QWidget* d) {
+            shown = d->objectName();
+            d->show();
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            QWidget* target = d->focusWidget() ? d->focusWidget() : d;
+            QTest::keyClick(target, Qt::Key_Escape);
+            closed = d->isHidden();
+            if (auto* dialog = qobject_cast<QDialog*>(d))
+                EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        });
+        registry.item(QString::fromLatin1(item))->action()->trigger();
+        EXPECT_TRUE(ui.modalScripts.empty()) << "no dialog came up";
+        ui.modalScripts.clear();
+        EXPECT_TRUE(closed) << shown.toStdString() << " stayed open";
+        EXPECT_EQ(column(1), (QStringList{"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"}));
+        EXPECT_EQ(column(2), (QStringList{"fruit", "veg", "fruit", "nut", "veg", "fruit"}));
+        EXPECT_EQ(w->base()->sel.count(), 6);
+        EXPECT_EQ(highlightedPositions(), QList<qint64>{2});
+        EXPECT_EQ(w->base()->CrGet(), 2);
+        EXPECT_FALSE(w->document().isModified());
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
     }
 }
 

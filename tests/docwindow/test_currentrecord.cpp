@@ -5,6 +5,7 @@
 
 #include "ui/commands/sortwindow.h"
 #include "ui/commands/w_search.h"
+#include "ui/commands/w_setvalue.h"
 #include "ui/docwindow/layoutcanvas.h"
 #include "ui/docwindow/w_base.h"
 #include "ui/entry/w_input.h"
@@ -44,11 +45,14 @@ class CurrentRecord : public testsupport::WindowTest {
 public:
     w_Base* w = nullptr;
 
-    // Name / Kind: Ann fruit, Bob veg, Cyd fruit, Dan nut, Eve veg, Fay fruit;
-    // the window 600 x 440 with the menu bar.
-    void start() {
+    // Name / Kind: Ann fruit, Bob veg, Cyd fruit, Dan nut, Eve veg, Fay fruit,
+    // then "N7" ... up to `records`; the window 600 x 440 with the menu bar.
+    void start(int records = 6) {
+        // One window at a time: the closed ones would slow every look at the
+        // application's windows.
+        delete w;
         w = newWindow();
-        showFruit(*w);
+        showFruit(*w, records);
     }
 
     QTableView* list() const { return w->findChild<QTableView*>(QStringLiteral("Listbox1")); }
@@ -226,6 +230,38 @@ public:
         ui.messages.clear();
         return said;
     }
+    // Database > Serialnumber…: Kind of the shown records numbered from 1.
+    void serialNumbers() {
+        ui.modalScripts.push_back([](QWidget* d) {
+            auto* s = qobject_cast<w_serial*>(d);
+            ASSERT_NE(s, nullptr);
+            s->p_field()->setCurrentIndex(1);
+            s->e_start()->setText(QStringLiteral("1"));
+            s->b_OK()->click();
+        });
+        registry.item(QStringLiteral("DatabaseSerialNumber"))->action()->trigger();
+        EXPECT_TRUE(ui.modalScripts.empty()) << "Serial numbers did not ask";
+    }
+    // The names of the shown records, row by row.
+    QStringList shownNames() const {
+        QStringList names;
+        for (qint64 p = 1; p <= db().sel.count(); ++p)
+            names << name(p);
+        return names;
+    }
+    // The names of the rows first..last (either way round).
+    QStringList namesOfRows(int first, int last) const {
+        QStringList names;
+        for (int r = std::min(first, last); r <= std::max(first, last); ++r)
+            names << name(r + 1);
+        return names;
+    }
+    QStringList highlightedNames() const {
+        QStringList names;
+        for (int row : highlightedRows())
+            names << name(row + 1);
+        return names;
+    }
 };
 
 // After a click on Bob (and some Ctrl+clicks), each step leaves the current
@@ -394,6 +430,438 @@ TEST_F(CurrentRecord, DuplicateCopiesTheHighlightedRecordAfterEveryStep) {
     }
 }
 
+// After every step the keys and Shift+click go on from the record the user
+// sees current; with none current from the first highlighted record, and
+// with none highlighted from before the first row. Each step (after a click
+// on Bob) is followed by Down, Up, Shift+click, Shift+Down or Ctrl+A, and
+// Duplicate then copies the record they leave current.
+TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep) {
+    using Step = std::function<void(CurrentRecord&)>;
+    const auto undo = [](CurrentRecord& t) { t.key(Qt::Key_Z); };
+    const auto redo = [](CurrentRecord& t) {
+        t.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    const struct Case {
+        const char* name;
+        Step step;
+        QString current; // the current record's name; empty for none
+        int focus;       // the row the keys go on from; -1 for none
+        // With none current: the record chosen last, current again once
+        // Ctrl+A highlights it.
+        QString chosen = {};
+    } cases[] = {
+        {"the click alone", [](CurrentRecord&) {}, "Bob", 1},
+        {"sort descending", [](CurrentRecord& t) { t.sort(true); }, "Bob", 4},
+        {"sort descending, Undo",
+         [&](CurrentRecord& t) {
+             t.sort(true);
+             undo(t);
+         },
+         "Bob", 1},
+        {"sort descending, Undo, Redo",
+         [&](CurrentRecord& t) {
+             t.sort(true);
+             undo(t);
+             redo(t);
+         },
+         "Bob", 4},
+        {"Show all", [](CurrentRecord& t) { t.key(Qt::Key_1); }, "Bob", 1},
+        {"Show selection", [](CurrentRecord& t) { t.key(Qt::Key_2); }, "Bob", 0},
+        {"Show selection, Show all",
+         [](CurrentRecord& t) {
+             t.key(Qt::Key_2);
+             t.key(Qt::Key_1);
+         },
+         "Bob", 1},
+        {"Hide selection", [](CurrentRecord& t) { t.key(Qt::Key_3); }, "", -1},
+        {"Invert selection", [](CurrentRecord& t) { t.key(Qt::Key_4); }, "", 0, "Bob"},
+        {"Invert selection twice",
+         [](CurrentRecord& t) {
+             t.key(Qt::Key_4);
+             t.key(Qt::Key_4);
+         },
+         "Bob", 1},
+        {"Find Name # Ann",
+         [](CurrentRecord& t) { t.find(0, QStringLiteral("#"), QStringLiteral("Ann")); }, "", -1,
+         "Bob"},
+        {"the filter", [](CurrentRecord& t) { t.typeFilter("fruit"); }, "", -1},
+        {"Delete", [](CurrentRecord& t) { t.deleteHighlighted(); }, "", -1},
+        {"Delete, Undo",
+         [&](CurrentRecord& t) {
+             t.deleteHighlighted();
+             undo(t);
+         },
+         "Bob", 1},
+        {"Delete, Undo, Redo",
+         [&](CurrentRecord& t) {
+             t.deleteHighlighted();
+             undo(t);
+             redo(t);
+         },
+         "", -1},
+        {"Duplicate", [](CurrentRecord& t) { EXPECT_EQ(t.duplicate(), "Bob"); }, "Bob", 6},
+        {"Duplicate, Undo",
+         [&](CurrentRecord& t) {
+             EXPECT_EQ(t.duplicate(), "Bob");
+             undo(t);
+         },
+         "Bob", 1},
+        {"Duplicate, Undo, Redo",
+         [&](CurrentRecord& t) {
+             EXPECT_EQ(t.duplicate(), "Bob");
+             undo(t);
+             redo(t);
+         },
+         "Bob", 6},
+        {"New record made", [](CurrentRecord& t) { t.newRecord("Gus"); }, "Bob", 1},
+        {"New record ended by Escape", [](CurrentRecord& t) { t.newRecord(); }, "Bob", 1},
+        {"Set value", [](CurrentRecord& t) { t.setKind("root"); }, "Bob", 1},
+        {"Set value, Undo",
+         [&](CurrentRecord& t) {
+             t.setKind("root");
+             undo(t);
+         },
+         "Bob", 1},
+        {"Serial numbers", [](CurrentRecord& t) { t.serialNumbers(); }, "Bob", 1},
+        {"Serial numbers, Undo, Redo",
+         [&](CurrentRecord& t) {
+             t.serialNumbers();
+             undo(t);
+             redo(t);
+         },
+         "Bob", 1},
+        {"the entry window on Dan ended by Escape",
+         [](CurrentRecord& t) { t.openInEntry(3, {}, End::Escape); }, "Dan", 3},
+        {"the entry window on Dan, >, OK",
+         [](CurrentRecord& t) { t.openInEntry(3, {Move::Next}, End::Ok); }, "Eve", 4},
+        {"the entry window on Dan, <, Cancel",
+         [](CurrentRecord& t) { t.openInEntry(3, {Move::Prev}, End::Cancel); }, "Cyd", 2},
+        {"the entry window on Dan, >, typing, OK, Undo",
+         [&](CurrentRecord& t) {
+             t.openInEntry(3, {Move::Next}, End::Ok, QStringLiteral("root"));
+             undo(t);
+         },
+         "Eve", 4},
+        {"a click in the layout view on Eve", [](CurrentRecord& t) { t.clickInLayoutView(4); },
+         "Eve", 4},
+        {"a click in the layout view's head band",
+         [](CurrentRecord& t) { t.clickInLayoutView(-1); }, "", -1},
+        {"the layout view and back",
+         [](CurrentRecord& t) { t.w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage); }, "Bob", 1},
+        {"Ctrl+click on Dan, sort descending",
+         [](CurrentRecord& t) {
+             t.clickRow(3, Qt::ControlModifier);
+             t.sort(true);
+         },
+         "Dan", 2},
+        {"Ctrl+click on Dan, Invert selection",
+         [](CurrentRecord& t) {
+             t.clickRow(3, Qt::ControlModifier);
+             t.key(Qt::Key_4);
+         },
+         "", 0, "Dan"},
+        {"Ctrl+click on Dan, Delete, Undo",
+         [&](CurrentRecord& t) {
+             t.clickRow(3, Qt::ControlModifier);
+             t.deleteHighlighted();
+             undo(t);
+         },
+         "Dan", 3},
+    };
+    enum class Then { Down, Up, ShiftClick, ShiftDown, CtrlA };
+    const std::pair<Then, const char*> thens[] = {{Then::Down, "Down"},
+                                                  {Then::Up, "Up"},
+                                                  {Then::ShiftClick, "Shift+click"},
+                                                  {Then::ShiftDown, "Shift+Down"},
+                                                  {Then::CtrlA, "Ctrl+A"}};
+    for (const Case& c : cases) {
+        for (const auto& [then, thenName] : thens) {
+            SCOPED_TRACE(testing::Message() << c.name << ", then " << thenName);
+            start();
+            ASSERT_FALSE(HasFatalFailure());
+            clickRow(1);
+            c.step(*this);
+            toList();
+            const QStringList rows = shownNames();
+            const int n = int(rows.size());
+            ASSERT_LT(c.focus, n);
+            ASSERT_EQ((db().CrGet() > 0 ? name(db().CrGet()) : QString()).toStdString(),
+                      c.current.toStdString());
+            // What the list shows a person: the rows the next key starts from.
+            QStringList highlighted = highlightedNames();
+            QString current = c.current;
+            const int a = c.focus;
+            const auto moveTo = [&](int row, int from) {
+                // A key at the end of the rows moves nothing.
+                if (row == from) return;
+                highlighted = QStringList{rows[row]};
+                current = rows[row];
+            };
+            switch (then) {
+            case Then::Down:
+                key(Qt::Key_Down, Qt::NoModifier);
+                moveTo(a < 0 ? 0 : std::min(a + 1, n - 1), a);
+                break;
+            case Then::Up:
+                key(Qt::Key_Up, Qt::NoModifier);
+                moveTo(a < 0 ? 0 : std::max(a - 1, 0), a);
+                break;
+            case Then::ShiftClick: {
+                const int to = a == n - 1 ? 0 : n - 1;
+                clickRow(to, Qt::ShiftModifier);
+                highlighted = namesOfRows(std::max(a, 0), to);
+                current = rows[to];
+                break;
+            }
+            case Then::ShiftDown: {
+                key(Qt::Key_Down, Qt::ShiftModifier);
+                const int from = std::max(a, 0);
+                const int to = std::min(from + 1, n - 1);
+                if (a < 0 || to != a) {
+                    highlighted = namesOfRows(from, to);
+                    current = rows[to];
+                }
+                break;
+            }
+            case Then::CtrlA:
+                key(Qt::Key_A);
+                highlighted = rows;
+                if (current.isEmpty()) current = n == 1 ? rows[0] : c.chosen;
+                break;
+            }
+            EXPECT_EQ(highlightedNames().join(u' ').toStdString(),
+                      highlighted.join(u' ').toStdString());
+            EXPECT_EQ((w->base()->CrGet() > 0 ? name(w->base()->CrGet()) : QString()).toStdString(),
+                      current.toStdString());
+            EXPECT_EQ(duplicate().toStdString(), (!current.isEmpty()      ? current
+                                                  : highlighted.isEmpty() ? noRecord
+                                                                          : several)
+                                                     .toStdString());
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+            ui.messages.clear();
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            w->hide();
+        }
+    }
+}
+
+// The paths as they were reported, on the six-record document and on one of
+// 200: the highlight a key or Shift+click makes after a command, and what
+// Delete and Duplicate then act on.
+TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) {
+    const struct Case {
+        const char* name;
+        int records;
+        std::function<void(CurrentRecord&)> steps;
+        QStringList highlighted;
+        QString current;
+        // What Delete, answered "Do it!", leaves (the first three names);
+        // empty: Duplicate, which copies the current record.
+        QStringList left = {};
+    } cases[] = {
+        {"click Dan, Show all, Shift+click Fay, Delete",
+         6,
+         [](CurrentRecord& t) {
+             t.clickRow(3);
+             t.key(Qt::Key_1);
+             t.clickRow(5, Qt::ShiftModifier);
+         },
+         {"Dan", "Eve", "Fay"},
+         "Fay",
+         {"Ann", "Bob", "Cyd"}},
+        {"200 records: double-click N125, >, OK, Shift+click N130, Delete",
+         200,
+         [](CurrentRecord& t) {
+             t.openInEntry(124, {Move::Next}, End::Ok);
+             EXPECT_EQ(t.statusCurrent(), "126");
+             t.clickRow(129, Qt::ShiftModifier);
+         },
+         {"N126", "N127", "N128", "N129", "N130"},
+         "N130",
+         {"Ann", "Bob", "Cyd"}},
+        {"click Bob, sort descending, Down",
+         6,
+         [](CurrentRecord& t) {
+             t.clickRow(1);
+             t.sort(true);
+             t.key(Qt::Key_Down, Qt::NoModifier);
+         },
+         {"Ann"},
+         "Ann"},
+        {"click Bob, Duplicate, Up",
+         6,
+         [](CurrentRecord& t) {
+             t.clickRow(1);
+             EXPECT_EQ(t.duplicate(), "Bob");
+             t.key(Qt::Key_Up, Qt::NoModifier);
+         },
+         {"Fay"},
+         "Fay"},
+        {"click Bob, sort descending, Ctrl+A",
+         6,
+         [](CurrentRecord& t) {
+             t.clickRow(1);
+             t.sort(true);
+             t.key(Qt::Key_A);
+         },
+         {"Fay", "Eve", "Dan", "Cyd", "Bob", "Ann"},
+         "Bob"},
+        {"double-click Bob, >, >, OK, Ctrl+A",
+         6,
+         [](CurrentRecord& t) {
+             t.openInEntry(1, {Move::Next, Move::Next}, End::Ok);
+             t.key(Qt::Key_A);
+         },
+         {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"},
+         "Dan"},
+        {"click Bob, Ctrl+click Dan, Ctrl+Down",
+         6,
+         [](CurrentRecord& t) {
+             t.clickRow(1);
+             t.clickRow(3, Qt::ControlModifier);
+             t.key(Qt::Key_Down);
+         },
+         {"Bob", "Dan"},
+         "Dan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.records);
+        ASSERT_FALSE(HasFatalFailure());
+        c.steps(*this);
+        EXPECT_EQ(highlightedNames(), c.highlighted);
+        EXPECT_EQ(statusCurrent(), QString::number(shownNames().indexOf(c.current) + 1));
+        if (c.left.isEmpty()) {
+            EXPECT_EQ(duplicate(), c.current);
+        } else {
+            deleteHighlighted();
+            EXPECT_EQ(db().record.count(), c.records - c.highlighted.size());
+            EXPECT_EQ(shownNames().mid(0, 3), c.left);
+            EXPECT_TRUE(highlightedNames().isEmpty());
+        }
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(u'|').toStdString();
+        ui.messages.clear();
+    }
+}
+
+// Ctrl with a moving key moves the list's focus without highlighting: the
+// highlight and the current record stay, and Space or Ctrl+Space then adds
+// the row reached. Ctrl+A highlights every row and keeps the current record.
+TEST_F(CurrentRecord, CtrlMovesTheFocusAloneAndCtrlAKeepsTheCurrentRecord) {
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        QStringList highlighted;
+        QString current;
+    } cases[] = {
+        {"Ctrl+Down", {{Qt::Key_Down, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
+        {"Ctrl+Up", {{Qt::Key_Up, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
+        {"Ctrl+Home", {{Qt::Key_Home, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
+        {"Ctrl+End", {{Qt::Key_End, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
+        {"Ctrl+Page Down", {{Qt::Key_PageDown, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
+        {"Ctrl+Shift+Down",
+         {{Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier}},
+         {"Bob", "Dan"},
+         "Dan"},
+        {"Ctrl+A",
+         {{Qt::Key_A, Qt::ControlModifier}},
+         {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"},
+         "Dan"},
+        {"Ctrl+Down, Ctrl+Space",
+         {{Qt::Key_Down, Qt::ControlModifier}, {Qt::Key_Space, Qt::ControlModifier}},
+         {"Bob", "Dan", "Eve"},
+         "Eve"},
+        {"Ctrl+End, Space",
+         {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Space, Qt::NoModifier}},
+         {"Bob", "Dan", "Fay"},
+         "Fay"},
+        {"Ctrl+Home, Down",
+         {{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Down, Qt::NoModifier}},
+         {"Bob"},
+         "Bob"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        clickRow(1);
+        clickRow(3, Qt::ControlModifier);
+        for (const auto& [k, m] : c.keys)
+            key(k, m);
+        EXPECT_EQ(highlightedNames(), c.highlighted);
+        EXPECT_EQ(statusCurrent(), QString::number(shownNames().indexOf(c.current) + 1));
+        EXPECT_EQ(duplicate(), c.current);
+    }
+}
+
+// After a command the keys go on in the column the user clicked: Down does
+// not scroll a list scrolled sideways back to its first column.
+TEST_F(CurrentRecord, TheKeysAfterACommandKeepTheListsSidewaysPlace) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int f = 3; f <= 30; ++f)
+        w->base()->addfield(f - 1, QStringLiteral("F%1").arg(f), 0, false);
+    w->initPage();
+    const QPoint bob(list()->viewport()->width() / 2, rowPoint(1).y());
+    QScrollBar* sideways = list()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    const int at = sideways->value();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, bob);
+    ASSERT_EQ(highlightedNames(), QStringList{"Bob"});
+    ASSERT_EQ(sideways->value(), at);
+    sort(true);
+    key(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(highlightedNames(), QStringList{"Ann"});
+    EXPECT_EQ(sideways->value(), at);
+}
+
+// A double-click opens the record under the pointer whatever the modifier,
+// and what is typed there lands in that record.
+TEST_F(CurrentRecord, ADoubleClickOpensTheRecordUnderThePointerWithAnyModifier) {
+    const std::pair<Qt::KeyboardModifiers, const char*> modifiers[] = {
+        {Qt::NoModifier, "none"},     {Qt::ControlModifier, "Ctrl"},
+        {Qt::ShiftModifier, "Shift"}, {Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift"},
+        {Qt::AltModifier, "Alt"},
+    };
+    for (const auto& [m, modifierName] : modifiers) {
+        SCOPED_TRACE(modifierName);
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        clickRow(1);
+        QString title, shown;
+        ui.modalScripts.push_back([&](QWidget* d) {
+            auto* in = qobject_cast<w_Input*>(d);
+            ASSERT_NE(in, nullptr);
+            in->show();
+            in->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(in));
+            title = in->windowTitle();
+            shown = in->Field(0)->text();
+            QTest::mouseClick(in->Field(1), Qt::LeftButton);
+            in->Field(1)->selectAll();
+            QTest::keyClicks(in->Field(1), QStringLiteral("root"));
+            QTest::mouseClick(in->bOK(), Qt::LeftButton);
+        });
+        // What the desktop sends for a double-click: a click, then the second
+        // press as a double-click, and its release.
+        QWidget* viewport = list()->viewport();
+        const QPoint dan = rowPoint(3);
+        QTest::mouseClick(viewport, Qt::LeftButton, m, dan);
+        QTest::mouseDClick(viewport, Qt::LeftButton, m, dan);
+        QTest::mouseRelease(viewport, Qt::LeftButton, m, dan);
+        EXPECT_TRUE(ui.modalScripts.empty()) << "the entry window did not open";
+        ui.modalScripts.clear();
+        EXPECT_EQ(title, "Record 4 from 6");
+        EXPECT_EQ(shown, "Dan");
+        EXPECT_EQ(db().record[4]->valueString(2), "root");
+        EXPECT_EQ(db().record[2]->valueString(2), "veg");
+        EXPECT_EQ(highlightedNames(), QStringList{"Dan"});
+        EXPECT_EQ(statusCurrent(), "4");
+    }
+}
+
 // The history dropping its oldest step between a sort and the sort's undo
 // leaves the record that was current current. Cyd holds a long value, so that
 // its copy's step is the one the history drops: Duplicate Cyd, click Eve,
@@ -434,10 +902,15 @@ TEST_F(CurrentRecord, TheSameRecordStaysCurrentWhenTheHistoryDropsItsOldest) {
 // Random steps against a model of which record is current. The model keeps
 // its own numbers for the records in storage order, follows the steps that
 // add, remove and reorder records (and their Undo and Redo), and the record
-// the user chose: clicked, opened in the entry window, or a copy Duplicate
-// made. After every step: the current record is highlighted or none; where
-// exactly one shown record is highlighted it is current; and it is the
-// record the model expects.
+// the user chose: clicked, reached with the keys, opened in the entry window,
+// or a copy Duplicate made. It also follows the list's focus row, which the
+// keys and Shift+click go on from, and the row a Shift extends from: after a
+// step that shows the list afresh both are the current record (else the first
+// highlighted, else none). After every step: the current record is
+// highlighted or none; where exactly one shown record is highlighted it is
+// current; and it is the record the model expects. After Shift+click and
+// Shift+Down, the rows from the model's start row to the row reached are
+// highlighted, and no other row that was not.
 class CurrentRecordWalk : public CurrentRecord {
 protected:
     struct Step {
@@ -448,6 +921,11 @@ protected:
     std::vector<int> order_; // the model's numbers, in storage order
     std::vector<QString> names_;
     int chosen_ = 0; // 0: none
+    // The list's focus row and the row a Shift extends from, as records (0: none).
+    int focus_ = 0;
+    int anchor_ = 0;
+    // The step showed the list afresh: the focus goes to the current record.
+    bool follows_ = true;
     std::map<const QUndoCommand*, Step> steps_;
     std::mt19937 rng_;
     QStringList log_;
@@ -460,6 +938,32 @@ protected:
         return int(names_.size()) - 1;
     }
     bool shownHighlighted(qint64 position) const { return db().record[db().sel[position]]->sel(); }
+    // The list row of the model's record (-1 when it is not shown).
+    int rowOf(int id) const {
+        for (qint64 p = 1; id && p <= db().sel.count(); ++p)
+            if (idAt(p) == id) return int(p - 1);
+        return -1;
+    }
+    // A key or Shift+click that extends: with no focus row it starts at the first row.
+    void extendFromFirstRowWithoutFocus() {
+        if (!focus_) focus_ = anchor_ = idAt(1);
+    }
+    // After a Shift+click or Shift+Down to row `to`: the rows from the start
+    // row to it are highlighted, and no row that was not besides.
+    void checkExtended(int to, const QList<int>& before) {
+        const int from = rowOf(anchor_);
+        ASSERT_GE(from, 0) << "the model's start row is not shown";
+        const QList<int> now = highlightedRows();
+        for (int r = 0; r < int(db().sel.count()); ++r) {
+            const bool inRange = r >= std::min(from, to) && r <= std::max(from, to);
+            if (inRange)
+                EXPECT_TRUE(now.contains(r))
+                    << "row " << r << " of the range " << from << ".." << to;
+            else if (now.contains(r))
+                EXPECT_TRUE(before.contains(r))
+                    << "row " << r << " outside the range " << from << ".." << to;
+        }
+    }
 
     std::vector<const QUndoCommand*> history() const {
         std::vector<const QUndoCommand*> out;
@@ -505,27 +1009,109 @@ protected:
             SetSmall,
             Undo,
             Redo,
-            Pages
+            Pages,
+            UpDown,
+            ShiftClick,
+            ShiftDown,
+            CtrlA,
+            CtrlMove
         };
         static const Action actions[] = {
-            Click,         Click,     Click,       CtrlClick, CtrlClick, CtrlClick, LayoutClick,
-            Filter,        Filter,    ClearFilter, Find,      SortAll,   SortAll,   ShowAll,
-            ShowSelection, Hide,      Invert,      Invert,    Delete,    Delete,    Duplicate,
-            Duplicate,     Duplicate, New,         Entry,     Entry,     SetBig,    SetBig,
-            SetSmall,      Undo,      Undo,        Undo,      Redo,      Redo,      Pages};
+            Click,         Click,     Click,       CtrlClick,  CtrlClick, CtrlClick, LayoutClick,
+            Filter,        Filter,    ClearFilter, Find,       SortAll,   SortAll,   ShowAll,
+            ShowSelection, Hide,      Invert,      Invert,     Delete,    Delete,    Duplicate,
+            Duplicate,     Duplicate, New,         Entry,      Entry,     SetBig,    SetBig,
+            SetSmall,      Undo,      Undo,        Undo,       Redo,      Redo,      Pages,
+            UpDown,        UpDown,    ShiftClick,  ShiftClick, ShiftDown, CtrlA,     CtrlMove};
         const std::vector<int> before = order_;
         Step made;
         const qint64 shown = db().sel.count();
+        const int n = int(shown);
+        const QList<int> litBefore = highlightedRows();
+        const int focusRow = rowOf(focus_);
         const Action action = actions[pick(std::size(actions))];
+        follows_ = true;
         switch (action) {
         case Click:
         case CtrlClick: {
+            follows_ = false;
             if (shown == 0) break;
             const qint64 p = qint64(pick(size_t(shown))) + 1;
             const bool ctrl = pick(2) == 0;
             log_ << QStringLiteral("%1click %2").arg(ctrl ? "ctrl+" : "").arg(names_[idAt(p)]);
-            chosen_ = idAt(p);
+            chosen_ = focus_ = anchor_ = idAt(p);
             clickRow(int(p - 1), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+            break;
+        }
+        case UpDown: {
+            follows_ = false;
+            const bool down = pick(2) == 0;
+            log_ << QString::fromLatin1(down ? "Down" : "Up");
+            key(down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+            if (n == 0) break;
+            const int to = focusRow < 0 ? 0 : std::clamp(focusRow + (down ? 1 : -1), 0, n - 1);
+            if (to == focusRow) {
+                EXPECT_EQ(highlightedRows(), litBefore) << "a key at the end moves nothing";
+                break;
+            }
+            EXPECT_EQ(highlightedRows(), QList<int>{to});
+            chosen_ = focus_ = anchor_ = idAt(to + 1);
+            break;
+        }
+        case ShiftClick: {
+            follows_ = false;
+            if (n == 0) break;
+            const int to = int(pick(size_t(n)));
+            log_ << QStringLiteral("shift+click %1").arg(names_[idAt(to + 1)]);
+            clickRow(to, Qt::ShiftModifier);
+            extendFromFirstRowWithoutFocus();
+            checkExtended(to, litBefore);
+            chosen_ = focus_ = idAt(to + 1);
+            break;
+        }
+        case ShiftDown: {
+            follows_ = false;
+            log_ << QStringLiteral("shift+Down");
+            key(Qt::Key_Down, Qt::ShiftModifier);
+            if (n == 0) break;
+            extendFromFirstRowWithoutFocus();
+            const int from = rowOf(focus_);
+            const int to = std::min(from + 1, n - 1);
+            if (to == from) {
+                EXPECT_EQ(highlightedRows(), litBefore) << "a key at the end moves nothing";
+                break;
+            }
+            checkExtended(to, litBefore);
+            chosen_ = focus_ = idAt(to + 1);
+            break;
+        }
+        case CtrlA: {
+            follows_ = false;
+            log_ << QStringLiteral("ctrl+A");
+            key(Qt::Key_A);
+            QList<int> all;
+            for (int r = 0; r < n; ++r)
+                all << r;
+            EXPECT_EQ(highlightedRows(), all);
+            break;
+        }
+        case CtrlMove: {
+            follows_ = false;
+            static const std::pair<Qt::Key, const char*> moves[] = {{Qt::Key_Down, "Down"},
+                                                                    {Qt::Key_Up, "Up"},
+                                                                    {Qt::Key_Home, "Home"},
+                                                                    {Qt::Key_End, "End"}};
+            const auto& [k, keyName] = moves[pick(std::size(moves))];
+            log_ << QStringLiteral("ctrl+%1").arg(keyName);
+            key(k);
+            EXPECT_EQ(highlightedRows(), litBefore) << "Ctrl moves the focus alone";
+            if (n == 0) break;
+            const int to = k == Qt::Key_Home  ? 0
+                           : k == Qt::Key_End ? n - 1
+                           : focusRow < 0
+                               ? 0
+                               : std::clamp(focusRow + (k == Qt::Key_Down ? 1 : -1), 0, n - 1);
+            focus_ = anchor_ = idAt(to + 1);
             break;
         }
         case LayoutClick: {
@@ -550,6 +1136,7 @@ protected:
         }
         case ClearFilter:
             log_ << QStringLiteral("clear the filter");
+            follows_ = !w->listPage().e_filter()->text().isEmpty();
             clearFilter();
             break;
         case Find:
@@ -599,6 +1186,8 @@ protected:
             std::vector<int> gone;
             for (qint64 p = 1; p <= shown; ++p)
                 if (shownHighlighted(p)) gone.push_back(idAt(p));
+            // Its message changes nothing on the list.
+            follows_ = !gone.empty();
             deleteHighlighted();
             std::erase_if(order_, [&](int id) {
                 return std::find(gone.begin(), gone.end(), id) != gone.end();
@@ -617,6 +1206,7 @@ protected:
                 chosen_ = made.copy;
             } else {
                 EXPECT_TRUE(copied == noRecord || copied == several) << copied.toStdString();
+                follows_ = false;
             }
             break;
         }
@@ -628,7 +1218,10 @@ protected:
             break;
         }
         case Entry: {
-            if (shown == 0) break;
+            if (shown == 0) {
+                follows_ = false;
+                break;
+            }
             const qint64 p = qint64(pick(size_t(shown))) + 1;
             std::vector<Move> moves;
             qint64 at = p;
@@ -663,7 +1256,10 @@ protected:
             const bool redo = action == Redo;
             log_ << QString::fromLatin1(redo ? "redo" : "undo");
             const UndoStack& s = w->document().undoStack();
-            if (redo ? !s.canRedo() : !s.canUndo()) break;
+            if (redo ? !s.canRedo() : !s.canUndo()) {
+                follows_ = false;
+                break;
+            }
             const QUndoCommand* step = s.command(redo ? s.index() : s.index() - 1);
             key(Qt::Key_Z, redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
             ASSERT_TRUE(steps_.count(step)) << "a step the model does not know";
@@ -704,6 +1300,8 @@ protected:
             chosen_ = idAt(lit.front());
             expected = chosen_;
         }
+        if (follows_)
+            focus_ = anchor_ = expected ? expected : lit.isEmpty() ? 0 : idAt(lit.front());
 
         SCOPED_TRACE(log_.join(QStringLiteral(", ")).toStdString());
         // The model's records are the document's, in the order Save writes.
@@ -739,7 +1337,8 @@ protected:
         names_ = {QString()};
         steps_.clear();
         log_.clear();
-        chosen_ = 0;
+        chosen_ = focus_ = anchor_ = 0;
+        follows_ = true;
         made_ = 0;
         start();
         ASSERT_FALSE(HasFatalFailure());

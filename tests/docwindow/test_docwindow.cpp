@@ -663,26 +663,75 @@ TEST_F(DocWindow, LayoutViewFootBandAndClicksBelowTheRecords) {
     EXPECT_EQ(w->base()->CrGet(), 0);
 }
 
-TEST_F(DocWindow, ASecondClickWithinTheDoubleClickIntervalOpensTheRecord) {
-    open(5);
-    toLayoutPage();
+// A second click on the same record within the double-click interval opens
+// it; two quick clicks on two records are two clicks, also where the view
+// scrolled between them so that the same place shows another record.
+TEST_F(DocWindow, ASecondClickOnTheSameRecordWithinTheDoubleClickIntervalOpensIt) {
     const int interval = QApplication::doubleClickInterval();
-    ui.modalScripts.push_back([](QWidget* d) { d->hide(); });
-
-    // Two clicks further apart than the interval do not open.
-    ui.tick = 100000;
-    click(w->layoutPage().layoutCanvas(), {50, 30});
-    ui.tick += interval + 1;
-    click(w->layoutPage().layoutCanvas(), {50, 30});
-    EXPECT_TRUE(highlighted(1));
-    EXPECT_EQ(w->base()->CrGet(), 1);
-
-    // Within the interval the second click opens the record; it ends current,
-    // as a position, and highlighted alone.
-    ui.tick += interval - 1;
-    click(w->layoutPage().layoutCanvas(), {50, 55});
-    EXPECT_EQ(highlightedPositions(), QList<qint64>{2});
-    EXPECT_EQ(w->base()->CrGet(), 2);
+    struct Click {
+        int y;     // detail rows are 25 high below a head of 25
+        int after; // milliseconds after the click before
+        bool ctrl = false;
+        int scrollTo = 0; // the view's first row at the click
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Click> clicks;
+        QStringList opened; // the entry windows' titles
+        QList<qint64> highlighted;
+        qint64 current;
+    } cases[] = {
+        {"two clicks on rec1 within the interval",
+         {{30, 0}, {40, interval - 1}},
+         {"Record 1 from 40"},
+         {1},
+         1},
+        {"two clicks on rec1 further apart than the interval",
+         {{30, 0}, {30, interval + 1}},
+         {},
+         {1},
+         1},
+        {"a click on rec1, then on rec3 within the interval", {{30, 0}, {80, 150}}, {}, {3}, 3},
+        {"a click on rec1, on rec3, on rec3 again",
+         {{30, 0}, {80, 150}, {80, 150}},
+         {"Record 3 from 40"},
+         {3},
+         3},
+        {"a Ctrl+click on rec2, then a click on rec2",
+         {{55, 0, true}, {55, 100}},
+         {"Record 2 from 40"},
+         {2},
+         2},
+        {"a click on rec1, then at the same place once the view scrolled a row",
+         {{30, 0}, {30, 100, false, 1}},
+         {},
+         {2},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (w) w->hide();
+        w = newWindow();
+        open(40);
+        toLayoutPage();
+        const LayoutRef l = w->currentLayout();
+        ASSERT_TRUE(l && l->headheight == 25 && l->detailheight == 25);
+        QStringList opened;
+        for (size_t k = 0; k < c.clicks.size(); ++k)
+            ui.modalScripts.push_back([&opened](QWidget* d) { opened << d->windowTitle(); });
+        ui.tick = 100000;
+        for (const Click& k : c.clicks) {
+            ui.tick += k.after;
+            w->layoutPage().s_y()->setValue(k.scrollTo);
+            ui.mods.control = k.ctrl;
+            click(w->layoutPage().layoutCanvas(), {50, k.y});
+            ui.mods.control = false;
+        }
+        ui.modalScripts.clear();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(highlightedPositions(), c.highlighted);
+        EXPECT_EQ(w->base()->CrGet(), c.current);
+    }
 }
 
 TEST_F(DocWindow, AnInvalidLayoutOrDetailHeightNeverFaultsNorAsksFromPainting) {

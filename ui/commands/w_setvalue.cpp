@@ -13,12 +13,9 @@
 namespace {
 
 platform::DialogFrame valueFrame(const QString& name, const QString& title, int w, int h) {
-    platform::DialogFrame f = platform::resizableFrame(name, title, QSize(w, h));
-    // Escape presses no button; the close box cancels.
-    f.escape = platform::DialogKey::Nothing;
-    f.ctrlPeriod = platform::DialogKey::Nothing;
-    f.closeBox = platform::DialogKey::Cancel;
-    return f;
+    // Escape, Ctrl+period and the close box cancel, as in the other dialogs
+    // of the Database menu.
+    return platform::resizableFrame(name, title, QSize(w, h));
 }
 
 } // namespace

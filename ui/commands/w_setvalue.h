@@ -1,7 +1,7 @@
 #pragma once
 // The set-value and serial-number dialogs: one field of the shown records
-// gets a text or running numbers. Both have a close box that cancels, make
-// "cancel" the default button (Return) and let Escape press nothing.
+// gets a text or running numbers. Both make "cancel" the default button
+// (Return); Escape and the close box cancel too.
 
 #include "model/zelvobase.h"
 

@@ -324,13 +324,18 @@ void LayoutPage::layoutCanvas_MouseUp(int, int y) {
             if (p >= 1 && p <= db().sel.count()) {
                 SetCr(p);
                 const qint64 now = platform::ui().ticks();
-                if (!extend && now - clickTicks_ <= QApplication::doubleClickInterval()) {
+                const RecordNo nr = db().sel[p];
+                const RecordRef clicked = db().record.inRange(nr) ? db().record[nr] : RecordRef();
+                // Two quick clicks on two records are two clicks.
+                if (!extend && clicked && clicked == clickRecord_ &&
+                    now - clickTicks_ <= QApplication::doubleClickInterval()) {
                     // The entry window reads the current row as a record number;
                     // the document window shows the record it ends on.
                     db().CrSet(db().sel[p]);
                     emit recordOpened(-1);
                 } else {
                     clickTicks_ = now;
+                    clickRecord_ = clicked;
                 }
             } else {
                 DeselectAll();

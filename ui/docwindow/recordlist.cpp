@@ -110,13 +110,16 @@ void RecordListView::setEagerRunLimit(int n) {
     eagerRuns = n < 0 ? kEagerRunLimit : n;
 }
 
-void RecordListView::showSelection(bool noHighlights) {
+int RecordListView::showSelection(bool noHighlights) {
     // Rows the shown set no longer has (a refresh pending) show nothing highlighted.
     const Zelvobase* db = noHighlights ? nullptr : database();
     auto runs = db ? shownset::highlightedRuns(*db, model()->rowCount(), eagerRuns)
                    : Runs(std::in_place); // none highlighted
     pending_ = !runs;
     selectRuns(runs ? *runs : Runs::value_type());
+    if (runs) return runs->empty() ? -1 : int(runs->front().first);
+    // Too many runs to list: the first of them lies near the top.
+    return int(shownset::firstHighlighted(*db, model()->rowCount()) - 1);
 }
 
 void RecordListView::takePendingSelection() {
@@ -144,22 +147,66 @@ void RecordListView::selectRuns(const std::vector<std::pair<qint64, qint64>>& ru
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
+void RecordListView::placeFocus(int row) {
+    // In the column the user was in, so that the next key does not scroll
+    // the list sideways back to the first.
+    const int column = focusColumn_ < model()->columnCount() ? focusColumn_ : 0;
+    const QModelIndex target =
+        row >= 0 && row < model()->rowCount() ? model()->index(row, column) : QModelIndex();
+    // Through the view, so that Shift+click and Shift+arrows extend from
+    // here too; selectionCommand keeps the selection as it is meanwhile.
+    QScopedValueRollback placing(placingFocus_, true);
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentIndex(target);
+    setAutoScroll(scrolls);
+}
+
+void RecordListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (current.isValid()) focusColumn_ = current.column();
+    QTableView::currentChanged(current, previous);
+}
+
+QItemSelectionModel::SelectionFlags RecordListView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    if (placingFocus_) return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
+}
+
+QModelIndex RecordListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Without a focus row Qt starts every move at the first row; Ctrl+End
+    // still goes to the last.
+    const int rows = model()->rowCount();
+    if (!currentIndex().isValid() && action == MoveEnd && (modifiers & Qt::ControlModifier) &&
+        rows > 0)
+        return model()->index(rows - 1, 0);
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void RecordListView::focusFirstRowForShift(Qt::KeyboardModifiers modifiers) {
+    // Qt would extend from the top of the view, whatever row shows there.
+    if ((modifiers & Qt::ShiftModifier) && !currentIndex().isValid() && model()->rowCount() > 0)
+        placeFocus(0);
+}
+
 // A press, a drag that follows it and the release belong to the user: every
 // selection change until the release is copied, so a drag or a Shift-click
 // reaches the highlight whole.
 void RecordListView::mousePressEvent(QMouseEvent* event) {
     takePendingSelection();
-    emit userActing();
+    focusFirstRowForShift(event->modifiers());
+    emit userActing(true);
     QTableView::mousePressEvent(event);
 }
 
 void RecordListView::mouseDoubleClickEvent(QMouseEvent* event) {
     takePendingSelection();
     const QPoint p = event->position().toPoint();
-    emit userActing();
+    focusFirstRowForShift(event->modifiers());
+    emit userActing(true);
     // The press part of a double click selects as a press does.
     QTableView::mousePressEvent(event);
-    emit doubleClicked(columnAt(p.x()));
+    emit doubleClicked(rowAt(p.y()), columnAt(p.x()));
 }
 
 void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
@@ -172,7 +219,13 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
     // the user pressed makes the next selection change the user's.
     if (!event->spontaneous()) return QTableView::keyPressEvent(event);
     takePendingSelection();
-    emit userActing();
+    focusFirstRowForShift(event->modifiers());
+    // Ctrl+A highlights every row and Ctrl with a moving key moves the focus
+    // alone: neither chooses a record.
+    const bool choosing =
+        !event->matches(QKeySequence::SelectAll) &&
+        QTableView::selectionCommand(currentIndex(), event) != QItemSelectionModel::NoUpdate;
+    emit userActing(choosing);
     QTableView::keyPressEvent(event);
     emit userDone();
 }

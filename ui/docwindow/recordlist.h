@@ -51,7 +51,8 @@ public:
     // indexes a run, on every refresh: beyond eagerRunLimit() runs it waits
     // until the user starts to select, which acts on it.
     // noHighlights: the caller knows none is highlighted; nothing is looked at.
-    void showSelection(bool noHighlights = false);
+    // Returns the first highlighted row (-1 for none).
+    int showSelection(bool noHighlights = false);
     // The highlighted rows become the selection now, if they are not yet.
     void takePendingSelection();
     bool selectionPending() const { return pending_; }
@@ -60,20 +61,30 @@ public:
     static int eagerRunLimit();
     // For tests: n runs are selected at once (-1 goes back to the default).
     static void setEagerRunLimit(int n);
+    // The focus row (Qt's current index: the row the arrow keys, the page keys
+    // and Shift+click go on from) becomes `row`; -1 for none. The selection
+    // stays and the rows do not scroll.
+    void placeFocus(int row);
 
 signals:
-    // A press or key of the user's: the selection changes that follow are the user's.
-    void userActing();
+    // A press or key of the user's: the selection changes that follow are the
+    // user's. choosing: the row it reaches is the record chosen (false for
+    // Ctrl+A and for keys that move the focus alone).
+    void userActing(bool choosing);
     // The press or key has been handled whole.
     void userDone();
-    // A double click on a row, column: the list column under the pointer (-1 for none).
-    void doubleClicked(int column);
+    // A double click: the list row and column under the pointer (-1 for none).
+    void doubleClicked(int row, int column);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     // Runs of highlighted rows, first and last row; none: too many to select now.
@@ -81,7 +92,11 @@ private:
 
     const Zelvobase* database() const;
     void selectRuns(const std::vector<std::pair<qint64, qint64>>& runs);
+    // A Shift+click or Shift+key with no focus row extends from the first row.
+    void focusFirstRowForShift(Qt::KeyboardModifiers modifiers);
 
     bool pending_ = false;
     bool selecting_ = false;
+    bool placingFocus_ = false; // placeFocus is moving the focus row
+    int focusColumn_ = 0;       // the focus row's column, kept through refreshes
 };

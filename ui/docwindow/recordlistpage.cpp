@@ -70,7 +70,10 @@ RecordListPage::RecordListPage(Document& doc, const PagePlace& place, int page, 
 
     QWidget::setTabOrder(recordList_, e_filter_);
 
-    connect(list, &RecordListView::userActing, this, [this] { recordList_MouseDown(0, 0); });
+    connect(list, &RecordListView::userActing, this, [this](bool choosing) {
+        choosing_ = choosing;
+        recordList_MouseDown(0, 0);
+    });
     connect(list, &RecordListView::userDone, this, [this] { mouseSelected_ = false; });
     connect(list, &RecordListView::doubleClicked, this, &RecordListPage::recordList_DoubleClick);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -78,7 +81,8 @@ RecordListPage::RecordListPage(Document& doc, const PagePlace& place, int page, 
     });
     // A drag moves the row the user reaches after the selection it extends.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!mouseSelected_ || settingListSelection_ || recordList_->selecting()) return;
+        if (!mouseSelected_ || !choosing_ || settingListSelection_ || recordList_->selecting())
+            return;
         chooseReachedRow();
         emit statusChanged();
     });
@@ -103,7 +107,7 @@ void RecordListPage::refresh(bool noHighlights) {
             listModel_->clearRows();
         }
         recordList_->horizontalHeader()->setSortIndicatorShown(false);
-        setListSelection(noHighlights);
+        placeFocusRow(setListSelection(noHighlights));
     }
     // The widths the document brought apply once; from then on the list's own
     // widths are the ones saved.
@@ -113,9 +117,24 @@ void RecordListPage::refresh(bool noHighlights) {
     }
 }
 
-void RecordListPage::setListSelection(bool noHighlights) {
+int RecordListPage::setListSelection(bool noHighlights) {
     QScopedValueRollback guard(settingListSelection_, true);
-    recordList_->showSelection(noHighlights);
+    return recordList_->showSelection(noHighlights);
+}
+
+void RecordListPage::followCurrentRecord() {
+    const qint64 first = shownset::currentPosition(db()) > 0
+                             ? 0
+                             : shownset::firstHighlighted(db(), listModel_->rowCount());
+    placeFocusRow(int(first - 1));
+}
+
+void RecordListPage::placeFocusRow(int firstHighlighted) {
+    // Moving the focus row is the program's, never the user's choice.
+    QScopedValueRollback guard(settingListSelection_, true);
+    const qint64 current = shownset::currentPosition(db());
+    recordList_->placeFocus(current > 0 && current <= listModel_->rowCount() ? int(current - 1)
+                                                                             : firstHighlighted);
 }
 
 bool RecordListPage::recordList_MouseDown(int, int) {
@@ -160,7 +179,10 @@ void RecordListPage::copyListSelection() {
         else
             rec.dodeselect();
     }
-    chooseReachedRow();
+    if (choosing_)
+        chooseReachedRow();
+    else
+        shownset::settleCurrent(base);
 }
 
 void RecordListPage::chooseReachedRow() {
@@ -187,13 +209,13 @@ void RecordListPage::showRow(qint64 position) {
     sideways->setValue(x);
 }
 
-void RecordListPage::recordList_DoubleClick(int column) {
+void RecordListPage::recordList_DoubleClick(int clickedRow, int column) {
     // The entry window's own changes of the list selection are not the user's.
     mouseSelected_ = false;
-    // The row double-clicked, which its press selected; else the topmost selected.
+    // The row under the pointer, whatever the press did to its highlight;
+    // off the rows the topmost selected.
     const QItemSelectionModel* selection = recordList_->selectionModel();
-    const QModelIndex clicked = selection->currentIndex();
-    qint64 row = clicked.isValid() && selection->isRowSelected(clicked.row()) ? clicked.row() : -1;
+    qint64 row = clickedRow >= 0 && clickedRow < db().sel.count() ? clickedRow : -1;
     if (row < 0)
         for (const QItemSelectionRange& range : selection->selection())
             if (row < 0 || range.top() < row) row = range.top();

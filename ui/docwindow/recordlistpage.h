@@ -41,13 +41,19 @@ public:
     void buildStandardLayout();
     // Scrolls the row of the record at position of the shown set into view.
     void showRow(qint64 position);
+    // The list's focus row (the row the keys and Shift+click go on from)
+    // becomes the current record's; with none current the first highlighted
+    // shown record's, and with none highlighted no row's (the keys then start
+    // at the first row). Every refresh ends with it.
+    void followCurrentRecord();
 
     // Events of the page's controls (column: the list column under the
     // pointer, -1 for none).
     bool recordList_MouseDown(int x, int y);
     bool recordList_KeyDown(const QString& key);
     void recordList_Change();
-    void recordList_DoubleClick(int column);
+    // row: the list row under the pointer (-1 for none).
+    void recordList_DoubleClick(int row, int column);
     bool recordList_SortColumn(int column);
     bool recordList_HeaderPressed(int column);
     void e_filter_TextChange();
@@ -66,8 +72,11 @@ signals:
 
 private:
     Zelvobase& db() const;
-    // The highlighted shown records become the list's selection.
-    void setListSelection(bool noHighlights = false);
+    // The highlighted shown records become the list's selection; returns the
+    // first highlighted row (-1 for none).
+    int setListSelection(bool noHighlights = false);
+    // followCurrentRecord, knowing the first highlighted row.
+    void placeFocusRow(int firstHighlighted);
     void copyListSelection(); // the list's selection becomes the highlight and current row
     // The row the user reached last (the list's current row) is chosen.
     void chooseReachedRow();
@@ -81,5 +90,8 @@ private:
     QToolButton* bDeleteRecord_ = nullptr;
     // The user pressed in the list: its selection changes are the user's.
     bool mouseSelected_ = false;
+    // The user's press or key chooses the row it reaches (not Ctrl+A, nor a
+    // key that moves the focus alone).
+    bool choosing_ = true;
     bool settingListSelection_ = false; // the program is setting the list's selection
 };

@@ -364,6 +364,9 @@ void w_Base::editRecord(qint64 startField) {
         base()->CrSet(0);
     }
     showEndedRecord(opened, ended);
+    // The keys go on from the record the window ended on, also where no
+    // refresh followed.
+    listPage_->followCurrentRecord();
 }
 
 void w_Base::showEndedRecord(RecordNo opened, RecordNo ended) {
