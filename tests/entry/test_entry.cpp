@@ -159,11 +159,90 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
     }
     static void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // A notch of the wheel (angleY 120 up, -120 down) as the desktop hands it
+    // over: to the widget under the pointer at `at` in the window, spontaneous,
+    // so that Qt also gives the focus to a widget that takes it by the wheel.
+    static void turnWheel(QWidget* window, QPoint at, int angleY) {
+        QWidget* target = window->childAt(at);
+        if (!target) target = window;
+        QWheelEvent e(target->mapFrom(window, QPointF(at)), window->mapToGlobal(QPointF(at)),
+                      QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(target, &e);
+    }
     static void wheel(QWidget* target, int angleY, int angleX = 0) {
         QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
                       QPoint(angleX, angleY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
         QApplication::sendEvent(target, &e);
+    }
+    // The start document: Name, Qty (a number), Born (a date), Kind (a popup),
+    // Done (Boolean) and Notes, six records Ann to Fay; Ann's Notes hold
+    // no-break spaces, Bob's 2,400 characters, Cyd's a CR LF. The document
+    // window shows it, the entry window opens at 600 x 440.
+    static QString bobsNotes() {
+        QString notes;
+        for (int i = 0; notes.size() < 2400; ++i)
+            notes += QStringLiteral("note %1 of Bob, ").arg(i);
+        return notes.left(2400);
+    }
+    static QString startNotes(qint64 record) {
+        switch (record) {
+        case 1:
+            return QStringLiteral("price:\u00A0100\u00A0EUR");
+        case 2:
+            return bobsNotes();
+        case 3:
+            return QStringLiteral("line1\r\nline2");
+        default:
+            return QStringLiteral("notes %1").arg(record);
+        }
+    }
+    static QStringList startRecord(qint64 record) {
+        static const char* const names[] = {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"};
+        static const char* const kinds[] = {"fruit", "veg", "fruit", "nut", "veg", "fruit"};
+        return {QString::fromLatin1(names[record - 1]), QString::number(100000 + record),
+                QStringLiteral("04/%1/2011").arg(record, 2, 10, QLatin1Char('0')),
+                QString::fromLatin1(kinds[record - 1]), record % 2 ? "yes" : "no",
+                startNotes(record)};
+    }
+    void makeStart() {
+        makeBase({{"Name", 0, false},
+                  {"Qty", 1, false},
+                  {"Born", 2, false},
+                  {"Kind", 0, true},
+                  {"Done", 3, false},
+                  {"Notes", 0, false}},
+                 {});
+        for (qint64 r = 1; r <= 6; ++r) {
+            w->base()->makeRecord(QString(5, u'\t'), QStringLiteral("\t"));
+            const QStringList values = startRecord(r);
+            for (qint64 k = 1; k <= 6; ++k)
+                put(r, k, values[int(k - 1)]);
+        }
+        w->initPage();
+        w->document().setInputGeometry({60, 40, 600, 440});
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        saved();
+    }
+    // A double click on the record's value of field k in the list, which opens
+    // the entry window at that row.
+    void doubleClick(qint64 record, qint64 k) {
+        auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+        const QRect cell = list->visualRect(list->model()->index(int(record - 1), int(k - 1)));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // Every value of the start document as it was, but those in `changed`
+    // (record, field): the value there.
+    void expectStart(const QHash<QPair<qint64, qint64>, QString>& changed = {}) {
+        for (qint64 r = 1; r <= 6; ++r) {
+            const QStringList values = startRecord(r);
+            for (qint64 k = 1; k <= 6; ++k)
+                EXPECT_EQ(value(r, k), changed.value({r, k}, values[int(k - 1)]))
+                    << "record " << r << ", field " << k;
+        }
     }
     bool lastRowInView() const {
         auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
@@ -1948,7 +2027,7 @@ TEST_F(Entry, StoredGeometryOffTheScreenOrEmptyStaysUsable) {
     }
 }
 
-TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
+TEST_F(Entry, DateIsNormalisedOnOkAndOnAMove) {
     makeBase({{"D", 2, false}, {"T", 0, false}}, {"\tone", "\ttwo"});
     edit(
         1,
@@ -1963,7 +2042,7 @@ TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
             click(in->bOK());
         },
         0);
-    EXPECT_EQ(value(1, 1), "5/6");
+    EXPECT_EQ(value(1, 1), "05/06/2024");
     EXPECT_EQ(value(2, 1), "12/25/2023");
 }
 
@@ -2727,6 +2806,264 @@ TEST_F(Entry, EndShowsTheEndOfALongValueWhereTypingGoesOn) {
     });
     EXPECT_EQ(value(1, 2), longText + " one");
     EXPECT_EQ(value(1, 1), "Anna");
+}
+
+// ---- Keys where the user sees them -------------------------------------------------
+
+// The wheel turned over any kind of row, without a click, scrolls the rows
+// where there is anything to scroll and takes no focus: the row the user was
+// in keeps it and the next key replaces its value. Over a popup it changes no
+// value either. In a window whose rows all fit.
+TEST_F(Entry, TheWheelOverARowTakesNoFocus) {
+    makeStart();
+    for (qint64 k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(testing::Message() << "over field " << k);
+        script([&](w_Input* in) {
+            takeKeys(in);
+            ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+            ASSERT_EQ(in->Field(0)->selectedText(), "Bob");
+            QWidget* over = k == 4 ? static_cast<QWidget*>(in->PopField(3))
+                            : k == 5 ? static_cast<QWidget*>(in->CheckField(4))
+                                     : static_cast<QWidget*>(in->Field(k - 1));
+            const QPoint at = over->geometry().center();
+            for (int angle : {-120, -120, 120, 360})
+                turnWheel(in, at, angle);
+            EXPECT_EQ(in->nameScroll()->value(), 0); // nothing to scroll
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+            EXPECT_EQ(in->PopField(3)->lineEdit()->text(), "veg");
+            EXPECT_EQ(in->CheckField(4)->checkState(), Qt::Unchecked);
+            QTest::keyClicks(QApplication::focusWidget(), "Q");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(in->wasAccepted());
+        });
+        doubleClick(2, 1);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        expectStart({{{2, 1}, "Q"}});
+        put(2, 1, "Bob");
+    }
+}
+
+// The same in a window of ten thousand rows of every kind, near the top, the
+// middle and the end: ten notches over the values column scroll thirty rows
+// and move no focus, whichever rows pass under the pointer; typing then
+// brings the row that has the focus back and goes into it.
+TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
+    constexpr qint64 n = 10000;
+    // Text, Number, Date, a popup, Boolean and a long text, in turn.
+    const auto typeOf = [](qint64 k) -> qint64 { return k % 6 == 2 ? 1 : k % 6 == 3 ? 2 : k % 6 == 5 ? 3 : 0; };
+    const auto popupAt = [](qint64 k) { return k % 6 == 4; };
+    const QString longText = QString(2100, u'w');
+    // Long values only where the pointer goes: each record is one step to undo.
+    const auto isLong = [](qint64 k) { return k < 40 || (k > 4990 && k < 5040) || k > 9960; };
+    const auto stored = [&](qint64 r, qint64 k) {
+        switch (k % 6) {
+        case 2:
+            return QString::number(r * 100000 + k);
+        case 3:
+            return QStringLiteral("%1/02/2020").arg(r, 2, 10, QLatin1Char('0'));
+        case 5:
+            return QStringLiteral("yes");
+        case 0:
+            return (isLong(k) ? longText : QStringLiteral("short ")) + QString::number(k);
+        default:
+            return QStringLiteral("r%1 c%2").arg(r).arg(k);
+        }
+    };
+    w->document().setBase(std::make_shared<Zelvobase>());
+    Zelvobase& db = *w->base();
+    db.init();
+    for (qint64 k = 1; k <= n; ++k)
+        db.addfield(0, QStringLiteral("Column %1").arg(k), typeOf(k), popupAt(k));
+    for (qint64 r = 1; r <= 2; ++r) {
+        QStringList values;
+        for (qint64 k = 1; k <= n; ++k)
+            values << stored(r, k);
+        db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+    }
+    w->initPage();
+    for (qint64 first : {0, 4995, 9970}) {
+        for (qint64 kind = 1; kind <= 6; ++kind) {
+            SCOPED_TRACE(testing::Message() << "from row " << first << ", kind " << kind);
+            edit(
+                1,
+                [&](w_Input* in) {
+                    showActive(in);
+                    ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+                    QScrollBar* bar = in->nameScroll();
+                    bar->setValue(int(first)); // the bar's thumb dragged there
+                    // The pointer over the value of the row of that kind in view.
+                    qint64 row = first + 1;
+                    while ((row + 1) % 6 != kind % 6)
+                        ++row;
+                    const QPoint at(158, int(25 * (row - first) + 20));
+                    ASSERT_TRUE(in->childAt(at) != nullptr);
+                    const int down = first < 9970 ? 10 : 1;
+                    for (int notch = 0; notch < down; ++notch)
+                        turnWheel(in, at, -120);
+                    EXPECT_EQ(bar->value(), std::min<qint64>(first + 3 * down, bar->maximum()));
+                    turnWheel(in, at, 120);
+                    EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+                    QTest::keyClicks(QApplication::focusWidget(), "Hello");
+                    EXPECT_TRUE(inRows(in, in->Field(0)));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    EXPECT_TRUE(in->wasAccepted());
+                },
+                0);
+            EXPECT_EQ(value(1, 1), "Hello");
+            for (qint64 k = 2; k <= n; ++k)
+                if (value(1, k) != stored(1, k)) ADD_FAILURE() << "field " << k << ": " << value(1, k).left(40).toStdString();
+            put(1, 1, stored(1, 1));
+        }
+    }
+}
+
+// A date typed and left with |<, <, > or >| is normalised as Tab and OK
+// normalise it, in the record left; so is one written by OK or Return, and
+// in the new records of a series opened by "+" or Ctrl+N. The row keeps the
+// focus after a move, and the next date typed is normalised in its turn.
+TEST_F(Entry, ADateIsNormalisedHoweverTheRecordIsWritten) {
+    Menu_();
+    registry.buildMenuBar(w);
+    makeStart();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Move {
+        const char* button;
+        qint64 from, to;
+    } const moves[] = {{">", 1, 2}, {"|<", 3, 1}, {"<", 3, 2}, {">", 3, 4}, {">|", 3, 6}};
+    for (const Move& m : moves) {
+        for (bool ok : {true, false}) {
+            SCOPED_TRACE(testing::Message() << m.button << " from " << m.from << ", then "
+                                            << (ok ? "OK" : "Return"));
+            script([&](w_Input* in) {
+                takeKeys(in);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
+                QTest::keyClicks(in->Field(2), "5/6");
+                for (QPushButton* b : {in->bFirst(), in->bPrev(), in->bNext(), in->bLast()})
+                    if (b->text() == m.button) click(b);
+                ASSERT_EQ(in->windowTitle(), QStringLiteral("Record %1 from 6").arg(m.to));
+                EXPECT_EQ(QApplication::focusWidget(), in->Field(2));
+                EXPECT_EQ(value(m.from, 3), "05/06/2024");
+                QTest::keyClicks(in->Field(2), "7/8");
+                if (ok)
+                    click(in->bOK());
+                else
+                    QTest::keyClick(in->Field(2), Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+            doubleClick(m.from, 3);
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            expectStart({{{m.from, 3}, "05/06/2024"}, {{m.to, 3}, "07/08/2024"}});
+            put(m.from, 3, startRecord(m.from)[2]);
+            put(m.to, 3, startRecord(m.to)[2]);
+        }
+    }
+
+    // New records, by "+" and by Ctrl+N; a second Ctrl+N in the entry window
+    // does nothing there, and the date typed is written with the record.
+    for (bool plus : {true, false}) {
+        SCOPED_TRACE(plus ? "+" : "Ctrl+N");
+        const qint64 records = w->base()->record.count();
+        for (const char* date : {"5/6", "7/8"}) {
+            script([date](w_Input* in) {
+                takeKeys(in);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+                QTest::keyClicks(in->Field(0), "Gus");
+                QTest::keyClick(in->Field(0), Qt::Key_Tab);
+                QTest::keyClick(in->Field(1), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
+                QTest::keyClicks(in->Field(2), date);
+                QTest::keyClick(in->Field(2), Qt::Key_N, Qt::ControlModifier);
+                EXPECT_TRUE(in->isVisible());
+                if (QLatin1String(date) == "5/6")
+                    click(in->bOK());
+                else
+                    QTest::keyClick(in->Field(2), Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+        }
+        script([](w_Input* in) {
+            takeKeys(in);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        takeKeys(w);
+        if (plus)
+            click(w->listPage().bNewRecord());
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        ASSERT_EQ(w->base()->record.count(), records + 2);
+        EXPECT_EQ(value(records + 1, 3), "05/06/2024");
+        EXPECT_EQ(value(records + 2, 3), "07/08/2024");
+    }
+}
+
+// In a popup row Page Up and Page Down with any modifier move through the
+// rows as the plain keys do and write no value; the arrow keys still step
+// through the values. In a window whose rows fit and in a wide one.
+TEST_F(Entry, PageKeysWithAModifierInAPopupWriteNoValue) {
+    const Qt::KeyboardModifiers modifiers[] = {
+        Qt::NoModifier,       Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+        Qt::MetaModifier,     Qt::ControlModifier | Qt::ShiftModifier,
+        Qt::AltModifier | Qt::ShiftModifier};
+    makeStart();
+    for (Qt::KeyboardModifiers mods : modifiers) {
+        for (Qt::Key page : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+            SCOPED_TRACE(testing::Message() << "modifiers " << int(mods) << ", key " << page);
+            script([&](w_Input* in) {
+                takeKeys(in);
+                EntryPopup* kind = in->PopField(3);
+                ASSERT_EQ(QApplication::focusWidget(), kind);
+                QTest::keyClick(kind, page, mods);
+                EXPECT_EQ(in->Field(3)->value(), "fruit");
+                EXPECT_EQ(kind->lineEdit()->text(), "fruit");
+                // A window whose rows fit pages to its first and last row.
+                EXPECT_EQ(QApplication::focusWidget(),
+                          page == Qt::Key_PageDown ? in->Field(5) : in->Field(0));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+            doubleClick(1, 4);
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            expectStart();
+        }
+    }
+    // The arrow keys step through the values: "", fruit, nut, veg.
+    script([&](w_Input* in) {
+        takeKeys(in);
+        QTest::keyClick(in->PopField(3), Qt::Key_Down);
+        EXPECT_EQ(in->Field(3)->value(), "nut");
+        QTest::keyClick(in->PopField(3), Qt::Key_Return);
+    });
+    doubleClick(1, 4);
+    expectStart({{{1, 4}, "nut"}});
+
+    makeWide(200, 5, 7);
+    for (Qt::KeyboardModifiers mods : modifiers) {
+        SCOPED_TRACE(testing::Message() << "wide, modifiers " << int(mods));
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                EntryPopup* popup = in->PopField(4); // field 5
+                ASSERT_EQ(QApplication::focusWidget(), popup);
+                const qint64 page = entry::planRows(200, in->height(), 0).pageRows();
+                QTest::keyClick(popup, Qt::Key_PageDown, mods);
+                EXPECT_EQ(in->Field(4)->value(), "r1 c5");
+                EXPECT_EQ(QApplication::focusWidget(), rowControl(in, 4 + page));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, mods);
+                EXPECT_EQ(QApplication::focusWidget(), popup);
+                EXPECT_EQ(in->Field(4)->value(), "r1 c5");
+                click(in->bOK());
+            },
+            4);
+        for (qint64 k = 1; k <= 200; ++k)
+            EXPECT_EQ(value(1, k), isBoolean(k) ? "maybe" : QStringLiteral("r1 c%1").arg(k)) << k;
+    }
 }
 
 // ---- Faults ----------------------------------------------------------------------

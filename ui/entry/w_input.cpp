@@ -129,6 +129,9 @@ QStyle* listDropDownStyle() {
 } // namespace
 
 EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows(this)) {
+    // A combo box takes the focus from a wheel turned over it, which went
+    // unseen while the rows scrolled: the next key typed into the popup.
+    setFocusPolicy(Qt::StrongFocus);
     setStyle(listDropDownStyle());
     // Neither the closed popup nor its list measures every row: rows are
     // alike in height, and the width is the window's, not the longest value's.
@@ -322,20 +325,19 @@ bool editsTheRow(const QKeyEvent* e) {
 }
 
 // Keys that move through the rows rather than within a row, from whatever
-// control has the focus: Page Up and Page Down by a page, Ctrl+Home and
+// control has the focus: Page Up and Page Down by a page, with any modifier
+// too (a popup would step to a neighbouring value with them), Ctrl+Home and
 // Ctrl+End to the first and the last row. A single-line field has Home and End
 // for its ends, and a popup its arrow keys for its values.
 enum class PageMove { None, Up, Down, First, Last };
 
 PageMove pageMoveOf(const QKeyEvent* e) {
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    const bool plain = mods == Qt::NoModifier;
-    const bool ctrl = mods == Qt::ControlModifier;
+    const bool ctrl = (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     switch (e->key()) {
     case Qt::Key_PageUp:
-        return plain ? PageMove::Up : PageMove::None;
+        return PageMove::Up;
     case Qt::Key_PageDown:
-        return plain ? PageMove::Down : PageMove::None;
+        return PageMove::Down;
     case Qt::Key_Home:
         return ctrl ? PageMove::First : PageMove::None;
     case Qt::Key_End:
@@ -968,16 +970,18 @@ void w_Input::Field_LostFocus(QLineEdit* member) {
 void w_Input::leaveRow(qint64 i) {
     lostFocusRan_ = true;
     if (i < 0 || i >= fieldCount || !base) return;
-    const qint64 k = i + 1;
-    ValueField* f = Field(i);
-    if (base->typeOf(k) == FieldType::Date && f->showsWhole()) {
-        // A text that gives no date ("circa 1900", or a date in another
-        // order) is kept: replacing it would destroy the stored value merely
-        // because the field was left. StrToDate has beeped.
-        const QString date = Globals::StrToDate(f->text());
-        if (date != QLatin1String("invalid date") && date != f->text()) f->setValue(date);
-    }
+    normaliseDate(i);
     startfield = -1;
+}
+
+void w_Input::normaliseDate(qint64 i) {
+    ValueField* f = Field(i);
+    if (!f || base->typeOf(i + 1) != FieldType::Date || !f->showsWhole()) return;
+    // A text that gives no date ("circa 1900", or a date in another order) is
+    // kept: replacing it would destroy the stored value merely because the
+    // field was left. StrToDate has beeped.
+    const QString date = Globals::StrToDate(f->text());
+    if (date != QLatin1String("invalid date") && date != f->text()) f->setValue(date);
 }
 
 void w_Input::PopField_Edited(EntryPopup* member) {
@@ -1140,6 +1144,11 @@ void w_Input::moveFocus(QWidget* to) {
 
 void w_Input::writeBack() {
     if (!edits_ || recordNo_ <= 0) return;
+    // The row that has the focus is written as leaving it writes it; it keeps the focus.
+    if (const qint64 i = rowOf(focusWidget()); i >= 0) {
+        if (EntryPopup* p = popField_(int(i))) p->acceptProposal();
+        normaliseDate(i);
+    }
     const QList<qint64> changed = edits_->write(recordNo_, values_);
     for (qint64 k : changed)
         if (EntryPopup* p = popField_(int(k - 1))) p->rows()->markStale();

@@ -69,7 +69,7 @@ private:
 // while typing, the rest of a value in the list that begins with the typed
 // letters is proposed and selected, so typing on replaces it. The wheel
 // scrolls the window's rows instead of stepping through the values, which
-// would write a neighbouring value into the record.
+// would write a neighbouring value into the record, and takes no focus.
 class EntryPopup : public QComboBox {
 public:
     explicit EntryPopup(QWidget* parent);
@@ -262,6 +262,7 @@ private:
     void moveFocus(QWidget* to);
     // The user left row i: a Date field's text is normalised.
     void leaveRow(qint64 i);
+    void normaliseDate(qint64 i);
     // The value a popup row proposes for the typed text, or a null text.
     QString proposalFor(qint64 row, const QString& typed);
 
