@@ -9,6 +9,7 @@
 #include "platform/spell/spellchecker.h"
 #include "platform/widgets/mnemonic.h"
 #include "platform/widgets/textarea.h"
+#include "storage/document.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
@@ -2916,6 +2917,157 @@ TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
             put(1, 1, stored(1, 1));
         }
     }
+}
+
+// The long-text editor changes only what the user typed: no-break spaces,
+// tabs, line and paragraph separators and the value's own line ends stay as
+// they were, and a line break typed takes the value's line end (LF in a
+// value without one). Each value with each of the keys, through every way
+// the editor closes; what it took back is what the record then stores.
+TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
+    makeStart();
+    const QChar nbsp(0x00A0);
+    QString longValue;
+    while (longValue.size() < 3000)
+        longValue += QStringLiteral("word") + nbsp + QStringLiteral("word\tmore\r\n");
+    longValue = longValue.left(2998) + "\r\n";
+    struct Value {
+        const char* name;
+        QString text;
+        QString lineEnd;
+    } const values[] = {
+        {"no-break spaces", "price:" + QString(nbsp) + "100" + nbsp + "EUR", "\n"},
+        {"CR LF", "line1\r\nline2", "\r\n"},
+        {"lone CR", "line1\rline2\r", "\r"},
+        {"line separator", "line1" + QString(QChar::LineSeparator) + "line2" +
+                               QChar::ParagraphSeparator + "line3",
+         QString(QChar::LineSeparator)},
+        {"tabs", "a\tb\t\tc", "\n"},
+        {"3,000 characters", longValue, "\r\n"},
+    };
+    enum class Keys { None, End, AtStart, AtEnd, NewLine, ShiftReturn };
+    enum class Ending { Ok, AltO, CloseBox, Cancel, Escape, KeepEditingThenOk };
+    for (const Value& v : values) {
+        for (Keys keys :
+             {Keys::None, Keys::End, Keys::AtStart, Keys::AtEnd, Keys::NewLine, Keys::ShiftReturn}) {
+            for (Ending ending : {Ending::Ok, Ending::AltO, Ending::CloseBox, Ending::Cancel,
+                                  Ending::Escape, Ending::KeepEditingThenOk}) {
+                SCOPED_TRACE(testing::Message() << v.name << ", keys " << int(keys) << ", ending "
+                                                << int(ending));
+                const bool typed = keys == Keys::AtStart || keys == Keys::AtEnd ||
+                                   keys == Keys::NewLine || keys == Keys::ShiftReturn;
+                // Nothing to keep editing: Escape closes at once, as the case before.
+                if (ending == Ending::KeepEditingThenOk && !typed) continue;
+                const bool kept = ending != Ending::Cancel && ending != Ending::Escape;
+                QString expected = v.text;
+                if (kept && keys == Keys::AtStart) expected = "X" + v.text;
+                if (kept && keys == Keys::AtEnd) expected = v.text + "X";
+                if (kept && (keys == Keys::NewLine || keys == Keys::ShiftReturn))
+                    expected = v.text + v.lineEnd + "Y";
+                put(1, 6, v.text);
+                script([&](w_Input* in) {
+                    showActive(in);
+                    click(in->FieldTriangle(5));
+                    EXPECT_EQ(in->Field(5)->value(), expected);
+                    click(in->bOK());
+                });
+                editorScript([&](w_Text* t) {
+                    takeKeys(t);
+                    QWidget* area = t->tw_text();
+                    switch (keys) {
+                    case Keys::None:
+                        break;
+                    case Keys::End:
+                        QTest::keyClick(area, Qt::Key_End);
+                        QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+                        break;
+                    case Keys::AtStart:
+                        QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
+                        QTest::keyClicks(area, "X");
+                        break;
+                    case Keys::AtEnd:
+                        QTest::keyClicks(area, "X");
+                        break;
+                    case Keys::NewLine:
+                        QTest::keyClick(area, Qt::Key_Return);
+                        QTest::keyClicks(area, "Y");
+                        break;
+                    case Keys::ShiftReturn:
+                        QTest::keyClick(area, Qt::Key_Return, Qt::ShiftModifier);
+                        QTest::keyClicks(area, "Y");
+                        break;
+                    }
+                    ui.dialogs.clear();
+                    switch (ending) {
+                    case Ending::Ok:
+                        click(t->b_OK());
+                        break;
+                    case Ending::AltO:
+                        // The button's letter presses it as a click does, a moment later.
+                        QTest::keyClick(area, Qt::Key_O, Qt::AltModifier);
+                        EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isVisible(); }));
+                        break;
+                    case Ending::CloseBox:
+                        t->close();
+                        break;
+                    case Ending::Cancel:
+                        if (typed) discardWhenAsked();
+                        click(t->b_cancel());
+                        break;
+                    case Ending::Escape:
+                        if (typed) discardWhenAsked();
+                        QTest::keyClick(area, Qt::Key_Escape);
+                        break;
+                    case Ending::KeepEditingThenOk:
+                        ui.dialogAnswers.push_back(platform::DialogButton::Cancel);
+                        QTest::keyClick(area, Qt::Key_Escape);
+                        EXPECT_TRUE(t->isVisible());
+                        ui.dialogAnswers.clear();
+                        click(t->b_OK());
+                        break;
+                    }
+                    EXPECT_FALSE(t->isVisible());
+                    // Only typed text is asked about.
+                    EXPECT_EQ(ui.dialogs.size(), typed && ending != Ending::Ok &&
+                                                         ending != Ending::AltO &&
+                                                         ending != Ending::CloseBox);
+                });
+                w->base()->CrSet(1);
+                w->editRecord(-1);
+                EXPECT_TRUE(ui.modalScripts.empty());
+                ui.modalScripts.clear();
+                // A stored value never holds a Tab, the file's separator.
+                EXPECT_EQ(value(1, 6), storage::safeValue(expected));
+            }
+        }
+    }
+}
+
+// The issue's own way, through the file: End and OK in the editor, OK, Save.
+TEST_F(Entry, AValueTheEditorLeftIsSavedByteForByte) {
+    makeStart();
+    ASSERT_TRUE(w->document().save(path("Start.zd")).ok);
+    for (qint64 r : {1, 3}) {
+        script([&](w_Input* in) {
+            takeKeys(in);
+            click(in->FieldTriangle(5));
+            takeKeys(in);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        editorScript([](w_Text* t) {
+            takeKeys(t);
+            QTest::keyClick(t->tw_text(), Qt::Key_End);
+            QTest::keyClick(t->tw_text(), Qt::Key_O, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isVisible(); }));
+        });
+        doubleClick(r, 6);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+    }
+    ASSERT_TRUE(w->document().save(path("Start.zd")).ok);
+    w = newWindow();
+    w->init(w_Base::InitOpenFile, path("Start.zd"));
+    expectStart();
 }
 
 // A date typed and left with |<, <, > or >| is normalised as Tab and OK
