@@ -2444,23 +2444,30 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
         showActive(in);
         ValueField* row = in->Field(1);
         EXPECT_TRUE(row->showsStart());
-        EXPECT_TRUE(row->isReadOnly());
         EXPECT_EQ(row->value(), longText);
         EXPECT_LT(row->text().size(), 1000);
-        EXPECT_TRUE(longText.startsWith(row->text().chopped(1)));
-        // What the row shows is what a row holding all of it shows.
+        EXPECT_TRUE(longText.startsWith(row->text()));
+        // What the row shows is what a row holding all of it shows, but for
+        // the ellipsis at its end.
         QLineEdit whole(in);
         whole.setMaxLength(std::numeric_limits<int>::max());
-        whole.setReadOnly(true);
         whole.setText(longText);
         whole.setCursorPosition(0);
+        whole.setTextMargins(row->textMargins());
         whole.setGeometry(row->geometry());
         in->setFocus(); // no caret in either
-        EXPECT_EQ(whole.grab().toImage(), row->grab().toImage());
+        const QRect text(0, 0, row->contentsRect().right() + 1 - row->textMargins().right(),
+                         row->height());
+        EXPECT_EQ(whole.grab(text).toImage(), row->grab(text).toImage());
         // A wider window shows more of the start.
         in->resize(in->width() + 600, in->height());
         EXPECT_GT(QFontMetricsF(row->font()).horizontalAdvance(row->text()), row->width());
-        QTest::keyClicks(row, "typed"); // read-only: nothing happens
+        // Typed at the start, and taken back.
+        QTest::keyClicks(row, "typed");
+        EXPECT_EQ(row->value(), "typed" + longText);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(row, Qt::Key_Backspace);
+        EXPECT_EQ(row->value(), longText);
         click(in->bNext());
         EXPECT_FALSE(in->Field(1)->showsStart()); // record 2 is short
         click(in->bPrev());
@@ -2783,8 +2790,14 @@ TEST_F(Entry, EndShowsTheEndOfALongValueWhereTypingGoesOn) {
         ValueField* row = in->Field(1);
         QTest::mouseClick(row, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), row);
-        QTest::keyClicks(row, "x"); // the start cannot be typed into
+        // A key typed in the start goes in where the click put the cursor.
+        const int at = row->cursorPosition();
+        EXPECT_GT(at, 0);
+        QTest::keyClicks(row, "x");
+        EXPECT_EQ(row->value(), QString(longText).insert(at, u'x'));
         EXPECT_TRUE(row->showsStart());
+        QTest::keyClick(row, Qt::Key_Backspace);
+        EXPECT_EQ(row->value(), longText);
         QTest::keyClick(row, Qt::Key_End);
         EXPECT_FALSE(row->showsStart());
         EXPECT_FALSE(row->isReadOnly());
@@ -2916,6 +2929,86 @@ TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
                 if (value(1, k) != stored(1, k)) ADD_FAILURE() << "field " << k << ": " << value(1, k).left(40).toStdString();
             put(1, 1, stored(1, 1));
         }
+    }
+}
+
+// A row holding more than 2,000 characters, reached by a move, Tab, Shift+Tab,
+// Ctrl+End, Page Down, its name's letter or a double click, shows the start of
+// its value, all of it selected: a key typed replaces all of it, as in any row,
+// one Undo gives it back, and Escape asks before the typing goes. The same in a
+// popup row holding such a value.
+TEST_F(Entry, TypingOnALongRowReplacesItsValueHoweverItWasReached) {
+    const QString longKind = QStringLiteral("kinds ") + QString(2200, u'k');
+    struct Case {
+        const char* name;
+        qint64 record, field; // double-clicked
+        std::function<void(w_Input*)> reach;
+        qint64 row = 5;
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        return [k, mods](w_Input*) { QTest::keyClick(QApplication::focusWidget(), k, mods); };
+    };
+    const Case cases[] = {
+        {"> from Ann's Notes", 1, 6, [](w_Input* in) { click(in->bNext()); }},
+        {"< from Cyd's Notes", 3, 6, [](w_Input* in) { click(in->bPrev()); }},
+        {"Tab from Done", 2, 5, key(Qt::Key_Tab)},
+        {"Shift+Tab from Name", 2, 1, key(Qt::Key_Backtab, Qt::ShiftModifier)},
+        {"Ctrl+End from Name", 2, 1, key(Qt::Key_End, Qt::ControlModifier)},
+        {"Page Down from Name", 2, 1, key(Qt::Key_PageDown)},
+        {"its name's letter from Name", 2, 1,
+         [](w_Input* in) {
+             const QChar letter = platform::mnemonicOf(in->FieldName(5)->text());
+             ASSERT_FALSE(letter.isNull());
+             QTest::keyClick(QApplication::focusWidget(), letter.toLatin1(), Qt::AltModifier);
+         }},
+        {"a double click on it", 2, 6, [](w_Input*) {}},
+        {"a popup row, Tab from Born", 6, 3, key(Qt::Key_Tab), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeStart();
+        put(6, 4, longKind);
+        const qint64 target = c.row == 3 ? 6 : 2;
+        const QString was = c.row == 3 ? longKind : bobsNotes();
+        script([&](w_Input* in) {
+            takeKeys(in);
+            c.reach(in);
+            ASSERT_EQ(in->windowTitle(), QStringLiteral("Record %1 from 6").arg(target));
+            // A popup's line is such a field too.
+            auto* row = c.row == 3 ? dynamic_cast<ValueField*>(in->PopField(3)->lineEdit())
+                                   : in->Field(5);
+            ASSERT_NE(row, nullptr);
+            QWidget* control = c.row == 3 ? static_cast<QWidget*>(in->PopField(3)) : row;
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            // Its start, all selected.
+            EXPECT_TRUE(row->showsStart());
+            EXPECT_TRUE(was.startsWith(row->text()));
+            EXPECT_EQ(row->cursorPosition(), 0);
+            EXPECT_EQ(row->selectedText(), row->text());
+            EXPECT_LT(row->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);
+            QTest::keyClicks(control, "A");
+            EXPECT_EQ(row->value(), "A");
+            EXPECT_EQ(row->text(), "A");
+            QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(row->value(), was);
+            EXPECT_EQ(in->Field(c.row)->value(), was); // what the record gets
+            EXPECT_TRUE(row->showsStart());
+            QTest::keyClicks(control, "BC");
+            const QString asked = endAndAnswer(
+                [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+                Answer::Return);
+            EXPECT_EQ(asked, "Discard the changes to this record?");
+            takeKeys(in);
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            QTest::keyClicks(control, "D");
+            EXPECT_EQ(row->value(), "BCD");
+            QTest::keyClick(control, Qt::Key_Return);
+            EXPECT_TRUE(in->wasAccepted());
+        });
+        doubleClick(c.record, c.field);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        expectStart({{{target, c.row + 1}, "BCD"}, {{6, 4}, c.row == 3 ? "BCD" : longKind}});
     }
 }
 

@@ -146,10 +146,9 @@ EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows
 
 void EntryPopup::makeEditable() {
     if (lineEdit()) return;
-    auto* line = new QLineEdit(this);
+    auto* line = new ValueField(this);
     setLineEdit(line);
     setInsertPolicy(QComboBox::NoInsert);
-    line->setMaxLength(std::numeric_limits<int>::max());
     // Qt's own completion searches every row of the list at each key and
     // needs the list built; the proposal here does neither. Nor does a typed
     // text choose the row it matches when the line is left: it is kept as typed.
@@ -211,9 +210,8 @@ void EntryPopup::focusOutEvent(QFocusEvent* event) {
 }
 
 QString EntryPopup::value() const {
-    if (!whole_.isNull()) return whole_;
     if (proposing()) return proposal_;
-    return lineEdit() ? lineEdit()->text() : currentText();
+    return lineEdit() ? line()->value() : currentText();
 }
 
 void EntryPopup::setLine(const QString& text) {
@@ -225,28 +223,17 @@ void EntryPopup::setLine(const QString& text) {
 
 void EntryPopup::showValue(const QString& value) {
     proposal_ = QString();
-    QLineEdit* line = lineEdit();
-    if (!line) return;
-    if (value.size() <= ValueField::kWholeInRow) {
-        whole_ = QString();
-        line->setReadOnly(false);
-        setLine(value);
-    } else {
-        // As the list shows it: laying out all of it would freeze the window.
-        whole_ = value;
-        line->setReadOnly(true);
-        setLine(platform::lineStart(value, QFontMetricsF(line->font()),
-                                    std::max(width(), line->width())));
-    }
-    line->setCursorPosition(0);
+    if (!lineEdit()) return;
+    const QSignalBlocker blocker(lineEdit());
+    line()->setValue(value);
 }
 
 void EntryPopup::typed(const QString& text) {
     proposal_ = QString();
-    whole_ = QString();
-    QLineEdit* line = lineEdit();
+    ValueField* line = this->line();
     // Letters typed at the end are completed; a deletion is not.
-    if (typing_ && propose_ && line->cursorPosition() == text.size() && !line->hasSelectedText()) {
+    if (typing_ && propose_ && line->showsWhole() && line->cursorPosition() == text.size() &&
+        !line->hasSelectedText()) {
         const QString proposed = propose_(text);
         // The rest of the value follows the letters as typed.
         if (proposed.size() > text.size() && proposed.startsWith(text, Qt::CaseInsensitive)) {
@@ -272,8 +259,8 @@ void EntryPopup::acceptProposal() {
     if (!proposing()) return;
     const QString proposed = proposal_;
     proposal_ = QString();
-    setLine(proposed);
-    lineEdit()->setCursorPosition(int(proposed.size()));
+    showValue(proposed);
+    line()->goToEnd();
     if (edited_) edited_();
 }
 
@@ -734,7 +721,7 @@ void w_Input::selectFocusedValue(qint64 i) {
     if (ValueField* f = field_(int(i)); f && focused == f)
         f->selectValue();
     else if (EntryPopup* p = popField_(int(i)); p && p->lineEdit())
-        p->lineEdit()->selectAll();
+        p->line()->selectValue();
 }
 
 void w_Input::goToRow(qint64 i, Qt::FocusReason why) {
