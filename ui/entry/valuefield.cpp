@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -101,9 +102,10 @@ void ValueField::setPiece(const QString& piece) {
 }
 
 void ValueField::setView(View view, QString head, QString tail) {
-    view_ = view;
     head_ = std::move(head);
     tail_ = std::move(tail);
+    // Most rows stay whole: their margins and tips stay as they are.
+    if (std::exchange(view_, view) == view) return;
     const int room = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(kEllipsis))) + 2;
     setTextMargins(view == View::End ? room : 0, 0, view == View::Start ? room : 0, 0);
     switch (view) {
