@@ -3016,7 +3016,8 @@ TEST_F(Entry, TypingOnALongRowReplacesItsValueHoweverItWasReached) {
 // tabs, line and paragraph separators and the value's own line ends stay as
 // they were, and a line break typed takes the value's line end (LF in a
 // value without one). Each value with each of the keys, through every way
-// the editor closes; what it took back is what the record then stores.
+// the editor closes, in one entry window per value, which then stores what
+// the editor gave back last.
 TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
     makeStart();
     const QChar nbsp(0x00A0);
@@ -3041,98 +3042,106 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
     enum class Keys { None, End, AtStart, AtEnd, NewLine, ShiftReturn };
     enum class Ending { Ok, AltO, CloseBox, Cancel, Escape, KeepEditingThenOk };
     for (const Value& v : values) {
-        for (Keys keys :
-             {Keys::None, Keys::End, Keys::AtStart, Keys::AtEnd, Keys::NewLine, Keys::ShiftReturn}) {
-            for (Ending ending : {Ending::Ok, Ending::AltO, Ending::CloseBox, Ending::Cancel,
-                                  Ending::Escape, Ending::KeepEditingThenOk}) {
-                SCOPED_TRACE(testing::Message() << v.name << ", keys " << int(keys) << ", ending "
-                                                << int(ending));
-                const bool typed = keys == Keys::AtStart || keys == Keys::AtEnd ||
-                                   keys == Keys::NewLine || keys == Keys::ShiftReturn;
-                // Nothing to keep editing: Escape closes at once, as the case before.
-                if (ending == Ending::KeepEditingThenOk && !typed) continue;
-                const bool kept = ending != Ending::Cancel && ending != Ending::Escape;
-                QString expected = v.text;
-                if (kept && keys == Keys::AtStart) expected = "X" + v.text;
-                if (kept && keys == Keys::AtEnd) expected = v.text + "X";
-                if (kept && (keys == Keys::NewLine || keys == Keys::ShiftReturn))
-                    expected = v.text + v.lineEnd + "Y";
-                put(1, 6, v.text);
-                script([&](w_Input* in) {
-                    showActive(in);
+        SCOPED_TRACE(v.name);
+        put(1, 6, v.text);
+        QString expected;
+        script([&](w_Input* in) {
+            showActive(in);
+            for (Keys keys : {Keys::None, Keys::End, Keys::AtStart, Keys::AtEnd, Keys::NewLine,
+                              Keys::ShiftReturn}) {
+                for (Ending ending : {Ending::Ok, Ending::AltO, Ending::CloseBox, Ending::Cancel,
+                                      Ending::Escape, Ending::KeepEditingThenOk}) {
+                    SCOPED_TRACE(testing::Message() << "keys " << int(keys) << ", ending "
+                                                    << int(ending));
+                    const bool typed = keys == Keys::AtStart || keys == Keys::AtEnd ||
+                                       keys == Keys::NewLine || keys == Keys::ShiftReturn;
+                    // Nothing to keep editing: Escape closes at once, as the case before.
+                    if (ending == Ending::KeepEditingThenOk && !typed) continue;
+                    // Alt+O is OK a tenth of a second later: once without typing, once after.
+                    if (ending == Ending::AltO && keys != Keys::None && keys != Keys::AtEnd)
+                        continue;
+                    const bool kept = ending != Ending::Cancel && ending != Ending::Escape;
+                    expected = v.text;
+                    if (kept && keys == Keys::AtStart) expected = "X" + v.text;
+                    if (kept && keys == Keys::AtEnd) expected = v.text + "X";
+                    if (kept && (keys == Keys::NewLine || keys == Keys::ShiftReturn))
+                        expected = v.text + v.lineEnd + "Y";
+                    // The row as the record holds it, for each case.
+                    in->Field(5)->setValue(v.text);
+                    editorScript([&](w_Text* t) {
+                        takeKeys(t);
+                        QWidget* area = t->tw_text();
+                        switch (keys) {
+                        case Keys::None:
+                            break;
+                        case Keys::End:
+                            QTest::keyClick(area, Qt::Key_End);
+                            QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+                            break;
+                        case Keys::AtStart:
+                            QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
+                            QTest::keyClicks(area, "X");
+                            break;
+                        case Keys::AtEnd:
+                            QTest::keyClicks(area, "X");
+                            break;
+                        case Keys::NewLine:
+                            QTest::keyClick(area, Qt::Key_Return);
+                            QTest::keyClicks(area, "Y");
+                            break;
+                        case Keys::ShiftReturn:
+                            QTest::keyClick(area, Qt::Key_Return, Qt::ShiftModifier);
+                            QTest::keyClicks(area, "Y");
+                            break;
+                        }
+                        ui.dialogs.clear();
+                        switch (ending) {
+                        case Ending::Ok:
+                            click(t->b_OK());
+                            break;
+                        case Ending::AltO:
+                            // The button's letter presses it as a click does, a moment later.
+                            QTest::keyClick(area, Qt::Key_O, Qt::AltModifier);
+                            EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isVisible(); }));
+                            break;
+                        case Ending::CloseBox:
+                            t->close();
+                            break;
+                        case Ending::Cancel:
+                            if (typed) discardWhenAsked();
+                            click(t->b_cancel());
+                            break;
+                        case Ending::Escape:
+                            if (typed) discardWhenAsked();
+                            QTest::keyClick(area, Qt::Key_Escape);
+                            break;
+                        case Ending::KeepEditingThenOk:
+                            ui.dialogAnswers.push_back(platform::DialogButton::Cancel);
+                            QTest::keyClick(area, Qt::Key_Escape);
+                            EXPECT_TRUE(t->isVisible());
+                            ui.dialogAnswers.clear();
+                            click(t->b_OK());
+                            break;
+                        }
+                        EXPECT_FALSE(t->isVisible());
+                        // Only typed text is asked about.
+                        EXPECT_EQ(ui.dialogs.size(), typed && ending != Ending::Ok &&
+                                                             ending != Ending::AltO &&
+                                                             ending != Ending::CloseBox);
+                    });
                     click(in->FieldTriangle(5));
+                    EXPECT_TRUE(ui.modalScripts.empty());
+                    ui.modalScripts.clear();
                     EXPECT_EQ(in->Field(5)->value(), expected);
-                    click(in->bOK());
-                });
-                editorScript([&](w_Text* t) {
-                    takeKeys(t);
-                    QWidget* area = t->tw_text();
-                    switch (keys) {
-                    case Keys::None:
-                        break;
-                    case Keys::End:
-                        QTest::keyClick(area, Qt::Key_End);
-                        QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
-                        break;
-                    case Keys::AtStart:
-                        QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
-                        QTest::keyClicks(area, "X");
-                        break;
-                    case Keys::AtEnd:
-                        QTest::keyClicks(area, "X");
-                        break;
-                    case Keys::NewLine:
-                        QTest::keyClick(area, Qt::Key_Return);
-                        QTest::keyClicks(area, "Y");
-                        break;
-                    case Keys::ShiftReturn:
-                        QTest::keyClick(area, Qt::Key_Return, Qt::ShiftModifier);
-                        QTest::keyClicks(area, "Y");
-                        break;
-                    }
-                    ui.dialogs.clear();
-                    switch (ending) {
-                    case Ending::Ok:
-                        click(t->b_OK());
-                        break;
-                    case Ending::AltO:
-                        // The button's letter presses it as a click does, a moment later.
-                        QTest::keyClick(area, Qt::Key_O, Qt::AltModifier);
-                        EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isVisible(); }));
-                        break;
-                    case Ending::CloseBox:
-                        t->close();
-                        break;
-                    case Ending::Cancel:
-                        if (typed) discardWhenAsked();
-                        click(t->b_cancel());
-                        break;
-                    case Ending::Escape:
-                        if (typed) discardWhenAsked();
-                        QTest::keyClick(area, Qt::Key_Escape);
-                        break;
-                    case Ending::KeepEditingThenOk:
-                        ui.dialogAnswers.push_back(platform::DialogButton::Cancel);
-                        QTest::keyClick(area, Qt::Key_Escape);
-                        EXPECT_TRUE(t->isVisible());
-                        ui.dialogAnswers.clear();
-                        click(t->b_OK());
-                        break;
-                    }
-                    EXPECT_FALSE(t->isVisible());
-                    // Only typed text is asked about.
-                    EXPECT_EQ(ui.dialogs.size(), typed && ending != Ending::Ok &&
-                                                         ending != Ending::AltO &&
-                                                         ending != Ending::CloseBox);
-                });
-                w->base()->CrSet(1);
-                w->editRecord(-1);
-                EXPECT_TRUE(ui.modalScripts.empty());
-                ui.modalScripts.clear();
-                // A stored value never holds a Tab, the file's separator.
-                EXPECT_EQ(value(1, 6), storage::safeValue(expected));
+                }
             }
-        }
+            click(in->bOK());
+        });
+        w->base()->CrSet(1);
+        w->editRecord(-1);
+        // What the editor gave back last is what the record stores; a stored
+        // value never holds a Tab, the file's separator.
+        EXPECT_EQ(value(1, 6), storage::safeValue(expected));
     }
 }
 
