@@ -21,7 +21,8 @@ EditedText::EditedText(const QString& value, const QString& raw)
     : value_(value), loaded_(raw), raw_(raw), origin_(size_t(raw.size()), -1),
       lineEnd_(QStringLiteral("\n")) {
     const auto first = std::find_if(value.begin(), value.end(), isLineEnd);
-    if (first != value.end()) lineEnd_ = value.mid(first - value.begin(), lineEndAt(value, first - value.begin()));
+    if (first != value.end())
+        lineEnd_ = value.mid(first - value.begin(), lineEndAt(value, first - value.begin()));
     // The area holds the value's characters as they are, each line end as one
     // paragraph separator. Past anything else it may have changed, the rest
     // counts as typed.
@@ -62,8 +63,9 @@ QString EditedText::value() const {
         const QChar c = raw_.at(j);
         const qsizetype at = origin_[size_t(j)];
         if (at >= 0)
-            out += c == QChar::ParagraphSeparator ? QStringView(value_).mid(at, lineEndAt(value_, at))
-                                                  : QStringView(value_).mid(at, 1);
+            out += c == QChar::ParagraphSeparator
+                       ? QStringView(value_).mid(at, lineEndAt(value_, at))
+                       : QStringView(value_).mid(at, 1);
         else if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             out += lineEnd_;
         else

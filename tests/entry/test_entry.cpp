@@ -134,6 +134,15 @@ protected:
         EXPECT_EQ(q.defaultButton, DialogButton::Cancel);
         return q.message;
     }
+    // A hurried Escape in the entry window, answered Keep editing by Return:
+    // it asked whether to drop the record's changes, and the window has the
+    // keys again.
+    void escapeAndKeepEditing(w_Input* in) {
+        const QString asked = endAndAnswer(
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, Answer::Return);
+        EXPECT_EQ(asked, "Discard the changes to this record?");
+        takeKeys(in);
+    }
     void editorScript(std::function<void(w_Text*)> f) {
         ui.modalScripts.push_back([f](QWidget* d) {
             auto* t = qobject_cast<w_Text*>(d);
@@ -167,8 +176,8 @@ protected:
         QWidget* target = window->childAt(at);
         if (!target) target = window;
         QWheelEvent e(target->mapFrom(window, QPointF(at)), window->mapToGlobal(QPointF(at)),
-                      QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+                      QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
         QSpontaneKeyEvent::setSpontaneous(&e);
         qApp->notify(target, &e);
     }
@@ -203,9 +212,11 @@ protected:
     static QStringList startRecord(qint64 record) {
         static const char* const names[] = {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"};
         static const char* const kinds[] = {"fruit", "veg", "fruit", "nut", "veg", "fruit"};
-        return {QString::fromLatin1(names[record - 1]), QString::number(100000 + record),
+        return {QString::fromLatin1(names[record - 1]),
+                QString::number(100000 + record),
                 QStringLiteral("04/%1/2011").arg(record, 2, 10, QLatin1Char('0')),
-                QString::fromLatin1(kinds[record - 1]), record % 2 ? "yes" : "no",
+                QString::fromLatin1(kinds[record - 1]),
+                record % 2 ? "yes" : "no",
                 startNotes(record)};
     }
     void makeStart() {
@@ -267,6 +278,25 @@ protected:
             for (qint64 k = 1; k <= n; ++k)
                 values << (isBoolean(k) ? QString(r == 1 ? "maybe" : "yes")
                                         : QStringLiteral("r%1 c%2").arg(r).arg(k));
+            db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+        }
+        w->initPage();
+    }
+    // n fields, field k named name(k), of type typeOf(k) and a popup where
+    // popupAt(k); `records` records, record r holding stored(r, k).
+    void makeFields(qint64 n, qint64 records, const std::function<QString(qint64)>& name,
+                    const std::function<qint64(qint64)>& typeOf,
+                    const std::function<bool(qint64)>& popupAt,
+                    const std::function<QString(qint64, qint64)>& stored) {
+        w->document().setBase(std::make_shared<Zelvobase>());
+        Zelvobase& db = *w->base();
+        db.init();
+        for (qint64 k = 1; k <= n; ++k)
+            db.addfield(0, name(k), typeOf(k), popupAt(k));
+        for (qint64 r = 1; r <= records; ++r) {
+            QStringList values;
+            for (qint64 k = 1; k <= n; ++k)
+                values << stored(r, k);
             db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
         }
         w->initPage();
@@ -1833,11 +1863,7 @@ TEST_F(Entry, TypingAfterAMoveReplacesTheFocusedValue) {
             EXPECT_EQ(QApplication::focusWidget(), row);
             EXPECT_EQ(line->selectedText(), loaded);
             QTest::keyClicks(row, "Z");
-            const QString asked =
-                endAndAnswer([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-                             Answer::Return);
-            EXPECT_EQ(asked, "Discard the changes to this record?");
-            takeKeys(in);
+            escapeAndKeepEditing(in);
             ASSERT_EQ(QApplication::focusWidget(), row);
             QTest::keyClicks(row, "a");
             QTest::keyClick(row, Qt::Key_Return);
@@ -1892,18 +1918,9 @@ TEST_F(Entry, AMoveSelectsTheFocusedValueInEveryKindOfRow) {
             return QStringLiteral("r%1 c%2").arg(r).arg(k);
         }
     };
-    w->document().setBase(std::make_shared<Zelvobase>());
-    Zelvobase& db = *w->base();
-    db.init();
-    for (qint64 k = 1; k <= n; ++k)
-        db.addfield(0, names.value(k, QStringLiteral("Column %1").arg(k)), typeOf(k), popupAt(k));
-    for (qint64 r = 1; r <= 5; ++r) {
-        QStringList values;
-        for (qint64 k = 1; k <= n; ++k)
-            values << stored(r, k);
-        db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
-    }
-    w->initPage();
+    makeFields(
+        n, 5, [&](qint64 k) { return names.value(k, QStringLiteral("Column %1").arg(k)); }, typeOf,
+        popupAt, stored);
     const auto rowControl = [&](w_Input* in, qint64 row) -> QWidget* {
         const qint64 k = row + 1;
         return typeOf(k) == 3 ? static_cast<QWidget*>(in->CheckField(row))
@@ -2727,11 +2744,7 @@ TEST_F(Entry, KeysAfterTheEditorGoOnAtTheEndOfTheValue) {
                 EXPECT_TRUE(row->text().endsWith(kept ? "ENDzz" : "zz"));
                 EXPECT_EQ(row->cursorPosition(), row->text().size());
                 EXPECT_FALSE(row->isReadOnly());
-                const QString asked = endAndAnswer(
-                    [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-                    Answer::Return);
-                EXPECT_EQ(asked, "Discard the changes to this record?");
-                takeKeys(in);
+                escapeAndKeepEditing(in);
                 ASSERT_EQ(QApplication::focusWidget(), row);
                 QTest::keyClicks(row, "!");
                 QTest::keyClick(row, Qt::Key_Return);
@@ -2836,7 +2849,7 @@ TEST_F(Entry, TheWheelOverARowTakesNoFocus) {
             takeKeys(in);
             ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
             ASSERT_EQ(in->Field(0)->selectedText(), "Bob");
-            QWidget* over = k == 4 ? static_cast<QWidget*>(in->PopField(3))
+            QWidget* over = k == 4   ? static_cast<QWidget*>(in->PopField(3))
                             : k == 5 ? static_cast<QWidget*>(in->CheckField(4))
                                      : static_cast<QWidget*>(in->Field(k - 1));
             const QPoint at = over->geometry().center();
@@ -2865,7 +2878,9 @@ TEST_F(Entry, TheWheelOverARowTakesNoFocus) {
 TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
     constexpr qint64 n = 10000;
     // Text, Number, Date, a popup, Boolean and a long text, in turn.
-    const auto typeOf = [](qint64 k) -> qint64 { return k % 6 == 2 ? 1 : k % 6 == 3 ? 2 : k % 6 == 5 ? 3 : 0; };
+    const auto typeOf = [](qint64 k) -> qint64 {
+        return k % 6 == 2 ? 1 : k % 6 == 3 ? 2 : k % 6 == 5 ? 3 : 0;
+    };
     const auto popupAt = [](qint64 k) { return k % 6 == 4; };
     const QString longText = QString(2100, u'w');
     // Long values only where the pointer goes: each record is one step to undo.
@@ -2884,18 +2899,8 @@ TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
             return QStringLiteral("r%1 c%2").arg(r).arg(k);
         }
     };
-    w->document().setBase(std::make_shared<Zelvobase>());
-    Zelvobase& db = *w->base();
-    db.init();
-    for (qint64 k = 1; k <= n; ++k)
-        db.addfield(0, QStringLiteral("Column %1").arg(k), typeOf(k), popupAt(k));
-    for (qint64 r = 1; r <= 2; ++r) {
-        QStringList values;
-        for (qint64 k = 1; k <= n; ++k)
-            values << stored(r, k);
-        db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
-    }
-    w->initPage();
+    makeFields(
+        n, 2, [](qint64 k) { return QStringLiteral("Column %1").arg(k); }, typeOf, popupAt, stored);
     for (qint64 first : {0, 4995, 9970}) {
         for (qint64 kind = 1; kind <= 6; ++kind) {
             SCOPED_TRACE(testing::Message() << "from row " << first << ", kind " << kind);
@@ -2926,7 +2931,8 @@ TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
                 0);
             EXPECT_EQ(value(1, 1), "Hello");
             for (qint64 k = 2; k <= n; ++k)
-                if (value(1, k) != stored(1, k)) ADD_FAILURE() << "field " << k << ": " << value(1, k).left(40).toStdString();
+                if (value(1, k) != stored(1, k))
+                    ADD_FAILURE() << "field " << k << ": " << value(1, k).left(40).toStdString();
             put(1, 1, stored(1, 1));
         }
     }
@@ -2975,8 +2981,8 @@ TEST_F(Entry, TypingOnALongRowReplacesItsValueHoweverItWasReached) {
             c.reach(in);
             ASSERT_EQ(in->windowTitle(), QStringLiteral("Record %1 from 6").arg(target));
             // A popup's line is such a field too.
-            auto* row = c.row == 3 ? dynamic_cast<ValueField*>(in->PopField(3)->lineEdit())
-                                   : in->Field(5);
+            auto* row =
+                c.row == 3 ? dynamic_cast<ValueField*>(in->PopField(3)->lineEdit()) : in->Field(5);
             ASSERT_NE(row, nullptr);
             QWidget* control = c.row == 3 ? static_cast<QWidget*>(in->PopField(3)) : row;
             ASSERT_EQ(QApplication::focusWidget(), control);
@@ -2994,11 +3000,7 @@ TEST_F(Entry, TypingOnALongRowReplacesItsValueHoweverItWasReached) {
             EXPECT_EQ(in->Field(c.row)->value(), was); // what the record gets
             EXPECT_TRUE(row->showsStart());
             QTest::keyClicks(control, "BC");
-            const QString asked = endAndAnswer(
-                [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-                Answer::Return);
-            EXPECT_EQ(asked, "Discard the changes to this record?");
-            takeKeys(in);
+            escapeAndKeepEditing(in);
             ASSERT_EQ(QApplication::focusWidget(), control);
             QTest::keyClicks(control, "D");
             EXPECT_EQ(row->value(), "BCD");
@@ -3033,8 +3035,8 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
         {"no-break spaces", "price:" + QString(nbsp) + "100" + nbsp + "EUR", "\n"},
         {"CR LF", "line1\r\nline2", "\r\n"},
         {"lone CR", "line1\rline2\r", "\r"},
-        {"line separator", "line1" + QString(QChar::LineSeparator) + "line2" +
-                               QChar::ParagraphSeparator + "line3",
+        {"line separator",
+         "line1" + QString(QChar::LineSeparator) + "line2" + QChar::ParagraphSeparator + "line3",
          QString(QChar::LineSeparator)},
         {"tabs", "a\tb\t\tc", "\n"},
         {"3,000 characters", longValue, "\r\n"},
@@ -3051,8 +3053,8 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
                               Keys::ShiftReturn}) {
                 for (Ending ending : {Ending::Ok, Ending::AltO, Ending::CloseBox, Ending::Cancel,
                                       Ending::Escape, Ending::KeepEditingThenOk}) {
-                    SCOPED_TRACE(testing::Message() << "keys " << int(keys) << ", ending "
-                                                    << int(ending));
+                    SCOPED_TRACE(testing::Message()
+                                 << "keys " << int(keys) << ", ending " << int(ending));
                     const bool typed = keys == Keys::AtStart || keys == Keys::AtEnd ||
                                        keys == Keys::NewLine || keys == Keys::ShiftReturn;
                     // Nothing to keep editing: Escape closes at once, as the case before.
@@ -3126,8 +3128,8 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
                         EXPECT_FALSE(t->isVisible());
                         // Only typed text is asked about.
                         EXPECT_EQ(ui.dialogs.size(), typed && ending != Ending::Ok &&
-                                                             ending != Ending::AltO &&
-                                                             ending != Ending::CloseBox);
+                                                         ending != Ending::AltO &&
+                                                         ending != Ending::CloseBox);
                     });
                     click(in->FieldTriangle(5));
                     EXPECT_TRUE(ui.modalScripts.empty());
@@ -3188,8 +3190,8 @@ TEST_F(Entry, ADateIsNormalisedHoweverTheRecordIsWritten) {
     } const moves[] = {{">", 1, 2}, {"|<", 3, 1}, {"<", 3, 2}, {">", 3, 4}, {">|", 3, 6}};
     for (const Move& m : moves) {
         for (bool ok : {true, false}) {
-            SCOPED_TRACE(testing::Message() << m.button << " from " << m.from << ", then "
-                                            << (ok ? "OK" : "Return"));
+            SCOPED_TRACE(testing::Message()
+                         << m.button << " from " << m.from << ", then " << (ok ? "OK" : "Return"));
             script([&](w_Input* in) {
                 takeKeys(in);
                 ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
@@ -3259,10 +3261,13 @@ TEST_F(Entry, ADateIsNormalisedHoweverTheRecordIsWritten) {
 // rows as the plain keys do and write no value; the arrow keys still step
 // through the values. In a window whose rows fit and in a wide one.
 TEST_F(Entry, PageKeysWithAModifierInAPopupWriteNoValue) {
-    const Qt::KeyboardModifiers modifiers[] = {
-        Qt::NoModifier,       Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
-        Qt::MetaModifier,     Qt::ControlModifier | Qt::ShiftModifier,
-        Qt::AltModifier | Qt::ShiftModifier};
+    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier,
+                                               Qt::ShiftModifier,
+                                               Qt::ControlModifier,
+                                               Qt::AltModifier,
+                                               Qt::MetaModifier,
+                                               Qt::ControlModifier | Qt::ShiftModifier,
+                                               Qt::AltModifier | Qt::ShiftModifier};
     makeStart();
     for (Qt::KeyboardModifiers mods : modifiers) {
         for (Qt::Key page : {Qt::Key_PageDown, Qt::Key_PageUp}) {

@@ -252,11 +252,11 @@ void ValueField::paintEvent(QPaintEvent* event) {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-    const QRect room = showsEnd() ? QRect(contents.left() + 2, contents.top(),
-                                          textMargins().left() - 2, contents.height())
-                                  : QRect(contents.right() + 1 - textMargins().right(),
-                                          contents.top(), textMargins().right() - 2,
-                                          contents.height());
+    const QRect room = showsEnd()
+                           ? QRect(contents.left() + 2, contents.top(), textMargins().left() - 2,
+                                   contents.height())
+                           : QRect(contents.right() + 1 - textMargins().right(), contents.top(),
+                                   textMargins().right() - 2, contents.height());
     QPainter painter(this);
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     // It stands for the rest of the value, selected with it.

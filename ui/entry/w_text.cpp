@@ -78,8 +78,7 @@ void w_Text::b_OK_Action() {
 }
 
 void w_Text::b_cancel_Action() {
-    if (text_.edited() &&
-        !platform::discardWanted(QStringLiteral("Discard the text you typed?")))
+    if (text_.edited() && !platform::discardWanted(QStringLiteral("Discard the text you typed?")))
         return;
     done(QDialog::Rejected);
 }
