@@ -29,7 +29,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
