@@ -2902,14 +2902,15 @@ TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
     makeFields(
         n, 2, [](qint64 k) { return QStringLiteral("Column %1").arg(k); }, typeOf, popupAt, stored);
     for (qint64 first : {0, 4995, 9970}) {
-        for (qint64 kind = 1; kind <= 6; ++kind) {
-            SCOPED_TRACE(testing::Message() << "from row " << first << ", kind " << kind);
-            edit(
-                1,
-                [&](w_Input* in) {
-                    showActive(in);
-                    ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
-                    QScrollBar* bar = in->nameScroll();
+        SCOPED_TRACE(testing::Message() << "from row " << first);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+                QScrollBar* bar = in->nameScroll();
+                for (qint64 kind = 1; kind <= 6; ++kind) {
+                    SCOPED_TRACE(testing::Message() << "kind " << kind);
                     bar->setValue(int(first)); // the bar's thumb dragged there
                     // The pointer over the value of the row of that kind in view.
                     qint64 row = first + 1;
@@ -2923,18 +2924,18 @@ TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
                     EXPECT_EQ(bar->value(), std::min<qint64>(first + 3 * down, bar->maximum()));
                     turnWheel(in, at, 120);
                     EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
-                    QTest::keyClicks(QApplication::focusWidget(), "Hello");
-                    EXPECT_TRUE(inRows(in, in->Field(0)));
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                    EXPECT_TRUE(in->wasAccepted());
-                },
-                0);
-            EXPECT_EQ(value(1, 1), "Hello");
-            for (qint64 k = 2; k <= n; ++k)
-                if (value(1, k) != stored(1, k))
-                    ADD_FAILURE() << "field " << k << ": " << value(1, k).left(40).toStdString();
-            put(1, 1, stored(1, 1));
-        }
+                }
+                QTest::keyClicks(QApplication::focusWidget(), "Hello");
+                EXPECT_TRUE(inRows(in, in->Field(0)));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            },
+            0);
+        EXPECT_EQ(value(1, 1), "Hello");
+        for (qint64 k = 2; k <= n; ++k)
+            if (value(1, k) != stored(1, k))
+                ADD_FAILURE() << "field " << k << ": " << value(1, k).left(40).toStdString();
+        put(1, 1, stored(1, 1));
     }
 }
 
