@@ -9,6 +9,7 @@
 #include "platform/spell/spellchecker.h"
 #include "platform/widgets/mnemonic.h"
 #include "platform/widgets/textarea.h"
+#include "storage/document.h"
 #include "tests/support/windowfixture.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,15 @@ protected:
         EXPECT_EQ(q.defaultButton, DialogButton::Cancel);
         return q.message;
     }
+    // A hurried Escape in the entry window, answered Keep editing by Return:
+    // it asked whether to drop the record's changes, and the window has the
+    // keys again.
+    void escapeAndKeepEditing(w_Input* in) {
+        const QString asked = endAndAnswer(
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, Answer::Return);
+        EXPECT_EQ(asked, "Discard the changes to this record?");
+        takeKeys(in);
+    }
     void editorScript(std::function<void(w_Text*)> f) {
         ui.modalScripts.push_back([f](QWidget* d) {
             auto* t = qobject_cast<w_Text*>(d);
@@ -159,11 +169,92 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
     }
     static void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // A notch of the wheel (angleY 120 up, -120 down) as the desktop hands it
+    // over: to the widget under the pointer at `at` in the window, spontaneous,
+    // so that Qt also gives the focus to a widget that takes it by the wheel.
+    static void turnWheel(QWidget* window, QPoint at, int angleY) {
+        QWidget* target = window->childAt(at);
+        if (!target) target = window;
+        QWheelEvent e(target->mapFrom(window, QPointF(at)), window->mapToGlobal(QPointF(at)),
+                      QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(target, &e);
+    }
     static void wheel(QWidget* target, int angleY, int angleX = 0) {
         QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
                       QPoint(angleX, angleY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
         QApplication::sendEvent(target, &e);
+    }
+    // The start document: Name, Qty (a number), Born (a date), Kind (a popup),
+    // Done (Boolean) and Notes, six records Ann to Fay; Ann's Notes hold
+    // no-break spaces, Bob's 2,400 characters, Cyd's a CR LF. The document
+    // window shows it, the entry window opens at 600 x 440.
+    static QString bobsNotes() {
+        QString notes;
+        for (int i = 0; notes.size() < 2400; ++i)
+            notes += QStringLiteral("note %1 of Bob, ").arg(i);
+        return notes.left(2400);
+    }
+    static QString startNotes(qint64 record) {
+        switch (record) {
+        case 1:
+            return QStringLiteral("price:\u00A0100\u00A0EUR");
+        case 2:
+            return bobsNotes();
+        case 3:
+            return QStringLiteral("line1\r\nline2");
+        default:
+            return QStringLiteral("notes %1").arg(record);
+        }
+    }
+    static QStringList startRecord(qint64 record) {
+        static const char* const names[] = {"Ann", "Bob", "Cyd", "Dan", "Eve", "Fay"};
+        static const char* const kinds[] = {"fruit", "veg", "fruit", "nut", "veg", "fruit"};
+        return {QString::fromLatin1(names[record - 1]),
+                QString::number(100000 + record),
+                QStringLiteral("04/%1/2011").arg(record, 2, 10, QLatin1Char('0')),
+                QString::fromLatin1(kinds[record - 1]),
+                record % 2 ? "yes" : "no",
+                startNotes(record)};
+    }
+    void makeStart() {
+        makeBase({{"Name", 0, false},
+                  {"Qty", 1, false},
+                  {"Born", 2, false},
+                  {"Kind", 0, true},
+                  {"Done", 3, false},
+                  {"Notes", 0, false}},
+                 {});
+        for (qint64 r = 1; r <= 6; ++r) {
+            w->base()->makeRecord(QString(5, u'\t'), QStringLiteral("\t"));
+            const QStringList values = startRecord(r);
+            for (qint64 k = 1; k <= 6; ++k)
+                put(r, k, values[int(k - 1)]);
+        }
+        w->initPage();
+        w->document().setInputGeometry({60, 40, 600, 440});
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        saved();
+    }
+    // A double click on the record's value of field k in the list, which opens
+    // the entry window at that row.
+    void doubleClick(qint64 record, qint64 k) {
+        auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
+        const QRect cell = list->visualRect(list->model()->index(int(record - 1), int(k - 1)));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // Every value of the start document as it was, but those in `changed`
+    // (record, field): the value there.
+    void expectStart(const QHash<QPair<qint64, qint64>, QString>& changed = {}) {
+        for (qint64 r = 1; r <= 6; ++r) {
+            const QStringList values = startRecord(r);
+            for (qint64 k = 1; k <= 6; ++k)
+                EXPECT_EQ(value(r, k), changed.value({r, k}, values[int(k - 1)]))
+                    << "record " << r << ", field " << k;
+        }
     }
     bool lastRowInView() const {
         auto* list = w->findChild<QTableView*>(QStringLiteral("Listbox1"));
@@ -187,6 +278,25 @@ protected:
             for (qint64 k = 1; k <= n; ++k)
                 values << (isBoolean(k) ? QString(r == 1 ? "maybe" : "yes")
                                         : QStringLiteral("r%1 c%2").arg(r).arg(k));
+            db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
+        }
+        w->initPage();
+    }
+    // n fields, field k named name(k), of type typeOf(k) and a popup where
+    // popupAt(k); `records` records, record r holding stored(r, k).
+    void makeFields(qint64 n, qint64 records, const std::function<QString(qint64)>& name,
+                    const std::function<qint64(qint64)>& typeOf,
+                    const std::function<bool(qint64)>& popupAt,
+                    const std::function<QString(qint64, qint64)>& stored) {
+        w->document().setBase(std::make_shared<Zelvobase>());
+        Zelvobase& db = *w->base();
+        db.init();
+        for (qint64 k = 1; k <= n; ++k)
+            db.addfield(0, name(k), typeOf(k), popupAt(k));
+        for (qint64 r = 1; r <= records; ++r) {
+            QStringList values;
+            for (qint64 k = 1; k <= n; ++k)
+                values << stored(r, k);
             db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
         }
         w->initPage();
@@ -1753,11 +1863,7 @@ TEST_F(Entry, TypingAfterAMoveReplacesTheFocusedValue) {
             EXPECT_EQ(QApplication::focusWidget(), row);
             EXPECT_EQ(line->selectedText(), loaded);
             QTest::keyClicks(row, "Z");
-            const QString asked =
-                endAndAnswer([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-                             Answer::Return);
-            EXPECT_EQ(asked, "Discard the changes to this record?");
-            takeKeys(in);
+            escapeAndKeepEditing(in);
             ASSERT_EQ(QApplication::focusWidget(), row);
             QTest::keyClicks(row, "a");
             QTest::keyClick(row, Qt::Key_Return);
@@ -1812,18 +1918,9 @@ TEST_F(Entry, AMoveSelectsTheFocusedValueInEveryKindOfRow) {
             return QStringLiteral("r%1 c%2").arg(r).arg(k);
         }
     };
-    w->document().setBase(std::make_shared<Zelvobase>());
-    Zelvobase& db = *w->base();
-    db.init();
-    for (qint64 k = 1; k <= n; ++k)
-        db.addfield(0, names.value(k, QStringLiteral("Column %1").arg(k)), typeOf(k), popupAt(k));
-    for (qint64 r = 1; r <= 5; ++r) {
-        QStringList values;
-        for (qint64 k = 1; k <= n; ++k)
-            values << stored(r, k);
-        db.makeRecord(values.join(u'\t'), QStringLiteral("\t"));
-    }
-    w->initPage();
+    makeFields(
+        n, 5, [&](qint64 k) { return names.value(k, QStringLiteral("Column %1").arg(k)); }, typeOf,
+        popupAt, stored);
     const auto rowControl = [&](w_Input* in, qint64 row) -> QWidget* {
         const qint64 k = row + 1;
         return typeOf(k) == 3 ? static_cast<QWidget*>(in->CheckField(row))
@@ -1948,7 +2045,7 @@ TEST_F(Entry, StoredGeometryOffTheScreenOrEmptyStaysUsable) {
     }
 }
 
-TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
+TEST_F(Entry, DateIsNormalisedOnOkAndOnAMove) {
     makeBase({{"D", 2, false}, {"T", 0, false}}, {"\tone", "\ttwo"});
     edit(
         1,
@@ -1963,7 +2060,7 @@ TEST_F(Entry, DateIsNormalisedOnOkAndKeptAsTypedOnAMove) {
             click(in->bOK());
         },
         0);
-    EXPECT_EQ(value(1, 1), "5/6");
+    EXPECT_EQ(value(1, 1), "05/06/2024");
     EXPECT_EQ(value(2, 1), "12/25/2023");
 }
 
@@ -2364,23 +2461,30 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
         showActive(in);
         ValueField* row = in->Field(1);
         EXPECT_TRUE(row->showsStart());
-        EXPECT_TRUE(row->isReadOnly());
         EXPECT_EQ(row->value(), longText);
         EXPECT_LT(row->text().size(), 1000);
-        EXPECT_TRUE(longText.startsWith(row->text().chopped(1)));
-        // What the row shows is what a row holding all of it shows.
+        EXPECT_TRUE(longText.startsWith(row->text()));
+        // What the row shows is what a row holding all of it shows, but for
+        // the ellipsis at its end.
         QLineEdit whole(in);
         whole.setMaxLength(std::numeric_limits<int>::max());
-        whole.setReadOnly(true);
         whole.setText(longText);
         whole.setCursorPosition(0);
+        whole.setTextMargins(row->textMargins());
         whole.setGeometry(row->geometry());
         in->setFocus(); // no caret in either
-        EXPECT_EQ(whole.grab().toImage(), row->grab().toImage());
+        const QRect text(0, 0, row->contentsRect().right() + 1 - row->textMargins().right(),
+                         row->height());
+        EXPECT_EQ(whole.grab(text).toImage(), row->grab(text).toImage());
         // A wider window shows more of the start.
         in->resize(in->width() + 600, in->height());
         EXPECT_GT(QFontMetricsF(row->font()).horizontalAdvance(row->text()), row->width());
-        QTest::keyClicks(row, "typed"); // read-only: nothing happens
+        // Typed at the start, and taken back.
+        QTest::keyClicks(row, "typed");
+        EXPECT_EQ(row->value(), "typed" + longText);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(row, Qt::Key_Backspace);
+        EXPECT_EQ(row->value(), longText);
         click(in->bNext());
         EXPECT_FALSE(in->Field(1)->showsStart()); // record 2 is short
         click(in->bPrev());
@@ -2640,11 +2744,7 @@ TEST_F(Entry, KeysAfterTheEditorGoOnAtTheEndOfTheValue) {
                 EXPECT_TRUE(row->text().endsWith(kept ? "ENDzz" : "zz"));
                 EXPECT_EQ(row->cursorPosition(), row->text().size());
                 EXPECT_FALSE(row->isReadOnly());
-                const QString asked = endAndAnswer(
-                    [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-                    Answer::Return);
-                EXPECT_EQ(asked, "Discard the changes to this record?");
-                takeKeys(in);
+                escapeAndKeepEditing(in);
                 ASSERT_EQ(QApplication::focusWidget(), row);
                 QTest::keyClicks(row, "!");
                 QTest::keyClick(row, Qt::Key_Return);
@@ -2703,8 +2803,14 @@ TEST_F(Entry, EndShowsTheEndOfALongValueWhereTypingGoesOn) {
         ValueField* row = in->Field(1);
         QTest::mouseClick(row, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), row);
-        QTest::keyClicks(row, "x"); // the start cannot be typed into
+        // A key typed in the start goes in where the click put the cursor.
+        const int at = row->cursorPosition();
+        EXPECT_GT(at, 0);
+        QTest::keyClicks(row, "x");
+        EXPECT_EQ(row->value(), QString(longText).insert(at, u'x'));
         EXPECT_TRUE(row->showsStart());
+        QTest::keyClick(row, Qt::Key_Backspace);
+        EXPECT_EQ(row->value(), longText);
         QTest::keyClick(row, Qt::Key_End);
         EXPECT_FALSE(row->showsStart());
         EXPECT_FALSE(row->isReadOnly());
@@ -2727,6 +2833,497 @@ TEST_F(Entry, EndShowsTheEndOfALongValueWhereTypingGoesOn) {
     });
     EXPECT_EQ(value(1, 2), longText + " one");
     EXPECT_EQ(value(1, 1), "Anna");
+}
+
+// ---- Keys where the user sees them -------------------------------------------------
+
+// The wheel turned over any kind of row, without a click, scrolls the rows
+// where there is anything to scroll and takes no focus: the row the user was
+// in keeps it and the next key replaces its value. Over a popup it changes no
+// value either. In a window whose rows all fit.
+TEST_F(Entry, TheWheelOverARowTakesNoFocus) {
+    makeStart();
+    for (qint64 k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(testing::Message() << "over field " << k);
+        script([&](w_Input* in) {
+            takeKeys(in);
+            ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+            ASSERT_EQ(in->Field(0)->selectedText(), "Bob");
+            QWidget* over = k == 4   ? static_cast<QWidget*>(in->PopField(3))
+                            : k == 5 ? static_cast<QWidget*>(in->CheckField(4))
+                                     : static_cast<QWidget*>(in->Field(k - 1));
+            const QPoint at = over->geometry().center();
+            for (int angle : {-120, -120, 120, 360})
+                turnWheel(in, at, angle);
+            EXPECT_EQ(in->nameScroll()->value(), 0); // nothing to scroll
+            EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+            EXPECT_EQ(in->PopField(3)->lineEdit()->text(), "veg");
+            EXPECT_EQ(in->CheckField(4)->checkState(), Qt::Unchecked);
+            QTest::keyClicks(QApplication::focusWidget(), "Q");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(in->wasAccepted());
+        });
+        doubleClick(2, 1);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        expectStart({{{2, 1}, "Q"}});
+        put(2, 1, "Bob");
+    }
+}
+
+// The same in a window of ten thousand rows of every kind, near the top, the
+// middle and the end: ten notches over the values column scroll thirty rows
+// and move no focus, whichever rows pass under the pointer; typing then
+// brings the row that has the focus back and goes into it.
+TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
+    constexpr qint64 n = 10000;
+    // Text, Number, Date, a popup, Boolean and a long text, in turn.
+    const auto typeOf = [](qint64 k) -> qint64 {
+        return k % 6 == 2 ? 1 : k % 6 == 3 ? 2 : k % 6 == 5 ? 3 : 0;
+    };
+    const auto popupAt = [](qint64 k) { return k % 6 == 4; };
+    const QString longText = QString(2100, u'w');
+    // Long values only where the pointer goes: each record is one step to undo.
+    const auto isLong = [](qint64 k) { return k < 40 || (k > 4990 && k < 5040) || k > 9960; };
+    const auto stored = [&](qint64 r, qint64 k) {
+        switch (k % 6) {
+        case 2:
+            return QString::number(r * 100000 + k);
+        case 3:
+            return QStringLiteral("%1/02/2020").arg(r, 2, 10, QLatin1Char('0'));
+        case 5:
+            return QStringLiteral("yes");
+        case 0:
+            return (isLong(k) ? longText : QStringLiteral("short ")) + QString::number(k);
+        default:
+            return QStringLiteral("r%1 c%2").arg(r).arg(k);
+        }
+    };
+    makeFields(
+        n, 2, [](qint64 k) { return QStringLiteral("Column %1").arg(k); }, typeOf, popupAt, stored);
+    for (qint64 first : {0, 4995, 9970}) {
+        SCOPED_TRACE(testing::Message() << "from row " << first);
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+                QScrollBar* bar = in->nameScroll();
+                for (qint64 kind = 1; kind <= 6; ++kind) {
+                    SCOPED_TRACE(testing::Message() << "kind " << kind);
+                    bar->setValue(int(first)); // the bar's thumb dragged there
+                    // The pointer over the value of the row of that kind in view.
+                    qint64 row = first + 1;
+                    while ((row + 1) % 6 != kind % 6)
+                        ++row;
+                    const QPoint at(158, int(25 * (row - first) + 20));
+                    ASSERT_TRUE(in->childAt(at) != nullptr);
+                    const int down = first < 9970 ? 10 : 1;
+                    for (int notch = 0; notch < down; ++notch)
+                        turnWheel(in, at, -120);
+                    EXPECT_EQ(bar->value(), std::min<qint64>(first + 3 * down, bar->maximum()));
+                    turnWheel(in, at, 120);
+                    EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
+                }
+                QTest::keyClicks(QApplication::focusWidget(), "Hello");
+                EXPECT_TRUE(inRows(in, in->Field(0)));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            },
+            0);
+        EXPECT_EQ(value(1, 1), "Hello");
+        for (qint64 k = 2; k <= n; ++k)
+            if (value(1, k) != stored(1, k))
+                ADD_FAILURE() << "field " << k << ": " << value(1, k).left(40).toStdString();
+        put(1, 1, stored(1, 1));
+    }
+}
+
+// A row holding more than 2,000 characters, reached by a move, Tab, Shift+Tab,
+// Ctrl+End, Page Down, its name's letter or a double click, shows the start of
+// its value, all of it selected: a key typed replaces all of it, as in any row,
+// one Undo gives it back, and Escape asks before the typing goes. The same in a
+// popup row holding such a value.
+TEST_F(Entry, TypingOnALongRowReplacesItsValueHoweverItWasReached) {
+    const QString longKind = QStringLiteral("kinds ") + QString(2200, u'k');
+    struct Case {
+        const char* name;
+        qint64 record, field; // double-clicked
+        std::function<void(w_Input*)> reach;
+        qint64 row = 5;
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        return [k, mods](w_Input*) { QTest::keyClick(QApplication::focusWidget(), k, mods); };
+    };
+    const Case cases[] = {
+        {"> from Ann's Notes", 1, 6, [](w_Input* in) { click(in->bNext()); }},
+        {"< from Cyd's Notes", 3, 6, [](w_Input* in) { click(in->bPrev()); }},
+        {"Tab from Done", 2, 5, key(Qt::Key_Tab)},
+        {"Shift+Tab from Name", 2, 1, key(Qt::Key_Backtab, Qt::ShiftModifier)},
+        {"Ctrl+End from Name", 2, 1, key(Qt::Key_End, Qt::ControlModifier)},
+        {"Page Down from Name", 2, 1, key(Qt::Key_PageDown)},
+        {"its name's letter from Name", 2, 1,
+         [](w_Input* in) {
+             const QChar letter = platform::mnemonicOf(in->FieldName(5)->text());
+             ASSERT_FALSE(letter.isNull());
+             QTest::keyClick(QApplication::focusWidget(), letter.toLatin1(), Qt::AltModifier);
+         }},
+        {"a double click on it", 2, 6, [](w_Input*) {}},
+        {"a popup row, Tab from Born", 6, 3, key(Qt::Key_Tab), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeStart();
+        put(6, 4, longKind);
+        const qint64 target = c.row == 3 ? 6 : 2;
+        const QString was = c.row == 3 ? longKind : bobsNotes();
+        script([&](w_Input* in) {
+            takeKeys(in);
+            c.reach(in);
+            ASSERT_EQ(in->windowTitle(), QStringLiteral("Record %1 from 6").arg(target));
+            // A popup's line is such a field too.
+            auto* row =
+                c.row == 3 ? dynamic_cast<ValueField*>(in->PopField(3)->lineEdit()) : in->Field(5);
+            ASSERT_NE(row, nullptr);
+            QWidget* control = c.row == 3 ? static_cast<QWidget*>(in->PopField(3)) : row;
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            // Its start, all selected.
+            EXPECT_TRUE(row->showsStart());
+            EXPECT_TRUE(was.startsWith(row->text()));
+            EXPECT_EQ(row->cursorPosition(), 0);
+            EXPECT_EQ(row->selectedText(), row->text());
+            EXPECT_LT(row->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);
+            QTest::keyClicks(control, "A");
+            EXPECT_EQ(row->value(), "A");
+            EXPECT_EQ(row->text(), "A");
+            QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(row->value(), was);
+            EXPECT_EQ(in->Field(c.row)->value(), was); // what the record gets
+            EXPECT_TRUE(row->showsStart());
+            QTest::keyClicks(control, "BC");
+            escapeAndKeepEditing(in);
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            QTest::keyClicks(control, "D");
+            EXPECT_EQ(row->value(), "BCD");
+            QTest::keyClick(control, Qt::Key_Return);
+            EXPECT_TRUE(in->wasAccepted());
+        });
+        doubleClick(c.record, c.field);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        expectStart({{{target, c.row + 1}, "BCD"}, {{6, 4}, c.row == 3 ? "BCD" : longKind}});
+    }
+}
+
+// The long-text editor changes only what the user typed: no-break spaces,
+// tabs, line and paragraph separators and the value's own line ends stay as
+// they were, and a line break typed takes the value's line end (LF in a
+// value without one). Each value with each of the keys, through every way
+// the editor closes, in one entry window per value, which then stores what
+// the editor gave back last.
+TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
+    makeStart();
+    const QChar nbsp(0x00A0);
+    QString longValue;
+    while (longValue.size() < 3000)
+        longValue += QStringLiteral("word") + nbsp + QStringLiteral("word\tmore\r\n");
+    longValue = longValue.left(2998) + "\r\n";
+    struct Value {
+        const char* name;
+        QString text;
+        QString lineEnd;
+    } const values[] = {
+        {"no-break spaces", "price:" + QString(nbsp) + "100" + nbsp + "EUR", "\n"},
+        {"CR LF", "line1\r\nline2", "\r\n"},
+        {"lone CR", "line1\rline2\r", "\r"},
+        {"line separator",
+         "line1" + QString(QChar::LineSeparator) + "line2" + QChar::ParagraphSeparator + "line3",
+         QString(QChar::LineSeparator)},
+        {"tabs", "a\tb\t\tc", "\n"},
+        {"3,000 characters", longValue, "\r\n"},
+    };
+    enum class Keys { None, End, AtStart, AtEnd, NewLine, ShiftReturn };
+    enum class Ending { Ok, AltO, CloseBox, Cancel, Escape, KeepEditingThenOk };
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.name);
+        put(1, 6, v.text);
+        QString expected;
+        script([&](w_Input* in) {
+            showActive(in);
+            for (Keys keys : {Keys::None, Keys::End, Keys::AtStart, Keys::AtEnd, Keys::NewLine,
+                              Keys::ShiftReturn}) {
+                for (Ending ending : {Ending::Ok, Ending::AltO, Ending::CloseBox, Ending::Cancel,
+                                      Ending::Escape, Ending::KeepEditingThenOk}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "keys " << int(keys) << ", ending " << int(ending));
+                    const bool typed = keys == Keys::AtStart || keys == Keys::AtEnd ||
+                                       keys == Keys::NewLine || keys == Keys::ShiftReturn;
+                    // Nothing to keep editing: Escape closes at once, as the case before.
+                    if (ending == Ending::KeepEditingThenOk && !typed) continue;
+                    // Alt+O is OK a tenth of a second later: once without typing, once after.
+                    if (ending == Ending::AltO && keys != Keys::None && keys != Keys::AtEnd)
+                        continue;
+                    const bool kept = ending != Ending::Cancel && ending != Ending::Escape;
+                    expected = v.text;
+                    if (kept && keys == Keys::AtStart) expected = "X" + v.text;
+                    if (kept && keys == Keys::AtEnd) expected = v.text + "X";
+                    if (kept && (keys == Keys::NewLine || keys == Keys::ShiftReturn))
+                        expected = v.text + v.lineEnd + "Y";
+                    // The row as the record holds it, for each case.
+                    in->Field(5)->setValue(v.text);
+                    editorScript([&](w_Text* t) {
+                        takeKeys(t);
+                        QWidget* area = t->tw_text();
+                        switch (keys) {
+                        case Keys::None:
+                            break;
+                        case Keys::End:
+                            QTest::keyClick(area, Qt::Key_End);
+                            QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+                            break;
+                        case Keys::AtStart:
+                            QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
+                            QTest::keyClicks(area, "X");
+                            break;
+                        case Keys::AtEnd:
+                            QTest::keyClicks(area, "X");
+                            break;
+                        case Keys::NewLine:
+                            QTest::keyClick(area, Qt::Key_Return);
+                            QTest::keyClicks(area, "Y");
+                            break;
+                        case Keys::ShiftReturn:
+                            QTest::keyClick(area, Qt::Key_Return, Qt::ShiftModifier);
+                            QTest::keyClicks(area, "Y");
+                            break;
+                        }
+                        ui.dialogs.clear();
+                        switch (ending) {
+                        case Ending::Ok:
+                            click(t->b_OK());
+                            break;
+                        case Ending::AltO:
+                            // The button's letter presses it as a click does, a moment later.
+                            QTest::keyClick(area, Qt::Key_O, Qt::AltModifier);
+                            EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isVisible(); }));
+                            break;
+                        case Ending::CloseBox:
+                            t->close();
+                            break;
+                        case Ending::Cancel:
+                            if (typed) discardWhenAsked();
+                            click(t->b_cancel());
+                            break;
+                        case Ending::Escape:
+                            if (typed) discardWhenAsked();
+                            QTest::keyClick(area, Qt::Key_Escape);
+                            break;
+                        case Ending::KeepEditingThenOk:
+                            ui.dialogAnswers.push_back(platform::DialogButton::Cancel);
+                            QTest::keyClick(area, Qt::Key_Escape);
+                            EXPECT_TRUE(t->isVisible());
+                            ui.dialogAnswers.clear();
+                            click(t->b_OK());
+                            break;
+                        }
+                        EXPECT_FALSE(t->isVisible());
+                        // Only typed text is asked about.
+                        EXPECT_EQ(ui.dialogs.size(), typed && ending != Ending::Ok &&
+                                                         ending != Ending::AltO &&
+                                                         ending != Ending::CloseBox);
+                    });
+                    click(in->FieldTriangle(5));
+                    EXPECT_TRUE(ui.modalScripts.empty());
+                    ui.modalScripts.clear();
+                    EXPECT_EQ(in->Field(5)->value(), expected);
+                }
+            }
+            click(in->bOK());
+        });
+        w->base()->CrSet(1);
+        w->editRecord(-1);
+        // What the editor gave back last is what the record stores; a stored
+        // value never holds a Tab, the file's separator.
+        EXPECT_EQ(value(1, 6), storage::safeValue(expected));
+    }
+}
+
+// The issue's own way, through the file: End and OK in the editor, OK, Save.
+TEST_F(Entry, AValueTheEditorLeftIsSavedByteForByte) {
+    makeStart();
+    ASSERT_TRUE(w->document().save(path("Start.zd")).ok);
+    for (qint64 r : {1, 3}) {
+        script([&](w_Input* in) {
+            takeKeys(in);
+            click(in->FieldTriangle(5));
+            takeKeys(in);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        editorScript([](w_Text* t) {
+            takeKeys(t);
+            QTest::keyClick(t->tw_text(), Qt::Key_End);
+            QTest::keyClick(t->tw_text(), Qt::Key_O, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isVisible(); }));
+        });
+        doubleClick(r, 6);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+    }
+    ASSERT_TRUE(w->document().save(path("Start.zd")).ok);
+    w = newWindow();
+    w->init(w_Base::InitOpenFile, path("Start.zd"));
+    expectStart();
+}
+
+// A date typed and left with |<, <, > or >| is normalised as Tab and OK
+// normalise it, in the record left; so is one written by OK or Return, and
+// in the new records of a series opened by "+" or Ctrl+N. The row keeps the
+// focus after a move, and the next date typed is normalised in its turn.
+TEST_F(Entry, ADateIsNormalisedHoweverTheRecordIsWritten) {
+    Menu_();
+    registry.buildMenuBar(w);
+    makeStart();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    struct Move {
+        const char* button;
+        qint64 from, to;
+    } const moves[] = {{">", 1, 2}, {"|<", 3, 1}, {"<", 3, 2}, {">", 3, 4}, {">|", 3, 6}};
+    for (const Move& m : moves) {
+        for (bool ok : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << m.button << " from " << m.from << ", then " << (ok ? "OK" : "Return"));
+            script([&](w_Input* in) {
+                takeKeys(in);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
+                QTest::keyClicks(in->Field(2), "5/6");
+                for (QPushButton* b : {in->bFirst(), in->bPrev(), in->bNext(), in->bLast()})
+                    if (b->text() == m.button) click(b);
+                ASSERT_EQ(in->windowTitle(), QStringLiteral("Record %1 from 6").arg(m.to));
+                EXPECT_EQ(QApplication::focusWidget(), in->Field(2));
+                EXPECT_EQ(value(m.from, 3), "05/06/2024");
+                QTest::keyClicks(in->Field(2), "7/8");
+                if (ok)
+                    click(in->bOK());
+                else
+                    QTest::keyClick(in->Field(2), Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+            doubleClick(m.from, 3);
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            expectStart({{{m.from, 3}, "05/06/2024"}, {{m.to, 3}, "07/08/2024"}});
+            put(m.from, 3, startRecord(m.from)[2]);
+            put(m.to, 3, startRecord(m.to)[2]);
+        }
+    }
+
+    // New records, by "+" and by Ctrl+N; a second Ctrl+N in the entry window
+    // does nothing there, and the date typed is written with the record.
+    for (bool plus : {true, false}) {
+        SCOPED_TRACE(plus ? "+" : "Ctrl+N");
+        const qint64 records = w->base()->record.count();
+        for (const char* date : {"5/6", "7/8"}) {
+            script([date](w_Input* in) {
+                takeKeys(in);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(0));
+                QTest::keyClicks(in->Field(0), "Gus");
+                QTest::keyClick(in->Field(0), Qt::Key_Tab);
+                QTest::keyClick(in->Field(1), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
+                QTest::keyClicks(in->Field(2), date);
+                QTest::keyClick(in->Field(2), Qt::Key_N, Qt::ControlModifier);
+                EXPECT_TRUE(in->isVisible());
+                if (QLatin1String(date) == "5/6")
+                    click(in->bOK());
+                else
+                    QTest::keyClick(in->Field(2), Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+        }
+        script([](w_Input* in) {
+            takeKeys(in);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        takeKeys(w);
+        if (plus)
+            click(w->listPage().bNewRecord());
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        ASSERT_EQ(w->base()->record.count(), records + 2);
+        EXPECT_EQ(value(records + 1, 3), "05/06/2024");
+        EXPECT_EQ(value(records + 2, 3), "07/08/2024");
+    }
+}
+
+// In a popup row Page Up and Page Down with any modifier move through the
+// rows as the plain keys do and write no value; the arrow keys still step
+// through the values. In a window whose rows fit and in a wide one.
+TEST_F(Entry, PageKeysWithAModifierInAPopupWriteNoValue) {
+    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier,
+                                               Qt::ShiftModifier,
+                                               Qt::ControlModifier,
+                                               Qt::AltModifier,
+                                               Qt::MetaModifier,
+                                               Qt::ControlModifier | Qt::ShiftModifier,
+                                               Qt::AltModifier | Qt::ShiftModifier};
+    makeStart();
+    for (Qt::KeyboardModifiers mods : modifiers) {
+        for (Qt::Key page : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+            SCOPED_TRACE(testing::Message() << "modifiers " << int(mods) << ", key " << page);
+            script([&](w_Input* in) {
+                takeKeys(in);
+                EntryPopup* kind = in->PopField(3);
+                ASSERT_EQ(QApplication::focusWidget(), kind);
+                QTest::keyClick(kind, page, mods);
+                EXPECT_EQ(in->Field(3)->value(), "fruit");
+                EXPECT_EQ(kind->lineEdit()->text(), "fruit");
+                // A window whose rows fit pages to its first and last row.
+                EXPECT_EQ(QApplication::focusWidget(),
+                          page == Qt::Key_PageDown ? in->Field(5) : in->Field(0));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+            doubleClick(1, 4);
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            expectStart();
+        }
+    }
+    // The arrow keys step through the values: "", fruit, nut, veg.
+    script([&](w_Input* in) {
+        takeKeys(in);
+        QTest::keyClick(in->PopField(3), Qt::Key_Down);
+        EXPECT_EQ(in->Field(3)->value(), "nut");
+        QTest::keyClick(in->PopField(3), Qt::Key_Return);
+    });
+    doubleClick(1, 4);
+    expectStart({{{1, 4}, "nut"}});
+
+    makeWide(200, 5, 7);
+    for (Qt::KeyboardModifiers mods : modifiers) {
+        SCOPED_TRACE(testing::Message() << "wide, modifiers " << int(mods));
+        edit(
+            1,
+            [&](w_Input* in) {
+                showActive(in);
+                EntryPopup* popup = in->PopField(4); // field 5
+                ASSERT_EQ(QApplication::focusWidget(), popup);
+                const qint64 page = entry::planRows(200, in->height(), 0).pageRows();
+                QTest::keyClick(popup, Qt::Key_PageDown, mods);
+                EXPECT_EQ(in->Field(4)->value(), "r1 c5");
+                EXPECT_EQ(QApplication::focusWidget(), rowControl(in, 4 + page));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, mods);
+                EXPECT_EQ(QApplication::focusWidget(), popup);
+                EXPECT_EQ(in->Field(4)->value(), "r1 c5");
+                click(in->bOK());
+            },
+            4);
+        for (qint64 k = 1; k <= 200; ++k)
+            EXPECT_EQ(value(1, k), isBoolean(k) ? "maybe" : QStringLiteral("r1 c%1").arg(k)) << k;
+    }
 }
 
 // ---- Faults ----------------------------------------------------------------------

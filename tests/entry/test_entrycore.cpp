@@ -1,6 +1,7 @@
 // The record entry window's widget-free parts: row placement, Boolean boxes,
 // popup value lists, the value proposed while typing and wheel steps.
 
+#include "entry/editedtext.h"
 #include "entry/entrycore.h"
 #include "model/parallel.h"
 
@@ -322,6 +323,45 @@ TEST(EntryContent, ProposalIsTheListsFirstRowThatBeginsWithTheTypedText) {
     }
     parallel::setThreads(0);
     parallel::setPieceMinimum(0);
+}
+
+// The editor's text as Qt's text area holds it: each line end one paragraph
+// separator.
+QString areaText(QString v) {
+    v.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
+    v.replace(u'\r', QChar::ParagraphSeparator);
+    v.replace(u'\n', QChar::ParagraphSeparator);
+    return v;
+}
+
+// Edits one after another, some far apart, over values with mixed line ends:
+// what was not edited stays as it was, a line break typed takes the value's
+// first line end.
+TEST(EditedText, OnlyTheEditedStretchesChange) {
+    struct Case {
+        const char* name;
+        QString value;
+        QStringList steps; // the area's text after each edit, line ends as in areaText
+        QString expected;
+    } const cases[] = {
+        {"nothing", "a\r\nb\nc\rd", {}, "a\r\nb\nc\rd"},
+        {"typed and taken back", "a\r\nb\nc", {"a\nXb\nc", "a\nb\nc"}, "a\r\nb\nc"},
+        {"at both ends", "a\r\nb\nc\rd", {"Xa\nb\nc\nd", "Xa\nb\nc\ndY"}, "Xa\r\nb\nc\rdY"},
+        {"a line end deleted", "a\r\nb\nc", {"a\nbc"}, "a\r\nbc"},
+        {"a line break typed", "a\rb\r\nc", {"a\nb\nc\n"}, "a\rb\r\nc\r"},
+        {"no line end yet", "a\u00A0b", {"a\u00A0b\nc"}, "a\u00A0b\nc"},
+        {"a line separator first", "a\u2028b\r\nc", {"\na\u2028b\nc"}, "\u2028a\u2028b\r\nc"},
+        {"all replaced", "a\r\nb", {"", "x\ny"}, "x\r\ny"},
+        {"a paragraph separator of its own", "a\u2029b\nc", {"a\nb\ncd"}, "a\u2029b\ncd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entry::EditedText text(c.value, areaText(c.value));
+        for (const QString& step : c.steps)
+            text.update(areaText(step));
+        EXPECT_EQ(text.value(), c.expected);
+        EXPECT_EQ(text.edited(), text.value() != c.value);
+    }
 }
 
 } // namespace

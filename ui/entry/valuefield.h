@@ -1,34 +1,37 @@
 #pragma once
 // The text field of a record entry row. A value too long for a line edit is
-// shown by its start only, read-only, since laying it all out froze the
-// window; the long-text editor edits it whole, and until then the row keeps
-// the value as it was. The row can show the end of such a value instead,
-// after an ellipsis, and typing there goes on at the value's end.
+// shown by a piece of it, since laying it all out froze the window: its start,
+// or its end after End, each with an ellipsis standing for the rest. The piece
+// is edited as any text and the rest stays around it; with all the row shows
+// selected, typing replaces the whole value, and undoing that gives it back.
+// The long-text editor edits the value whole.
 
 #include <QLineEdit>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ValueField : public QLineEdit {
 public:
-    // Values up to this length stay in the row whole and editable there.
+    // Values up to this length stay in the row whole.
     static constexpr qsizetype kWholeInRow = 2000;
 
     explicit ValueField(QWidget* parent = nullptr);
 
     void setValue(const QString& value);
     // Runs after every change of value(): by setValue, also one that leaves
-    // the start shown as it was, and by typing.
+    // the piece shown as it was, and by typing.
     void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
-    // The row's value: what the user typed, or the whole value of a row that
-    // shows only its start or its end.
-    QString value() const;
-    bool showsStart() const { return !whole_.isNull(); }
+    // The row's value: the piece shown with the rest of a long value around it.
+    QString value() const { return head_ + text() + tail_; }
+    bool showsStart() const { return view_ == View::Start; }
     // The row shows and edits the end of a long value; the rest stays before it.
-    bool showsEnd() const { return showsEnd_; }
-    bool showsWhole() const { return !showsStart() && !showsEnd(); }
-    // All of the row selected; a row that shows a start stays at its start.
+    bool showsEnd() const { return view_ == View::End; }
+    bool showsWhole() const { return view_ == View::Whole; }
+    // All the row shows is selected, which for a long value stands for all of it.
+    bool valueSelected() const;
+    // All of the value selected, the row at its start.
     void selectValue();
     // The cursor after the value's last character, nothing selected: a long
     // value shows its end, where typing goes on.
@@ -38,20 +41,40 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // End shows a long value's end, Home its start again.
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    enum class View { Whole, Start, End };
+    // A long value that typing replaced, as the row showed it.
+    struct Replaced {
+        View view;
+        QString head, tail;
+    };
+
     void setValueQuietly(const QString& value);
-    void showStart();
-    void showEnd(QString value);
+    void show(View view, QString head, const QString& piece, QString tail);
+    // The piece of a long value the row shows becomes its text; the line's
+    // own undo history starts afresh.
+    void setPiece(const QString& piece);
+    void setView(View view, QString head, QString tail);
     // The row shows the start of its value again, or all of a value that
-    // editing its end made short.
+    // editing made short.
     void showStartAgain();
+    // `deliver` hands the row a key or an input method's text. With a long
+    // value selected, what it types replaces all of the value.
+    void takeInput(const std::function<void()>& deliver);
+    // Undone back to the value replaced, or nothing typed over it: the rest
+    // of it is back around the piece.
+    void restoreReplaced();
     int widest() const;
-    QString whole_; // null unless the row shows only the start of it
-    QString head_;  // what comes before the end the row shows
-    bool showsEnd_ = false;
+
+    View view_ = View::Whole;
+    QString head_; // what comes before the piece shown
+    QString tail_; // what comes after it
+    std::optional<Replaced> replaced_;
     std::function<void()> changed_;
-    bool setting_ = false; // within setValue, which reports once
+    bool setting_ = false; // the program sets the text: no change of the user's
 };

@@ -29,7 +29,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -129,6 +128,9 @@ QStyle* listDropDownStyle() {
 } // namespace
 
 EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows(this)) {
+    // A combo box takes the focus from a wheel turned over it, which went
+    // unseen while the rows scrolled: the next key typed into the popup.
+    setFocusPolicy(Qt::StrongFocus);
     setStyle(listDropDownStyle());
     // Neither the closed popup nor its list measures every row: rows are
     // alike in height, and the width is the window's, not the longest value's.
@@ -143,10 +145,9 @@ EntryPopup::EntryPopup(QWidget* parent) : QComboBox(parent), rows_(new PopupRows
 
 void EntryPopup::makeEditable() {
     if (lineEdit()) return;
-    auto* line = new QLineEdit(this);
+    auto* line = new ValueField(this);
     setLineEdit(line);
     setInsertPolicy(QComboBox::NoInsert);
-    line->setMaxLength(std::numeric_limits<int>::max());
     // Qt's own completion searches every row of the list at each key and
     // needs the list built; the proposal here does neither. Nor does a typed
     // text choose the row it matches when the line is left: it is kept as typed.
@@ -208,9 +209,8 @@ void EntryPopup::focusOutEvent(QFocusEvent* event) {
 }
 
 QString EntryPopup::value() const {
-    if (!whole_.isNull()) return whole_;
     if (proposing()) return proposal_;
-    return lineEdit() ? lineEdit()->text() : currentText();
+    return lineEdit() ? line()->value() : currentText();
 }
 
 void EntryPopup::setLine(const QString& text) {
@@ -222,28 +222,17 @@ void EntryPopup::setLine(const QString& text) {
 
 void EntryPopup::showValue(const QString& value) {
     proposal_ = QString();
-    QLineEdit* line = lineEdit();
-    if (!line) return;
-    if (value.size() <= ValueField::kWholeInRow) {
-        whole_ = QString();
-        line->setReadOnly(false);
-        setLine(value);
-    } else {
-        // As the list shows it: laying out all of it would freeze the window.
-        whole_ = value;
-        line->setReadOnly(true);
-        setLine(platform::lineStart(value, QFontMetricsF(line->font()),
-                                    std::max(width(), line->width())));
-    }
-    line->setCursorPosition(0);
+    if (!lineEdit()) return;
+    const QSignalBlocker blocker(lineEdit());
+    line()->setValue(value);
 }
 
 void EntryPopup::typed(const QString& text) {
     proposal_ = QString();
-    whole_ = QString();
-    QLineEdit* line = lineEdit();
+    ValueField* line = this->line();
     // Letters typed at the end are completed; a deletion is not.
-    if (typing_ && propose_ && line->cursorPosition() == text.size() && !line->hasSelectedText()) {
+    if (typing_ && propose_ && line->showsWhole() && line->cursorPosition() == text.size() &&
+        !line->hasSelectedText()) {
         const QString proposed = propose_(text);
         // The rest of the value follows the letters as typed.
         if (proposed.size() > text.size() && proposed.startsWith(text, Qt::CaseInsensitive)) {
@@ -269,8 +258,8 @@ void EntryPopup::acceptProposal() {
     if (!proposing()) return;
     const QString proposed = proposal_;
     proposal_ = QString();
-    setLine(proposed);
-    lineEdit()->setCursorPosition(int(proposed.size()));
+    showValue(proposed);
+    line()->goToEnd();
     if (edited_) edited_();
 }
 
@@ -322,20 +311,19 @@ bool editsTheRow(const QKeyEvent* e) {
 }
 
 // Keys that move through the rows rather than within a row, from whatever
-// control has the focus: Page Up and Page Down by a page, Ctrl+Home and
+// control has the focus: Page Up and Page Down by a page, with any modifier
+// too (a popup would step to a neighbouring value with them), Ctrl+Home and
 // Ctrl+End to the first and the last row. A single-line field has Home and End
 // for its ends, and a popup its arrow keys for its values.
 enum class PageMove { None, Up, Down, First, Last };
 
 PageMove pageMoveOf(const QKeyEvent* e) {
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    const bool plain = mods == Qt::NoModifier;
-    const bool ctrl = mods == Qt::ControlModifier;
+    const bool ctrl = (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     switch (e->key()) {
     case Qt::Key_PageUp:
-        return plain ? PageMove::Up : PageMove::None;
+        return PageMove::Up;
     case Qt::Key_PageDown:
-        return plain ? PageMove::Down : PageMove::None;
+        return PageMove::Down;
     case Qt::Key_Home:
         return ctrl ? PageMove::First : PageMove::None;
     case Qt::Key_End:
@@ -732,7 +720,7 @@ void w_Input::selectFocusedValue(qint64 i) {
     if (ValueField* f = field_(int(i)); f && focused == f)
         f->selectValue();
     else if (EntryPopup* p = popField_(int(i)); p && p->lineEdit())
-        p->lineEdit()->selectAll();
+        p->line()->selectValue();
 }
 
 void w_Input::goToRow(qint64 i, Qt::FocusReason why) {
@@ -968,16 +956,18 @@ void w_Input::Field_LostFocus(QLineEdit* member) {
 void w_Input::leaveRow(qint64 i) {
     lostFocusRan_ = true;
     if (i < 0 || i >= fieldCount || !base) return;
-    const qint64 k = i + 1;
-    ValueField* f = Field(i);
-    if (base->typeOf(k) == FieldType::Date && f->showsWhole()) {
-        // A text that gives no date ("circa 1900", or a date in another
-        // order) is kept: replacing it would destroy the stored value merely
-        // because the field was left. StrToDate has beeped.
-        const QString date = Globals::StrToDate(f->text());
-        if (date != QLatin1String("invalid date") && date != f->text()) f->setValue(date);
-    }
+    normaliseDate(i);
     startfield = -1;
+}
+
+void w_Input::normaliseDate(qint64 i) {
+    ValueField* f = Field(i);
+    if (!f || base->typeOf(i + 1) != FieldType::Date || !f->showsWhole()) return;
+    // A text that gives no date ("circa 1900", or a date in another order) is
+    // kept: replacing it would destroy the stored value merely because the
+    // field was left. StrToDate has beeped.
+    const QString date = Globals::StrToDate(f->text());
+    if (date != QLatin1String("invalid date") && date != f->text()) f->setValue(date);
 }
 
 void w_Input::PopField_Edited(EntryPopup* member) {
@@ -1140,6 +1130,11 @@ void w_Input::moveFocus(QWidget* to) {
 
 void w_Input::writeBack() {
     if (!edits_ || recordNo_ <= 0) return;
+    // The row that has the focus is written as leaving it writes it; it keeps the focus.
+    if (const qint64 i = rowOf(focusWidget()); i >= 0) {
+        if (EntryPopup* p = popField_(int(i))) p->acceptProposal();
+        normaliseDate(i);
+    }
     const QList<qint64> changed = edits_->write(recordNo_, values_);
     for (qint64 k : changed)
         if (EntryPopup* p = popField_(int(k - 1))) p->rows()->markStale();

@@ -69,7 +69,7 @@ private:
 // while typing, the rest of a value in the list that begins with the typed
 // letters is proposed and selected, so typing on replaces it. The wheel
 // scrolls the window's rows instead of stepping through the values, which
-// would write a neighbouring value into the record.
+// would write a neighbouring value into the record, and takes no focus.
 class EntryPopup : public QComboBox {
 public:
     explicit EntryPopup(QWidget* parent);
@@ -83,6 +83,8 @@ public:
     void showPopup() override;
     // Gives the popup a line to type into, which then shows its value.
     void makeEditable();
+    // The line, which shows a long value by a piece of it as a text row does.
+    ValueField* line() const { return static_cast<ValueField*>(lineEdit()); }
 
     // propose(typed) gives the value to propose, or a null text for none.
     void setPropose(std::function<QString(const QString&)> propose) {
@@ -93,10 +95,9 @@ public:
     // left() runs when the user left the popup.
     void setLeft(std::function<void()> left) { left_ = std::move(left); }
     // The row's value: the value proposed while the proposal stands, else
-    // what the line holds (all of a long value that it shows the start of).
+    // what the line holds.
     QString value() const;
-    // A value the program sets; a long one shows its start and cannot be
-    // typed over. Any proposal is dropped.
+    // A value the program sets; any proposal is dropped.
     void showValue(const QString& value);
     bool proposing() const { return !proposal_.isNull(); }
     // The proposed value, as the list spells it, becomes the line's text.
@@ -121,7 +122,6 @@ private:
     std::function<void()> left_;
     QString proposal_;        // null while nothing is proposed
     qsizetype typedUpTo_ = 0; // the proposed rest starts here
-    QString whole_;           // null unless the line shows only the start of it
     bool typing_ = false;     // a key that types a character is being handled
 };
 
@@ -262,6 +262,7 @@ private:
     void moveFocus(QWidget* to);
     // The user left row i: a Date field's text is normalised.
     void leaveRow(qint64 i);
+    void normaliseDate(qint64 i);
     // The value a popup row proposes for the typed text, or a null text.
     QString proposalFor(qint64 row, const QString& typed);
 

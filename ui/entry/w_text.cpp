@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 
 namespace {
 
@@ -41,7 +42,9 @@ w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
     tw_text_->installEventFilter(this);
     // The program fills the area before it is shown; every later change is the user's.
     connect(tw_text_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!filling_) changed = true;
+        if (filling_) return;
+        changed = true;
+        text_.update(tw_text_->document()->toRawText());
     });
 
     b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("&OK"), QRect(380, 367, 100, 20));
@@ -62,12 +65,7 @@ void w_Text::setText(const QString& text) {
     QScopedValueRollback guard(filling_, true);
     tw_text_->setPlainText(text);
     tw_text_->moveCursor(QTextCursor::End);
-    // As the area holds it, line ends and all: only the user's edits differ.
-    opened_ = tw_text_->toPlainText();
-}
-
-QString w_Text::tw_text_Text() const {
-    return tw_text_->toPlainText();
+    text_ = entry::EditedText(text, tw_text_->document()->toRawText());
 }
 
 bool w_Text::tw_text_KeyDown(const QString&) {
@@ -80,8 +78,7 @@ void w_Text::b_OK_Action() {
 }
 
 void w_Text::b_cancel_Action() {
-    if (tw_text_->toPlainText() != opened_ &&
-        !platform::discardWanted(QStringLiteral("Discard the text you typed?")))
+    if (text_.edited() && !platform::discardWanted(QStringLiteral("Discard the text you typed?")))
         return;
     done(QDialog::Rejected);
 }

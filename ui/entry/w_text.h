@@ -4,6 +4,7 @@
 // edited it and pressed OK or closed the window; Cancel asks before it drops
 // typed text.
 
+#include "entry/editedtext.h"
 #include "platform/widgets/buttondialog.h"
 
 #include <QString>
@@ -24,7 +25,9 @@ public:
 
     // The value to edit, with the caret after its last character.
     void setText(const QString& text);
-    QString tw_text_Text() const;
+    // The value with what the user typed: the rest stays as it was, no-break
+    // spaces and line ends included, which the area itself does not keep.
+    QString tw_text_Text() const { return text_.value(); }
 
     bool tw_text_KeyDown(const QString& key);
     void b_OK_Action();
@@ -42,5 +45,5 @@ private:
     QPushButton* b_OK_ = nullptr;
     QPushButton* b_cancel_ = nullptr;
     bool filling_ = false;
-    QString opened_; // the text the editor opened with
+    entry::EditedText text_;
 };
