@@ -786,13 +786,16 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
 
 // Ctrl with a moving key moves the list's focus without highlighting: the
 // highlight and the current record stay, and Space or Ctrl+Space then adds
-// the row reached. Ctrl+A highlights every row and keeps the current record.
+// the row reached. After a Ctrl+click too the keys go on from the row Ctrl
+// reached, while the current record is the one the highlight leaves. Ctrl+A
+// highlights every row and keeps the current record.
 TEST_F(CurrentRecord, CtrlMovesTheFocusAloneAndCtrlAKeepsTheCurrentRecord) {
     const struct Case {
         const char* name;
         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
         QStringList highlighted;
         QString current;
+        int ctrlClick = -1; // a row Ctrl+clicked before the keys
     } cases[] = {
         {"Ctrl+Down", {{Qt::Key_Down, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
         {"Ctrl+Up", {{Qt::Key_Up, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
@@ -819,6 +822,13 @@ TEST_F(CurrentRecord, CtrlMovesTheFocusAloneAndCtrlAKeepsTheCurrentRecord) {
          {{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Down, Qt::NoModifier}},
          {"Bob"},
          "Bob"},
+        {"Ctrl+click Bob, taking him out", {}, {"Dan"}, "Dan", 1},
+        {"Ctrl+click Bob, Down", {{Qt::Key_Down, Qt::NoModifier}}, {"Cyd"}, "Cyd", 1},
+        {"Ctrl+click Bob, Shift+Down",
+         {{Qt::Key_Down, Qt::ShiftModifier}},
+         {"Bob", "Cyd", "Dan"},
+         "Cyd",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -826,6 +836,7 @@ TEST_F(CurrentRecord, CtrlMovesTheFocusAloneAndCtrlAKeepsTheCurrentRecord) {
         ASSERT_FALSE(HasFatalFailure());
         clickRow(1);
         clickRow(3, Qt::ControlModifier);
+        if (c.ctrlClick >= 0) clickRow(c.ctrlClick, Qt::ControlModifier);
         for (const auto& [k, m] : c.keys)
             key(k, m);
         EXPECT_EQ(highlightedNames(), c.highlighted);
