@@ -118,6 +118,12 @@ const Record* shownRecord(const Zelvobase& db, qint64 recordNumber) {
 
 } // namespace
 
+void keepChoiceOnlyIfCurrent(Zelvobase& db) {
+    const Record* chosen = db.chosenRecord().get();
+    const qint64 p = currentPosition(db);
+    if (chosen && (p == 0 || shownRecord(db, db.sel[p]) != chosen)) db.setChosenRecord({});
+}
+
 qint64 firstHighlighted(const Zelvobase& db, qint64 rows) {
     rows = std::clamp<qint64>(rows, 0, db.sel.count());
     for (qint64 p = 1; p <= rows; ++p)

@@ -47,6 +47,11 @@ void settleCurrent(Zelvobase& db, bool noHighlights = false);
 // command made); 0 or a position outside the shown set chooses none. Then
 // settles: a record chosen but not highlighted is not current.
 void chooseCurrent(Zelvobase& db, qint64 p);
+// The chosen record stays chosen only while it is current. A step that
+// highlights but must leave the current record as it is (Ctrl+A) calls this
+// first, so that a record chosen earlier and no longer current comes back
+// neither by that step nor by a later one.
+void keepChoiceOnlyIfCurrent(Zelvobase& db);
 // The position of the only highlighted shown record; 0 when none is, -1 when
 // several are.
 qint64 soleHighlighted(const Zelvobase& db);

@@ -446,12 +446,23 @@ TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep
         Step step;
         QString current; // the current record's name; empty for none
         int focus;       // the row the keys go on from; -1 for none
-        // With none current: the record chosen last, current again once
-        // Ctrl+A highlights it.
-        QString chosen = {};
     } cases[] = {
         {"the click alone", [](CurrentRecord&) {}, "Bob", 1},
         {"sort descending", [](CurrentRecord& t) { t.sort(true); }, "Bob", 4},
+        {"sort descending, Ctrl+A",
+         [](CurrentRecord& t) {
+             t.sort(true);
+             t.key(Qt::Key_A);
+         },
+         "Bob", 4},
+        // Ctrl+A is a step of its own: the keys go on from the current
+        // record, not from the row Ctrl+Down reached.
+        {"Ctrl+Down, Ctrl+A",
+         [](CurrentRecord& t) {
+             t.key(Qt::Key_Down);
+             t.key(Qt::Key_A);
+         },
+         "Bob", 1},
         {"sort descending, Undo",
          [&](CurrentRecord& t) {
              t.sort(true);
@@ -474,7 +485,22 @@ TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep
          },
          "Bob", 1},
         {"Hide selection", [](CurrentRecord& t) { t.key(Qt::Key_3); }, "", -1},
-        {"Invert selection", [](CurrentRecord& t) { t.key(Qt::Key_4); }, "", 0, "Bob"},
+        {"Invert selection", [](CurrentRecord& t) { t.key(Qt::Key_4); }, "", 0},
+        // Ctrl+A keeps none current: Bob, chosen before Invert, does not come
+        // back, neither now nor by a later step.
+        {"Invert selection, Ctrl+A",
+         [](CurrentRecord& t) {
+             t.key(Qt::Key_4);
+             t.key(Qt::Key_A);
+         },
+         "", 0},
+        {"Invert selection, Ctrl+A, sort descending",
+         [](CurrentRecord& t) {
+             t.key(Qt::Key_4);
+             t.key(Qt::Key_A);
+             t.sort(true);
+         },
+         "", 0},
         {"Invert selection twice",
          [](CurrentRecord& t) {
              t.key(Qt::Key_4);
@@ -482,8 +508,13 @@ TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep
          },
          "Bob", 1},
         {"Find Name # Ann",
-         [](CurrentRecord& t) { t.find(0, QStringLiteral("#"), QStringLiteral("Ann")); }, "", -1,
-         "Bob"},
+         [](CurrentRecord& t) { t.find(0, QStringLiteral("#"), QStringLiteral("Ann")); }, "", -1},
+        {"Find Name # Ann, Ctrl+A",
+         [](CurrentRecord& t) {
+             t.find(0, QStringLiteral("#"), QStringLiteral("Ann"));
+             t.key(Qt::Key_A);
+         },
+         "", 0},
         {"the filter", [](CurrentRecord& t) { t.typeFilter("fruit"); }, "", -1},
         {"Delete", [](CurrentRecord& t) { t.deleteHighlighted(); }, "", -1},
         {"Delete, Undo",
@@ -559,7 +590,14 @@ TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep
              t.clickRow(3, Qt::ControlModifier);
              t.key(Qt::Key_4);
          },
-         "", 0, "Dan"},
+         "", 0},
+        {"Ctrl+click on Dan, Invert selection, Ctrl+A",
+         [](CurrentRecord& t) {
+             t.clickRow(3, Qt::ControlModifier);
+             t.key(Qt::Key_4);
+             t.key(Qt::Key_A);
+         },
+         "", 0},
         {"Ctrl+click on Dan, Delete, Undo",
          [&](CurrentRecord& t) {
              t.clickRow(3, Qt::ControlModifier);
@@ -626,7 +664,8 @@ TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep
             case Then::CtrlA:
                 key(Qt::Key_A);
                 highlighted = rows;
-                if (current.isEmpty()) current = n == 1 ? rows[0] : c.chosen;
+                // None current stays none, unless one row is all there is.
+                if (current.isEmpty() && n == 1) current = rows[0];
                 break;
             }
             EXPECT_EQ(highlightedNames().join(u' ').toStdString(),
@@ -747,13 +786,16 @@ TEST_F(CurrentRecord, AfterACommandShiftClickAndTheKeysStartAtTheCurrentRecord) 
 
 // Ctrl with a moving key moves the list's focus without highlighting: the
 // highlight and the current record stay, and Space or Ctrl+Space then adds
-// the row reached. Ctrl+A highlights every row and keeps the current record.
+// the row reached. After a Ctrl+click too the keys go on from the row Ctrl
+// reached, while the current record is the one the highlight leaves. Ctrl+A
+// highlights every row and keeps the current record.
 TEST_F(CurrentRecord, CtrlMovesTheFocusAloneAndCtrlAKeepsTheCurrentRecord) {
     const struct Case {
         const char* name;
         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
         QStringList highlighted;
         QString current;
+        int ctrlClick = -1; // a row Ctrl+clicked before the keys
     } cases[] = {
         {"Ctrl+Down", {{Qt::Key_Down, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
         {"Ctrl+Up", {{Qt::Key_Up, Qt::ControlModifier}}, {"Bob", "Dan"}, "Dan"},
@@ -780,6 +822,13 @@ TEST_F(CurrentRecord, CtrlMovesTheFocusAloneAndCtrlAKeepsTheCurrentRecord) {
          {{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Down, Qt::NoModifier}},
          {"Bob"},
          "Bob"},
+        {"Ctrl+click Bob, taking him out", {}, {"Dan"}, "Dan", 1},
+        {"Ctrl+click Bob, Down", {{Qt::Key_Down, Qt::NoModifier}}, {"Cyd"}, "Cyd", 1},
+        {"Ctrl+click Bob, Shift+Down",
+         {{Qt::Key_Down, Qt::ShiftModifier}},
+         {"Bob", "Cyd", "Dan"},
+         "Cyd",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -787,6 +836,7 @@ TEST_F(CurrentRecord, CtrlMovesTheFocusAloneAndCtrlAKeepsTheCurrentRecord) {
         ASSERT_FALSE(HasFatalFailure());
         clickRow(1);
         clickRow(3, Qt::ControlModifier);
+        if (c.ctrlClick >= 0) clickRow(c.ctrlClick, Qt::ControlModifier);
         for (const auto& [k, m] : c.keys)
             key(k, m);
         EXPECT_EQ(highlightedNames(), c.highlighted);
@@ -905,8 +955,9 @@ TEST_F(CurrentRecord, TheSameRecordStaysCurrentWhenTheHistoryDropsItsOldest) {
 // the user chose: clicked, reached with the keys, opened in the entry window,
 // or a copy Duplicate made. It also follows the list's focus row, which the
 // keys and Shift+click go on from, and the row a Shift extends from: after a
-// step that shows the list afresh both are the current record (else the first
-// highlighted, else none). After every step: the current record is
+// step that shows the list afresh, and after Ctrl+A, both are the current
+// record (else the first highlighted, else none). Ctrl+A keeps the current
+// record, and none when none was. After every step: the current record is
 // highlighted or none; where exactly one shown record is highlighted it is
 // current; and it is the record the model expects. After Shift+click and
 // Shift+Down, the rows from the model's start row to the row reached are
@@ -926,6 +977,8 @@ protected:
     int anchor_ = 0;
     // The step showed the list afresh: the focus goes to the current record.
     bool follows_ = true;
+    // The step before was Ctrl+A: mostly a key or Duplicate follows it.
+    bool afterCtrlA_ = false;
     std::map<const QUndoCommand*, Step> steps_;
     std::mt19937 rng_;
     QStringList log_;
@@ -956,12 +1009,13 @@ protected:
         const QList<int> now = highlightedRows();
         for (int r = 0; r < int(db().sel.count()); ++r) {
             const bool inRange = r >= std::min(from, to) && r <= std::max(from, to);
-            if (inRange)
+            if (inRange) {
                 EXPECT_TRUE(now.contains(r))
                     << "row " << r << " of the range " << from << ".." << to;
-            else if (now.contains(r))
+            } else if (now.contains(r)) {
                 EXPECT_TRUE(before.contains(r))
                     << "row " << r << " outside the range " << from << ".." << to;
+            }
         }
     }
 
@@ -1029,7 +1083,10 @@ protected:
         const int n = int(shown);
         const QList<int> litBefore = highlightedRows();
         const int focusRow = rowOf(focus_);
-        const Action action = actions[pick(std::size(actions))];
+        static const Action afterCtrlA[] = {UpDown, ShiftClick, ShiftDown, Duplicate};
+        const Action action = afterCtrlA_ && pick(4) != 0 ? afterCtrlA[pick(std::size(afterCtrlA))]
+                                                          : actions[pick(std::size(actions))];
+        afterCtrlA_ = false;
         follows_ = true;
         switch (action) {
         case Click:
@@ -1086,13 +1143,17 @@ protected:
             break;
         }
         case CtrlA: {
-            follows_ = false;
             log_ << QStringLiteral("ctrl+A");
+            // It keeps the current record, and none when none was: the record
+            // chosen before, not current now, is chosen no more.
+            if (const int at = rowOf(chosen_); at < 0 || !litBefore.contains(at)) chosen_ = 0;
             key(Qt::Key_A);
             QList<int> all;
             for (int r = 0; r < n; ++r)
                 all << r;
             EXPECT_EQ(highlightedRows(), all);
+            // The keys go on from the current record (follows_).
+            afterCtrlA_ = true;
             break;
         }
         case CtrlMove: {
@@ -1339,6 +1400,7 @@ protected:
         log_.clear();
         chosen_ = focus_ = anchor_ = 0;
         follows_ = true;
+        afterCtrlA_ = false;
         made_ = 0;
         start();
         ASSERT_FALSE(HasFatalFailure());

@@ -665,11 +665,14 @@ TEST_F(DocWindow, LayoutViewFootBandAndClicksBelowTheRecords) {
 
 // A second click on the same record within the double-click interval opens
 // it; two quick clicks on two records are two clicks, also where the view
-// scrolled between them so that the same place shows another record.
+// scrolled between them so that the same place shows another record, and a
+// click between them off the records (head, foot, below the last) parts them.
 TEST_F(DocWindow, ASecondClickOnTheSameRecordWithinTheDoubleClickIntervalOpensIt) {
     const int interval = QApplication::doubleClickInterval();
     struct Click {
-        int y;     // detail rows are 25 high below a head of 25
+        // Detail rows are 25 high below a head of 25; below 0: that far above
+        // the view's bottom edge.
+        int y;
         int after; // milliseconds after the click before
         bool ctrl = false;
         int scrollTo = 0; // the view's first row at the click
@@ -680,6 +683,8 @@ TEST_F(DocWindow, ASecondClickOnTheSameRecordWithinTheDoubleClickIntervalOpensIt
         QStringList opened; // the entry windows' titles
         QList<qint64> highlighted;
         qint64 current;
+        int records = 40;
+        int foot = 0; // the foot band's height
     } cases[] = {
         {"two clicks on rec1 within the interval",
          {{30, 0}, {40, interval - 1}},
@@ -707,15 +712,31 @@ TEST_F(DocWindow, ASecondClickOnTheSameRecordWithinTheDoubleClickIntervalOpensIt
          {},
          {2},
          2},
+        {"a click on rec1, on the head band, on rec1", {{30, 0}, {10, 50}, {30, 50}}, {}, {1}, 1},
+        {"a click on rec1, on the foot band, on rec1",
+         {{30, 0}, {-5, 50}, {30, 50}},
+         {},
+         {1},
+         1,
+         40,
+         25},
+        {"a click on rec6, below the last record, on rec6",
+         {{160, 0}, {200, 50}, {160, 50}},
+         {},
+         {6},
+         6,
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (w) w->hide();
         w = newWindow();
-        open(40);
+        open(c.records);
         toLayoutPage();
         const LayoutRef l = w->currentLayout();
         ASSERT_TRUE(l && l->headheight == 25 && l->detailheight == 25);
+        if (c.foot) l->footheight = c.foot;
+        const int bottom = w->layoutPage().layoutCanvas()->height();
         QStringList opened;
         for (size_t k = 0; k < c.clicks.size(); ++k)
             ui.modalScripts.push_back([&opened](QWidget* d) { opened << d->windowTitle(); });
@@ -724,11 +745,11 @@ TEST_F(DocWindow, ASecondClickOnTheSameRecordWithinTheDoubleClickIntervalOpensIt
             ui.tick += k.after;
             w->layoutPage().s_y()->setValue(k.scrollTo);
             ui.mods.control = k.ctrl;
-            click(w->layoutPage().layoutCanvas(), {50, k.y});
+            click(w->layoutPage().layoutCanvas(), {50, k.y < 0 ? bottom + k.y : k.y});
             ui.mods.control = false;
         }
         ui.modalScripts.clear();
-        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(opened.join(u'|').toStdString(), c.opened.join(u'|').toStdString());
         EXPECT_EQ(highlightedPositions(), c.highlighted);
         EXPECT_EQ(w->base()->CrGet(), c.current);
     }

@@ -314,6 +314,8 @@ void LayoutPage::layoutCanvas_MouseUp(int, int y) {
         if (y < l->headheight || y > height - l->footheight) {
             DeselectAll();
             SetCr(0);
+            // A click off the records parts two clicks on one record.
+            clickRecord_ = RecordRef();
         } else {
             const platform::Modifiers mods = platform::ui().modifiers();
             const bool extend = mods.control || mods.shift;
@@ -340,6 +342,7 @@ void LayoutPage::layoutCanvas_MouseUp(int, int y) {
             } else {
                 DeselectAll();
                 shownset::settleCurrent(db());
+                clickRecord_ = RecordRef();
             }
         }
         layoutCanvas_->update();

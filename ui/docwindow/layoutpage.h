@@ -96,8 +96,8 @@ private:
     qint64 currYScroll_ = 0;
     bool refreshing_ = false;
     // The tick count of the last single click on a record in the layout view,
-    // and that record; a second click on it within the platform's
-    // double-click interval opens it.
+    // and that record (none after a click off the records); a second click on
+    // it within the platform's double-click interval opens it.
     qint64 clickTicks_ = std::numeric_limits<qint64>::min() / 2;
     RecordRef clickRecord_;
 };

@@ -222,10 +222,11 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
     focusFirstRowForShift(event->modifiers());
     // Ctrl+A highlights every row and Ctrl with a moving key moves the focus
     // alone: neither chooses a record.
-    const bool choosing =
-        !event->matches(QKeySequence::SelectAll) &&
-        QTableView::selectionCommand(currentIndex(), event) != QItemSelectionModel::NoUpdate;
+    const bool all = event->matches(QKeySequence::SelectAll);
+    const bool choosing = !all && QTableView::selectionCommand(currentIndex(), event) !=
+                                      QItemSelectionModel::NoUpdate;
     emit userActing(choosing);
     QTableView::keyPressEvent(event);
+    if (all) emit allSelected();
     emit userDone();
 }

@@ -71,6 +71,8 @@ signals:
     // user's. choosing: the row it reaches is the record chosen (false for
     // Ctrl+A and for keys that move the focus alone).
     void userActing(bool choosing);
+    // Ctrl+A has highlighted every row.
+    void allSelected();
     // The press or key has been handled whole.
     void userDone();
     // A double click: the list row and column under the pointer (-1 for none).

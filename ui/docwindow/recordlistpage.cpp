@@ -75,6 +75,9 @@ RecordListPage::RecordListPage(Document& doc, const PagePlace& place, int page, 
         recordList_MouseDown(0, 0);
     });
     connect(list, &RecordListView::userDone, this, [this] { mouseSelected_ = false; });
+    // Ctrl+A is a step of its own, not a move of the focus alone: the keys go
+    // on from the current record, also where nothing changed.
+    connect(list, &RecordListView::allSelected, this, [this] { followCurrentRecord(); });
     connect(list, &RecordListView::doubleClicked, this, &RecordListPage::recordList_DoubleClick);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!settingListSelection_ && !recordList_->selecting()) recordList_Change();
@@ -161,6 +164,8 @@ void RecordListPage::recordList_Change() {
 
 void RecordListPage::copyListSelection() {
     Zelvobase& base = db();
+    // Ctrl+A keeps the current record, and none when none was.
+    if (!choosing_) shownset::keepChoiceOnlyIfCurrent(base);
     const qint64 shown = base.sel.count();
     std::vector<char> selected(size_t(shown), 0);
     const QItemSelection selection = recordList_->selectionModel()->selection();
