@@ -3015,6 +3015,57 @@ TEST_F(Entry, TypingOnALongRowReplacesItsValueHoweverItWasReached) {
     }
 }
 
+// A popup row holding a long value, all of it selected: letters typed that
+// begin a value of its list replace all of the long value, whatever follows,
+// and nothing of it comes back unless an undo goes back to before the typing.
+TEST_F(Entry, LettersOfAListValueTypedOverALongPopupValueReplaceAllOfIt) {
+    const QString longKind = QStringLiteral("kinds ") + QString(2200, u'k');
+    const auto text = [](const char* s) {
+        return [s](QWidget* popup) { QTest::keyClicks(popup, s); };
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        return [k, mods](QWidget* popup) { QTest::keyClick(popup, k, mods); };
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::function<void(QWidget*)>> keys;
+        QString stored;
+    } const cases[] = {
+        {"the list value typed whole", {text("fruit")}, "fruit"},
+        {"two letters taken back, another typed",
+         {text("fr"), key(Qt::Key_Backspace), key(Qt::Key_Backspace), text("x")},
+         "fx"},
+        {"the proposal deleted, then undone",
+         {text("f"), key(Qt::Key_Backspace), key(Qt::Key_Z, Qt::ControlModifier)},
+         "fruit"},
+        {"the proposal taken back by Escape", {text("v"), key(Qt::Key_Escape)}, "v"},
+        {"a letter no value begins with, undone",
+         {text("q"), key(Qt::Key_Z, Qt::ControlModifier)},
+         longKind},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeStart();
+        put(6, 4, longKind);
+        script([&](w_Input* in) {
+            takeKeys(in);
+            EntryPopup* kind = in->PopField(3);
+            ASSERT_EQ(QApplication::focusWidget(), kind);
+            ASSERT_TRUE(kind->line()->showsStart());
+            ASSERT_TRUE(kind->line()->valueSelected());
+            for (const auto& k : c.keys)
+                k(kind);
+            EXPECT_EQ(in->Field(3)->value(), c.stored);
+            QTest::keyClick(kind, Qt::Key_Return);
+            EXPECT_TRUE(in->wasAccepted());
+        });
+        doubleClick(6, 4);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        expectStart({{{6, 4}, c.stored}});
+    }
+}
+
 // The long-text editor changes only what the user typed: no-break spaces,
 // tabs, line and paragraph separators and the value's own line ends stay as
 // they were, and a line break typed takes the value's line end (LF in a

@@ -64,7 +64,7 @@ ValueField::ValueField(QWidget* parent) : QLineEdit(parent) {
     // Undone back to the long value that typing replaced (also from the
     // context menu): all of it is the value again, before anyone reads it.
     const auto undone = [this] {
-        if (!setting_ && replaced_ && !isUndoAvailable()) restoreReplaced();
+        if (!setting_ && replaced_ && text() == replaced_->piece) restoreReplaced();
     };
     connect(this, &QLineEdit::textEdited, this, undone);
     connect(this, &QLineEdit::textChanged, this, [this, undone] {
@@ -148,6 +148,11 @@ void ValueField::goToEnd() {
     end(false);
 }
 
+void ValueField::setWhole(const QString& text) {
+    replaced_.reset();
+    show(View::Whole, QString(), text, QString());
+}
+
 int ValueField::widest() const {
     return std::max(width(), contentsRect().width());
 }
@@ -167,13 +172,13 @@ void ValueField::takeInput(const std::function<void()>& deliver) {
     // undoing the typing ends where the value was.
     const int n = int(text().size());
     const bool cursorAtStart = cursorPosition() == 0;
-    Replaced was{view_, head_, tail_};
+    Replaced was{view_, head_, text(), tail_};
     show(View::Whole, QString(), text(), QString());
     setSelection(cursorAtStart ? n : 0, cursorAtStart ? -n : n);
     replaced_ = std::move(was);
     deliver();
     // Nothing typed after all.
-    if (replaced_ && !isUndoAvailable()) restoreReplaced();
+    if (replaced_ && text() == replaced_->piece) restoreReplaced();
 }
 
 void ValueField::restoreReplaced() {

@@ -36,6 +36,9 @@ public:
     // The cursor after the value's last character, nothing selected: a long
     // value shows its end, where typing goes on.
     void goToEnd();
+    // A text the program puts in place of what the row held, shown whole;
+    // what typing replaced is forgotten.
+    void setWhole(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -51,7 +54,7 @@ private:
     // A long value that typing replaced, as the row showed it.
     struct Replaced {
         View view;
-        QString head, tail;
+        QString head, piece, tail;
     };
 
     void setValueQuietly(const QString& value);

@@ -217,7 +217,7 @@ void EntryPopup::setLine(const QString& text) {
     // The same text again would still be laid out anew.
     if (lineEdit()->text() == text) return;
     const QSignalBlocker blocker(lineEdit());
-    lineEdit()->setText(text);
+    line()->setWhole(text);
 }
 
 void EntryPopup::showValue(const QString& value) {
