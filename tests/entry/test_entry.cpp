@@ -3066,6 +3066,105 @@ TEST_F(Entry, LettersOfAListValueTypedOverALongPopupValueReplaceAllOfIt) {
     }
 }
 
+// The right-click menu of a row, opened as a right click opens it; `name` is
+// the item's text without its letter mark and shortcut. The item is chosen,
+// and the menu closes.
+void chooseFromContextMenu(QWidget* row, const QString& name) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), row->mapToGlobal(QPoint(5, 5)));
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(row, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().section(u'\t', 0, 0).remove(u'&') == name) chosen = a;
+    ASSERT_NE(chosen, nullptr) << name.toStdString();
+    ASSERT_TRUE(chosen->isEnabled()) << name.toStdString();
+    chosen->trigger();
+    menu->close();
+}
+
+// With all of a long value selected, the right-click menu's Cut, Copy, Paste
+// and Delete act on all of it, as their keys do, and Undo gives it back.
+TEST_F(Entry, TheContextMenuActsOnAllOfALongValue) {
+    struct Case {
+        const char* item;
+        QString row;       // the value then
+        QString clipboard; // the clipboard then
+    } const cases[] = {
+        {"Paste", "PASTED", "PASTED"},
+        {"Delete", "", "PASTED"},
+        {"Cut", "", bobsNotes()},
+        {"Copy", bobsNotes(), bobsNotes()},
+    };
+    for (const Case& c : cases) {
+        for (bool undo : {false, true}) {
+            if (undo && c.row == bobsNotes()) continue; // nothing to undo
+            SCOPED_TRACE(testing::Message() << c.item << (undo ? ", undone" : ""));
+            makeStart();
+            script([&](w_Input* in) {
+                takeKeys(in);
+                ValueField* row = in->Field(5);
+                ASSERT_EQ(QApplication::focusWidget(), row);
+                ASSERT_TRUE(row->showsStart());
+                ASSERT_TRUE(row->valueSelected());
+                QGuiApplication::clipboard()->setText("PASTED");
+                chooseFromContextMenu(row, c.item);
+                EXPECT_EQ(row->value(), c.row);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
+                if (undo) {
+                    chooseFromContextMenu(row, "Undo");
+                    EXPECT_EQ(row->value(), bobsNotes());
+                }
+                QTest::keyClick(row, Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+            doubleClick(2, 6);
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            expectStart({{{2, 6}, undo ? bobsNotes() : c.row}});
+        }
+    }
+}
+
+// Undo after typing over all of a long value gives it back; Redo, by either of
+// its keys or the right-click menu, gives the typed text back, also after the
+// cursor moved.
+TEST_F(Entry, RedoTypesOverAllOfALongValueAgain) {
+    makeStart();
+    const auto redoes = std::vector<std::function<void(ValueField*)>>{
+        [](ValueField* row) { QTest::keyClick(row, Qt::Key_Y, Qt::ControlModifier); },
+        [](ValueField* row) {
+            QTest::keyClick(row, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        },
+        [](ValueField* row) { chooseFromContextMenu(row, "Redo"); },
+        [](ValueField* row) {
+            QTest::keyClick(row, Qt::Key_Right);
+            QTest::keyClick(row, Qt::Key_Y, Qt::ControlModifier);
+        },
+    };
+    script([&](w_Input* in) {
+        takeKeys(in);
+        ValueField* row = in->Field(5);
+        ASSERT_TRUE(row->valueSelected());
+        QTest::keyClicks(row, "A");
+        for (const auto& redo : redoes) {
+            QTest::keyClick(row, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(row->value(), bobsNotes());
+            EXPECT_TRUE(row->showsStart());
+            redo(row);
+            EXPECT_EQ(row->value(), "A");
+            EXPECT_EQ(in->Field(5)->value(), "A");
+        }
+        QTest::keyClick(row, Qt::Key_Return);
+        EXPECT_TRUE(in->wasAccepted());
+    });
+    doubleClick(2, 6);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    ui.modalScripts.clear();
+    expectStart({{{2, 6}, "A"}});
+}
+
 // The long-text editor changes only what the user typed: no-break spaces,
 // tabs, line and paragraph separators and the value's own line ends stay as
 // they were, and a line break typed takes the value's line end (LF in a
