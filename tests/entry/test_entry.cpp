@@ -3408,6 +3408,36 @@ TEST_F(Entry, ADateIsNormalisedHoweverTheRecordIsWritten) {
     }
 }
 
+// Moving through the records with the focus in a Date row writes no date the
+// user did not type: stored dates in another spelling, and texts that give no
+// date, stay as they are, without a beep and without a step to undo.
+TEST_F(Entry, MovesLeaveTheDatesNobodyTyped) {
+    makeStart();
+    put(1, 3, "4/1/2011");
+    put(2, 3, "circa 1900");
+    put(3, 3, "4/3/11");
+    saved();
+    ui.beeps = 0;
+    script([&](w_Input* in) {
+        takeKeys(in);
+        ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
+        for (QPushButton* b : {in->bNext(), in->bNext(), in->bNext(), in->bPrev(), in->bFirst(),
+                               in->bLast(), in->bFirst()}) {
+            click(b);
+            ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
+        }
+        QTest::keyClick(in->Field(2), Qt::Key_Escape);
+        EXPECT_FALSE(in->isVisible());
+    });
+    doubleClick(1, 3);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    ui.modalScripts.clear();
+    expectStart({{{1, 3}, "4/1/2011"}, {{2, 3}, "circa 1900"}, {{3, 3}, "4/3/11"}});
+    EXPECT_EQ(ui.beeps, 0);
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().count(), 0);
+}
+
 // In a popup row Page Up and Page Down with any modifier move through the
 // rows as the plain keys do and write no value; the arrow keys still step
 // through the values. In a window whose rows fit and in a wide one.
