@@ -3298,7 +3298,8 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
     }
 }
 
-// The issue's own way, through the file: End and OK in the editor, OK, Save.
+// Through the file: the editor left with End and Alt+O, the record written
+// by Return, the document saved and read again: every value is as it was.
 TEST_F(Entry, AValueTheEditorLeftIsSavedByteForByte) {
     makeStart();
     ASSERT_TRUE(w->document().save(path("Start.zd")).ok);
