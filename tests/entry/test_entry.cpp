@@ -3015,6 +3015,156 @@ TEST_F(Entry, TypingOnALongRowReplacesItsValueHoweverItWasReached) {
     }
 }
 
+// A popup row holding a long value, all of it selected: letters typed that
+// begin a value of its list replace all of the long value, whatever follows,
+// and nothing of it comes back unless an undo goes back to before the typing.
+TEST_F(Entry, LettersOfAListValueTypedOverALongPopupValueReplaceAllOfIt) {
+    const QString longKind = QStringLiteral("kinds ") + QString(2200, u'k');
+    const auto text = [](const char* s) {
+        return [s](QWidget* popup) { QTest::keyClicks(popup, s); };
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        return [k, mods](QWidget* popup) { QTest::keyClick(popup, k, mods); };
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::function<void(QWidget*)>> keys;
+        QString stored;
+    } const cases[] = {
+        {"the list value typed whole", {text("fruit")}, "fruit"},
+        {"two letters taken back, another typed",
+         {text("fr"), key(Qt::Key_Backspace), key(Qt::Key_Backspace), text("x")},
+         "fx"},
+        {"the proposal deleted, then undone",
+         {text("f"), key(Qt::Key_Backspace), key(Qt::Key_Z, Qt::ControlModifier)},
+         "fruit"},
+        {"the proposal taken back by Escape", {text("v"), key(Qt::Key_Escape)}, "v"},
+        {"a letter no value begins with, undone",
+         {text("q"), key(Qt::Key_Z, Qt::ControlModifier)},
+         longKind},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeStart();
+        put(6, 4, longKind);
+        script([&](w_Input* in) {
+            takeKeys(in);
+            EntryPopup* kind = in->PopField(3);
+            ASSERT_EQ(QApplication::focusWidget(), kind);
+            ASSERT_TRUE(kind->line()->showsStart());
+            ASSERT_TRUE(kind->line()->valueSelected());
+            for (const auto& k : c.keys)
+                k(kind);
+            EXPECT_EQ(in->Field(3)->value(), c.stored);
+            QTest::keyClick(kind, Qt::Key_Return);
+            EXPECT_TRUE(in->wasAccepted());
+        });
+        doubleClick(6, 4);
+        EXPECT_TRUE(ui.modalScripts.empty());
+        ui.modalScripts.clear();
+        expectStart({{{6, 4}, c.stored}});
+    }
+}
+
+// The right-click menu of a row, opened as a right click opens it; `name` is
+// the item's text without its letter mark and shortcut. The item is chosen,
+// and the menu closes.
+void chooseFromContextMenu(QWidget* row, const QString& name) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), row->mapToGlobal(QPoint(5, 5)));
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(row, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().section(u'\t', 0, 0).remove(u'&') == name) chosen = a;
+    ASSERT_NE(chosen, nullptr) << name.toStdString();
+    ASSERT_TRUE(chosen->isEnabled()) << name.toStdString();
+    chosen->trigger();
+    menu->close();
+}
+
+// With all of a long value selected, the right-click menu's Cut, Copy, Paste
+// and Delete act on all of it, as their keys do, and Undo gives it back.
+TEST_F(Entry, TheContextMenuActsOnAllOfALongValue) {
+    struct Case {
+        const char* item;
+        QString row;       // the value then
+        QString clipboard; // the clipboard then
+    } const cases[] = {
+        {"Paste", "PASTED", "PASTED"},
+        {"Delete", "", "PASTED"},
+        {"Cut", "", bobsNotes()},
+        {"Copy", bobsNotes(), bobsNotes()},
+    };
+    for (const Case& c : cases) {
+        for (bool undo : {false, true}) {
+            if (undo && c.row == bobsNotes()) continue; // nothing to undo
+            SCOPED_TRACE(testing::Message() << c.item << (undo ? ", undone" : ""));
+            makeStart();
+            script([&](w_Input* in) {
+                takeKeys(in);
+                ValueField* row = in->Field(5);
+                ASSERT_EQ(QApplication::focusWidget(), row);
+                ASSERT_TRUE(row->showsStart());
+                ASSERT_TRUE(row->valueSelected());
+                QGuiApplication::clipboard()->setText("PASTED");
+                chooseFromContextMenu(row, c.item);
+                EXPECT_EQ(row->value(), c.row);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);
+                if (undo) {
+                    chooseFromContextMenu(row, "Undo");
+                    EXPECT_EQ(row->value(), bobsNotes());
+                }
+                QTest::keyClick(row, Qt::Key_Return);
+                EXPECT_TRUE(in->wasAccepted());
+            });
+            doubleClick(2, 6);
+            EXPECT_TRUE(ui.modalScripts.empty());
+            ui.modalScripts.clear();
+            expectStart({{{2, 6}, undo ? bobsNotes() : c.row}});
+        }
+    }
+}
+
+// Undo after typing over all of a long value gives it back; Redo, by either of
+// its keys or the right-click menu, gives the typed text back, also after the
+// cursor moved.
+TEST_F(Entry, RedoTypesOverAllOfALongValueAgain) {
+    makeStart();
+    const auto redoes = std::vector<std::function<void(ValueField*)>>{
+        [](ValueField* row) { QTest::keyClick(row, Qt::Key_Y, Qt::ControlModifier); },
+        [](ValueField* row) {
+            QTest::keyClick(row, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        },
+        [](ValueField* row) { chooseFromContextMenu(row, "Redo"); },
+        [](ValueField* row) {
+            QTest::keyClick(row, Qt::Key_Right);
+            QTest::keyClick(row, Qt::Key_Y, Qt::ControlModifier);
+        },
+    };
+    script([&](w_Input* in) {
+        takeKeys(in);
+        ValueField* row = in->Field(5);
+        ASSERT_TRUE(row->valueSelected());
+        QTest::keyClicks(row, "A");
+        for (const auto& redo : redoes) {
+            QTest::keyClick(row, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(row->value(), bobsNotes());
+            EXPECT_TRUE(row->showsStart());
+            redo(row);
+            EXPECT_EQ(row->value(), "A");
+            EXPECT_EQ(in->Field(5)->value(), "A");
+        }
+        QTest::keyClick(row, Qt::Key_Return);
+        EXPECT_TRUE(in->wasAccepted());
+    });
+    doubleClick(2, 6);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    ui.modalScripts.clear();
+    expectStart({{{2, 6}, "A"}});
+}
+
 // The long-text editor changes only what the user typed: no-break spaces,
 // tabs, line and paragraph separators and the value's own line ends stay as
 // they were, and a line break typed takes the value's line end (LF in a
@@ -3148,7 +3298,8 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
     }
 }
 
-// The issue's own way, through the file: End and OK in the editor, OK, Save.
+// Through the file: the editor left with End and Alt+O, the record written
+// by Return, the document saved and read again: every value is as it was.
 TEST_F(Entry, AValueTheEditorLeftIsSavedByteForByte) {
     makeStart();
     ASSERT_TRUE(w->document().save(path("Start.zd")).ok);
@@ -3173,6 +3324,192 @@ TEST_F(Entry, AValueTheEditorLeftIsSavedByteForByte) {
     w = newWindow();
     w->init(w_Base::InitOpenFile, path("Start.zd"));
     expectStart();
+}
+
+// Line breaks in a value: CR LF counts as one, as the editor shows it.
+int lineBreaksIn(const QString& s) {
+    int n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n') ++i;
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+            ++n;
+    }
+    return n;
+}
+
+bool isAreaBreak(QChar c) {
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// Random edits, undos and redos in the editor's text area over random values
+// with every kind of line end: the value given back has as many line breaks
+// as the area shows, holds what the area holds, and each character of the
+// value the edits left, or an undo brought back, is as it was, byte for byte.
+// A line break typed is the value's first line end, unless that would join a
+// neighbour into a CR LF.
+TEST_F(Entry, TheEditorGivesBackEachLineBreakItShowsAndWhatWasNotEdited) {
+    const QString pieces[] = {"a",      "b",  "\r\n", "\n",     "\r",     "\u2028",    "\u2029",
+                              "\u00A0", "\t", " ",    "\uFDD0", "\uFDD1", "\U0001F600"};
+    const QString typedPieces[] = {"X", "\n", "\u00A0", "\u2028"};
+    // A character of the area's raw text and what it stands for in the
+    // value, nothing for a typed one.
+    struct Token {
+        QChar raw;
+        QString bytes;
+    };
+    const auto rawOf = [](const std::vector<Token>& tokens) {
+        QString raw;
+        for (const Token& t : tokens)
+            raw += t.raw;
+        return raw;
+    };
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 rng(seed);
+        const auto pick = [&](size_t n) { return int(rng() % n); };
+        for (int trial = 0; trial < 150; ++trial) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", trial " << trial);
+            QString value;
+            std::vector<Token> tokens;
+            for (int i = 0, n = 1 + pick(10); i < n; ++i) {
+                const QString& p = pieces[pick(std::size(pieces))];
+                if (value.endsWith(u'\r') && p.startsWith(u'\n')) continue; // that is one CR LF
+                value += p;
+                if (p == "\r\n" || p == "\n" || p == "\r" || p == "\uFDD0" || p == "\uFDD1" ||
+                    p == "\u2029")
+                    tokens.push_back({QChar::ParagraphSeparator, p});
+                else
+                    for (QChar c : p)
+                        tokens.push_back({c, QString(c)});
+            }
+            const qsizetype first =
+                std::find_if(value.begin(), value.end(),
+                             [](QChar c) { return c == u'\r' || c == u'\n' || isAreaBreak(c); }) -
+                value.begin();
+            const QString own = first == value.size()                 ? QString("\n")
+                                : value.mid(first).startsWith("\r\n") ? QString("\r\n")
+                                                                      : value.mid(first, 1);
+            w_Text editor;
+            editor.setText(value);
+            QTextDocument* doc = editor.tw_text()->document();
+            ASSERT_EQ(doc->toRawText(), rawOf(tokens));
+            // The area's undo history, an edit a step.
+            std::vector<std::vector<Token>> states{tokens};
+            size_t at = 0;
+            QString done; // for a failure's message
+            for (int op = 0, ops = 1 + pick(10); op < ops; ++op) {
+                const int size = int(tokens.size());
+                const int kind = pick(6);
+                if (kind == 0 && at > 0) {
+                    doc->undo();
+                    tokens = states[--at];
+                    done += "undo; ";
+                } else if (kind == 1 && at + 1 < states.size()) {
+                    doc->redo();
+                    tokens = states[++at];
+                    done += "redo; ";
+                } else if (kind >= 2) {
+                    // Typed at a place, or a stretch deleted or typed over.
+                    int from = pick(size + 1);
+                    int to = from;
+                    QString added;
+                    if (kind <= 3) {
+                        for (int k = 0, n = 1 + pick(3); k < n; ++k)
+                            added += typedPieces[pick(std::size(typedPieces))];
+                    } else if (size > 0) {
+                        from = pick(size);
+                        to = from + 1 + pick(size - from);
+                        if (kind == 5) added = "Y";
+                    }
+                    if (from == to && added.isEmpty()) continue;
+                    QTextCursor c(doc);
+                    c.beginEditBlock();
+                    c.setPosition(from);
+                    c.setPosition(to, QTextCursor::KeepAnchor);
+                    c.insertText(added);
+                    c.endEditBlock();
+                    done += QStringLiteral("%1..%2 by %3; ")
+                                .arg(from)
+                                .arg(to)
+                                .arg(QString::fromLatin1(added.toUtf8().toHex()));
+                    // What stays alike at either end of the stretch is kept.
+                    const QString put = QString(added).replace(u'\n', QChar::ParagraphSeparator);
+                    const QString was = rawOf({tokens.begin() + from, tokens.begin() + to});
+                    const qsizetype most = std::min(was.size(), put.size());
+                    qsizetype prefix = 0;
+                    while (prefix < most && was.at(prefix) == put.at(prefix))
+                        ++prefix;
+                    qsizetype suffix = 0;
+                    while (suffix < most - prefix &&
+                           was.at(was.size() - 1 - suffix) == put.at(put.size() - 1 - suffix))
+                        ++suffix;
+                    std::vector<Token> next(tokens.begin(), tokens.begin() + from + prefix);
+                    for (QChar ch : put.mid(prefix, put.size() - prefix - suffix))
+                        next.push_back({ch, QString()});
+                    next.insert(next.end(), tokens.begin() + to - suffix, tokens.end());
+                    tokens = std::move(next);
+                    states.resize(++at);
+                    states.push_back(tokens);
+                }
+                ASSERT_EQ(doc->toRawText(), rawOf(tokens));
+            }
+            const QString given = editor.tw_text_Text();
+            const QString raw = doc->toRawText();
+            SCOPED_TRACE(testing::Message()
+                         << "value " << value.toUtf8().toHex().toStdString() << ", "
+                         << done.toStdString() << "given " << given.toUtf8().toHex().toStdString());
+            ASSERT_EQ(lineBreaksIn(given), std::count_if(raw.begin(), raw.end(), isAreaBreak));
+            if (raw == rawOf(states.front())) {
+                ASSERT_EQ(given, value); // back to what it was filled with
+                continue;
+            }
+            // The value given back, cut into what each character of the area stands for.
+            QStringList units;
+            qsizetype i = 0;
+            for (QChar r : raw) {
+                const qsizetype n = isAreaBreak(r) && given.mid(i, 2) == "\r\n" ? 2 : 1;
+                units << given.mid(i, n);
+                i += n;
+            }
+            ASSERT_EQ(i, given.size());
+            for (size_t j = 0; j < tokens.size(); ++j) {
+                const Token& t = tokens[j];
+                const QString& unit = units[qsizetype(j)];
+                const bool crBefore = j > 0 && units[qsizetype(j) - 1].endsWith(u'\r');
+                const bool lfAfter =
+                    j + 1 < tokens.size() && units[qsizetype(j) + 1].startsWith(u'\n');
+                QString expected = own;
+                if (!isAreaBreak(t.raw))
+                    expected = t.raw;
+                else if (t.bytes == "\n" && crBefore)
+                    expected = "\r"; // an LF an edit brought after another CR
+                else if (!t.bytes.isEmpty())
+                    expected = t.bytes;
+                else if (crBefore || lfAfter)
+                    continue; // a line break typed there takes another kind
+                ASSERT_EQ(unit, expected) << j;
+            }
+        }
+    }
+}
+
+// An input method's text, which Qt reports as a change of its whole
+// paragraph, changes only what it typed: the paragraph's line end stays.
+TEST_F(Entry, TextFromAnInputMethodKeepsTheLineEndsAroundIt) {
+    w_Text editor;
+    editor.setText("a\rbc\nd");
+    showActive(&editor);
+    QPlainTextEdit* area = editor.tw_text();
+    QTextCursor at = area->textCursor();
+    at.setPosition(3); // between b and c
+    area->setTextCursor(at);
+    QInputMethodEvent preedit("z", {});
+    QApplication::sendEvent(area, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString("Z");
+    QApplication::sendEvent(area, &commit);
+    EXPECT_EQ(editor.tw_text_Text(), "a\rbZc\nd");
 }
 
 // A date typed and left with |<, <, > or >| is normalised as Tab and OK
@@ -3256,6 +3593,36 @@ TEST_F(Entry, ADateIsNormalisedHoweverTheRecordIsWritten) {
         EXPECT_EQ(value(records + 1, 3), "05/06/2024");
         EXPECT_EQ(value(records + 2, 3), "07/08/2024");
     }
+}
+
+// Moving through the records with the focus in a Date row writes no date the
+// user did not type: stored dates in another spelling, and texts that give no
+// date, stay as they are, without a beep and without a step to undo.
+TEST_F(Entry, MovesLeaveTheDatesNobodyTyped) {
+    makeStart();
+    put(1, 3, "4/1/2011");
+    put(2, 3, "circa 1900");
+    put(3, 3, "4/3/11");
+    saved();
+    ui.beeps = 0;
+    script([&](w_Input* in) {
+        takeKeys(in);
+        ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
+        for (QPushButton* b : {in->bNext(), in->bNext(), in->bNext(), in->bPrev(), in->bFirst(),
+                               in->bLast(), in->bFirst()}) {
+            click(b);
+            ASSERT_EQ(QApplication::focusWidget(), in->Field(2));
+        }
+        QTest::keyClick(in->Field(2), Qt::Key_Escape);
+        EXPECT_FALSE(in->isVisible());
+    });
+    doubleClick(1, 3);
+    EXPECT_TRUE(ui.modalScripts.empty());
+    ui.modalScripts.clear();
+    expectStart({{{1, 3}, "4/1/2011"}, {{2, 3}, "circa 1900"}, {{3, 3}, "4/3/11"}});
+    EXPECT_EQ(ui.beeps, 0);
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_EQ(w->document().undoStack().count(), 0);
 }
 
 // In a popup row Page Up and Page Down with any modifier move through the

@@ -364,4 +364,65 @@ TEST(EditedText, OnlyTheEditedStretchesChange) {
     }
 }
 
+// Edits as the area reports them over values with line ends of several kinds:
+// each line break the area shows is one line end of the value, none joins a
+// neighbour into a CR LF, and the area's undo brings back the line ends it
+// took.
+TEST(EditedText, EachLineBreakShownIsOneLineEnd) {
+    const QString ps(QChar::ParagraphSeparator);
+    struct Step {
+        qsizetype position, removed;
+        QString added;
+        bool undoing = false;
+    };
+    struct Case {
+        const char* name;
+        QString value;
+        std::vector<Step> steps;
+        QString expected;
+    } const cases[] = {
+        {"a break typed after a lone CR, LF first",
+         "a\nb\r",
+         {{4, 0, ps}, {5, 0, "Y"}},
+         "a\nb\r\rY"},
+        {"a break typed before an LF, CR first", "a\rb\nc", {{3, 0, ps}}, "a\rb\n\nc"},
+        {"a break typed between a CR and an LF", "a\rX\nb", {{2, 1, ps}}, "a\r\r\n\nb"},
+        {"two breaks typed after a lone CR", "a\nb\r", {{4, 0, ps + ps}}, "a\nb\r\r\r"},
+        {"what stood between a CR and an LF deleted", "a\rX\nb", {{2, 1, ""}}, "a\r\rb"},
+        {"the first of a CR LF and an LF deleted", "a\r\n\nb", {{1, 1, ""}}, "a\nb"},
+        {"the second of them deleted", "a\r\n\nb", {{2, 1, ""}}, "a\r\nb"},
+        {"a CR deleted, then undone", "a\rb\nc", {{1, 1, ""}, {1, 0, ps, true}}, "a\rb\nc"},
+        {"an LF deleted, typed again", "a\rb\nc", {{3, 1, ""}, {3, 0, ps}}, "a\rb\nc"},
+        {"an LF deleted, typed again, more typed",
+         "a\rb\nc",
+         {{3, 1, ""}, {3, 0, ps}, {5, 0, "Z"}},
+         "a\rb\rcZ"},
+        {"all deleted, then undone",
+         "a\r\nb\rc\n",
+         {{0, 6, ""}, {0, 0, "a" + ps + "b" + ps + "c" + ps, true}},
+         "a\r\nb\rc\n"},
+        {"line ends typed over, then undone",
+         "a\rb\nc",
+         {{1, 3, "Z"}, {1, 1, ps + "b" + ps, true}},
+         "a\rb\nc"},
+        {"two deletions undone in turn",
+         "a\rb\nc",
+         {{3, 1, ""}, {1, 1, ""}, {1, 0, ps, true}, {3, 0, ps, true}},
+         "a\rb\nc"},
+        {"a change of format only", "a\r\nb", {{0, 3, "a" + ps + "b"}}, "a\r\nb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString raw = areaText(c.value);
+        entry::EditedText text(c.value, raw);
+        for (const Step& s : c.steps) {
+            raw.replace(s.position, s.removed, s.added);
+            text.replace(s.position, s.removed, s.added, s.undoing);
+            ASSERT_EQ(text.raw(), raw);
+        }
+        EXPECT_EQ(text.value(), c.expected);
+        EXPECT_EQ(text.edited(), c.expected != c.value);
+    }
+}
+
 } // namespace

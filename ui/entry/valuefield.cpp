@@ -2,10 +2,13 @@
 
 #include "platform/gui/linestart.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -63,13 +66,18 @@ ValueField::ValueField(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max());
     // Undone back to the long value that typing replaced (also from the
     // context menu): all of it is the value again, before anyone reads it.
-    const auto undone = [this] {
-        if (!setting_ && replaced_ && !isUndoAvailable()) restoreReplaced();
-    };
-    connect(this, &QLineEdit::textEdited, this, undone);
-    connect(this, &QLineEdit::textChanged, this, [this, undone] {
+    // Any other edit ends what a redo could give back.
+    const auto follow = [this] {
         if (setting_) return;
-        undone();
+        if (replaced_ && text() == replaced_->piece)
+            restoreReplaced();
+        else if (undone_ && text() != undone_->piece)
+            undone_.reset();
+    };
+    connect(this, &QLineEdit::textEdited, this, follow);
+    connect(this, &QLineEdit::textChanged, this, [this, follow] {
+        if (setting_) return;
+        follow();
         if (changed_) changed_();
     });
 }
@@ -80,7 +88,7 @@ void ValueField::setValue(const QString& value) {
 }
 
 void ValueField::setValueQuietly(const QString& value) {
-    replaced_.reset();
+    forgetReplaced();
     if (value.size() <= kWholeInRow)
         show(View::Whole, QString(), value, QString());
     else {
@@ -142,10 +150,15 @@ void ValueField::goToEnd() {
     if (showsStart()) {
         const QString v = value();
         const qsizetype from = endFrom(v, QFontMetricsF(font()), widest());
-        replaced_.reset();
+        forgetReplaced();
         show(View::End, v.left(from), v.mid(from), QString());
     }
     end(false);
+}
+
+void ValueField::setWhole(const QString& text) {
+    forgetReplaced();
+    show(View::Whole, QString(), text, QString());
 }
 
 int ValueField::widest() const {
@@ -162,32 +175,61 @@ void ValueField::takeInput(const std::function<void()>& deliver) {
         deliver();
         return;
     }
-    // What is typed replaces all of the value: the rest goes with the piece,
-    // kept aside for an undo. The line's undo history starts here, so that
-    // undoing the typing ends where the value was.
     const int n = int(text().size());
     const bool cursorAtStart = cursorPosition() == 0;
-    Replaced was{view_, head_, tail_};
-    show(View::Whole, QString(), text(), QString());
-    setSelection(cursorAtStart ? n : 0, cursorAtStart ? -n : n);
+    replaceWith({view_, head_, text(), tail_}, [&] {
+        // The line's undo history starts here, so that undoing the typing
+        // ends where the value was.
+        setPiece(text());
+        setSelection(cursorAtStart ? n : 0, cursorAtStart ? -n : n);
+        deliver();
+    });
+}
+
+void ValueField::cutValue() {
+    if (showsWhole() || !valueSelected()) {
+        cut();
+        return;
+    }
+    const QString whole = value();
+    takeInput([this] { cut(); });
+    QGuiApplication::clipboard()->setText(whole);
+}
+
+void ValueField::copyValue() {
+    if (showsWhole() || !valueSelected())
+        copy();
+    else
+        QGuiApplication::clipboard()->setText(value());
+}
+
+void ValueField::redoValue() {
+    if (undone_ && isRedoAvailable())
+        replaceWith(*std::exchange(undone_, std::nullopt), [this] { redo(); });
+    else
+        redo();
+}
+
+void ValueField::replaceWith(Replaced was, const std::function<void()>& edit) {
+    // The rest of the value goes with the piece, kept aside for an undo.
+    undone_.reset();
+    setView(View::Whole, QString(), QString());
     replaced_ = std::move(was);
-    deliver();
+    edit();
     // Nothing typed after all.
-    if (replaced_ && !isUndoAvailable()) restoreReplaced();
+    if (replaced_ && text() == replaced_->piece) restoreReplaced();
 }
 
 void ValueField::restoreReplaced() {
-    const Replaced was = *std::exchange(replaced_, std::nullopt);
-    const int start = selectionStart();
-    const int length = int(selectionLength());
-    const int cursor = cursorPosition();
+    Replaced was = *std::exchange(replaced_, std::nullopt);
     setView(was.view, was.head, was.tail);
-    // The line could otherwise redo the typing over the piece alone.
-    setPiece(text());
-    if (length > 0)
-        setSelection(cursor == start ? start + length : start, cursor == start ? -length : length);
-    else
-        setCursorPosition(cursor);
+    // The line keeps its history, which a redo goes on through.
+    undone_ = std::move(was);
+}
+
+void ValueField::forgetReplaced() {
+    replaced_.reset();
+    undone_.reset();
 }
 
 void ValueField::keyPressEvent(QKeyEvent* event) {
@@ -202,23 +244,27 @@ void ValueField::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Redo)) {
+        redoValue();
+        event->accept();
+        return;
+    }
     if (showsWhole() || !valueSelected()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
     // All of a long value is selected: copied and cut whole.
-    const QString whole = value();
     if (event->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(whole);
+        copyValue();
         event->accept();
-        return;
-    }
-    if (!mayEdit(event)) {
+    } else if (event->matches(QKeySequence::Cut)) {
+        cutValue();
+        event->accept();
+    } else if (mayEdit(event)) {
+        takeInput([&] { QLineEdit::keyPressEvent(event); });
+    } else {
         QLineEdit::keyPressEvent(event);
-        return;
     }
-    takeInput([&] { QLineEdit::keyPressEvent(event); });
-    if (event->matches(QKeySequence::Cut)) QGuiApplication::clipboard()->setText(whole);
 }
 
 void ValueField::inputMethodEvent(QInputMethodEvent* event) {
@@ -226,6 +272,28 @@ void ValueField::inputMethodEvent(QInputMethodEvent* event) {
         QLineEdit::inputMethodEvent(event);
     else
         takeInput([&] { QLineEdit::inputMethodEvent(event); });
+}
+
+void ValueField::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's items edit the text the line holds, only a piece of a long value.
+    const std::pair<QString, std::function<void()>> wholeValue[] = {
+        {QLineEdit::tr("&Redo"), [this] { redoValue(); }},
+        {QLineEdit::tr("Cu&t"), [this] { cutValue(); }},
+        {QLineEdit::tr("&Copy"), [this] { copyValue(); }},
+        {QLineEdit::tr("&Paste"), [this] { takeInput([this] { paste(); }); }},
+        {QLineEdit::tr("Delete"), [this] { takeInput([this] { del(); }); }},
+    };
+    for (QAction* action : menu->actions()) {
+        const QString name = action->text().section(u'\t', 0, 0);
+        for (const auto& [text, act] : wholeValue) {
+            if (name != text) continue;
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, act);
+        }
+    }
+    menu->popup(event->globalPos());
 }
 
 void ValueField::focusInEvent(QFocusEvent* event) {

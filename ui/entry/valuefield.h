@@ -3,8 +3,10 @@
 // shown by a piece of it, since laying it all out froze the window: its start,
 // or its end after End, each with an ellipsis standing for the rest. The piece
 // is edited as any text and the rest stays around it; with all the row shows
-// selected, typing replaces the whole value, and undoing that gives it back.
-// The long-text editor edits the value whole.
+// selected, typing, pasting, cutting and deleting, by key or by the
+// right-click menu, replace the whole value, copying copies all of it,
+// undoing gives it back and redoing takes it away again. The long-text
+// editor edits the value whole.
 
 #include <QLineEdit>
 #include <QString>
@@ -36,6 +38,9 @@ public:
     // The cursor after the value's last character, nothing selected: a long
     // value shows its end, where typing goes on.
     void goToEnd();
+    // A text the program puts in place of what the row held, shown whole;
+    // what typing replaced is forgotten.
+    void setWhole(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,13 +50,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The standard menu, whose Cut, Copy, Paste, Delete and Redo act as their keys do.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     enum class View { Whole, Start, End };
     // A long value that typing replaced, as the row showed it.
     struct Replaced {
         View view;
-        QString head, tail;
+        QString head, piece, tail;
     };
 
     void setValueQuietly(const QString& value);
@@ -63,18 +70,29 @@ private:
     // The row shows the start of its value again, or all of a value that
     // editing made short.
     void showStartAgain();
-    // `deliver` hands the row a key or an input method's text. With a long
-    // value selected, what it types replaces all of the value.
+    // `deliver` hands the row a key, an input method's text or an edit of the
+    // menu. With a long value selected, what it types replaces all of the value.
     void takeInput(const std::function<void()>& deliver);
+    // All of a long value selected is cut or copied whole.
+    void cutValue();
+    void copyValue();
+    // After an undo gave back the long value that typing replaced, the line's
+    // redo types over all of it again.
+    void redoValue();
+    // The line, showing the piece of `was`, takes the place of all of it;
+    // `edit` edits the line.
+    void replaceWith(Replaced was, const std::function<void()>& edit);
     // Undone back to the value replaced, or nothing typed over it: the rest
     // of it is back around the piece.
     void restoreReplaced();
+    void forgetReplaced();
     int widest() const;
 
     View view_ = View::Whole;
     QString head_; // what comes before the piece shown
     QString tail_; // what comes after it
     std::optional<Replaced> replaced_;
+    std::optional<Replaced> undone_; // given back by an undo, until the line is edited
     std::function<void()> changed_;
     bool setting_ = false; // the program sets the text: no change of the user's
 };

@@ -217,7 +217,7 @@ void EntryPopup::setLine(const QString& text) {
     // The same text again would still be laid out anew.
     if (lineEdit()->text() == text) return;
     const QSignalBlocker blocker(lineEdit());
-    lineEdit()->setText(text);
+    line()->setWhole(text);
 }
 
 void EntryPopup::showValue(const QString& value) {
@@ -1130,10 +1130,11 @@ void w_Input::moveFocus(QWidget* to) {
 
 void w_Input::writeBack() {
     if (!edits_ || recordNo_ <= 0) return;
-    // The row that has the focus is written as leaving it writes it; it keeps the focus.
+    // The row that has the focus is written as leaving it writes it; it keeps
+    // the focus. A date only looked at stays as stored, in whatever spelling.
     if (const qint64 i = rowOf(focusWidget()); i >= 0) {
         if (EntryPopup* p = popField_(int(i))) p->acceptProposal();
-        normaliseDate(i);
+        if (values_[i] != loaded_[i]) normaliseDate(i);
     }
     const QList<qint64> changed = edits_->write(recordNo_, values_);
     for (qint64 k : changed)

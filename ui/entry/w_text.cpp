@@ -10,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,10 +45,12 @@ w_Text::w_Text(QWidget* parent) : ButtonDialog(parent, textFrame()) {
     tw_text_->installEventFilter(this);
     // The program fills the area before it is shown; every later change is the user's.
     connect(tw_text_, &QPlainTextEdit::textChanged, this, [this] {
-        if (filling_) return;
-        changed = true;
-        text_.update(tw_text_->document()->toRawText());
+        if (!filling_) changed = true;
     });
+    connect(tw_text_->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (!filling_) followEdit(position, removed, added);
+            });
 
     b_OK_ = addButton(QStringLiteral("b_OK"), QStringLiteral("&OK"), QRect(380, 367, 100, 20));
     locks->add(b_OK_, QRect(380, 367, 100, 20), platform::LockRight | platform::LockBottom);
@@ -66,6 +71,40 @@ void w_Text::setText(const QString& text) {
     tw_text_->setPlainText(text);
     tw_text_->moveCursor(QTextCursor::End);
     text_ = entry::EditedText(text, tw_text_->document()->toRawText());
+    undoSteps_ = tw_text_->document()->availableUndoSteps();
+}
+
+void w_Text::followEdit(int position, int removed, int added) {
+    QTextDocument* doc = tw_text_->document();
+    // The raw text leaves out the paragraph separator that closes the
+    // document, which an edit reaching the end counts: what was added follows
+    // from the length now.
+    const qsizetype now = doc->characterCount() - 1;
+    const qsizetype gone = std::min<qsizetype>(removed, text_.size() - position);
+    const qsizetype put = now - (text_.size() - gone);
+    // The area's undo takes steps back; an edit and a redo add them.
+    const int steps = doc->availableUndoSteps();
+    const bool undoing = steps < undoSteps_;
+    undoSteps_ = steps;
+    if (position < 0 || gone < 0 || put < 0 || put > added) {
+        text_.update(doc->toRawText());
+        return;
+    }
+    QTextCursor stretch(doc);
+    stretch.setPosition(position);
+    stretch.setPosition(int(position + put), QTextCursor::KeepAnchor);
+    text_.replace(position, gone, stretch.selectedText(), undoing);
+}
+
+void w_Text::catchUp() {
+    // Qt reports every edit; should a report ever have gone astray, the text
+    // the area holds decides.
+    text_.update(tw_text_->document()->toRawText());
+}
+
+QString w_Text::tw_text_Text() {
+    catchUp();
+    return text_.value();
 }
 
 bool w_Text::tw_text_KeyDown(const QString&) {
@@ -78,6 +117,7 @@ void w_Text::b_OK_Action() {
 }
 
 void w_Text::b_cancel_Action() {
+    catchUp();
     if (text_.edited() && !platform::discardWanted(QStringLiteral("Discard the text you typed?")))
         return;
     done(QDialog::Rejected);

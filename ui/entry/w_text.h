@@ -27,7 +27,7 @@ public:
     void setText(const QString& text);
     // The value with what the user typed: the rest stays as it was, no-break
     // spaces and line ends included, which the area itself does not keep.
-    QString tw_text_Text() const { return text_.value(); }
+    QString tw_text_Text();
 
     bool tw_text_KeyDown(const QString& key);
     void b_OK_Action();
@@ -41,9 +41,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Follows an edit of the area's text, as QTextDocument::contentsChange reports it.
+    void followEdit(int position, int removed, int added);
+    void catchUp();
+
     QPlainTextEdit* tw_text_ = nullptr;
     QPushButton* b_OK_ = nullptr;
     QPushButton* b_cancel_ = nullptr;
     bool filling_ = false;
     entry::EditedText text_;
+    int undoSteps_ = 0; // the area's undo steps after the last edit
 };
