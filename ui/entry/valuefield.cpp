@@ -65,8 +65,9 @@ ValueField::ValueField(QWidget* parent) : QLineEdit(parent) {
     // Qt's default limit would cut a long value merely by showing it.
     setMaxLength(std::numeric_limits<int>::max());
     // Undone back to the long value that typing replaced (also from the
-    // context menu): all of it is the value again, before anyone reads it.
-    // Any other edit ends what a redo could give back.
+    // context menu): all of it is the value again, before anyone reads it,
+    // also a popup that reads it on textEdited, which Qt sends first. Any
+    // other edit ends what a redo could give back.
     const auto follow = [this] {
         if (setting_) return;
         if (replaced_ && text() == replaced_->piece)
