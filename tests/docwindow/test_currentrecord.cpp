@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -39,7 +40,7 @@ const QString several =
     QStringLiteral("Can't duplicate: Several records are selected. Select the one to duplicate.");
 
 enum class Move { First, Prev, Next, Last };
-enum class End { Ok, Cancel, Escape };
+enum class End { Ok, Cancel, Escape, Return };
 
 class CurrentRecord : public testsupport::WindowTest {
 public:
@@ -184,12 +185,28 @@ public:
             else if (end == End::Cancel)
                 QTest::mouseClick(in->bCancel(), Qt::LeftButton);
             else
-                QTest::keyClick(in->focusWidget() ? in->focusWidget() : in, Qt::Key_Escape);
+                QTest::keyClick(in->focusWidget() ? in->focusWidget() : in,
+                                end == End::Return ? Qt::Key_Return : Qt::Key_Escape);
         });
         toList();
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(row));
         EXPECT_TRUE(ui.modalScripts.empty()) << "the entry window did not open";
         ui.modalScripts.clear();
+    }
+    // The dialog that `open` brings up, closed by Escape.
+    void cancelDialog(const std::function<void()>& open) {
+        ui.modalScripts.push_back([](QWidget* d) {
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+        });
+        open();
+        EXPECT_TRUE(ui.modalScripts.empty()) << "the dialog did not open";
+        ui.modalScripts.clear();
+    }
+    // A click on the tab of the window's page `page`.
+    void clickTab(int page) {
+        QTabBar* bar = w->TabPanel1()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        ASSERT_EQ(w->TabPanel1()->currentIndex(), page);
     }
     // New record: a record named `typed` (OK), then the next window of the
     // series Escaped; with nothing typed the first window is Escaped.
@@ -239,8 +256,12 @@ public:
             s->e_start()->setText(QStringLiteral("1"));
             s->b_OK()->click();
         });
-        registry.item(QStringLiteral("DatabaseSerialNumber"))->action()->trigger();
+        openSerialNumbers();
         EXPECT_TRUE(ui.modalScripts.empty()) << "Serial numbers did not ask";
+    }
+    // Database > Serialnumber…, which has no key.
+    void openSerialNumbers() {
+        registry.item(QStringLiteral("DatabaseSerialNumber"))->action()->trigger();
     }
     // The names of the shown records, row by row.
     QStringList shownNames() const {
@@ -545,12 +566,26 @@ TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep
          },
          "Bob", 6},
         {"New record made", [](CurrentRecord& t) { t.newRecord("Gus"); }, "Bob", 1},
+        {"New record made, Undo, Redo",
+         [&](CurrentRecord& t) {
+             t.newRecord("Gus");
+             undo(t);
+             redo(t);
+         },
+         "Bob", 1},
         {"New record ended by Escape", [](CurrentRecord& t) { t.newRecord(); }, "Bob", 1},
         {"Set value", [](CurrentRecord& t) { t.setKind("root"); }, "Bob", 1},
         {"Set value, Undo",
          [&](CurrentRecord& t) {
              t.setKind("root");
              undo(t);
+         },
+         "Bob", 1},
+        {"Set value, Undo, Redo",
+         [&](CurrentRecord& t) {
+             t.setKind("root");
+             undo(t);
+             redo(t);
          },
          "Bob", 1},
         {"Serial numbers", [](CurrentRecord& t) { t.serialNumbers(); }, "Bob", 1},
@@ -567,10 +602,21 @@ TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep
          [](CurrentRecord& t) { t.openInEntry(3, {Move::Next}, End::Ok); }, "Eve", 4},
         {"the entry window on Dan, <, Cancel",
          [](CurrentRecord& t) { t.openInEntry(3, {Move::Prev}, End::Cancel); }, "Cyd", 2},
+        {"the entry window on Dan, >|, Return",
+         [](CurrentRecord& t) { t.openInEntry(3, {Move::Last}, End::Return); }, "Fay", 5},
+        {"the entry window on Dan, |<, Escape",
+         [](CurrentRecord& t) { t.openInEntry(3, {Move::First}, End::Escape); }, "Ann", 0},
         {"the entry window on Dan, >, typing, OK, Undo",
          [&](CurrentRecord& t) {
              t.openInEntry(3, {Move::Next}, End::Ok, QStringLiteral("root"));
              undo(t);
+         },
+         "Eve", 4},
+        {"the entry window on Dan, >, typing, OK, Undo, Redo",
+         [&](CurrentRecord& t) {
+             t.openInEntry(3, {Move::Next}, End::Ok, QStringLiteral("root"));
+             undo(t);
+             redo(t);
          },
          "Eve", 4},
         {"a click in the layout view on Eve", [](CurrentRecord& t) { t.clickInLayoutView(4); },
@@ -579,6 +625,34 @@ TEST_F(CurrentRecord, TheKeysAndShiftClickGoOnFromTheCurrentRecordAfterEveryStep
          [](CurrentRecord& t) { t.clickInLayoutView(-1); }, "", -1},
         {"the layout view and back",
          [](CurrentRecord& t) { t.w->TabPanel1()->setCurrentIndex(w_Base::LayoutPage); }, "Bob", 1},
+        {"the layout view and back by clicks on the tabs",
+         [](CurrentRecord& t) {
+             t.clickTab(w_Base::LayoutPage);
+             t.clickTab(w_Base::ListPage);
+         },
+         "Bob", 1},
+        {"a Ctrl+click in the layout view on Eve",
+         [](CurrentRecord& t) { t.clickInLayoutView(4, true); }, "Eve", 4},
+        {"Ctrl+click on Dan, Show selection",
+         [](CurrentRecord& t) {
+             t.clickRow(3, Qt::ControlModifier);
+             t.key(Qt::Key_2);
+         },
+         "Dan", 1},
+        // None current, the first highlighted record below the first row.
+        {"Ctrl+click on Ann, Invert selection",
+         [](CurrentRecord& t) {
+             t.clickRow(0, Qt::ControlModifier);
+             t.key(Qt::Key_4);
+         },
+         "", 2},
+        {"Sort ended by Escape",
+         [](CurrentRecord& t) { t.cancelDialog([&] { t.key(Qt::Key_R); }); }, "Bob", 1},
+        {"Serial numbers ended by Escape",
+         [](CurrentRecord& t) {
+             t.cancelDialog([&] { t.openSerialNumbers(); });
+         },
+         "Bob", 1},
         {"Ctrl+click on Dan, sort descending",
          [](CurrentRecord& t) {
              t.clickRow(3, Qt::ControlModifier);

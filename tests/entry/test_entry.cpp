@@ -2447,8 +2447,8 @@ TEST_F(Entry, CtrlVWithAnEmptyClipboardInTheEditorKeepsTheWork) {
     QGuiApplication::clipboard()->clear();
 }
 
-// A row shows only the start of a very long value, read-only, and looks as
-// the whole value would; the value itself stays whole through OK, the
+// A row shows only the start of a very long value, with an ellipsis for the
+// rest, and looks as the whole value would; the value itself stays whole through OK, the
 // navigation and the editor, which edits all of it.
 TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
     // Narrow letters: a start measured too short would show less than the row.
@@ -2476,6 +2476,9 @@ TEST_F(Entry, VeryLongValueShowsItsStartAndStaysWhole) {
         const QRect text(0, 0, row->contentsRect().right() + 1 - row->textMargins().right(),
                          row->height());
         EXPECT_EQ(whole.grab(text).toImage(), row->grab(text).toImage());
+        // Where the line of all of it stays blank, the row draws its ellipsis.
+        const QRect rest(text.right() + 1, 0, row->width() - text.width(), row->height());
+        EXPECT_NE(whole.grab(rest).toImage(), row->grab(rest).toImage());
         // A wider window shows more of the start.
         in->resize(in->width() + 600, in->height());
         EXPECT_GT(QFontMetricsF(row->font()).horizontalAdvance(row->text()), row->width());
@@ -2852,10 +2855,13 @@ TEST_F(Entry, TheWheelOverARowTakesNoFocus) {
             QWidget* over = k == 4   ? static_cast<QWidget*>(in->PopField(3))
                             : k == 5 ? static_cast<QWidget*>(in->CheckField(4))
                                      : static_cast<QWidget*>(in->Field(k - 1));
-            const QPoint at = over->geometry().center();
+            const QPoint at = over->mapTo(in, over->rect().center());
+            QWidget* under = in->childAt(at);
+            ASSERT_TRUE(under == over || over->isAncestorOf(under));
+            ASSERT_EQ(in->nameScroll()->maximum(), 0); // nothing to scroll
             for (int angle : {-120, -120, 120, 360})
                 turnWheel(in, at, angle);
-            EXPECT_EQ(in->nameScroll()->value(), 0); // nothing to scroll
+            EXPECT_EQ(in->nameScroll()->value(), 0);
             EXPECT_EQ(QApplication::focusWidget(), in->Field(0));
             EXPECT_EQ(in->PopField(3)->lineEdit()->text(), "veg");
             EXPECT_EQ(in->CheckField(4)->checkState(), Qt::Unchecked);
@@ -2917,7 +2923,11 @@ TEST_F(Entry, TheWheelOverTenThousandRowsTakesNoFocus) {
                     while ((row + 1) % 6 != kind % 6)
                         ++row;
                     const QPoint at(158, int(25 * (row - first) + 20));
-                    ASSERT_TRUE(in->childAt(at) != nullptr);
+                    QWidget* under = in->childAt(at);
+                    QWidget* control = kind == 4   ? static_cast<QWidget*>(in->PopField(row))
+                                       : kind == 5 ? static_cast<QWidget*>(in->CheckField(row))
+                                                   : static_cast<QWidget*>(in->Field(row));
+                    ASSERT_TRUE(control && (under == control || control->isAncestorOf(under)));
                     const int down = first < 9970 ? 10 : 1;
                     for (int notch = 0; notch < down; ++notch)
                         turnWheel(in, at, -120);
@@ -3193,7 +3203,7 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
         {"3,000 characters", longValue, "\r\n"},
     };
     enum class Keys { None, End, AtStart, AtEnd, NewLine, ShiftReturn };
-    enum class Ending { Ok, AltO, CloseBox, Cancel, Escape, KeepEditingThenOk };
+    enum class Ending { Ok, AltO, CloseBox, Cancel, AltC, Escape, CtrlPeriod, KeepEditingThenOk };
     for (const Value& v : values) {
         SCOPED_TRACE(v.name);
         put(1, 6, v.text);
@@ -3202,18 +3212,23 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
             showActive(in);
             for (Keys keys : {Keys::None, Keys::End, Keys::AtStart, Keys::AtEnd, Keys::NewLine,
                               Keys::ShiftReturn}) {
-                for (Ending ending : {Ending::Ok, Ending::AltO, Ending::CloseBox, Ending::Cancel,
-                                      Ending::Escape, Ending::KeepEditingThenOk}) {
+                for (Ending ending :
+                     {Ending::Ok, Ending::AltO, Ending::CloseBox, Ending::Cancel, Ending::AltC,
+                      Ending::Escape, Ending::CtrlPeriod, Ending::KeepEditingThenOk}) {
                     SCOPED_TRACE(testing::Message()
                                  << "keys " << int(keys) << ", ending " << int(ending));
                     const bool typed = keys == Keys::AtStart || keys == Keys::AtEnd ||
                                        keys == Keys::NewLine || keys == Keys::ShiftReturn;
                     // Nothing to keep editing: Escape closes at once, as the case before.
                     if (ending == Ending::KeepEditingThenOk && !typed) continue;
-                    // Alt+O is OK a tenth of a second later: once without typing, once after.
-                    if (ending == Ending::AltO && keys != Keys::None && keys != Keys::AtEnd)
+                    // Alt+O and Alt+C press their buttons a tenth of a second
+                    // later: once without typing, once after.
+                    if ((ending == Ending::AltO || ending == Ending::AltC) && keys != Keys::None &&
+                        keys != Keys::AtEnd)
                         continue;
-                    const bool kept = ending != Ending::Cancel && ending != Ending::Escape;
+                    const bool kept = ending == Ending::Ok || ending == Ending::AltO ||
+                                      ending == Ending::CloseBox ||
+                                      ending == Ending::KeepEditingThenOk;
                     expected = v.text;
                     if (kept && keys == Keys::AtStart) expected = "X" + v.text;
                     if (kept && keys == Keys::AtEnd) expected = v.text + "X";
@@ -3264,9 +3279,18 @@ TEST_F(Entry, TheEditorChangesOnlyWhatWasTyped) {
                             if (typed) discardWhenAsked();
                             click(t->b_cancel());
                             break;
+                        case Ending::AltC:
+                            if (typed) discardWhenAsked();
+                            QTest::keyClick(area, Qt::Key_C, Qt::AltModifier);
+                            EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isVisible(); }));
+                            break;
                         case Ending::Escape:
                             if (typed) discardWhenAsked();
                             QTest::keyClick(area, Qt::Key_Escape);
+                            break;
+                        case Ending::CtrlPeriod:
+                            if (typed) discardWhenAsked();
+                            QTest::keyClick(area, Qt::Key_Period, Qt::ControlModifier);
                             break;
                         case Ending::KeepEditingThenOk:
                             ui.dialogAnswers.push_back(platform::DialogButton::Cancel);
