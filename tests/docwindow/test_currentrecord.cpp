@@ -1053,6 +1053,9 @@ protected:
     bool follows_ = true;
     // The step before was Ctrl+A: mostly a key or Duplicate follows it.
     bool afterCtrlA_ = false;
+    // A Ctrl+click or a Ctrl move since the list was shown afresh: a Shift
+    // then extends the run Ctrl started and keeps what was highlighted before.
+    bool ctrlSince_ = false;
     std::map<const QUndoCommand*, Step> steps_;
     std::mt19937 rng_;
     QStringList log_;
@@ -1087,7 +1090,8 @@ protected:
                 EXPECT_TRUE(now.contains(r))
                     << "row " << r << " of the range " << from << ".." << to;
             } else if (now.contains(r)) {
-                EXPECT_TRUE(before.contains(r))
+                // Outside the run only what Ctrl highlighted before stays.
+                EXPECT_TRUE(ctrlSince_ && before.contains(r))
                     << "row " << r << " outside the range " << from << ".." << to;
             }
         }
@@ -1171,6 +1175,7 @@ protected:
             const bool ctrl = pick(2) == 0;
             log_ << QStringLiteral("%1click %2").arg(ctrl ? "ctrl+" : "").arg(names_[idAt(p)]);
             chosen_ = focus_ = anchor_ = idAt(p);
+            ctrlSince_ = ctrl;
             clickRow(int(p - 1), ctrl ? Qt::ControlModifier : Qt::NoModifier);
             break;
         }
@@ -1186,6 +1191,7 @@ protected:
                 break;
             }
             EXPECT_EQ(highlightedRows(), QList<int>{to});
+            ctrlSince_ = false;
             chosen_ = focus_ = anchor_ = idAt(to + 1);
             break;
         }
@@ -1247,6 +1253,7 @@ protected:
                                ? 0
                                : std::clamp(focusRow + (k == Qt::Key_Down ? 1 : -1), 0, n - 1);
             focus_ = anchor_ = idAt(to + 1);
+            ctrlSince_ = true;
             break;
         }
         case LayoutClick: {
@@ -1435,8 +1442,10 @@ protected:
             chosen_ = idAt(lit.front());
             expected = chosen_;
         }
-        if (follows_)
+        if (follows_) {
             focus_ = anchor_ = expected ? expected : lit.isEmpty() ? 0 : idAt(lit.front());
+            ctrlSince_ = false;
+        }
 
         SCOPED_TRACE(log_.join(QStringLiteral(", ")).toStdString());
         // The model's records are the document's, in the order Save writes.
@@ -1475,6 +1484,7 @@ protected:
         chosen_ = focus_ = anchor_ = 0;
         follows_ = true;
         afterCtrlA_ = false;
+        ctrlSince_ = false;
         made_ = 0;
         start();
         ASSERT_FALSE(HasFatalFailure());
